@@ -1,0 +1,33 @@
+#pragma once
+// A named POSIX semaphore. The object that created the name removes it again
+// when it closes.
+
+#include <semaphore.h>
+
+#include <cstdint>
+
+class NamedSemaphore
+{
+public:
+	static constexpr int32_t kNameSize = 128;
+
+	NamedSemaphore () = default;
+	~NamedSemaphore () { close (); }
+
+	NamedSemaphore (const NamedSemaphore&) = delete;
+	NamedSemaphore& operator= (const NamedSemaphore&) = delete;
+
+	/** Creates the semaphore (or opens an existing one) with count 0, for this user only. */
+	bool create (const char* name);
+	bool open (const char* name);
+	void wait ();
+	void post ();
+	void close ();
+
+	bool isOpen () const { return handle != nullptr; }
+
+private:
+	sem_t* handle = nullptr;
+	bool created = false;
+	char name[kNameSize] = {};
+};

@@ -1,0 +1,39 @@
+#pragma once
+// A named POSIX shared-memory region, mapped shared and read-write. The
+// named object outlives close: only the mapping and descriptor go.
+
+#include <cstdint>
+
+class SharedMemory
+{
+public:
+	static constexpr int32_t kNameSize = 128;
+
+	SharedMemory () = default;
+	~SharedMemory () { close (); }
+
+	SharedMemory (const SharedMemory&) = delete;
+	SharedMemory& operator= (const SharedMemory&) = delete;
+
+	/** Creates (or opens an existing) object of the name and maps it. shareWithOthers lets other users read and write it. */
+	bool create (const char* name, uint32_t size, bool shareWithOthers);
+	/** Opens an existing object and maps it. */
+	bool open (const char* name, uint32_t size);
+	void close ();
+
+	void* base () const { return mapped; }
+	bool isCreated () const { return created; }
+	const char* getName () const { return name; }
+
+	/** The system's form of a name: it starts with "/". */
+	static void makeSystemName (char out[kNameSize], const char* name);
+
+private:
+	int32_t descriptor = -1;
+	bool created = false;
+	uint32_t size = 0;
+	char name[kNameSize] = {};
+	void* mapped = nullptr;
+
+	bool map (uint32_t size);
+};

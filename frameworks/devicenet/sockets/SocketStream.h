@@ -1,0 +1,28 @@
+#pragma once
+// The connection stream over a socket that it owns and closes.
+
+#include "devicenet/sockets/IConnectionStream.h"
+#include "devicenet/sockets/Socket.h"
+
+class SocketStream: public IConnectionStream
+{
+public:
+	/** Takes the socket over. */
+	explicit SocketStream (Socket* socket);
+	~SocketStream () override;
+
+	Socket* getSocket () const { return socket; }
+
+	bool waitReadable (int32_t milliseconds) override;
+	int32_t bytesAvailable () override;
+	int32_t read (void* buffer, int32_t size) override;
+	bool waitWritable (int32_t milliseconds) override;
+	int32_t blockSize () override { return kBlockSize; }
+	int32_t write (const void* data, int32_t size) override;
+	bool hasError (int32_t milliseconds) override;
+
+	static constexpr int32_t kBlockSize = 4096;
+
+private:
+	Socket* socket;
+};

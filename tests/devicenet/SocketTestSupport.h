@@ -1,0 +1,71 @@
+#pragma once
+// Helpers shared by the socket, network information and TCP tests.
+
+#include "devicenet/sockets/NetworkInterfaces.h"
+#include "devicenet/sockets/Socket.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace SocketTest {
+
+/** The veth address that the private test namespace gives its interface. */
+inline SocketAddress namespaceAddress () { return SocketAddress::ipv4 (10, 250, 0, 1); }
+
+/** True only inside the private network namespace that the test run makes:
+    the tests that change addresses or touch /dev/shm never run on a host. */
+inline bool insidePrivateNamespace ()
+{
+	char name[kInterfaceNameSize] = {};
+	return geteuid () == 0 && getInterfaceName (name, namespaceAddress ()) && std::strcmp (name, "zq0") == 0;
+}
+
+/** Adds an address to the namespace's interface for the life of the object. */
+class ExtraAddress
+{
+public:
+	explicit ExtraAddress (const char* cidr)
+	: text (cidr)
+	{
+		added = run ("add");
+	}
+	~ExtraAddress () { if(added) run ("del"); }
+	bool isAdded () const { return added; }
+
+private:
+	std::string text;
+	bool added = false;
+
+	bool run (const char* verb)
+	{
+		std::string command = std::string ("ip addr ") + verb + " " + text + " dev zq0 2>/dev/null";
+		return std::system (command.c_str ()) == 0;
+	}
+};
+
+/** A listening IPv4 TCP socket on loopback with a port the system chose. */
+inline Socket* makeLoopbackListener (uint16_t& port)
+{
+	Socket* listener = new Socket (kFamilyIPv4, SOCK_STREAM, 0);
+	SocketAddress address = SocketAddress::ipv4 (127, 0, 0, 1);
+	listener->setOption (kSocketReuseAddress, 1);
+	listener->bind (address);
+	listener->listen (5);
+	SocketAddress bound;
+	listener->getLocalAddress (bound);
+	port = bound.port;
+	return listener;
+}
+
+/** Connects a blocking client socket to loopback. */
+inline Socket* connectLoopback (uint16_t port)
+{
+	Socket* client = new Socket (kFamilyIPv4, SOCK_STREAM, 0);
+	client->connect (SocketAddress::ipv4 (127, 0, 0, 1, port));
+	return client;
+}
+
+} // namespace SocketTest
