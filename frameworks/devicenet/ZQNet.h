@@ -1,0 +1,22 @@
+#pragma once
+// The exported functions of the device network framework.
+
+#include "text/VyrExport.h"
+
+#include <cstdint>
+
+class INetworkActivityManager;
+
+/** Receives one line of text that the framework reports; level is passed
+    through as the reporter gave it. Called on the reporting thread. */
+typedef void (*ZQReportFunction) (uint32_t level, const char* text);
+
+/** Installs the report function; null switches reporting off. */
+VYR_EXPORT void ZQSetReportFunction (ZQReportFunction function);
+
+/** Formats like printf (at most 4094 characters, longer text is cut) and
+    hands the text to the report function; does nothing without one. */
+VYR_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...) __attribute__ ((format (printf, 2, 3)));
+
+/** The traffic counters of the framework's transports. */
+VYR_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ();
