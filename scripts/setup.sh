@@ -10,7 +10,7 @@ build=${1:-"$root/build"}
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev
   python3 python3-ubjson
   clang libclang-rt-14-dev

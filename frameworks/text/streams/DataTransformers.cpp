@@ -1,0 +1,69 @@
+#include "text/streams/DataTransformers.h"
+#include "text/streams/BaseNDecoder.h"
+#include "text/streams/BaseNEncoder.h"
+#include "text/streams/ReadTransformStream.h"
+#include "text/streams/WriteTransformStream.h"
+#include "text/streams/ZlibDeflater.h"
+#include "text/streams/ZlibInflater.h"
+
+#include <zlib.h>
+
+namespace {
+
+IDataTransformer* createBaseN (const BaseNCoding& coding, int32_t mode)
+{
+	if(mode == IDataTransformer::kEncode)
+		return new (std::nothrow) BaseNEncoder (coding);
+	return new (std::nothrow) BaseNDecoder (coding);
+}
+
+} // namespace
+
+IDataTransformer* CreateDataTransformer (UIDRef classId, int32_t mode)
+{
+	if(mode != IDataTransformer::kEncode && mode != IDataTransformer::kDecode)
+		return nullptr;
+	if(classId == DataTransformerClass::kZlib)
+	{
+		if(mode == IDataTransformer::kEncode)
+			return new (std::nothrow) ZlibDeflater;
+		return new (std::nothrow) ZlibInflater;
+	}
+	if(classId == DataTransformerClass::kBase16)
+		return createBaseN (BaseNCoding::kBase16, mode);
+	if(classId == DataTransformerClass::kBase32)
+		return createBaseN (BaseNCoding::kBase32, mode);
+	if(classId == DataTransformerClass::kBase64)
+		return createBaseN (BaseNCoding::kBase64, mode);
+	return nullptr;
+}
+
+IStream* CreateTransformStream (IStream* stream, IDataTransformer* transformer, bool write)
+{
+	if(write)
+	{
+		auto* writer = new (std::nothrow) WriteTransformStream (stream, transformer);
+		if(writer == nullptr)
+			return nullptr;
+		if(!writer->setup ())
+		{
+			writer->release ();
+			return nullptr;
+		}
+		return static_cast<IFlushableStream*> (writer);
+	}
+	auto* reader = new (std::nothrow) ReadTransformStream (stream, transformer);
+	if(reader == nullptr)
+		return nullptr;
+	if(!reader->setup ())
+	{
+		reader->release ();
+		return nullptr;
+	}
+	return reader;
+}
+
+uint32_t Crc32 (const void* data, uint32_t length, uint32_t crc)
+{
+	return uint32_t (crc32 (crc, static_cast<const Bytef*> (data), length));
+}

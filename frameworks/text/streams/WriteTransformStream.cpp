@@ -1,0 +1,136 @@
+#include "text/streams/WriteTransformStream.h"
+
+WriteTransformStream::WriteTransformStream (IStream* target, IDataTransformer* transformer)
+: transformer (transformer),
+  target (target)
+{
+	if(transformer)
+		transformer->retain ();
+	if(target)
+		target->retain ();
+}
+
+WriteTransformStream::~WriteTransformStream ()
+{
+	if(transformer && target)
+	{
+		flush ();
+		transformer->end ();
+	}
+	if(target)
+	{
+		IFlushableStream* flushable = nullptr;
+		if(target->queryInterface (IFlushableStream::kIID, reinterpret_cast<void**> (&flushable)) == kResultOk && flushable)
+		{
+			flushable->flush ();
+			flushable->release ();
+		}
+		target->release ();
+	}
+	if(transformer)
+		transformer->release ();
+}
+
+bool WriteTransformStream::setup ()
+{
+	if(transformer == nullptr)
+		return false;
+	int32_t inputSize = 0, outputSize = 0;
+	transformer->getBufferSizes (inputSize, outputSize);
+	if(inputSize <= 0)
+		inputSize = 16384;
+	if(outputSize <= 0)
+		outputSize = 16384;
+	if(!outputBuffer.resize (uint32_t (outputSize)) || outputBuffer.getSize () != uint32_t (outputSize))
+		return false;
+	return transformer->begin (inputSize, outputSize) == kResultOk;
+}
+
+tresult WriteTransformStream::queryInterface (UIDRef iid, void** object)
+{
+	QUERY_INTERFACE (IFlushableStream)
+	if(iid == IStream::kIID)
+	{
+		*object = static_cast<IStream*> (static_cast<IFlushableStream*> (this));
+		retain ();
+		return kResultOk;
+	}
+	return RefCounted::queryInterface (iid, object);
+}
+
+void WriteTransformStream::pointOutput ()
+{
+	block.output = outputBuffer.begin ();
+	block.outputLength = int32_t (outputBuffer.getSize ());
+}
+
+void WriteTransformStream::emit (int32_t produced)
+{
+	// A target that takes less is not retried: the transformer has moved on.
+	if(target)
+		target->write (outputBuffer.begin (), produced);
+}
+
+int32_t WriteTransformStream::write (const void* buffer, int32_t size)
+{
+	if(size <= 0 || buffer == nullptr)
+		return 0;
+	block.input = static_cast<const uint8_t*> (buffer);
+	block.inputLength = size;
+	block.last = false;
+	pointOutput ();
+
+	int32_t taken = 0;
+	for(;;)
+	{
+		int32_t consumed = 0, produced = 0;
+		tresult result = transformer->transform (block, consumed, produced);
+		position += consumed;
+		taken += consumed;
+		block.input += consumed;
+		block.inputLength -= consumed;
+		if(result != kResultOk)
+			return taken;
+		if(produced > 0)
+		{
+			emit (produced);
+			if(block.inputLength == 0)
+				break;
+		}
+		else
+		{
+			if(consumed == 0)
+				return taken;
+			if(block.inputLength == 0)
+				break;
+		}
+	}
+	return size;
+}
+
+void WriteTransformStream::flush ()
+{
+	if(transformer == nullptr || outputBuffer.isEmpty ())
+		return;
+	block.input = nullptr;
+	block.inputLength = 0;
+	block.last = true;
+	pointOutput ();
+	for(;;)
+	{
+		int32_t consumed = 0, produced = 0;
+		if(transformer->transform (block, consumed, produced) != kResultOk || produced <= 0)
+			break;
+		emit (produced);
+	}
+	block.last = false;
+}
+
+void WriteTransformStream::setTargetStream (IStream* stream)
+{
+	if(stream)
+		stream->retain ();
+	if(target)
+		target->release ();
+	target = stream;
+}
