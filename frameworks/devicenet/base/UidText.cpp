@@ -1,0 +1,11 @@
+#include "devicenet/base/UidText.h"
+
+const char* uidFormatText (int32_t mode)
+{
+	return UID::formatText (mode);
+}
+
+bool parseUid (UID& uid, const char* text, int32_t mode)
+{
+	return uid.fromText (text, mode);
+}

@@ -1,0 +1,264 @@
+#include "devicenet/queue/EventQueue.h"
+#include "devicenet/queue/MeterMergeTable.h"
+#include "devicenet/queue/MidiMergeHandler.h"
+#include "devicenet/ZqEvents.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// --- Merge rules: each answers true when the waiting record absorbed the new one ---
+
+/** Copies a text field whole and keeps it terminated. */
+template<size_t N>
+void copyText (char (&to)[N], const char (&from)[N])
+{
+	std::memcpy (to, from, N);
+	to[N - 1] = 0;
+}
+
+bool samePath (const ParameterEvent& a, const ParameterEvent& b)
+{
+	return std::strncmp (a.path, b.path, ParameterEvent::kPathSize) == 0;
+}
+
+bool mergeValue (ParamValueEvent& w, const ParamValueEvent& r)
+{
+	if(!samePath (w, r))
+		return false;
+	w.flags = r.flags;
+	w.value = r.value;
+	return true;
+}
+
+bool mergeString (ParamStringEvent& w, const ParamStringEvent& r)
+{
+	if(!samePath (w, r))
+		return false;
+	w.flags = r.flags;
+	copyText (w.text, r.text);
+	return true;
+}
+
+bool mergeIncrement (ParamIncrementEvent& w, const ParamIncrementEvent& r)
+{
+	if(!samePath (w, r))
+		return false;
+	w.step = int16_t (uint16_t (w.step) + uint16_t (r.step));
+	return true;
+}
+
+bool mergeColor (ParamColorEvent& w, const ParamColorEvent& r)
+{
+	if(!samePath (w, r))
+		return false;
+	w.color = r.color;
+	return true;
+}
+
+bool mergeRange (ParamRangeEvent& w, const ParamRangeEvent& r)
+{
+	if(!samePath (w, r))
+		return false;
+	w.flags = r.flags;
+	w.value = r.value;
+	w.minimum = r.minimum;
+	w.maximum = r.maximum;
+	w.mid = r.mid;
+	w.defaultValue = r.defaultValue;
+	copyText (w.curveName, r.curveName);
+	copyText (w.unitName, r.unitName);
+	return true;
+}
+
+bool mergeList (ParamListEvent& w, const ParamListEvent& r)
+{
+	if(!samePath (w, r))
+		return false;
+	w.flags = r.flags;
+	w.value = r.value;
+	copyText (w.items, r.items);
+	return true;
+}
+
+/** Meter frames merge when they have the same shape, by their meter's mode. */
+template<class R>
+bool mergeMeter (R& w, const R& r, const MeterMergeTable& modes)
+{
+	if(w.meterId != r.meterId || w.subId != r.subId || w.valueCount != r.valueCount || w.groupCount != r.groupCount)
+		return false;
+	int groups = std::min<int> (w.groupCount, R::kMaxGroups);
+	for(int i = 0; i < groups; i++)
+		if(w.groups[i].target != r.groups[i].target)
+			return false;
+
+	int values = std::min<int> (w.valueCount, R::kMaxValues);
+	switch(modes.getMode (r.meterId))
+	{
+	case MeterMergeTable::kReplace:
+		std::memcpy (w.values, r.values, values * sizeof(w.values[0]));
+		return true;
+	case MeterMergeTable::kKeepPeaks:
+		for(int i = 0; i < values; i++)
+			w.values[i] = std::max (w.values[i], r.values[i]);
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool mergeTagged (TaggedValuesEvent& w, const TaggedValuesEvent& r)
+{
+	if(w.tag != r.tag)
+		return false;
+	w.count = r.count;
+	std::memcpy (w.entries, r.entries, sizeof(w.entries));
+	return true;
+}
+
+bool mergeFileStatus (FileStatusEvent& w, const FileStatusEvent& r)
+{
+	if(w.transferId != r.transferId)
+		return false;
+	w.rate = r.rate;
+	return true;
+}
+
+bool mergeMidi (MidiShortEvent& w, const MidiShortEvent& r, const MeterMergeTable& table)
+{
+	if(w.tag != r.tag || (w.message & 0xFF) != (r.message & 0xFF))
+		return false;
+	MidiMergeHandler* handler = table.getMidiMergeHandler ();
+	return handler != nullptr && handler->merge (&w.message, r.message, r.tag);
+}
+
+template<class R>
+R& as (ZqEventRecord& record)
+{
+	return static_cast<R&> (record);
+}
+
+template<class R>
+const R& as (const ZqEventRecord& record)
+{
+	return static_cast<const R&> (record);
+}
+
+/** Whether records of this type can be absorbed at all. */
+bool takesPart (const ZqEventRecord& record)
+{
+	switch(record.type)
+	{
+	case ParamValueEvent::kType:
+	case ParamStringEvent::kType:
+	case ParamIncrementEvent::kType:
+	case ParamColorEvent::kType:
+	case ParamRangeEvent::kType:
+	case ParamListEvent::kType:
+	case MeterBytesEvent::kType:
+	case MeterShortsEvent::kType:
+	case TaggedValuesEvent::kType:
+	case FileStatusEvent::kType:
+		return true;
+	case MidiShortEvent::kType:
+		return as<MidiShortEvent> (record).tag != 0;
+	default:
+		return false;
+	}
+}
+
+bool absorb (ZqEventRecord& w, const ZqEventRecord& r, const MeterMergeTable& table)
+{
+	switch(r.type)
+	{
+	case ParamValueEvent::kType:
+		return mergeValue (as<ParamValueEvent> (w), as<ParamValueEvent> (r));
+	case ParamStringEvent::kType:
+		return mergeString (as<ParamStringEvent> (w), as<ParamStringEvent> (r));
+	case ParamIncrementEvent::kType:
+		return mergeIncrement (as<ParamIncrementEvent> (w), as<ParamIncrementEvent> (r));
+	case ParamColorEvent::kType:
+		return mergeColor (as<ParamColorEvent> (w), as<ParamColorEvent> (r));
+	case ParamRangeEvent::kType:
+		return mergeRange (as<ParamRangeEvent> (w), as<ParamRangeEvent> (r));
+	case ParamListEvent::kType:
+		return mergeList (as<ParamListEvent> (w), as<ParamListEvent> (r));
+	case MeterBytesEvent::kType:
+		return mergeMeter (as<MeterBytesEvent> (w), as<MeterBytesEvent> (r), table);
+	case MeterShortsEvent::kType:
+		return mergeMeter (as<MeterShortsEvent> (w), as<MeterShortsEvent> (r), table);
+	case TaggedValuesEvent::kType:
+		return mergeTagged (as<TaggedValuesEvent> (w), as<TaggedValuesEvent> (r));
+	case FileStatusEvent::kType:
+		return mergeFileStatus (as<FileStatusEvent> (w), as<FileStatusEvent> (r));
+	case MidiShortEvent::kType:
+		return mergeMidi (as<MidiShortEvent> (w), as<MidiShortEvent> (r), table);
+	default:
+		return false;
+	}
+}
+
+} // namespace
+
+EventQueue::~EventQueue ()
+{
+	clear ();
+}
+
+void EventQueue::append (EventObject* event)
+{
+	if(event == nullptr)
+		return;
+	Core::Threads::ScopedLock lock (mutex);
+	event->next = nullptr;
+	event->previous = tail != nullptr ? &tail->next : &head;
+	__atomic_store_n (event->previous, event, __ATOMIC_RELEASE);
+	tail = event;
+}
+
+EventObject* EventQueue::pop ()
+{
+	Core::Threads::ScopedLock lock (mutex);
+	EventObject* event = head;
+	if(event == nullptr)
+		return nullptr;
+	__atomic_store_n (&head, event->next, __ATOMIC_RELEASE);
+	if(head != nullptr)
+		head->previous = &head;
+	else
+		tail = nullptr;
+	event->next = nullptr;
+	event->previous = nullptr;
+	return event;
+}
+
+void EventQueue::clear ()
+{
+	// Each event is released outside the mutex.
+	while(EventObject* event = pop ())
+		event->release ();
+}
+
+bool EventQueue::coalesce (const ZqEventRecord& record)
+{
+	return coalesce (record, MeterMergeTable::instance ());
+}
+
+bool EventQueue::coalesce (const ZqEventRecord& record, const MeterMergeTable& meterModes)
+{
+	if(!takesPart (record))
+		return false;
+
+	// The oldest waiting event that matches absorbs the record.
+	Core::Threads::ScopedLock lock (mutex);
+	for(EventObject* event = head; event != nullptr; event = event->next)
+	{
+		ZqEventRecord* waiting = event->record ();
+		if(waiting->type != record.type || waiting->a != record.a || waiting->b != record.b)
+			continue;
+		if(absorb (*waiting, record, meterModes))
+			return true;
+	}
+	return false;
+}

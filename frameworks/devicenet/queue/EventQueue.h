@@ -1,0 +1,42 @@
+#pragma once
+// A queue of event objects between threads, with coalescing.
+//
+// Events are linked through their own next and previous fields, so queuing
+// allocates nothing and an event is in one queue at a time. Before a new
+// event is queued, coalesce () lets a waiting event of the same kind and
+// address absorb it: a fast stream of parameter changes, meter frames or
+// status reports then costs one waiting event per key.
+
+#include "devicenet/EventObject.h"
+#include "text/threads/Mutex.h"
+
+class MeterMergeTable;
+
+class EventQueue
+{
+public:
+	EventQueue () = default;
+	~EventQueue ();
+	EventQueue (const EventQueue&) = delete;
+	EventQueue& operator= (const EventQueue&) = delete;
+
+	/** Links the event at the tail; the queue holds it until it is popped. */
+	void append (EventObject* event);
+	/** Unlinks and returns the oldest event, or null. */
+	EventObject* pop ();
+	/** Tests the head without locking. */
+	bool isEmpty () const { return __atomic_load_n (&head, __ATOMIC_ACQUIRE) == nullptr; }
+	/** Releases every waiting event. */
+	void clear ();
+
+	/** True when a waiting event absorbed the record; the caller then does
+	    not queue it. Only the coalescing types take part. */
+	bool coalesce (const ZqEventRecord& record);
+	/** The same with another meter merge table (the process's by default). */
+	bool coalesce (const ZqEventRecord& record, const MeterMergeTable& meterModes);
+
+private:
+	Core::Threads::Mutex mutex;
+	EventObject* head = nullptr;
+	EventObject* tail = nullptr;
+};
