@@ -31,9 +31,12 @@ int32_t RefCounted::release ()
 	return count;
 }
 
+// The allocator takes 32-bit sizes: a larger object is refused, never
+// squeezed into a block of the size cut to 32 bits.
+
 void* RefCounted::operator new (size_t size)
 {
-	void* block = Core::memAlloc (static_cast<uint32_t> (size));
+	void* block = size <= UINT32_MAX ? Core::memAlloc (static_cast<uint32_t> (size)) : nullptr;
 	if(block == nullptr)
 		throw std::bad_alloc ();
 	return block;
@@ -41,7 +44,7 @@ void* RefCounted::operator new (size_t size)
 
 void* RefCounted::operator new (size_t size, const std::nothrow_t&) noexcept
 {
-	return Core::memAlloc (static_cast<uint32_t> (size));
+	return size <= UINT32_MAX ? Core::memAlloc (static_cast<uint32_t> (size)) : nullptr;
 }
 
 void RefCounted::operator delete (void* block) noexcept
