@@ -158,14 +158,14 @@ TEST (SocketErrors, PeerCloseShowsAsErrorAndIdleSocketDoesNot)
 	EXPECT_FALSE (client->waitReadable (1));
 	EXPECT_TRUE (client->waitWritable (1));
 
-	// Data sent before the close is still read before the close counts.
+	// The close shows at once, while the bytes sent before it can still be read.
 	ASSERT_EQ (server->sendAll ("abc", 3), 3);
 	server.reset ();
-	ASSERT_TRUE (client->waitReadable (1000));
-	EXPECT_FALSE (client->hasError (0));
+	EXPECT_TRUE (client->hasError (1000));
+	ASSERT_TRUE (client->waitReadable (1));
 	char buffer[4];
 	EXPECT_EQ (client->recv (buffer, 4), 3);
-	EXPECT_TRUE (client->hasError (1));
+	EXPECT_EQ (client->recv (buffer, 4), 0);
 	EXPECT_EQ (Socket::pollDescriptor (client->getDescriptor (), Socket::kPollError, 1), -1);
 }
 

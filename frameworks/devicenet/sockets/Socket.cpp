@@ -257,19 +257,11 @@ bool Socket::waitWritable (int32_t milliseconds)
 
 bool Socket::hasError (int32_t milliseconds)
 {
-	// Linux reports a peer's orderly close only when asked for it (POLLRDHUP);
-	// the close counts as an error once the bytes sent before it are read.
+	// Linux reports a peer's orderly close only when asked for it (POLLRDHUP),
+	// so that a closed peer shows at once.
 	short returned = 0;
-	int count = pollOne (descriptor, POLLRDHUP, milliseconds, returned);
-	if(count < 0)
+	if(pollOne (descriptor, POLLRDHUP, milliseconds, returned) != 0)
 		return true;
-	if(count > 0)
-	{
-		if(returned & kErrorEvents)
-			return true;
-		if((returned & POLLRDHUP) && bytesAvailable () == 0)
-			return true;
-	}
 	return hasSocketError (descriptor);
 }
 

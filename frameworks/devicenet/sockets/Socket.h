@@ -8,6 +8,7 @@
 // process's signal handling.
 
 #include "devicenet/sockets/SocketAddress.h"
+#include "devicenet/sockets/ZQHeapObject.h"
 
 #include <sys/select.h>
 
@@ -25,7 +26,7 @@ enum SocketOption : int32_t
 	kSocketNoDelay = 106
 };
 
-class Socket
+class Socket: public ZQHeapObject
 {
 public:
 	/** Modes of pollDescriptor. */
@@ -78,7 +79,7 @@ public:
 	bool waitReadable (int32_t milliseconds);
 	/** Output can be written and the socket has no error. */
 	bool waitWritable (int32_t milliseconds);
-	/** The socket is in an error state, or its peer has closed the connection and nothing is left to read. */
+	/** The socket is in an error state or its peer has closed the connection. */
 	bool hasError (int32_t milliseconds);
 	/** -1 on an error condition, else poll's count. */
 	static int32_t pollDescriptor (int32_t descriptor, int32_t mode, int32_t milliseconds);

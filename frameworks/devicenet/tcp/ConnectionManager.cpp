@@ -1,0 +1,342 @@
+#include "devicenet/tcp/ConnectionManager.h"
+#include "devicenet/tcp/ExternalConnection.h"
+#include "devicenet/tcp/IConnectionErrorListener.h"
+#include "devicenet/tcp/IncomingConnection.h"
+#include "devicenet/tcp/OutgoingConnection.h"
+#include "devicenet/tcp/UdpTransport.h"
+
+#include "devicenet/base/ZQReport.h"
+#include "devicenet/netinfo/LocalNetworkInfo.h"
+
+#include <netinet/in.h>
+
+#include <cerrno>
+#include <cstring>
+
+ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo)
+: incoming (5),
+  outgoing (5),
+  external (5),
+  udp (new (std::nothrow) UdpTransport),
+  network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ())
+{}
+
+ConnectionManager::~ConnectionManager ()
+{
+	stopListening ();
+	closeAll ();
+	delete udp;
+}
+
+//************************************************************************************************
+// Listener
+//************************************************************************************************
+
+Socket* ConnectionManager::makeListener (const SocketAddress& address, bool reuseAddress)
+{
+	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, SOCK_STREAM, IPPROTO_TCP);
+	if(socket == nullptr)
+		return nullptr;
+	if(reuseAddress)
+		socket->setOption (kSocketReuseAddress, 1);
+	if(!socket->bind (address))
+		ZQReportMessage (0, "Failed to bind listening socket (error code %d)\n", int (socket->lastError ()));
+	return socket;
+}
+
+void ConnectionManager::startListening ()
+{
+	listening = true;
+	if(network.isPerInterface ())
+	{
+		network.setTcpPort (network.getConfiguredTcpPort ());
+		const LocalNetworkInfo::AddressList& list = network.refresh (true);
+		SocketAddress addresses[LocalNetworkInfo::kMaxAddresses];
+		int32_t count = list.count;
+		for(int32_t i = 0; i < count; i++)
+			addresses[i] = list.addresses[i];
+		if(count < LocalNetworkInfo::kMaxAddresses)
+			addresses[count++] = SocketAddress::ipv4 (127, 0, 0, 1);
+
+		for(int32_t i = 0; i < count; i++)
+		{
+			if(addresses[i].isAnyAddress ())
+				continue;
+			SocketAddress address = addresses[i];
+			address.port = network.getConfiguredTcpPort ();
+			Socket* socket = makeListener (address, true);
+			if(socket == nullptr)
+				continue;
+			// The first bind on port 0 fixes the port for every other address
+			// and for every later rebuild.
+			if(address.port == 0)
+			{
+				SocketAddress bound;
+				if(socket->getLocalAddress (bound))
+				{
+					network.setConfiguredTcpPort (bound.port);
+					network.setTcpPort (bound.port);
+				}
+			}
+			if(listenerCount < kMaxListeners)
+				listeners[listenerCount++] = socket;
+			else
+				delete socket;
+		}
+	}
+	else
+	{
+		SocketAddress any;
+		any.port = network.getConfiguredTcpPort ();
+		Socket* socket = makeListener (any, any.port != 0);
+		if(socket)
+		{
+			SocketAddress bound;
+			if(socket->getLocalAddress (bound))
+				network.setTcpPort (bound.port);
+			listeners[listenerCount++] = socket;
+		}
+	}
+
+	for(int32_t i = 0; i < listenerCount; i++)
+	{
+		listeners[i]->listen (kListenBacklog);
+		listeners[i]->setOption (kSocketNonBlocking, 1);
+	}
+	ZQReportMessage (0, "Started listening on TCP port %d (%d sockets)", int (network.getTcpPort ()), int (listenerCount));
+}
+
+void ConnectionManager::stopListening ()
+{
+	if(!listening)
+		return;
+	listening = false;
+	for(int32_t i = 0; i < listenerCount; i++)
+	{
+		delete listeners[i];
+		listeners[i] = nullptr;
+	}
+	listenerCount = 0;
+	for(Connection* connection : incoming)
+		delete connection;
+	incoming.removeAll ();
+	ZQReportMessage (0, "Stopped listening");
+}
+
+bool ConnectionManager::acceptConnections ()
+{
+	bool accepted = false;
+	bool error = false;
+	for(int32_t i = 0; i < listenerCount; i++)
+	{
+		int32_t descriptor = listeners[i]->accept ();
+		if(descriptor < 0)
+		{
+			if(listeners[i]->hasError (Connection::kErrorWait))
+				error = true;
+			continue;
+		}
+		// Unlike some systems, Linux does not pass the listening socket's
+		// non-blocking mode on to the accepted one.
+		Socket* socket = new (std::nothrow) Socket (descriptor);
+		if(socket == nullptr)
+		{
+			Socket orphan (descriptor);
+			continue;
+		}
+		socket->setOption (kSocketNonBlocking, 1);
+		IncomingConnection* connection = new (std::nothrow) IncomingConnection (this);
+		if(connection == nullptr)
+		{
+			delete socket;
+			continue;
+		}
+		if(!connection->open (socket, network) || !incoming.add (connection))
+		{
+			delete connection;
+			continue;
+		}
+		accepted = true;
+	}
+
+	if(error || (network.isPerInterface () && network.hasInterfacesChanged ()))
+	{
+		ZQReportMessage (0, "TCP listen socket(s) rebuild, reason is %s!", error ? "error" : "repair");
+		stopListening ();
+		startListening ();
+	}
+	return accepted;
+}
+
+//************************************************************************************************
+// Cycle
+//************************************************************************************************
+
+bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, bool sendOnly, bool isExternal)
+{
+	bool activity = false;
+	Core::Vector<Connection*> failed (5);
+	for(Connection* connection : connections)
+	{
+		if(connection->process (sendOnly))
+			activity = true;
+		if(connection->isFailed ())
+			failed.add (connection);
+	}
+	if(sendOnly)
+		return activity;
+
+	for(Connection* connection : failed)
+	{
+		bool ok = connection->retry ();
+		if(errorListener)
+			errorListener->onConnectionError (connection, ok);
+		if(ok)
+			continue;
+		ZQReportMessage (0, "Connection lost!!!");
+		connections.remove (connection);
+		if(!isExternal)
+			delete connection;
+	}
+	return activity;
+}
+
+bool ConnectionManager::processConnections (bool sendOnly)
+{
+	bool activity = false;
+	if(!sendOnly && processVector (incoming, sendOnly, false))
+		activity = true;
+	if(processVector (outgoing, sendOnly, false))
+		activity = true;
+	if(processVector (external, sendOnly, true))
+		activity = true;
+	if(udp && udp->process (sendOnly))
+		activity = true;
+	return activity;
+}
+
+bool ConnectionManager::hasPendingOutput () const
+{
+	for(Connection* connection : outgoing)
+		if(!connection->isFailed () && connection->hasWaiting ())
+			return true;
+	for(Connection* connection : external)
+		if(!connection->isFailed () && connection->hasWaiting ())
+			return true;
+	return udp && udp->hasWaiting ();
+}
+
+void ConnectionManager::resetConnections ()
+{
+	for(Connection* connection : incoming)
+		connection->setFailed ();
+	for(Connection* connection : outgoing)
+		connection->setFailed ();
+}
+
+//************************************************************************************************
+// Outgoing and external connections
+//************************************************************************************************
+
+const char* ConnectionManager::hostText (const OutgoingTarget& target)
+{
+	return target.local ? "localhost" : (target.address ? target.address : "");
+}
+
+OutgoingConnection* ConnectionManager::findOutgoingConnection (const OutgoingTarget& target) const
+{
+	const char* host = hostText (target);
+	for(Connection* connection : outgoing)
+	{
+		const char* name = nullptr;
+		uint16_t port = 0;
+		connection->getPeer (name, port);
+		if(port == target.tcpPort && std::strncmp (name, host, Connection::kNameSize - 1) == 0)
+			return static_cast<OutgoingConnection*> (connection);
+	}
+	return nullptr;
+}
+
+int32_t ConnectionManager::addOutgoingConnection (const OutgoingTarget& target)
+{
+	OutgoingConnection* connection = findOutgoingConnection (target);
+	if(connection == nullptr)
+	{
+		connection = new (std::nothrow) OutgoingConnection (this, hostText (target), target.tcpPort, target.udpPort, target.local);
+		if(connection == nullptr)
+			return 0;
+		if(!outgoing.add (connection))
+		{
+			delete connection;
+			return 0;
+		}
+	}
+	connection->users++;
+	// Each server entry has a proxy of its own, so removing one entry never
+	// takes another's id away.
+	return connection->addProxy (target.hid);
+}
+
+void ConnectionManager::removeOutgoingConnection (const OutgoingTarget& target)
+{
+	OutgoingConnection* connection = findOutgoingConnection (target);
+	if(connection == nullptr)
+		return;
+	connection->removeProxy (target.hid);
+	if(--connection->users <= 0)
+	{
+		outgoing.remove (connection);
+		delete connection;
+	}
+}
+
+ExternalConnection* ConnectionManager::addExternalConnection (IConnectionStream* stream)
+{
+	ExternalConnection* connection = new (std::nothrow) ExternalConnection (this, stream);
+	if(connection == nullptr)
+		return nullptr;
+	if(!external.add (connection))
+	{
+		delete connection;
+		return nullptr;
+	}
+	return connection;
+}
+
+ExternalConnection* ConnectionManager::findExternalConnection (IConnectionStream* stream) const
+{
+	for(Connection* connection : external)
+		if(connection->getStream () == stream)
+			return static_cast<ExternalConnection*> (connection);
+	return nullptr;
+}
+
+bool ConnectionManager::removeExternalConnection (IConnectionStream* stream)
+{
+	ExternalConnection* connection = findExternalConnection (stream);
+	if(connection == nullptr)
+		return false;
+	external.remove (connection);
+	delete connection;
+	return true;
+}
+
+void ConnectionManager::closeAll ()
+{
+	for(Connection* connection : incoming)
+		delete connection;
+	incoming.removeAll ();
+	for(Connection* connection : outgoing)
+		delete connection;
+	outgoing.removeAll ();
+	for(Connection* connection : external)
+		delete connection;
+	external.removeAll ();
+	if(udp)
+		udp->closeAll ();
+}
+
+OutgoingConnection* ConnectionManager::asOutgoing (Connection* connection)
+{
+	return connection && connection->getType () == Connection::kOutgoing ? static_cast<OutgoingConnection*> (connection) : nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Stands in the endpoint registry for one endpoint on the far side of a
+// connection: an event addressed to its local id goes back over that
+// connection with the remote endpoint's own id as target.
+
+#include "devicenet/INetworkEndpoint.h"
+#include "devicenet/sockets/ZQHeapObject.h"
+
+#include <cstdint>
+
+class Connection;
+
+class ProxyEndpoint: public IEndpoint, public ZQHeapObject
+{
+public:
+	ProxyEndpoint (uint32_t remoteId, Connection* connection)
+	: remoteId (remoteId),
+	  connection (connection)
+	{}
+	virtual ~ProxyEndpoint () = default;
+
+	/** Re-targets the event to the remote id and queues it on the connection; always keeps it. */
+	int32_t onEvent (EventObject* event, ZqEventRecord* record) override;
+
+	uint32_t remoteId;
+	uint32_t localId = 0;
+	Connection* connection;
+};
