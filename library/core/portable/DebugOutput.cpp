@@ -1,0 +1,99 @@
+#include "core/portable/DebugOutput.h"
+#include "text/platform/DebugPrint.h"
+#include "text/platform/SystemClock.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+// The heap check belongs to vyrtext's allocator. A deliverable that does not
+// carry it (zqnet keeps its own heap) takes it from a loaded vyrtext, or
+// without one sees a null address here and counts the heap as sound.
+extern "C" int32_t core_check_heap () __attribute__ ((weak));
+
+namespace {
+
+constexpr int kBufferSize = DebugOutput::kMaxLength + 2; // 4096
+
+} // namespace
+
+void DebugOutput::format (char* buffer, const char* pattern, va_list arguments)
+{
+	buffer[0] = 0;
+	if(pattern)
+		std::vsnprintf (buffer, kBufferSize - 1, pattern, arguments);
+}
+
+void DebugOutput::print (const char* pattern, ...)
+{
+	char text[kBufferSize];
+	va_list arguments;
+	va_start (arguments, pattern);
+	format (text, pattern, arguments);
+	va_end (arguments);
+	Core::Platform::debugPrint (text);
+}
+
+void DebugOutput::printLine (const char* text)
+{
+	Core::Platform::debugPrint (text ? text : "");
+	Core::Platform::debugPrint ("\n");
+}
+
+void DebugOutput::warning (const char* pattern, ...)
+{
+	char text[kBufferSize];
+	va_list arguments;
+	va_start (arguments, pattern);
+	format (text, pattern, arguments);
+	va_end (arguments);
+
+	// "### Warning: %s", cut like every formatted text.
+	static const char kPrefix[] = "### Warning: ";
+	char line[kBufferSize];
+	size_t prefixLength = sizeof(kPrefix) - 1;
+	size_t textLength = std::strlen (text);
+	if(textLength > size_t (kMaxLength) - prefixLength)
+		textLength = size_t (kMaxLength) - prefixLength;
+	std::memcpy (line, kPrefix, prefixLength);
+	std::memcpy (line + prefixLength, text, textLength);
+	line[prefixLength + textLength] = 0;
+	Core::Platform::debugPrint (line);
+
+	size_t length = std::strlen (text);
+	while(length > 0 && text[length - 1] == '\n')
+		text[--length] = 0;
+	reportWarning (text);
+}
+
+void DebugOutput::assertFailed (const char* expression, const char* file, int line)
+{
+	print ("\n ### ASSERT FAILED: %s\n%s(%d)\n", expression ? expression : "", file ? file : "", line);
+	breakPoint ("");
+}
+
+bool DebugOutput::checkHeap ()
+{
+	if(core_check_heap == nullptr || core_check_heap () != 0)
+		return true;
+	breakPoint ("Heap check failed!");
+	return false;
+}
+
+void DebugOutput::breakPoint (const char* message)
+{
+	// There is no debugger to stop in: the message is printed and the
+	// program goes on.
+	if(message && *message)
+		Core::Platform::debugPrint (message);
+}
+
+void DebugOutput::reportWarning (const char*)
+{
+	// The warning text was printed by the caller already; nothing more shows.
+}
+
+double DebugOutput::getProfileTime ()
+{
+	return Core::Platform::getSystemSeconds ();
+}

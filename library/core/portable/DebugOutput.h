@@ -1,0 +1,37 @@
+#pragma once
+// Debug output of the class library: formatted messages, warnings, failed
+// assertions and heap checks, handed to the platform's debug print.
+//
+// Every formatted text is cut to kMaxLength characters.
+
+#include <cstdarg>
+
+class DebugOutput
+{
+public:
+	/** Longest formatted text: a 4096-byte buffer with a size limit of 4095. */
+	static constexpr int kMaxLength = 4094;
+
+	/** Formats like printf and prints the text. */
+	static void print (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+	/** Prints the text and a line end. */
+	static void printLine (const char* text);
+	/** Prints "### Warning: " with the formatted text, then reports the text
+	    without its trailing line ends as a warning. */
+	static void warning (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+	/** Prints the failed expression with its place, then breaks (which on
+	    this platform only prints the message and goes on). */
+	static void assertFailed (const char* expression, const char* file, int line);
+	/** True when the process allocator finds its heap sound; otherwise breaks
+	    with "Heap check failed!" and answers false. */
+	static bool checkHeap ();
+	/** Prints the message and goes on. */
+	static void breakPoint (const char* message);
+	/** Reports a warning; the platform shows nothing beyond what was printed. */
+	static void reportWarning (const char* text);
+	/** Seconds of the monotonic clock, for time stamps. */
+	static double getProfileTime ();
+
+	/** Formats into buffer (kMaxLength + 2 bytes), cutting the text. */
+	static void format (char* buffer, const char* format, va_list arguments);
+};

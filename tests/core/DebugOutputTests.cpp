@@ -1,0 +1,59 @@
+#include "core/portable/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+/** Runs a function with standard error sent to a temporary file; answers what was written. */
+template<class Function>
+std::string captureStderr (Function function)
+{
+	std::fflush (stderr);
+	FILE* file = std::tmpfile ();
+	int saved = dup (STDERR_FILENO);
+	dup2 (fileno (file), STDERR_FILENO);
+	function ();
+	std::fflush (stderr);
+	dup2 (saved, STDERR_FILENO);
+	close (saved);
+
+	std::string text;
+	std::rewind (file);
+	char chunk[4096];
+	size_t got;
+	while((got = std::fread (chunk, 1, sizeof(chunk), file)) > 0)
+		text.append (chunk, got);
+	std::fclose (file);
+	return text;
+}
+
+} // namespace
+
+TEST (DebugOutput, PrintsFormattedTextsCutAt4094Characters)
+{
+	std::string longText (5000, 'y');
+	struct Case { std::string printed; std::string expected; };
+	const Case cases[] = {
+		{captureStderr ([] { DebugOutput::print ("%d-%s", 7, "x"); }), "7-x"},
+		{captureStderr ([&] { DebugOutput::print ("%s", longText.c_str ()); }), std::string (4094, 'y')},
+		{captureStderr ([] { DebugOutput::printLine ("line"); }), "line\n"},
+		{captureStderr ([] { DebugOutput::warning ("low %s\n\n", "battery"); }), "### Warning: low battery\n\n"},
+		{captureStderr ([&] { DebugOutput::warning ("%s", longText.c_str ()); }), "### Warning: " + std::string (4094 - 13, 'y')},
+		{captureStderr ([] { DebugOutput::assertFailed ("x > 0", "file.cpp", 12); }), "\n ### ASSERT FAILED: x > 0\nfile.cpp(12)\n"},
+		{captureStderr ([] { DebugOutput::breakPoint ("stop"); }), "stop"},
+	};
+	for(const Case& c : cases)
+		EXPECT_EQ (c.printed, c.expected);
+}
+
+TEST (DebugOutput, ASoundHeapPassesTheCheckSilently)
+{
+	bool sound = false;
+	std::string printed = captureStderr ([&] { sound = DebugOutput::checkHeap (); });
+	EXPECT_TRUE (sound);
+	EXPECT_EQ (printed, "");
+}
