@@ -8,6 +8,8 @@
 #include <cstdint>
 
 struct IString;
+class String;
+class MutableCString;
 
 class Variant
 {
@@ -77,6 +79,15 @@ public:
 	double asFloat (double defaultValue = 0.) const;
 	float asFloat32 (float defaultValue = 0.f) const { return static_cast<float> (asFloat (defaultValue)); }
 	bool asBool () const;
+
+	/** The text form into out (always true): decimal integer, "%.50g" double,
+	    the string's text, "[OBJECT]", or empty for void. */
+	bool toString (String& out) const;
+	/** As toString, in 8-bit text; a string converts to ASCII. */
+	bool toCString (MutableCString& out) const;
+	/** Clears, then takes the integer, double or string that text reads as
+	    (ParseVariantString); a string result is held. */
+	Variant& fromString (const String& text);
 
 	bool operator== (const Variant& other) const;
 	bool operator!= (const Variant& other) const { return !(*this == other); }

@@ -1,34 +1,91 @@
 #include "core/values/VariantStrings.h"
+#include "core/values/CString.h"
+#include "core/values/String.h"
+#include "text/strings/StringExports.h"
 
-// Interim string services of Variant until the string handles are built:
-// string variants compare by identity and do not parse.
+#include <cstdio>
+#include <strings.h>
+
+// The string kind of Variant, on the string handles.
 
 void VariantStrings::retain (IString* string)
 {
-	reinterpret_cast<IUnknown*> (string)->retain ();
+	string->retain ();
 }
 
 void VariantStrings::release (IString* string)
 {
-	reinterpret_cast<IUnknown*> (string)->release ();
+	string->release ();
 }
 
 int VariantStrings::compare (IString* a, IString* b)
 {
-	return a == b ? 0 : (a < b ? -1 : 1);
+	return String (a).compare (String (b), true);
 }
 
-bool VariantStrings::isTrueText (IString*)
+bool VariantStrings::isTrueText (IString* string)
 {
-	return false;
+	char buffer[8];
+	if(!String (string).toASCII (buffer, sizeof(buffer)))
+		return false;
+	return (buffer[0] == '1' && buffer[1] == 0) || strcasecmp (buffer, "true") == 0;
 }
 
-int64_t VariantStrings::parseInt (const Variant&, int64_t defaultValue)
+int64_t VariantStrings::parseInt (const Variant& value, int64_t defaultValue)
 {
-	return defaultValue;
+	String text;
+	value.toString (text);
+	int64_t result = 0;
+	return text.getIntValue (result) ? result : defaultValue;
 }
 
-double VariantStrings::parseFloat (const Variant&, double defaultValue)
+double VariantStrings::parseFloat (const Variant& value, double defaultValue)
 {
-	return defaultValue;
+	String text;
+	value.toString (text);
+	double result = 0.;
+	return text.getFloatValue (result) ? result : defaultValue;
+}
+
+bool Variant::toString (String& out) const
+{
+	out.empty ();
+	switch(getType ())
+	{
+	case kInt: out.appendIntValue (payload.lValue); break;
+	case kFloat: out.appendFloatValue (payload.fValue); break;
+	case kString: out = String (payload.string); break;
+	case kObject: out.appendASCII ("[OBJECT]"); break;
+	default: break;
+	}
+	return true;
+}
+
+bool Variant::toCString (MutableCString& out) const
+{
+	out.empty ();
+	char buffer[128];
+	switch(getType ())
+	{
+	case kInt:
+		std::snprintf (buffer, sizeof(buffer), "%lld", static_cast<long long> (payload.lValue));
+		out = buffer;
+		break;
+	case kFloat:
+		std::snprintf (buffer, sizeof(buffer), "%.50g", payload.fValue);
+		out = buffer;
+		break;
+	case kString: out = String (payload.string); break;
+	case kObject: out = "[OBJECT]"; break;
+	default: break;
+	}
+	return true;
+}
+
+Variant& Variant::fromString (const String& text)
+{
+	clear ();
+	ParseVariantString (*this, text);
+	share ();
+	return *this;
 }
