@@ -529,7 +529,9 @@ public:
 		Object* object = makeEventObject<Object, kPool> ();
 		if(object == nullptr)
 			return nullptr;
+		// Nothing of a block's previous use survives, padding included.
 		R& r = object->data;
+		std::memset (static_cast<void*> (&r), 0, sizeof(R));
 		r.type = R::kType;
 		r.size = sizeof(R);
 		r.a = 0;
