@@ -1,0 +1,293 @@
+#include "text/json/BinaryReader.h"
+#include "text/json/Utf8.h"
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+BinaryReader::BinaryReader (IStream* stream, AttributeHandler& handler, ErrorSink* errorSink)
+: BinaryStreamAccessor (stream, 1),
+  handler (handler),
+  errorSink (errorSink)
+{
+	names.append ('\0');  // offset 0: the empty name
+}
+
+void BinaryReader::takeMarker ()
+{
+	do
+	{
+		if(readBytes (&marker, 1) != 1)
+		{
+			marker = 0;
+			return;
+		}
+	} while(marker == 'N');
+}
+
+void BinaryReader::report (const char* message)
+{
+	if(!tentative && errorSink)
+		errorSink->report (stream ? stream->tell () : 0, message);
+}
+
+bool BinaryReader::parse ()
+{
+	takeMarker ();
+	Outcome outcome = parseObject (0);
+	if(outcome == kAbsent)
+		outcome = parseArray (0);
+	if(outcome == kAbsent)
+	{
+		report ("Object or array expected.");
+		return false;
+	}
+	return outcome == kRead;
+}
+
+BinaryReader::Outcome BinaryReader::readInteger (int64_t& value)
+{
+	bool ok;
+	switch(marker)
+	{
+	case 'i':
+	{
+		int8_t v = 0;
+		ok = readInt8 (v);
+		value = v;
+		break;
+	}
+	case 'U':
+	{
+		uint8_t v = 0;
+		ok = readUInt8 (v);
+		value = v;
+		break;
+	}
+	case 'I':
+	{
+		int16_t v = 0;
+		ok = readInt16 (v);
+		value = v;
+		break;
+	}
+	case 'l':
+	{
+		int32_t v = 0;
+		ok = readInt32 (v);
+		value = v;
+		break;
+	}
+	case 'L':
+		ok = readInt64 (value);
+		break;
+	default:
+		return kAbsent;
+	}
+	return ok ? kRead : kFailed;
+}
+
+BinaryReader::Outcome BinaryReader::readText (StringBuffer& buffer)
+{
+	int64_t length = 0;
+	Outcome outcome = readInteger (length);
+	if(outcome != kRead)
+		return outcome;
+	if(length < 0)
+		return kAbsent;  // refused like a missing length
+
+	const int32_t start = buffer.getLength ();
+	char chunk[4096];
+	while(length > 0)
+	{
+		int32_t count = length < int64_t (sizeof(chunk)) ? int32_t (length) : int32_t (sizeof(chunk));
+		int32_t got = readBytes (chunk, count);
+		if(got > 0)
+			buffer.append (chunk, got);
+		if(got != count)
+		{
+			report ("String is shorter than expected.");
+			return kFailed;
+		}
+		if(!buffer.isValid ())
+		{
+			report ("Out of memory.");
+			return kFailed;
+		}
+		length -= count;
+	}
+	if(!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
+	{
+		tentative = false;
+		report ("Invalid UTF-8 in string.");
+		return kFailed;
+	}
+	takeMarker ();
+	return kRead;
+}
+
+BinaryReader::Outcome BinaryReader::readKey ()
+{
+	if(marker == 'S')
+	{
+		takeMarker ();
+		// A key that announced itself must follow.
+		return readText (names) == kRead ? kRead : kFailed;
+	}
+	return readText (names);
+}
+
+BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
+{
+	if(marker != '{')
+		return kAbsent;
+	if(depth >= kMaxDepth)
+	{
+		report ("Nesting too deep.");
+		return kFailed;
+	}
+	depth++;
+	takeMarker ();
+	handler.startObject (nameAt (nameOffset), 0);
+	tentative = true;
+
+	const int32_t keyOffset = names.getLength ();
+	for(;;)
+	{
+		Outcome key = readKey ();
+		if(key == kFailed)
+			return kFailed;
+		if(key == kAbsent)
+			break;
+		tentative = false;
+		names.append ('\0');
+		if(!names.isValid ())
+			return kFailed;
+		if(parseValue (keyOffset) != kRead)
+			return kFailed;
+		names.truncate (keyOffset);
+		if(marker == '}')
+			break;
+	}
+
+	tentative = false;
+	handler.endObject (nameAt (nameOffset), 0);
+	depth--;
+	if(marker != '}')
+		return kFailed;
+	takeMarker ();
+	return kRead;
+}
+
+BinaryReader::Outcome BinaryReader::parseArray (int32_t nameOffset)
+{
+	if(marker != '[')
+		return kAbsent;
+	if(depth >= kMaxDepth)
+	{
+		report ("Nesting too deep.");
+		return kFailed;
+	}
+	depth++;
+	takeMarker ();
+	handler.startArray (nameAt (nameOffset), 0);
+	tentative = true;
+
+	bool failed = false;
+	while(marker != ']')
+		if(parseValue (0) != kRead)
+		{
+			failed = true;
+			break;
+		}
+
+	tentative = false;
+	handler.endArray (nameAt (nameOffset), 0);
+	depth--;
+	if(failed || marker != ']')
+		return kFailed;
+	takeMarker ();
+	return kRead;
+}
+
+BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
+{
+	const char* name = nameAt (nameOffset);
+	switch(marker)
+	{
+	case 'Z':
+		handler.setNull (name, 0);
+		break;
+	case 'T':
+	case 'F':
+		handler.setBool (name, marker == 'T', 0);
+		break;
+	case 'i':
+	case 'U':
+	case 'I':
+	case 'l':
+	case 'L':
+	{
+		int64_t value = 0;
+		if(readInteger (value) != kRead)
+			return kFailed;
+		handler.setInt (name, value, 0);
+		break;
+	}
+	case 'd':
+	{
+		float value = 0;
+		if(!readFloat (value))
+			return kFailed;
+		handler.setFloat (name, double (value), 0);
+		break;
+	}
+	case 'D':
+	{
+		double value = 0;
+		if(!readDouble (value))
+			return kFailed;
+		handler.setFloat (name, value, 0);
+		break;
+	}
+	case 'C':
+	{
+		char c[2] = {0, 0};
+		if(readBytes (c, 1) != 1)
+			return kFailed;
+		if(!Utf8::isValid (c, 1))
+		{
+			report ("Invalid UTF-8 in string.");
+			return kFailed;
+		}
+		handler.setString (name, c, 0);
+		break;
+	}
+	case 'S':
+	{
+		takeMarker ();
+		text.reset ();
+		if(readText (text) != kRead)
+			return kFailed;
+		text.terminate ();
+		handler.setString (nameAt (nameOffset), text.getText (), 0);
+		return kRead;  // readText took the next marker
+	}
+	case '{':
+		return parseObject (nameOffset);
+	case '[':
+		return parseArray (nameOffset);
+	case 'H':
+		report ("High-precision number (H) not supported.");
+		return kFailed;
+	default:
+		report ("Invalid Type.");
+		return kFailed;
+	}
+	takeMarker ();
+	return kRead;
+}
+
+} // namespace Json
+} // namespace Text
+} // namespace Core

@@ -1,0 +1,119 @@
+#include "text/json/BinaryWriter.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+BinaryWriter::BinaryWriter (IStream* stream, bool doublePrecision)
+: accessor (stream, 1),
+  doublePrecision (doublePrecision)
+{}
+
+bool BinaryWriter::putInteger (int64_t value)
+{
+	if(value >= -128 && value <= 127)
+		return putMarker ('i') && accessor.writeInt8 (int8_t (value));
+	if(value >= 128 && value <= 255)
+		return putMarker ('U') && accessor.writeUInt8 (uint8_t (value));
+	if(value >= -32768 && value <= 32767)
+		return putMarker ('I') && accessor.writeInt16 (int16_t (value));
+	if(value >= -2147483647 && value <= 2147483647)
+		return putMarker ('l') && accessor.writeInt32 (int32_t (value));
+	return putMarker ('L') && accessor.writeInt64 (value);
+}
+
+bool BinaryWriter::putLength (int64_t length)
+{
+	if(length <= 127)
+		return putMarker ('i') && accessor.writeInt8 (int8_t (length));
+	if(length <= 255)
+		return putMarker ('U') && accessor.writeUInt8 (uint8_t (length));
+	if(length <= 32767)
+		return putMarker ('I') && accessor.writeInt16 (int16_t (length));
+	if(length <= INT32_MAX)
+		return putMarker ('l') && accessor.writeInt32 (int32_t (length));
+	return putMarker ('L') && accessor.writeInt64 (length);
+}
+
+bool BinaryWriter::putText (const char* text)
+{
+	size_t length = std::strlen (text);
+	if(!putLength (int64_t (length)))
+		return false;
+	return length == 0 || accessor.writeBytes (text, int32_t (length)) == int32_t (length);
+}
+
+bool BinaryWriter::putName (const char* name)
+{
+	if(name == nullptr)
+		name = "";
+	if(name[0] == 0 && !isInObject ())
+		return true;
+	return putText (name);
+}
+
+bool BinaryWriter::startObject (const char* name, int32_t)
+{
+	bool ok = putName (name) && putMarker ('{');
+	containers.add (1);
+	return ok;
+}
+
+bool BinaryWriter::endObject (const char*, int32_t)
+{
+	if(containers.count () > 0)
+		containers.removeAt (containers.count () - 1);
+	return putMarker ('}');
+}
+
+bool BinaryWriter::startArray (const char* name, int32_t)
+{
+	bool ok = putName (name) && putMarker ('[');
+	containers.add (0);
+	return ok;
+}
+
+bool BinaryWriter::endArray (const char*, int32_t)
+{
+	if(containers.count () > 0)
+		containers.removeAt (containers.count () - 1);
+	return putMarker (']');
+}
+
+bool BinaryWriter::setInt (const char* name, int64_t value, int32_t)
+{
+	return putName (name) && putInteger (value);
+}
+
+bool BinaryWriter::setFloat (const char* name, double value, int32_t)
+{
+	if(!putName (name))
+		return false;
+	if(!std::isfinite (value))
+		return putMarker ('Z');
+	if(doublePrecision)
+		return putMarker ('D') && accessor.writeDouble (value);
+	return putMarker ('d') && accessor.writeFloat (float (value));
+}
+
+bool BinaryWriter::setBool (const char* name, bool value, int32_t)
+{
+	return putName (name) && putMarker (value ? 'T' : 'F');
+}
+
+bool BinaryWriter::setString (const char* name, const char* text, int32_t)
+{
+	return putName (name) && putMarker ('S') && putText (text ? text : "");
+}
+
+bool BinaryWriter::setNull (const char* name, int32_t)
+{
+	return putName (name) && putMarker ('Z');
+}
+
+} // namespace Json
+} // namespace Text
+} // namespace Core

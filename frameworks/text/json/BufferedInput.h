@@ -1,0 +1,44 @@
+#pragma once
+// Reads a stream in blocks of 4096 bytes and hands them out one by one.
+
+#include "text/json/StreamAdapter.h"
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+class BufferedInput
+{
+public:
+	static constexpr int32_t kBufferSize = 4096;
+
+	explicit BufferedInput (IO::StreamAdapter& adapter) : adapter (adapter) {}
+
+	/** The next byte; 0 once the stream gives nothing more. */
+	char next ()
+	{
+		if(index < fill)
+			return buffer[index++];
+		return refill ();
+	}
+
+private:
+	IO::StreamAdapter& adapter;
+	char buffer[kBufferSize];
+	int32_t fill = 0;
+	int32_t index = 0;
+
+	char refill ()
+	{
+		int32_t count = adapter.read (buffer, kBufferSize);
+		fill = count > 0 ? (count < kBufferSize ? count : kBufferSize) : 0;
+		index = 0;
+		if(fill == 0)
+			return 0;
+		return buffer[index++];
+	}
+};
+
+} // namespace Json
+} // namespace Text
+} // namespace Core

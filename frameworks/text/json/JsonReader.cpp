@@ -1,0 +1,510 @@
+#include "text/json/JsonReader.h"
+#include "text/json/Utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+namespace {
+
+// More significant digits than any double needs to be rounded correctly;
+// later digits only count as "something non-zero follows".
+constexpr int32_t kMaxSignificantDigits = 800;
+// Beyond this any decimal exponent overflows or underflows a double.
+constexpr int64_t kExponentLimit = 1000000;
+
+int32_t hexValue (char c)
+{
+	if(c >= '0' && c <= '9')
+		return c - '0';
+	if(c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if(c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+void appendCodePoint (StringBuffer& buffer, uint32_t codePoint)
+{
+	char bytes[4];
+	buffer.append (bytes, Utf8::encode (codePoint, bytes));
+}
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+} // namespace
+
+Reader::Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink)
+: input (adapter),
+  handler (handler),
+  errorSink (errorSink)
+{
+	names.append ('\0');  // offset 0: the empty name
+}
+
+void Reader::report (const char* message)
+{
+	if(!tentative && errorSink)
+		errorSink->report (position, message);
+}
+
+void Reader::abort (const char* message)
+{
+	tentative = false;
+	report (message);
+	aborted = true;
+}
+
+bool Reader::enter ()
+{
+	if(depth >= kMaxDepth)
+	{
+		abort ("Nesting too deep.");
+		return false;
+	}
+	depth++;
+	return true;
+}
+
+bool Reader::parse ()
+{
+	take ();
+	Outcome outcome = parseObject (0);
+	if(outcome == kAbsent)
+		outcome = parseArray (0);
+	if(outcome == kAbsent)
+	{
+		report ("Object or array expected. Btw, UTF-8 BOM is unsupported.");
+		return false;
+	}
+	return outcome == kRead && !aborted;
+}
+
+Reader::Outcome Reader::parseObject (int32_t nameOffset)
+{
+	skipWhitespace ();
+	if(current != '{')
+		return kAbsent;
+	if(!enter ())
+		return kFailed;
+	take ();
+	handler.startObject (nameAt (nameOffset), 0);
+
+	const int32_t keyOffset = names.getLength ();
+	bool afterComma = false;
+	for(;;)
+	{
+		tentative = true;
+		Outcome key = parseString (names);
+		tentative = false;
+		if(key == kFailed || aborted)
+			return kFailed;
+		if(key == kAbsent)
+		{
+			if(afterComma)
+			{
+				report ("Expected \" after \",\".");
+				return kFailed;
+			}
+			break;
+		}
+		skipWhitespace ();
+		if(current != ':')
+		{
+			report ("\":\" expected for key.");
+			return kFailed;
+		}
+		take ();
+		names.append ('\0');  // the key's zero stays on the stack while its value is read
+		if(!names.isValid ())
+		{
+			abort ("Out of memory.");
+			return kFailed;
+		}
+		if(parseValue (keyOffset) != kRead)
+			return kFailed;
+		names.truncate (keyOffset);
+
+		skipWhitespace ();
+		if(current != ',')
+			break;
+		take ();
+		afterComma = true;
+	}
+
+	tentative = false;
+	handler.endObject (nameAt (nameOffset), 0);
+	leave ();
+	skipWhitespace ();
+	if(current != '}')
+		return kFailed;
+	take ();
+	return kRead;
+}
+
+Reader::Outcome Reader::parseArray (int32_t nameOffset)
+{
+	skipWhitespace ();
+	if(current != '[')
+		return kAbsent;
+	if(!enter ())
+		return kFailed;
+	take ();
+	handler.startArray (nameAt (nameOffset), 0);
+	tentative = true;
+
+	Outcome element = parseValue (0);
+	if(element == kFailed || aborted)
+	{
+		tentative = false;
+		return kFailed;
+	}
+	if(element == kRead)
+	{
+		for(;;)
+		{
+			skipWhitespace ();
+			if(current != ',')
+				break;
+			take ();
+			if(parseValue (0) != kRead || aborted)
+			{
+				tentative = false;
+				report ("Expected value after \",\".");
+				return kFailed;
+			}
+		}
+	}
+
+	tentative = false;
+	handler.endArray (nameAt (nameOffset), 0);
+	leave ();
+	skipWhitespace ();
+	if(current != ']')
+		return kFailed;
+	take ();
+	return kRead;
+}
+
+Reader::Outcome Reader::parseValue (int32_t nameOffset)
+{
+	skipWhitespace ();
+	const int64_t start = position;
+	Outcome outcome;
+	switch(current)
+	{
+	case '{':
+		outcome = parseObject (nameOffset);
+		break;
+	case '[':
+		outcome = parseArray (nameOffset);
+		break;
+	case '"':
+		text.reset ();
+		outcome = parseString (text);
+		if(outcome == kRead)
+		{
+			text.terminate ();
+			handler.setString (nameAt (nameOffset), text.getText (), 0);
+		}
+		break;
+	case 't':
+	case 'f':
+	case 'n':
+		outcome = parseLiteral (nameOffset);
+		break;
+	default:
+		outcome = parseNumber (nameOffset);
+		break;
+	}
+	// A value that failed without taking a character did not start here:
+	// that is how an empty array shows. One that started and failed fails
+	// the document.
+	if(outcome == kFailed && position == start && !aborted)
+		return kAbsent;
+	return outcome;
+}
+
+Reader::Outcome Reader::parseLiteral (int32_t nameOffset)
+{
+	const char* literal = current == 't' ? "true" : current == 'f' ? "false" : "null";
+	for(const char* p = literal; *p; p++)
+	{
+		if(current != *p)
+			return kFailed;
+		take ();
+	}
+	if(literal[0] == 'n')
+		handler.setNull (nameAt (nameOffset), 0);
+	else
+		handler.setBool (nameAt (nameOffset), literal[0] == 't', 0);
+	return kRead;
+}
+
+Reader::Outcome Reader::parseString (StringBuffer& buffer)
+{
+	skipWhitespace ();
+	if(current != '"')
+	{
+		report ("'\"' expected when reading string.");
+		return kAbsent;
+	}
+	take ();
+	const int32_t start = buffer.getLength ();
+	uint32_t pendingHigh = 0;  // a high surrogate waiting for its low half
+	auto flushPending = [&] ()
+	{
+		if(pendingHigh)
+			appendCodePoint (buffer, kReplacementCharacter);
+		pendingHigh = 0;
+	};
+
+	for(;;)
+	{
+		char c = current;
+		if(c == 0)
+		{
+			report ("Unexpected end of string.");
+			return kFailed;
+		}
+		if(c == '"')
+		{
+			take ();
+			break;
+		}
+		if(c != '\\')
+		{
+			flushPending ();
+			buffer.append (c);
+			take ();
+			continue;
+		}
+
+		take ();
+		char letter = current;
+		take ();
+		if(letter == 'u')
+		{
+			char digits[4];
+			int32_t count = 0;
+			uint32_t unit = 0;
+			while(count < 4 && hexValue (current) >= 0)
+			{
+				unit = unit * 16 + uint32_t (hexValue (current));
+				digits[count++] = current;
+				take ();
+			}
+			if(count < 4)
+			{
+				// Not an escape of a code point: as with any unknown
+				// escape letter, the backslash and the letter vanish.
+				flushPending ();
+				buffer.append (digits, count);
+				continue;
+			}
+			if(pendingHigh)
+			{
+				if(unit >= 0xDC00 && unit <= 0xDFFF)
+				{
+					appendCodePoint (buffer, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+					pendingHigh = 0;
+					continue;
+				}
+				flushPending ();
+			}
+			if(unit >= 0xD800 && unit <= 0xDBFF)
+				pendingHigh = unit;
+			else if(unit >= 0xDC00 && unit <= 0xDFFF)
+				appendCodePoint (buffer, kReplacementCharacter);
+			else
+				appendCodePoint (buffer, unit);
+			continue;
+		}
+
+		flushPending ();
+		switch(letter)
+		{
+		case '"':
+		case '\'':
+		case '/':
+		case '\\':
+			buffer.append (letter);
+			break;
+		case 'b': buffer.append ('\b'); break;
+		case 'f': buffer.append ('\f'); break;
+		case 'n': buffer.append ('\n'); break;
+		case 'r': buffer.append ('\r'); break;
+		case 't': buffer.append ('\t'); break;
+		default:
+			break;  // an unknown escape appends nothing
+		}
+	}
+	flushPending ();
+
+	if(!buffer.isValid ())
+	{
+		abort ("Out of memory.");
+		return kFailed;
+	}
+	if(!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
+	{
+		abort ("Invalid UTF-8 in string.");
+		return kFailed;
+	}
+	return kRead;
+}
+
+Reader::Outcome Reader::parseNumber (int32_t nameOffset)
+{
+	bool negative = false;
+	if(current == '-')
+	{
+		negative = true;
+		take ();
+	}
+	if(!isDigit (current))
+	{
+		report ("Digit 0..9 expected when reading number.");
+		return kFailed;
+	}
+
+	// The significant digits (without leading zeros) go into the number
+	// buffer, at most kMaxSignificantDigits of them; the value is
+	// digits × 10^scale.
+	number.reset ();
+	int64_t scale = 0;
+	bool droppedNonZero = false;
+	uint64_t magnitude = 0;
+	bool integerOverflow = false;
+	auto addDigit = [&] (char c, bool fraction)
+	{
+		if(number.getLength () == 0 && c == '0')
+		{
+			if(fraction)
+				scale--;
+			return;
+		}
+		if(number.getLength () < kMaxSignificantDigits)
+		{
+			number.append (c);
+			if(fraction)
+				scale--;
+		}
+		else
+		{
+			if(!fraction)
+				scale++;
+			if(c != '0')
+				droppedNonZero = true;
+		}
+	};
+
+	while(isDigit (current))
+	{
+		uint64_t digit = uint64_t (current - '0');
+		if(magnitude > (UINT64_MAX - digit) / 10)
+			integerOverflow = true;
+		else
+			magnitude = magnitude * 10 + digit;
+		addDigit (current, false);
+		take ();
+	}
+
+	bool isFloat = false;
+	skipWhitespace ();
+	if(current == '.')
+	{
+		isFloat = true;
+		take ();
+		while(isDigit (current))
+		{
+			addDigit (current, true);
+			take ();
+		}
+	}
+
+	skipWhitespace ();
+	int64_t exponent = 0;
+	if(current == 'e' || current == 'E')
+	{
+		isFloat = true;
+		take ();
+		skipWhitespace ();
+		bool negativeExponent = false;
+		if(current == '-' || current == '+')
+		{
+			negativeExponent = current == '-';
+			take ();
+		}
+		while(isDigit (current))
+		{
+			if(exponent < kExponentLimit)
+				exponent = exponent * 10 + (current - '0');
+			take ();
+		}
+		if(negativeExponent)
+			exponent = -exponent;
+	}
+
+	const char* name = nameAt (nameOffset);
+	if(!isFloat)
+	{
+		// Integers that a signed 64-bit value holds stay integers; larger
+		// ones are delivered as the nearest double.
+		if(!integerOverflow && magnitude <= uint64_t (INT64_MAX))
+		{
+			handler.setInt (name, negative ? -int64_t (magnitude) : int64_t (magnitude), 0);
+			return kRead;
+		}
+		if(!integerOverflow && negative && magnitude == uint64_t (INT64_MAX) + 1)
+		{
+			handler.setInt (name, INT64_MIN, 0);
+			return kRead;
+		}
+	}
+
+	double value = 0.;
+	if(number.getLength () > 0)
+	{
+		if(droppedNonZero)
+		{
+			number.append ('1');
+			scale--;
+		}
+		const int32_t digitCount = number.getLength ();
+		int64_t total = scale + exponent;
+		if(total > kExponentLimit)
+			total = kExponentLimit;
+		else if(total < -kExponentLimit)
+			total = -kExponentLimit;
+		char exponentText[24];
+		exponentText[0] = 'e';
+		auto written = std::to_chars (exponentText + 1, exponentText + sizeof(exponentText), total);
+		number.append (exponentText, int32_t (written.ptr - exponentText));
+		if(!number.isValid ())
+		{
+			abort ("Out of memory.");
+			return kFailed;
+		}
+		const char* first = number.getText ();
+		auto result = std::from_chars (first, first + number.getLength (), value);
+		if(result.ec == std::errc::result_out_of_range)
+		{
+			// The decimal magnitude tells overflow from underflow.
+			int64_t magnitudeExponent = total + digitCount;
+			value = magnitudeExponent > 0 ? std::numeric_limits<double>::infinity () : 0.;
+		}
+	}
+	handler.setFloat (name, negative ? -value : value, 0);
+	return kRead;
+}
+
+} // namespace Json
+} // namespace Text
+} // namespace Core

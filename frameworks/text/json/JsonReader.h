@@ -1,0 +1,76 @@
+#pragma once
+// Reads JSON text and delivers it as events to an AttributeHandler.
+//
+// The reader works one character at a time with no look-ahead beyond the
+// current character; a character 0 (also the end of the stream) ends the
+// input. Numbers are read correctly rounded and independent of the locale;
+// strings decode their escapes (\uXXXX with surrogate pairs to UTF-8) and must
+// be well-formed UTF-8. Nesting deeper than kMaxDepth fails the document, so
+// hostile input cannot exhaust the stack. Whatever follows the root's closing
+// bracket is not examined.
+
+#include "text/json/AttributeHandler.h"
+#include "text/json/BufferedInput.h"
+#include "text/json/StringBuffer.h"
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+class Reader
+{
+public:
+	static constexpr int32_t kMaxDepth = 1000;
+
+	Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink = nullptr);
+
+	/** Reads one document; false when it is not readable. Events already
+	    delivered stay delivered. */
+	bool parse ();
+
+	int64_t getPosition () const { return position; }
+
+private:
+	/** Outcome of a rule: absent means it did not start at the current
+	    character (nothing was taken), which empty containers rely on. */
+	enum Outcome { kAbsent, kRead, kFailed };
+
+	BufferedInput input;
+	char current = 0;
+	int64_t position = 0;
+	AttributeHandler& handler;
+	ErrorSink* errorSink;
+	bool tentative = false;
+	bool aborted = false;      ///< a failure that no enclosing rule may take as "absent"
+	int32_t depth = 0;
+	StringBuffer names;        ///< the keys of all open objects, each zero-terminated
+	StringBuffer text;         ///< the string value being read
+	StringBuffer number;       ///< significant digits of the number being read
+
+	void take ()
+	{
+		current = input.next ();
+		position++;
+	}
+	void skipWhitespace ()
+	{
+		while(current == ' ' || current == '\t' || current == '\n' || current == '\r')
+			take ();
+	}
+	void report (const char* message);
+	void abort (const char* message);
+	const char* nameAt (int32_t offset) { return names.getText () + offset; }
+
+	Outcome parseObject (int32_t nameOffset);
+	Outcome parseArray (int32_t nameOffset);
+	Outcome parseValue (int32_t nameOffset);
+	Outcome parseString (StringBuffer& buffer);
+	Outcome parseLiteral (int32_t nameOffset);
+	Outcome parseNumber (int32_t nameOffset);
+	bool enter ();
+	void leave () { depth--; }
+};
+
+} // namespace Json
+} // namespace Text
+} // namespace Core

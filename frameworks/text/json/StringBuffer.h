@@ -1,0 +1,58 @@
+#pragma once
+// The readers' growable byte string: texts up to 4095 bytes stay in the
+// inline part; longer ones move to an overflow block that grows with them.
+// Growth is geometric (whole steps of 4096), so a long text costs linear
+// time. An allocation that fails marks the buffer as failed instead of
+// silently dropping bytes.
+
+#include "text/buffer/Buffer.h"
+
+#include <cstdint>
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+class StringBuffer
+{
+public:
+	static constexpr int32_t kInlineSize = 4096;
+
+	StringBuffer () = default;
+	StringBuffer (const StringBuffer&) = delete;
+	StringBuffer& operator= (const StringBuffer&) = delete;
+
+	void append (char c)
+	{
+		if(length < kInlineSize - 1 && overflow.isEmpty ())
+			inlineBytes[length++] = c;
+		else
+			appendSlow (&c, 1);
+	}
+	void append (const char* bytes, int32_t count);
+	/** Appends the terminating zero (not counted in the length). */
+	void terminate ();
+	/** Sets the length to 0 and empties the overflow block. */
+	void reset ();
+	/** Cuts the text back to count bytes (count not above the length). */
+	void truncate (int32_t count) { if(count >= 0 && count < length) length = count; }
+
+	int32_t getLength () const { return length; }
+	/** The text; zero-terminated after terminate. */
+	char* getText () { return overflow.isEmpty () ? inlineBytes : static_cast<char*> (overflow.getAddress ()); }
+	/** False once an append could not get memory. */
+	bool isValid () const { return !failed; }
+
+private:
+	char inlineBytes[kInlineSize];
+	Buffer overflow;
+	int32_t length = 0;
+	bool failed = false;
+
+	void appendSlow (const char* bytes, int32_t count);
+	bool reserve (int64_t needed);
+};
+
+} // namespace Json
+} // namespace Text
+} // namespace Core

@@ -1,0 +1,257 @@
+#include "JsonTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+using namespace JsonTestSupport;
+using EventListing::floatBits;
+
+namespace {
+
+/** The listing of a one-element array holding the value. */
+std::string inArray (const std::string& valueLine)
+{
+	return "[ -\n" + valueLine + "] -\n";
+}
+
+std::string floatLine (double value) { return line ("f", "", floatBits (value)); }
+
+} // namespace
+
+TEST (JsonReader, EmptyContainersGiveStartAndEndWithoutMessages)
+{
+	for(const char* text : {"{}", "[]", " { \n } ", "\t[\r\n]"})
+	{
+		ParseResult result = parseJson (text);
+		EXPECT_TRUE (result.ok) << text;
+		EXPECT_TRUE (result.messages.empty ()) << text;
+	}
+	EXPECT_EQ (parseJson ("{}").listing, "{ -\n} -\n");
+	EXPECT_EQ (parseJson ("[]").listing, "[ -\n] -\n");
+}
+
+TEST (JsonReader, DeliversNestedMembersWithTheirNames)
+{
+	ParseResult result = parseJson (R"({"a": 1, "b": [true, false, null, "x"], "c": {"d": -2.5}})");
+	EXPECT_TRUE (result.ok);
+	EXPECT_EQ (result.listing, "{ -\n" + line ("i", "a", "1") + line ("[", "b") + line ("b", "", "1") + line ("b", "", "0") +
+	                               line ("n", "") + line ("s", "", "78") + line ("]", "b") + line ("{", "c") +
+	                               line ("f", "d", floatBits (-2.5)) + line ("}", "c") + "} -\n");
+}
+
+TEST (JsonReader, NumbersKeepTheirAcceptedAndRefusedForms)
+{
+	struct
+	{
+		const char* text;
+		std::string value;  ///< the value line, empty when the document fails
+	} cases[] = {
+		{"[-5]", line ("i", "", "-5")},
+		{"[007]", line ("i", "", "7")},
+		{"[-0]", line ("i", "", "0")},
+		{"[2.50]", floatLine (2.5)},
+		{"[1e3]", floatLine (1000.)},
+		{"[1E+3]", floatLine (1000.)},
+		{"[1.]", floatLine (1.)},
+		{"[1e]", floatLine (1.)},
+		{"[12 .5]", floatLine (12.5)},
+		{"[1.5 e 2]", floatLine (150.)},
+		{"[1e -2]", floatLine (0.01)},
+		{"[-0.0]", floatLine (-0.)},
+		{"[+1]", ""},
+		{"[.5]", ""},
+		{"[-a]", ""},
+		{"[-]", ""},
+	};
+	for(auto& c : cases)
+	{
+		ParseResult result = parseJson (c.text);
+		if(c.value.empty ())
+			EXPECT_FALSE (result.ok) << c.text;
+		else
+		{
+			EXPECT_TRUE (result.ok) << c.text;
+			EXPECT_EQ (result.listing, inArray (c.value)) << c.text;
+		}
+	}
+}
+
+TEST (JsonReader, RealsAreReadCorrectlyRounded)
+{
+	struct
+	{
+		const char* text;
+		double value;
+	} cases[] = {
+		{"0.3", 0.3},
+		{"0.1", 0.1},
+		{"1e23", 1e23},
+		{"8.98846567431158e307", 8.98846567431158e307},
+		{"2.2250738585072011e-308", 2.2250738585072011e-308},
+		{"4.9406564584124654e-324", 4.9406564584124654e-324},
+		{"1.7976931348623157e308", 1.7976931348623157e308},
+		{"0.1000000000000000055511151231257827021181583404541015625", 0.1},
+		{"123456789012345678901234567890", 123456789012345678901234567890.},
+		{"9223372036854775808", 9223372036854775808.},
+		{"-9223372036854775809", -9223372036854775809.},
+		{"0.000000000000000000000000000001e30", 1.},
+		{"1e400", std::numeric_limits<double>::infinity ()},
+		{"-1e400", -std::numeric_limits<double>::infinity ()},
+		{"1e-400", 0.},
+		{"-1e-400", -0.},
+	};
+	for(auto& c : cases)
+	{
+		ParseResult result = parseJson (std::string ("[") + c.text + "]");
+		EXPECT_TRUE (result.ok) << c.text;
+		EXPECT_EQ (result.listing, inArray (floatLine (c.value))) << c.text;
+	}
+
+	// A thousand digits whose last decides the rounding: exactly halfway
+	// between 1 and the next double rounds to even, anything above rounds up.
+	std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+	EXPECT_EQ (parseJson ("[" + halfway + "]").listing, inArray (floatLine (1.)));
+	EXPECT_EQ (parseJson ("[" + halfway + std::string (1000, '0') + "1]").listing,
+	           inArray (floatLine (std::nextafter (1., 2.))));
+}
+
+TEST (JsonReader, IntegersAtTheLimitsStayIntegers)
+{
+	EXPECT_EQ (parseJson ("[9223372036854775807]").listing, inArray (line ("i", "", "9223372036854775807")));
+	EXPECT_EQ (parseJson ("[-9223372036854775808]").listing, inArray (line ("i", "", "-9223372036854775808")));
+}
+
+TEST (JsonReader, AnyExponentReturnsAtOnce)
+{
+	auto start = std::chrono::steady_clock::now ();
+	EXPECT_EQ (parseJson ("[1e999999999999]").listing, inArray (floatLine (std::numeric_limits<double>::infinity ())));
+	EXPECT_EQ (parseJson ("[1e-999999999999999999999999999]").listing, inArray (floatLine (0.)));
+	EXPECT_EQ (parseJson ("[0e99999999999]").listing, inArray (floatLine (0.)));
+	EXPECT_EQ (parseJson ("[" + std::string (100000, '1') + "e-99990]").listing, inArray (floatLine (1.1111111111111111e9)));
+	EXPECT_LT (std::chrono::steady_clock::now () - start, std::chrono::seconds (2));
+}
+
+TEST (JsonReader, StringEscapesDecode)
+{
+	struct
+	{
+		const char* text;
+		const char* value;
+	} cases[] = {
+		{R"("\"\\\/\'")", "\"\\/'"},
+		{R"("\b\f\n\r\t")", "\b\f\n\r\t"},
+		{R"("a\qb")", "ab"},                          // an unknown escape letter vanishes
+		{R"("\u0041\u00e9\u20AC")", "A\xc3\xa9\xe2\x82\xac"},
+		{R"("\ud83c\udfb5")", "\xf0\x9f\x8e\xb5"},     // a surrogate pair is one character
+		{R"("\ud83cx")", "\xef\xbf\xbdx"},             // a lone half becomes U+FFFD
+		{R"("\udfb5\ud83c")", "\xef\xbf\xbd\xef\xbf\xbd"},
+		{R"("\ud83c\n")", "\xef\xbf\xbd\n"},
+		{R"("\u12x")", "12x"},                          // not four hex digits: as an unknown escape
+		{"\"\xc3\xa9\xf0\x9f\x8e\xb5\"", "\xc3\xa9\xf0\x9f\x8e\xb5"},
+	};
+	for(auto& c : cases)
+	{
+		ParseResult result = parseJson (std::string ("[") + c.text + "]");
+		EXPECT_TRUE (result.ok) << c.text;
+		EXPECT_EQ (result.listing, inArray (line ("s", "", EventListing::hex (c.value)))) << c.text;
+	}
+	// Keys decode the same way.
+	EXPECT_EQ (parseJson (R"({"\u00e9\"": 1})").listing, "{ -\n" + line ("i", "\xc3\xa9\"", "1") + "} -\n");
+}
+
+TEST (JsonReader, LongTextsAndKeysGrowBeyondTheInlineBuffer)
+{
+	std::string longText (100000, 'x');
+	longText[5000] = 'y';
+	ParseResult result = parseJson ("{\"" + longText + "\": \"" + longText + "\"}");
+	EXPECT_TRUE (result.ok);
+	EXPECT_EQ (result.listing, "{ -\n" + line ("s", longText.c_str (), EventListing::hex (longText.c_str ())) + "} -\n");
+}
+
+TEST (JsonReader, MalformedDocumentsFail)
+{
+	const char* cases[] = {
+		"",
+		"   ",
+		"\xEF\xBB\xBF{}",          // a byte-order mark in front
+		"1",
+		"\"text\"",
+		"{",
+		"[",
+		"[1",
+		"[1 2]",
+		"[1,]",
+		"{\"a\":1,}",
+		"{\"a\" 1}",
+		"{\"a\":}",
+		"{a:1}",
+		"{\"a\":1 \"b\":2}",
+		"[tru]",                   // a value that starts and breaks is no empty array
+		"[nul]",
+		"[\"abc]",
+		"{\"abc",
+		"[\"\xff\"]",              // not UTF-8
+		"[\"\xc0\xaf\"]",          // overlong
+		"[\"\xed\xa0\x80\"]",      // an encoded surrogate
+		"[\"\xf4\x90\x80\x80\"]",  // above U+10FFFF
+		"[\"\xe2\x82\"]",          // cut short
+		"{\"\xff\": 1}",
+		"[1, \"a\x00\"]",
+	};
+	for(const char* text : cases)
+		EXPECT_FALSE (parseJson (text).ok) << text;
+	EXPECT_FALSE (parseJson (std::string ("[\"a\0b\"]", 7)).ok);
+}
+
+TEST (JsonReader, FailuresKeepTheEventsAlreadyDelivered)
+{
+	ParseResult result = parseJson ("[1,]");
+	EXPECT_FALSE (result.ok);
+	EXPECT_EQ (result.listing, "[ -\n" + line ("i", "", "1"));
+	ASSERT_EQ (result.messages.size (), 1u);
+	EXPECT_EQ (result.messages[0], "Expected value after \",\".");
+
+	result = parseJson ("{\"a\":1,}");
+	EXPECT_EQ (result.listing, "{ -\n" + line ("i", "a", "1"));
+	ASSERT_EQ (result.messages.size (), 1u);
+	EXPECT_EQ (result.messages[0], "Expected \" after \",\".");
+
+	// A missing closing bracket: the end event has already gone out.
+	result = parseJson ("{\"a\":1 ]");
+	EXPECT_FALSE (result.ok);
+	EXPECT_EQ (result.listing, "{ -\n" + line ("i", "a", "1") + "} -\n");
+}
+
+TEST (JsonReader, TextAfterTheDocumentIsIgnored)
+{
+	ParseResult result = parseJson ("{\"a\": 1} trailing [garbage");
+	EXPECT_TRUE (result.ok);
+	EXPECT_EQ (result.listing, "{ -\n" + line ("i", "a", "1") + "} -\n");
+}
+
+TEST (JsonReader, EveryTruncationFailsWithoutHarm)
+{
+	const std::string document = R"({"a": [1, 2.5, -3e2, "t\u00e9xt\n", true, false, null, {"b": {}}, []], "c": "\ud83c\udfb5"})";
+	ASSERT_TRUE (parseJson (document).ok);
+	for(size_t length = 0; length < document.size (); length++)
+		EXPECT_FALSE (parseJson (document.substr (0, length)).ok) << length;
+	// Read one byte per stream read it gives the same.
+	EXPECT_EQ (parseJson (document, 1).listing, parseJson (document).listing);
+}
+
+TEST (JsonReader, NestingIsLimited)
+{
+	const int32_t limit = Core::Text::Json::Reader::kMaxDepth;
+	std::string deepest = std::string (size_t (limit), '[') + std::string (size_t (limit), ']');
+	EXPECT_TRUE (parseJson (deepest).ok);
+	std::string tooDeep = std::string (size_t (limit) + 1, '[') + std::string (size_t (limit) + 1, ']');
+	EXPECT_FALSE (parseJson (tooDeep).ok);
+
+	std::string hostile;
+	for(int i = 0; i < 200000; i++)
+		hostile += "{\"a\":[";
+	EXPECT_FALSE (parseJson (hostile).ok);
+}
