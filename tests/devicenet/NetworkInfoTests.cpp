@@ -1,27 +1,13 @@
 #include "devicenet/netinfo/LocalNetworkInfo.h"
-#include "devicenet/ZQNet.h"
 
 #include "SocketTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
 
 using namespace SocketTest;
 
 namespace {
-
-std::vector<std::string> reports;
-
-void collectReport (uint32_t, const char* text) { reports.push_back (text); }
-
-/** Collects the framework's reports for the life of the object. */
-struct ReportCollector
-{
-	ReportCollector () { reports.clear (); ZQSetReportFunction (collectReport); }
-	~ReportCollector () { ZQSetReportFunction (nullptr); }
-};
 
 // Ticks until one refreshes; answers how many calls that took.
 int ticksUntilRefresh (LocalNetworkInfo& info, int limit)
@@ -45,7 +31,7 @@ TEST (NetworkInfo, TickRefreshesFirstThenEveryPeriodPlusTwoCallsAndAtOnceAfterIn
 	info.tick ();
 	info.invalidate ();
 	EXPECT_EQ (ticksUntilRefresh (info, 20), 1);
-	EXPECT_TRUE (reports.empty ()) << "the first refresh and unchanged lists report nothing";
+	EXPECT_TRUE (ReportCollector::texts ().empty ()) << "the first refresh and unchanged lists report nothing";
 	EXPECT_FALSE (info.hasInterfacesChanged ());
 }
 
@@ -107,15 +93,15 @@ TEST (NetworkInfo, AddedSubnetIsReportedOnceInPerInterfaceMode)
 		ASSERT_TRUE (second.isAdded ());
 		EXPECT_EQ (ticksUntilRefresh (info, 20), 5);
 		EXPECT_TRUE (info.hasInterfacesChanged ());
-		ASSERT_EQ (reports.size (), 1u);
-		EXPECT_EQ (reports[0], "IP address change detected from \"eth0=10.250.0.1\" to \"eth0=10.250.0.1;eth1=10.251.0.5\"\n");
+		ASSERT_EQ (ReportCollector::texts ().size (), 1u);
+		EXPECT_EQ (ReportCollector::texts ()[0], "IP address change detected from \"eth0=10.250.0.1\" to \"eth0=10.250.0.1;eth1=10.251.0.5\"\n");
 		info.tick ();
 		EXPECT_FALSE (info.hasInterfacesChanged ()) << "raised for one pass only";
 	}
 	info.invalidate ();
 	info.tick ();
 	EXPECT_TRUE (info.hasInterfacesChanged ());
-	EXPECT_EQ (reports.size (), 2u);
+	EXPECT_EQ (ReportCollector::texts ().size (), 2u);
 }
 
 TEST (NetworkInfo, SecondAddressInSingleModeChangesNothing)
@@ -129,7 +115,7 @@ TEST (NetworkInfo, SecondAddressInSingleModeChangesNothing)
 	info.invalidate ();
 	info.tick ();
 	EXPECT_FALSE (info.hasInterfacesChanged ());
-	EXPECT_TRUE (reports.empty ());
+	EXPECT_TRUE (ReportCollector::texts ().empty ());
 }
 
 TEST (NetworkInfo, ListTextIsCutAt255Characters)

@@ -4,11 +4,16 @@
 #include "devicenet/sockets/NetworkInterfaces.h"
 #include "devicenet/sockets/Socket.h"
 
+#include "devicenet/ZQNet.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace SocketTest {
 
@@ -43,6 +48,39 @@ private:
 	{
 		std::string command = std::string ("ip addr ") + verb + " " + text + " dev zq0 2>/dev/null";
 		return std::system (command.c_str ()) == 0;
+	}
+};
+
+/** Collects the framework's reports for the life of the object. */
+class ReportCollector
+{
+public:
+	ReportCollector () { clear (); ZQSetReportFunction (collect); }
+	~ReportCollector () { ZQSetReportFunction (nullptr); }
+
+	static std::vector<std::string> texts ()
+	{
+		std::lock_guard<std::mutex> guard (mutex ());
+		return list ();
+	}
+	static void clear ()
+	{
+		std::lock_guard<std::mutex> guard (mutex ());
+		list ().clear ();
+	}
+	static int count (const std::string& text)
+	{
+		std::vector<std::string> all = texts ();
+		return int (std::count (all.begin (), all.end (), text));
+	}
+
+private:
+	static std::mutex& mutex () { static std::mutex theMutex; return theMutex; }
+	static std::vector<std::string>& list () { static std::vector<std::string> theList; return theList; }
+	static void collect (uint32_t, const char* text)
+	{
+		std::lock_guard<std::mutex> guard (mutex ());
+		list ().push_back (text);
 	}
 };
 

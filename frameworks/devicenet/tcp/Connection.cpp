@@ -224,7 +224,7 @@ bool Connection::receiveEvents (bool& activity)
 			return false;
 		headerPending = false;
 
-		if(hasVersion (headerVersion))
+		if(headerVersion[0] == kVersion[0] && headerVersion[1] == kVersion[1])
 			if(EventObject* event = EventFactory::instance ().readEvent (scratch, headerLength))
 			{
 				exchanged = true;

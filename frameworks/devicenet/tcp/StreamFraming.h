@@ -26,7 +26,6 @@ inline void writeHeader (uint8_t* out, uint16_t length)
 
 inline uint16_t readLength (const uint8_t* header) { return uint16_t (header[4] | (header[5] << 8)); }
 inline bool hasPrefix (const uint8_t* header) { return header[0] == kPrefix[0] && header[1] == kPrefix[1]; }
-inline bool hasVersion (const uint8_t* header) { return header[2] == kVersion[0] && header[3] == kVersion[1]; }
 
 /** The process-wide buffers of the network thread: the write buffer that
     packs small records into one write, and the scratch area for one header
