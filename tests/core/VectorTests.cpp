@@ -72,3 +72,49 @@ TEST (LinkedList, RemoveAllEndsTheRegisteredIterator)
 	EXPECT_EQ (it.current, nullptr);
 	EXPECT_EQ (list.count (), 0);
 }
+
+TEST (Vector, AFailedResizeLeavesTheVectorUnchanged)
+{
+	Vector<int> v (5);
+	v.add (1);
+	v.add (2);
+	EXPECT_FALSE (v.resize (INT32_MAX)); // beyond what a 32-bit allocation holds
+	EXPECT_EQ (v.count (), 2);
+	EXPECT_EQ (v.getCapacity (), 5);
+	EXPECT_EQ (v.at (1), 2);
+}
+
+namespace {
+
+struct Tracked
+{
+	static int alive;
+	int value = 0;
+	Tracked () { alive++; }
+	Tracked (const Tracked& other) : value (other.value) { alive++; }
+	Tracked& operator= (const Tracked&) = default;
+	~Tracked () { alive--; }
+	bool operator== (const Tracked& other) const { return value == other.value; }
+};
+
+int Tracked::alive = 0;
+
+} // namespace
+
+TEST (Vector, ClassElementsLiveInTheWholeBlockAndDieWithIt)
+{
+	{
+		Vector<Tracked> v (4);
+		Tracked t;
+		t.value = 3;
+		v.add (t);
+		EXPECT_EQ (Tracked::alive, 1 + 4); // t and four slots
+		Vector<Tracked> copy (v);
+		EXPECT_EQ (copy.count (), 1);
+		EXPECT_EQ (copy.at (0).value, 3);
+		v.resize (9); // grows to 12 slots, the old block dies
+		EXPECT_EQ (v.getCapacity (), 12);
+		EXPECT_EQ (v[0].value, 3);
+	}
+	EXPECT_EQ (Tracked::alive, 0);
+}

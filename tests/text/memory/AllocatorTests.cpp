@@ -56,7 +56,9 @@ TEST (MemoryAllocator, IsOneObjectOnTheProcessAllocator)
 	// Releases never destroy it.
 	EXPECT_EQ (allocator->release (), 0);
 	EXPECT_EQ (allocator->retain (), 1);
-	EXPECT_NE (allocator->allocate (1), nullptr);
+	block = allocator->allocate (1);
+	EXPECT_NE (block, nullptr);
+	allocator->free (block);
 }
 
 TEST (MemoryBlock, ShowsItsBufferThroughTheInterface)

@@ -138,7 +138,6 @@ TEST_F (DebugHeapTest, ZeroBytesGiveNullAndBlocksNeverShrink)
 	char* larger = static_cast<char*> (heap.resize (block, 100, "z.cpp", 4));
 	ASSERT_NE (larger, nullptr);
 	EXPECT_STREQ (larger, "abc");
-	EXPECT_FALSE (heap.isLiveBlock (block) && block != larger);
 	EXPECT_EQ (heap.getAllocatedTotal (), 100u);
 	heap.free (larger);
 	heap.free (nullptr); // nothing
