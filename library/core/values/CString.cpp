@@ -135,6 +135,8 @@ MutableCString::MutableCString (const CString& other, int32_t start, int32_t cou
 		return;
 	if(count < 0 || count > total - start)
 		count = total - start;
+	if(count == 0)
+		return;
 	IMutableCString* object = CreateMutableCString (nullptr);
 	if(object == nullptr)
 		return;
