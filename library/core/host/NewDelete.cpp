@@ -4,6 +4,7 @@
 #include "text/memory/CoreMalloc.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -29,6 +30,45 @@ void* allocateOrNull (std::size_t size) noexcept
 	return core_malloc (static_cast<uint32_t> (size));
 }
 
+/** The allocator's blocks are 16-byte aligned; a larger alignment is made
+    by allocating more and keeping the allocator's own address just before
+    the aligned block. */
+constexpr std::size_t kNaturalAlignment = 16;
+
+void* allocateAlignedOrNull (std::size_t size, std::align_val_t alignment) noexcept
+{
+	std::size_t align = static_cast<std::size_t> (alignment);
+	if(align <= kNaturalAlignment)
+		return allocateOrNull (size);
+	if(align > UINT32_MAX / 2 || size > UINT32_MAX - align - sizeof(void*))
+		return nullptr;
+	void* raw = core_malloc (static_cast<uint32_t> (size + align + sizeof(void*)));
+	if(raw == nullptr)
+		return nullptr;
+	std::uintptr_t start = reinterpret_cast<std::uintptr_t> (raw) + sizeof(void*);
+	void* block = reinterpret_cast<void*> ((start + align - 1) & ~(align - 1));
+	static_cast<void**> (block)[-1] = raw;
+	return block;
+}
+
+void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+{
+	void* block = allocateAlignedOrNull (size, alignment);
+	if(block == nullptr)
+		throw std::bad_alloc ();
+	return block;
+}
+
+void freeAligned (void* block, std::align_val_t alignment) noexcept
+{
+	if(block == nullptr)
+		return;
+	if(static_cast<std::size_t> (alignment) <= kNaturalAlignment)
+		core_free (block);
+	else
+		core_free (static_cast<void**> (block)[-1]);
+}
+
 } // namespace
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
@@ -41,3 +81,14 @@ void operator delete (void* block, std::size_t) noexcept { core_free (block); }
 void operator delete[] (void* block, std::size_t) noexcept { core_free (block); }
 void operator delete (void* block, const std::nothrow_t&) noexcept { core_free (block); }
 void operator delete[] (void* block, const std::nothrow_t&) noexcept { core_free (block); }
+
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
+void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAlignedOrNull (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAlignedOrNull (size, alignment); }
+void operator delete (void* block, std::align_val_t alignment) noexcept { freeAligned (block, alignment); }
+void operator delete[] (void* block, std::align_val_t alignment) noexcept { freeAligned (block, alignment); }
+void operator delete (void* block, std::size_t, std::align_val_t alignment) noexcept { freeAligned (block, alignment); }
+void operator delete[] (void* block, std::size_t, std::align_val_t alignment) noexcept { freeAligned (block, alignment); }
+void operator delete (void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept { freeAligned (block, alignment); }
+void operator delete[] (void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept { freeAligned (block, alignment); }

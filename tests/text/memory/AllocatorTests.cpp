@@ -80,3 +80,17 @@ TEST (MemoryBlock, ShowsItsBufferThroughTheInterface)
 	EXPECT_EQ (memory->release (), 1);
 	EXPECT_EQ (block->release (), 0);
 }
+
+TEST (CoreMalloc, OverAlignedNewKeepsItsAlignment)
+{
+	struct alignas (64) Line { char bytes[64]; };
+	struct alignas (256) Page { char bytes[300]; };
+	Line* line = new Line;
+	Page* pages = new Page[3];
+	EXPECT_EQ (reinterpret_cast<uintptr_t> (line) % 64, 0u);
+	EXPECT_EQ (reinterpret_cast<uintptr_t> (pages) % 256, 0u);
+	std::memset (pages, 1, 3 * sizeof(Page));
+	delete line;
+	delete[] pages;
+	EXPECT_EQ (::operator new (size_t (1) << 33, std::align_val_t (64), std::nothrow), nullptr);
+}
