@@ -1,5 +1,8 @@
 #include "text/binary/BinaryStreamAccessor.h"
 #include "text/binary/ElementStream.h"
+#include "core/portable/UID.h"
+#include "core/values/CString.h"
+#include "core/values/String.h"
 
 #include "MemoryTestStream.h"
 
@@ -163,4 +166,50 @@ TEST (ElementStream, CountsInWholeElements)
 
 	Core::IO::ElementStream bytes (stream, 0);
 	EXPECT_EQ (bytes.getElementSize (), 1);
+}
+
+TEST (BinaryStreamAccessor, StringFormatsRoundTrip)
+{
+	AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
+	BinaryStreamAccessor accessor (stream, 1);
+	const String text (TextEncoding::kUTF8, "A\xc3\xa9\xf0\x9f\x8e\xb5");  // A, e acute, a surrogate pair
+	std::string longBytes (1300, 'b');
+
+	EXPECT_TRUE (accessor.writeString (text));
+	EXPECT_EQ (stream->data, bytes ({4, 'A', 0, 0xE9, 0, 0x3C, 0xD8, 0xB5, 0xDF}));  // little-endian whatever swap says
+	EXPECT_TRUE (accessor.writeCString (CString (longBytes.c_str ())));
+	EXPECT_TRUE (accessor.writeCStringBytes ("zero", 1));
+	EXPECT_TRUE (accessor.writeStringChars (text, true));
+	EXPECT_TRUE (accessor.writeLine (String ("ab")));
+	const UID uid (0x01020304, 0x0506, 0x0708, 9, 10, 11, 12, 13, 14, 15, 16);
+	EXPECT_TRUE (accessor.writeUID (uid));
+	EXPECT_EQ (stream->data.substr (stream->data.size () - 22),
+	           bytes ({0, 'a', 0, 'b', 0, '\n', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+
+	String readText;
+	MutableCString readBytes;
+	EXPECT_TRUE (accessor.readString (readText));
+	EXPECT_EQ (readText, text);
+	EXPECT_TRUE (accessor.readCString (readBytes));
+	EXPECT_EQ (std::string (readBytes.str ()), longBytes);
+	EXPECT_TRUE (accessor.readTerminatedCString (readBytes));
+	EXPECT_STREQ (readBytes.str (), "zero");
+	EXPECT_TRUE (accessor.readTerminatedString (readText));
+	EXPECT_EQ (readText, text);
+	int16_t unit = 0;
+	for(int i = 0; i < 3; i++)
+		EXPECT_TRUE (accessor.readInt16 (unit));
+	UID readUid;
+	EXPECT_TRUE (accessor.readUID (readUid));
+	EXPECT_EQ (readUid, uid);
+
+	// Counts larger than the data fail without taking more than the data.
+	stream->data = bytes ({0x8F, 0xFF, 0xFF, 0x7F, 'x', 0});
+	stream->readPosition = 0;
+	EXPECT_FALSE (accessor.readString (readText));
+	stream->readPosition = 0;
+	EXPECT_FALSE (accessor.readCString (readBytes));
+	stream->data = "no zero";
+	stream->readPosition = 0;
+	EXPECT_FALSE (accessor.readTerminatedCString (readBytes));
 }

@@ -3,8 +3,11 @@
 # document as an event listing (see EventListing.h), or generates a random
 # document, writes it and prints its listing.
 #
-#   json_events.py dump json|ubjson FILE
-#   json_events.py generate json|json-ascii|ubjson SEED FILE
+#   json_events.py dump json|ubjson FILE...
+#   json_events.py generate json|json-ascii|ubjson FIRST-SEED COUNT PREFIX
+#
+# Listings are printed one after another, each followed by a line "=====";
+# generated documents go to PREFIX.SEED.
 import json
 import math
 import random
@@ -48,7 +51,19 @@ def random_text(rng):
     return ''.join(rng.choice(pieces) for _ in range(rng.randrange(12)))
 
 
+# python3-ubjson writes subnormal reals as high-precision numbers ('H'),
+# which the reader refuses; UBJSON documents leave them out.
+allow_subnormal = True
+
+
 def random_real(rng):
+    value = random_real_any(rng)
+    if not allow_subnormal and value != 0 and abs(value) < 2.2250738585072014e-308:
+        return 0.5
+    return value
+
+
+def random_real_any(rng):
     kind = rng.randrange(5)
     if kind == 0:
         return rng.uniform(-1e6, 1e6)
@@ -93,31 +108,44 @@ def random_container(rng, depth, is_object):
     return [random_value(rng, depth) for _ in range(count)]
 
 
-def main():
-    mode, kind = sys.argv[1], sys.argv[2]
-    if mode == 'dump':
-        path = sys.argv[3]
+def load(kind, path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    if kind == 'json':
+        return json.loads(data.decode('utf-8'))
+    import ubjson
+    return ubjson.loadb(data)
+
+
+def save(kind, document, path):
+    with open(path, 'wb') as f:
         if kind == 'json':
-            with open(path, 'rb') as f:
-                document = json.loads(f.read().decode('utf-8'))
+            f.write(json.dumps(document, ensure_ascii=False).encode('utf-8'))
+        elif kind == 'json-ascii':
+            f.write(json.dumps(document, ensure_ascii=True, indent=1).encode('ascii'))
         else:
             import ubjson
-            with open(path, 'rb') as f:
-                document = ubjson.loadb(f.read())
+            f.write(ubjson.dumpb(document, container_count=False, no_float32=True))
+
+
+def main():
+    mode, kind = sys.argv[1], sys.argv[2]
+    documents = []
+    if mode == 'dump':
+        documents = [load(kind, path) for path in sys.argv[3:]]
     else:
-        rng = random.Random(int(sys.argv[3]))
-        document = random_container(rng, 0, rng.random() < 0.7)
-        with open(sys.argv[4], 'wb') as f:
-            if kind == 'json':
-                f.write(json.dumps(document, ensure_ascii=False).encode('utf-8'))
-            elif kind == 'json-ascii':
-                f.write(json.dumps(document, ensure_ascii=True, indent=1).encode('ascii'))
-            else:
-                import ubjson
-                f.write(ubjson.dumpb(document, container_count=False, no_float32=True))
-    out = []
-    events(document, '', out)
-    sys.stdout.write('\n'.join(out) + '\n')
+        first, count, prefix = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+        global allow_subnormal
+        allow_subnormal = kind != 'ubjson'
+        for seed in range(first, first + count):
+            rng = random.Random(seed)
+            document = random_container(rng, 0, rng.random() < 0.7)
+            save(kind, document, '%s.%d' % (prefix, seed))
+            documents.append(document)
+    for document in documents:
+        out = []
+        events(document, '', out)
+        sys.stdout.write('\n'.join(out) + '\n=====\n')
 
 
 main()

@@ -1,0 +1,45 @@
+#include "text/json/JsonExports.h"
+#include "text/json/BinaryReader.h"
+#include "text/json/JsonReader.h"
+#include "text/json/ReadAdapter.h"
+#include "text/json/WriterObject.h"
+
+#include <new>
+
+using namespace Core::Text::Json;
+
+tresult JsonParse (IStream* stream, IAttributeHandler* handler)
+{
+	if(stream == nullptr || handler == nullptr)
+		return kResultFailed;
+	Core::IO::StreamAdapter adapter (stream);
+	ReadAdapter events (handler);
+	Reader reader (adapter, events, &events);
+	return reader.parse () ? kResultOk : kResultFailed;
+}
+
+IAttributeHandler* JsonStringify (IStream* stream, int32_t flags)
+{
+	if(stream == nullptr)
+		return nullptr;
+	return new (std::nothrow) JsonWriterObject (stream, flags);
+}
+
+tresult UBJsonParse (IStream* stream, IAttributeHandler* handler)
+{
+	if(stream == nullptr || handler == nullptr)
+		return kResultFailed;
+	stream->retain ();
+	ReadAdapter events (handler);
+	BinaryReader reader (stream, events, &events);
+	bool ok = reader.parse ();
+	stream->release ();
+	return ok ? kResultOk : kResultFailed;
+}
+
+IAttributeHandler* UBJsonWrite (IStream* stream, int32_t flags)
+{
+	if(stream == nullptr)
+		return nullptr;
+	return new (std::nothrow) BinaryWriterObject (stream, flags);
+}

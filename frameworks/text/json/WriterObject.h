@@ -1,0 +1,63 @@
+#pragma once
+// The handler that JsonStringify and UBJsonWrite hand out: turns the
+// program's events into calls of a writer, names and texts converted to
+// UTF-8. Every operation answers true whatever the stream did. The stream is
+// held until the last release.
+
+#include "text/json/BinaryWriter.h"
+#include "text/json/IAttributeHandler.h"
+#include "text/json/JsonWriter.h"
+#include "text/json/StreamAdapter.h"
+#include "core/portable/RefCounted.h"
+
+namespace Core {
+namespace Text {
+namespace Json {
+
+class WriterObject: public RefCounted,
+                    public IAttributeHandler
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override;
+	DELEGATE_REFCOUNT (RefCounted)
+
+	bool startObject (const String& name) override;
+	bool endObject (const String& name) override;
+	bool startArray (const String& name) override;
+	bool endArray (const String& name) override;
+	bool setValue (const String& name, const Variant& value) override;
+	bool setValue (const char* name, const Variant& value) override;
+
+protected:
+	AttributeHandler* writer = nullptr;
+	IO::StreamAdapter adapter;
+
+	explicit WriterObject (IStream* stream) : adapter (stream) {}
+};
+
+/** Writes JSON text; the last release writes what is still buffered. */
+class JsonWriterObject final: public WriterObject
+{
+public:
+	/** flags bit 0: compact output. */
+	JsonWriterObject (IStream* stream, int32_t flags);
+	~JsonWriterObject () override;
+
+private:
+	Writer jsonWriter;
+};
+
+/** Writes UBJSON straight to the stream. */
+class BinaryWriterObject final: public WriterObject
+{
+public:
+	/** flags bit 1: reals with double precision. */
+	BinaryWriterObject (IStream* stream, int32_t flags);
+
+private:
+	BinaryWriter binaryWriter;
+};
+
+} // namespace Json
+} // namespace Text
+} // namespace Core
