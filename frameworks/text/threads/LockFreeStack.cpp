@@ -1,5 +1,7 @@
 #include "text/threads/LockFreeStack.h"
 
+#include <cassert>
+
 namespace Core {
 namespace Threads {
 
@@ -45,6 +47,8 @@ void LockFreeStack::push (void* element)
 {
 	if(element == nullptr)
 		return;
+	// User-space addresses on the supported machines fit 48 bits.
+	assert ((reinterpret_cast<uintptr_t> (element) & ~kPointerMask) == 0);
 	uint64_t old = __atomic_load_n (&head, __ATOMIC_ACQUIRE);
 	for(;;)
 	{
