@@ -1,7 +1,6 @@
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
-#include "text/strings/StringObject.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,13 @@ std::string ascii (const String& s)
 	char buffer[256];
 	s.toASCII (buffer, sizeof(buffer));
 	return buffer;
+}
+
+/** The reference count of a text object, read by a retain and release pair. */
+int32_t countOf (IString* text)
+{
+	text->retain ();
+	return text->release ();
 }
 
 Variant stringVariant (const String& s)
@@ -28,13 +34,13 @@ TEST (VariantStrings, TextForms)
 		Variant value;
 		const char* expected;
 	};
-	RefCounted* object = nullptr;
+	IUnknown* object = nullptr;
 	const Case cases[] = {
 		{Variant (int64_t (-42)), "-42"},
 		{Variant (0.5), "0.5"},
 		{Variant (0.1), "0.1000000000000000055511151231257827021181583404541"},
 		{stringVariant (String ("text")), "text"},
-		{Variant (static_cast<IUnknown*> (object)), "[OBJECT]"},
+		{Variant (object), "[OBJECT]"},
 		{Variant (), ""},
 	};
 	for(const Case& c : cases)
@@ -59,15 +65,15 @@ TEST (VariantStrings, FromStringHoldsAStringResult)
 	EXPECT_EQ (v.getFloat (), -1500.);
 
 	String text ("abc");
-	int32_t before = static_cast<StringObject*> (text.getObject ())->getRefCount ();
+	int32_t before = countOf (text.getObject ());
 	v.fromString (text);
 	EXPECT_TRUE (v.isString ());
 	EXPECT_TRUE (v.isShared ());
-	EXPECT_EQ (static_cast<StringObject*> (text.getObject ())->getRefCount (), before + 1);
+	EXPECT_EQ (countOf (text.getObject ()), before + 1);
 	v.clear ();
-	EXPECT_EQ (static_cast<StringObject*> (text.getObject ())->getRefCount (), before);
+	EXPECT_EQ (countOf (text.getObject ()), before);
 	v.clear (); // a second clear releases nothing
-	EXPECT_EQ (static_cast<StringObject*> (text.getObject ())->getRefCount (), before);
+	EXPECT_EQ (countOf (text.getObject ()), before);
 
 	v.fromString (String ());
 	EXPECT_TRUE (v.isString ());
