@@ -1,4 +1,5 @@
 #include "core/portable/DebugOutput.h"
+#include "text/memory/CoreMalloc.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,25 @@ TEST (DebugOutput, ASoundHeapPassesTheCheckSilently)
 	std::string printed = captureStderr ([&] { sound = DebugOutput::checkHeap (); });
 	EXPECT_TRUE (sound);
 	EXPECT_EQ (printed, "");
+}
+
+TEST (DebugOutput, ACorruptHeapFailsTheCheckAndSaysSo)
+{
+	// Only the debug heap can find corruption; it alone refuses a foreign pointer.
+	static char foreign[64] = {};
+	if(core_check_ptr (foreign + 32) != 0)
+		GTEST_SKIP () << "built without the debug heap";
+
+	char* block = static_cast<char*> (core_malloc (8));
+	ASSERT_NE (block, nullptr);
+	uint32_t* magic = reinterpret_cast<uint32_t*> (block - sizeof(uint32_t));
+	uint32_t saved = *magic;
+	*magic = 0;
+	bool sound = true;
+	std::fflush (stdout); // the heap's own report goes to standard output
+	std::string printed = captureStderr ([&] { sound = DebugOutput::checkHeap (); });
+	*magic = saved;
+	core_free (block);
+	EXPECT_FALSE (sound);
+	EXPECT_EQ (printed, "Heap check failed!");
 }
