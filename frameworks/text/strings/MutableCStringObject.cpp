@@ -86,6 +86,12 @@ bool MutableCStringObject::assign (const char* text)
 IMutableCString* MutableCStringObject::clone ()
 {
 	MutableCStringObject* copy = new (std::nothrow) MutableCStringObject (*this);
+	if(copy && buffer && *buffer && copy->buffer == nullptr)
+	{
+		// The text could not be copied: no clone rather than an empty one.
+		copy->release ();
+		return nullptr;
+	}
 	return copy;
 }
 

@@ -329,6 +329,20 @@ tresult StringObject::assignChars (const uchar* units, int32_t count)
 
 tresult StringObject::appendBytes (uint32_t encoding, const uint8_t* bytes, int32_t length, bool strict)
 {
+	// Most texts are plain ASCII: widen them straight into the store.
+	bool widen = encoding == TextEncoding::kLatin1;
+	if(encoding == TextEncoding::kASCII || encoding == TextEncoding::kUTF8)
+	{
+		widen = true;
+		for(int32_t i = 0; i < length && widen; i++)
+			widen = bytes[i] < 0x80;
+	}
+	if(widen)
+	{
+		PlatformString* store = makePlatform ();
+		return store && store->appendWidened (bytes, length) ? kResultOk : kResultOutOfMemory;
+	}
+
 	std::vector<uchar> units;
 	if(!TextEncodingConverter::decode (encoding, bytes, length, strict, units))
 		return kResultFailed;

@@ -183,27 +183,37 @@ MutableCString& MutableCString::empty ()
 	return *this;
 }
 
-MutableCString& MutableCString::makeWritable ()
+bool MutableCString::makePrivate ()
 {
 	if(owner == nullptr)
 	{
 		owner = CreateMutableCString (text);
 		if(owner == nullptr)
-			return *this;
+			return false;
 		text = owner->getBuffer ();
 	}
 	IMutableCString* current = owner;
-	if(current->retain () != 2)
+	bool isPrivate = current->retain () == 2;
+	if(!isPrivate)
 	{
 		IMutableCString* copy = current->clone ();
-		if(copy)
+		if(copy && (copy->getBuffer () != nullptr || current->getBuffer () == nullptr))
 		{
 			current->release ();
 			owner = copy;
 			text = owner->getBuffer ();
+			isPrivate = true;
 		}
+		else if(copy)
+			copy->release ();
 	}
 	current->release ();
+	return isPrivate;
+}
+
+MutableCString& MutableCString::makeWritable ()
+{
+	makePrivate ();
 	return *this;
 }
 
@@ -220,8 +230,7 @@ MutableCString& MutableCString::makeOwnedCopy ()
 bool MutableCString::grow (int32_t newLength)
 {
 	int32_t oldLength = length ();
-	makeWritable ();
-	if(owner == nullptr || !owner->resize (newLength))
+	if(!makePrivate () || !owner->resize (newLength))
 		return false;
 	text = owner->getBuffer ();
 	if(oldLength == 0 && text)
@@ -232,8 +241,7 @@ bool MutableCString::grow (int32_t newLength)
 bool MutableCString::resize (int32_t newLength)
 {
 	int32_t oldLength = length ();
-	makeWritable ();
-	if(owner == nullptr || !owner->resize (newLength))
+	if(!makePrivate () || !owner->resize (newLength))
 		return false;
 	text = owner->getBuffer ();
 	if(text)
@@ -350,9 +358,7 @@ MutableCString& MutableCString::replace (int32_t start, int32_t count, const cha
 		bytes = own.data ();
 	}
 	int32_t newLength = oldLength - count + int32_t (k);
-	if(int32_t (k) <= count)
-		makeWritable ();
-	else if(!grow (newLength))
+	if(int32_t (k) <= count ? !makePrivate () : !grow (newLength))
 		return *this;
 	char* buffer = getBuffer ();
 	if(buffer == nullptr)
@@ -367,7 +373,8 @@ MutableCString& MutableCString::replace (char from, char to)
 {
 	if(isEmpty () || std::strchr (text, from) == nullptr || from == 0)
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	for(char* c = getBuffer (); c && *c; c++)
 		if(*c == from)
 			*c = to;
@@ -378,7 +385,8 @@ MutableCString& MutableCString::truncate (int32_t newLength)
 {
 	if(newLength < 0 || newLength >= length ())
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	if(char* buffer = getBuffer ())
 		buffer[newLength] = 0;
 	return *this;
@@ -388,7 +396,8 @@ MutableCString& MutableCString::toLowercase ()
 {
 	if(isEmpty ())
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	for(char* c = getBuffer (); c && *c; c++)
 		if(*c >= 'A' && *c <= 'Z')
 			*c = char (*c - 'A' + 'a');
@@ -399,7 +408,8 @@ MutableCString& MutableCString::toUppercase ()
 {
 	if(isEmpty ())
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	for(char* c = getBuffer (); c && *c; c++)
 		if(*c >= 'a' && *c <= 'z')
 			*c = char (*c - 'a' + 'A');
@@ -421,7 +431,8 @@ MutableCString& MutableCString::trimWhitespace ()
 		last--;
 	if(first == 0 && last == total - 1)
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	char* buffer = getBuffer ();
 	if(buffer == nullptr)
 		return *this;

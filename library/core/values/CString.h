@@ -102,6 +102,8 @@ public:
 	char* getBuffer () { return owner ? owner->getBuffer () : nullptr; }
 
 private:
+	/** Copy on write: true when the text object is this handle's alone. */
+	bool makePrivate ();
 	/** Makes the text private and grows it to length bytes; false on failure. */
 	bool grow (int32_t newLength);
 	void readBuffer () { text = owner ? owner->getBuffer () : text; }

@@ -66,9 +66,8 @@ String::String (uint32_t encoding, const char* bytes)
 String::String (const uchar* units)
 : String ()
 {
-	if(units && *units)
+	if(units && *units && makePrivate ())
 	{
-		makeWritable ();
 		text->assignChars (units, -1);
 		refreshTextPointer ();
 	}
@@ -107,19 +106,27 @@ void String::setText (IString* object)
 	refreshTextPointer ();
 }
 
-String& String::makeWritable ()
+bool String::makePrivate ()
 {
 	IString* current = text;
-	if(current->retain () != 2)
+	bool isPrivate = current->retain () == 2;
+	if(!isPrivate)
 	{
 		IString* copy = current->clone ();
 		if(copy)
 		{
 			current->release ();
 			setText (copy);
+			isPrivate = true;
 		}
 	}
 	current->release ();
+	return isPrivate;
+}
+
+String& String::makeWritable ()
+{
+	makePrivate ();
 	return *this;
 }
 
@@ -244,7 +251,8 @@ String& String::append (const String& other)
 {
 	// Hold the other text: it may be this String's own object.
 	String keep (other);
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->append (keep.text);
 	refreshTextPointer ();
 	return *this;
@@ -258,7 +266,8 @@ String& String::appendASCII (const char* ascii, int32_t length)
 
 bool String::appendCString (uint32_t encoding, const char* bytes, int32_t length)
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return false;
 	bool result = text->appendCString (encoding, bytes, length) == kResultOk;
 	refreshTextPointer ();
 	return result;
@@ -266,7 +275,8 @@ bool String::appendCString (uint32_t encoding, const char* bytes, int32_t length
 
 bool String::appendPascalString (uint32_t encoding, const uint8_t* bytes)
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return false;
 	bool result = text->appendPascalString (encoding, bytes) == kResultOk;
 	refreshTextPointer ();
 	return result;
@@ -276,7 +286,8 @@ String& String::appendChars (const uchar* units, int32_t count)
 {
 	if(count == 0)
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->appendChars (units, count);
 	refreshTextPointer ();
 	return *this;
@@ -285,7 +296,8 @@ String& String::appendChars (const uchar* units, int32_t count)
 String& String::appendRepeated (const String& other, int32_t count)
 {
 	String keep (other);
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->appendRepeated (keep.text, count);
 	refreshTextPointer ();
 	return *this;
@@ -293,7 +305,8 @@ String& String::appendRepeated (const String& other, int32_t count)
 
 String& String::appendPlatformString (PlatformStringRef string)
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->appendPlatformString (string);
 	refreshTextPointer ();
 	return *this;
@@ -302,7 +315,8 @@ String& String::appendPlatformString (PlatformStringRef string)
 String& String::insert (int32_t index, const String& other)
 {
 	String keep (other);
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	int32_t total = text->length ();
 	text->insert (index < 0 ? 0 : (index > total ? total : index), keep.text);
 	refreshTextPointer ();
@@ -318,7 +332,8 @@ String& String::remove (int32_t index, int32_t count)
 		return *this;
 	if(count < 0 || count > total - index)
 		count = total - index;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->remove (index, count);
 	refreshTextPointer ();
 	return *this;
@@ -328,7 +343,8 @@ String& String::truncate (int32_t length)
 {
 	if(length < 0 || length >= text->length ())
 		return *this;
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->truncate (length);
 	refreshTextPointer ();
 	return *this;
@@ -336,7 +352,8 @@ String& String::truncate (int32_t length)
 
 String& String::trimWhitespace ()
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->trimWhitespace ();
 	refreshTextPointer ();
 	return *this;
@@ -344,7 +361,8 @@ String& String::trimWhitespace ()
 
 String& String::toUppercase ()
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->toUppercase ();
 	refreshTextPointer ();
 	return *this;
@@ -352,7 +370,8 @@ String& String::toUppercase ()
 
 String& String::toLowercase ()
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->toLowercase ();
 	refreshTextPointer ();
 	return *this;
@@ -360,7 +379,8 @@ String& String::toLowercase ()
 
 String& String::capitalize ()
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->capitalize ();
 	refreshTextPointer ();
 	return *this;
@@ -370,7 +390,8 @@ String& String::replace (const String& search, const String& replacement, bool c
 {
 	String keepSearch (search);
 	String keepReplacement (replacement);
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->replace (keepSearch.text, keepReplacement.text, caseSensitive ? 0 : kIgnoreCase);
 	refreshTextPointer ();
 	return *this;
@@ -378,7 +399,8 @@ String& String::replace (const String& search, const String& replacement, bool c
 
 String& String::replaceSpecialCharacters ()
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	text->replaceSpecialCharacters ();
 	refreshTextPointer ();
 	return *this;
@@ -386,7 +408,8 @@ String& String::replaceSpecialCharacters ()
 
 String& String::appendIntValue (int64_t value, int32_t digits)
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	Conversion conversion (text);
 	if(conversion)
 		conversion->appendIntValue (value, digits);
@@ -396,7 +419,8 @@ String& String::appendIntValue (int64_t value, int32_t digits)
 
 String& String::appendHexValue (int64_t value, int32_t digits)
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	Conversion conversion (text);
 	if(conversion)
 		conversion->appendHexValue (value, digits);
@@ -406,7 +430,8 @@ String& String::appendHexValue (int64_t value, int32_t digits)
 
 String& String::appendFloatValue (double value, int32_t decimals)
 {
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	Conversion conversion (text);
 	if(conversion)
 		conversion->appendFloatValue (value, decimals);
@@ -417,7 +442,8 @@ String& String::appendFloatValue (double value, int32_t decimals)
 String& String::appendFormat (const String& format, const Variant* arguments, int32_t count)
 {
 	String keep (format);
-	makeWritable ();
+	if(!makePrivate ())
+		return *this;
 	Conversion conversion (text);
 	if(conversion)
 		conversion->appendFormat (keep.text, arguments, count);

@@ -121,5 +121,8 @@ private:
 	void* textPointer;
 
 	void setText (IString* object);
+	/** Copy on write: true when the text object is this String's alone
+	    (cloned if it was shared); false when the clone could not be made. */
+	bool makePrivate ();
 	void refreshTextPointer () { textPointer = text->getTextPointer (); }
 };

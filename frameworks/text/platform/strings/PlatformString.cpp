@@ -199,6 +199,18 @@ bool PlatformString::insert (int32_t index, const uchar* units, int32_t n)
 	return true;
 }
 
+bool PlatformString::appendWidened (const uint8_t* bytes, int32_t n)
+{
+	if(bytes == nullptr || n <= 0)
+		return true;
+	if(n > kMaxUnits - count || !reserve (count + n))
+		return false;
+	for(int32_t i = 0; i < n; i++)
+		data[count + i] = bytes[i];
+	count += n;
+	return true;
+}
+
 void PlatformString::remove (int32_t index, int32_t n)
 {
 	index = clampIndex (index, count);

@@ -32,6 +32,8 @@ public:
 	void remove (int32_t index, int32_t n);
 	void truncate (int32_t newLength);
 	bool assign (const uchar* units, int32_t n);
+	/** Appends n bytes, each widened to one unit (Latin-1, and ASCII as part of it). */
+	bool appendWidened (const uint8_t* bytes, int32_t n);
 
 	/** Removes leading and trailing white space and line ends. */
 	void trimWhitespace ();
