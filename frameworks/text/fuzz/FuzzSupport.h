@@ -1,0 +1,120 @@
+#pragma once
+// What the reader fuzz targets share: an in-memory stream, a handler that
+// keeps the events so they can be compared and replayed, and the allocation
+// seam of this stand-alone deliverable.
+
+#include "text/json/AttributeHandler.h"
+#include "text/streams/IStream.h"
+#include "core/portable/RefCounted.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Fuzz {
+
+/** Reads the given bytes; collects what is written. */
+class MemoryStream: public RefCounted,
+                    public IStream
+{
+public:
+	MemoryStream (const uint8_t* data, size_t size) : bytes (reinterpret_cast<const char*> (data), size) {}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		QUERY_INTERFACE (IStream)
+		return RefCounted::queryInterface (iid, object);
+	}
+	DELEGATE_REFCOUNT (RefCounted)
+
+	int32_t read (void* buffer, int32_t size) override
+	{
+		size_t count = size > 0 ? std::min (size_t (size), bytes.size () - position) : 0;
+		std::memcpy (buffer, bytes.data () + position, count);
+		position += count;
+		return int32_t (count);
+	}
+	int32_t write (const void* buffer, int32_t size) override
+	{
+		bytes.append (static_cast<const char*> (buffer), size_t (size));
+		return size;
+	}
+	int64_t tell () override { return int64_t (position); }
+	bool isSeekable () override { return false; }
+	int64_t seek (int64_t, int32_t) override { return -1; }
+
+	std::string bytes;
+	size_t position = 0;
+};
+
+/** Keeps every event; replay hands them to another handler. */
+class EventLog: public Core::AttributeHandler
+{
+public:
+	struct Event
+	{
+		char kind;
+		std::string name;
+		std::string text;
+		int64_t integer = 0;
+		double real = 0;
+
+		bool operator== (const Event& o) const
+		{
+			return kind == o.kind && name == o.name && text == o.text && integer == o.integer &&
+			       std::memcmp (&real, &o.real, sizeof(double)) == 0;
+		}
+	};
+
+	std::vector<Event> events;
+	bool sawNonFinite = false;
+
+	bool startObject (const char* name, int32_t) override { return add ('{', name); }
+	bool endObject (const char* name, int32_t) override { return add ('}', name); }
+	bool startArray (const char* name, int32_t) override { return add ('[', name); }
+	bool endArray (const char* name, int32_t) override { return add (']', name); }
+	bool setInt (const char* name, int64_t value, int32_t) override { add ('i', name); events.back ().integer = value; return true; }
+	bool setFloat (const char* name, double value, int32_t) override
+	{
+		add ('f', name);
+		events.back ().real = value;
+		sawNonFinite = sawNonFinite || !std::isfinite (value);
+		return true;
+	}
+	bool setBool (const char* name, bool value, int32_t) override { add ('b', name); events.back ().integer = value; return true; }
+	bool setString (const char* name, const char* text, int32_t) override { add ('s', name); events.back ().text = text; return true; }
+	bool setNull (const char* name, int32_t) override { return add ('n', name); }
+
+	void replay (Core::AttributeHandler& handler) const
+	{
+		for(const Event& e : events)
+		{
+			const char* name = e.name.c_str ();
+			switch(e.kind)
+			{
+			case '{': handler.startObject (name, 0); break;
+			case '}': handler.endObject (name, 0); break;
+			case '[': handler.startArray (name, 0); break;
+			case ']': handler.endArray (name, 0); break;
+			case 'i': handler.setInt (name, e.integer, 0); break;
+			case 'f': handler.setFloat (name, e.real, 0); break;
+			case 'b': handler.setBool (name, e.integer != 0, 0); break;
+			case 's': handler.setString (name, e.text.c_str (), 0); break;
+			default: handler.setNull (name, 0); break;
+			}
+		}
+	}
+
+private:
+	bool add (char kind, const char* name)
+	{
+		if(name == nullptr)
+			std::abort ();  // readers never pass null
+		events.push_back ({kind, name, {}});
+		return true;
+	}
+};
+
+} // namespace Fuzz
