@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 /** A queue that is emptied (and its events released) when the test ends. */
@@ -372,4 +375,39 @@ TEST (QueuedEndpoint, TakesEveryEventAndCopiesPostedRecords)
 	EventHandle second (endpoint.getQueue ().pop ());
 	EXPECT_EQ (second.get (), ka);
 	EXPECT_FALSE (endpoint.hasWaiting ());
+}
+
+TEST (EventQueue, ProducersAndAConsumerOnManyThreadsLoseAndLeakNothing)
+{
+	int32_t freeBefore = EventPool::get (EventPool::kMedium).countFree ();
+	QueuedEndpoint endpoint (NetworkActivityCounters::kUdpTransport);
+	std::atomic<int> running {4};
+	std::vector<std::thread> producers;
+	for(int t = 0; t < 4; t++)
+		producers.emplace_back ([&, t] {
+			ParamIncrementEvent pi = param<ParamIncrementEvent> ("steps");
+			pi.a = uint32_t (t); // one key per producer
+			pi.step = 1;
+			for(int i = 0; i < 5000; i++)
+				endpoint.post (pi);
+			running--;
+		});
+
+	// The consumer adds up every step it pops; merged steps add up too.
+	int64_t total = 0;
+	auto drain = [&] {
+		while(EventObject* e = endpoint.getQueue ().pop ())
+		{
+			total += static_cast<ParamIncrementEvent*> (e->record ())->step;
+			e->release ();
+		}
+	};
+	while(running.load () > 0)
+		drain ();
+	for(auto& p : producers)
+		p.join ();
+	drain ();
+
+	EXPECT_EQ (total, 4 * 5000);
+	EXPECT_EQ (EventPool::get (EventPool::kMedium).countFree (), freeBefore);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The concrete event objects: a record of one type, for the blob types with
-// the buffer that holds the bytes, in a pool variant and a heap variant.
-// Which of the two an object is, is told by its release () alone.
+// the buffer that holds the bytes, and their operation tables for pool and
+// heap objects.
 
 #include "devicenet/EventObject.h"
 #include "devicenet/ZqEvents.h"
@@ -16,9 +16,11 @@ template<class R>
 class RecordEvent : public EventObject
 {
 public:
-	ZqEventRecord* record () override { return &data; }
+	explicit RecordEvent (const Operations* operations)
+	: EventObject (operations)
+	{}
 
-	R data {};
+	R data;
 };
 
 /** An event that keeps the bytes of a blob record in its own buffer. */
@@ -26,7 +28,7 @@ class BlobEventObject : public EventObject
 {
 public:
 	/** The record as a blob record. */
-	virtual BlobEvent& blob () = 0;
+	BlobEvent& blob () { return *static_cast<BlobEvent*> (record ()); }
 
 	/** Sizes the buffer to length bytes (keeping the bytes it holds) and
 	    points the record at it; false when memory is short. */
@@ -53,59 +55,64 @@ public:
 	uint8_t* bytes () const { return buffer.begin (); }
 
 	Core::Buffer buffer;
+
+protected:
+	explicit BlobEventObject (const Operations* operations)
+	: EventObject (operations)
+	{}
 };
 
 template<class R>
 class BlobRecordEvent : public BlobEventObject
 {
 public:
-	ZqEventRecord* record () override { return &data; }
-	BlobEvent& blob () override { return data; }
+	explicit BlobRecordEvent (const Operations* operations)
+	: BlobEventObject (operations)
+	{}
 
-	R data {};
+	R data;
 };
 
-/** An event in a block of pool kPool; release () puts the block back. */
-template<class Base, int kPool>
-class PooledEvent final : public Base
+/** The two operation tables of an event class drawn from pool kPool. */
+template<class Object, int kPool>
+struct EventOperations
 {
-public:
-	void release () override
+	static void destroy (EventObject* event) { static_cast<Object*> (event)->~Object (); }
+
+	static void releaseToPool (EventObject* event)
 	{
-		void* block = this;
-		this->~PooledEvent ();
-		EventPool::get (kPool).giveBack (block);
+		destroy (event);
+		EventPool::get (kPool).giveBack (event);
 	}
-};
 
-/** An event taken from the heap; release () frees it. */
-template<class Base>
-class HeapEvent final : public Base
-{
-public:
-	void release () override
+	static void releaseToHeap (EventObject* event)
 	{
-		void* block = this;
-		this->~HeapEvent ();
-		zq_free (block);
+		destroy (event);
+		zq_free (event);
 	}
+
+	static ZqEventRecord* record (EventObject* event) { return &static_cast<Object*> (event)->data; }
+
+	static constexpr EventObject::Operations kPooled = {destroy, releaseToPool, record};
+	static constexpr EventObject::Operations kHeap = {destroy, releaseToHeap, record};
 };
 
-/** A new event object of class Base from pool kPool, or from the heap when
-    the pool is exhausted (or kPool is EventPool::kHeapOnly); null when the
-    heap fails too. */
-template<class Base, int kPool>
-Base* makeEventObject ()
+/** A new event object of class Object from pool kPool, or from the heap
+    when the pool is exhausted (or kPool is EventPool::kHeapOnly); null when
+    the heap fails too. The record is left for the caller to initialize. */
+template<class Object, int kPool>
+Object* makeEventObject ()
 {
+	using Ops = EventOperations<Object, kPool>;
 	if constexpr(kPool != EventPool::kHeapOnly)
 	{
-		static_assert (sizeof(PooledEvent<Base, kPool>) <= EventPool::kBlockSizes[kPool], "event too large for its pool");
-		static_assert (alignof(PooledEvent<Base, kPool>) <= 16, "pool blocks are 16-byte aligned");
+		static_assert (sizeof(Object) <= EventPool::kBlockSizes[kPool], "event too large for its pool");
+		static_assert (alignof(Object) <= 16, "pool blocks are 16-byte aligned");
 		if(void* block = EventPool::get (kPool).take ())
-			return new (block) PooledEvent<Base, kPool> ();
+			return new (block) Object (&Ops::kPooled);
 	}
-	void* block = zq_malloc (sizeof(HeapEvent<Base>));
+	void* block = zq_malloc (sizeof(Object));
 	if(block == nullptr)
 		return nullptr;
-	return new (block) HeapEvent<Base> ();
+	return new (block) Object (&Ops::kHeap);
 }

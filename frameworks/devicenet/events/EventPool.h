@@ -45,10 +45,11 @@ public:
 
 	/** A free block, or null when the pool is exhausted. */
 	void* take () { return freeBlocks.pop (); }
-	/** Puts a block taken from this pool back. */
+	/** Puts a block taken from this pool back. Its first word is the link,
+	    which a concurrent pop may be reading, so it is cleared atomically. */
 	void giveBack (void* block)
 	{
-		*static_cast<void**> (block) = nullptr;
+		__atomic_store_n (static_cast<void**> (block), nullptr, __ATOMIC_RELAXED);
 		freeBlocks.push (block);
 	}
 

@@ -518,7 +518,7 @@ template<class R, class Object, int kPool>
 class TypedEventType : public EventType
 {
 public:
-	static_assert (EventPool::poolFor (sizeof(HeapEvent<Object>)) == kPool,
+	static_assert (EventPool::poolFor (sizeof(Object)) == kPool,
 	               "a type draws from the smallest pool that holds its event object");
 
 	uint32_t typeCode () const override { return R::kType; }
