@@ -68,8 +68,12 @@ TEST (TcpConnection, ConnectionThatCannotBeMadeIsRetriedThreeTimesThenLost)
 		ASSERT_TRUE (sendAndFail (manager, errors, failure)) << "failure " << failure;
 	ASSERT_EQ (errors.calls.size (), 4u);
 	for(size_t i = 0; i < 3; i++)
+	{
 		EXPECT_TRUE (errors.calls[i].retried) << i;
+		EXPECT_EQ (errors.calls[i].code, 1003u) << i;
+	}
 	EXPECT_FALSE (errors.calls[3].retried);
+	EXPECT_EQ (errors.calls[3].code, 1004u);
 	EXPECT_EQ (errors.calls[3].host, "127.0.0.1");
 	EXPECT_EQ (errors.calls[3].port, port);
 	EXPECT_EQ (errors.calls[3].type, Connection::kOutgoing);
@@ -290,8 +294,46 @@ TEST (TcpConnection, ExternalConnectionStampsIdsAndOffersEventsToItsHandler)
 
 	// A failed external connection is removed from the list, not destroyed.
 	far.reset ();
+	ErrorRecorder errors;
+	manager.setErrorListener (&errors);
 	ASSERT_TRUE (pump (manager, [&] { return manager.getExternal ().isEmpty (); }));
+	ASSERT_EQ (errors.calls.size (), 1u);
+	EXPECT_EQ (errors.calls[0].code, 1005u);
+	EXPECT_EQ (errors.calls[0].host, "(External)");
 	EXPECT_FALSE (manager.removeExternalConnection (stream));
 	delete connection;
 	delete stream;
+}
+
+TEST (TcpConnection, ErrorListenerMayRemoveTheFailedConnection)
+{
+	// The network manager drops the server entries of a failed connection
+	// from inside the callback, which can destroy the connection there.
+	struct RemovingListener: IConnectionErrorListener
+	{
+		void onConnectionError (Connection*, bool retried) override
+		{
+			calls++;
+			if(!retried)
+				manager->removeOutgoingConnection (target);
+		}
+		ConnectionManager* manager = nullptr;
+		OutgoingTarget target;
+		int calls = 0;
+	} listener;
+
+	ReportCollector reports;
+	LocalNetworkInfo network;
+	ConnectionManager manager (&network);
+	listener.manager = &manager;
+	listener.target = loopbackTarget (closedPort ());
+	manager.setErrorListener (&listener);
+	ASSERT_NE (manager.addOutgoingConnection (listener.target), 0);
+	for(int failure = 1; failure <= 4; failure++)
+	{
+		manager.getOutgoing ()[0]->post (keepAlive (1, 2));
+		ASSERT_TRUE (pump (manager, [&] { return listener.calls >= failure; }, 500));
+	}
+	EXPECT_TRUE (manager.getOutgoing ().isEmpty ());
+	EXPECT_EQ (reports.count ("Connection lost!!!"), 1);
 }

@@ -108,9 +108,9 @@ struct ErrorRecorder: IConnectionErrorListener
 		const char* host = nullptr;
 		uint16_t port = 0;
 		connection->getPeer (host, port);
-		calls.push_back ({retried, host ? host : "", port, connection->getType ()});
+		calls.push_back ({retried, host ? host : "", port, connection->getType (), connectionErrorCode (*connection, retried)});
 	}
-	struct Call { bool retried; std::string host; uint16_t port; int32_t type; };
+	struct Call { bool retried; std::string host; uint16_t port; int32_t type; uint32_t code; };
 	std::vector<Call> calls;
 };
 

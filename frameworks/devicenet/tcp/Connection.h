@@ -67,6 +67,8 @@ public:
 	/** Unregisters and destroys the first proxy for the remote id. */
 	bool removeProxy (uint32_t remoteId);
 	int32_t countProxies () const { return proxies.count (); }
+	/** Unregisters and destroys every proxy; done before the connection is destroyed. */
+	void destroyProxies ();
 
 protected:
 	bool failed = false;
@@ -95,5 +97,4 @@ protected:
 	/** The error check that ends every kind's cycle. */
 	void checkError (const char* message);
 	void dropOutgoing () { queue.clear (); }
-	void destroyProxies ();
 };

@@ -13,6 +13,17 @@
 #include <cerrno>
 #include <cstring>
 
+uint32_t connectionErrorCode (const Connection& connection, bool retried)
+{
+	if(connection.getType () == Connection::kExternal)
+		return kExternalConnectionFailed;
+	return retried ? kConnectionRetried : kConnectionLost;
+}
+
+//************************************************************************************************
+// ConnectionManager
+//************************************************************************************************
+
 ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo)
 : incoming (5),
   outgoing (5),
@@ -26,6 +37,14 @@ ConnectionManager::~ConnectionManager ()
 	stopListening ();
 	closeAll ();
 	delete udp;
+}
+
+void ConnectionManager::destroy (Connection* connection)
+{
+	// The proxies go first, so that no event is handed to a connection that
+	// is being destroyed.
+	connection->destroyProxies ();
+	delete connection;
 }
 
 //************************************************************************************************
@@ -118,7 +137,7 @@ void ConnectionManager::stopListening ()
 	}
 	listenerCount = 0;
 	for(Connection* connection : incoming)
-		delete connection;
+		destroy (connection);
 	incoming.removeAll ();
 	ZQReportMessage (0, "Stopped listening");
 }
@@ -188,15 +207,20 @@ bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, b
 
 	for(Connection* connection : failed)
 	{
+		// The error listener may remove server entries and with them
+		// connections of this list: only those still listed are handled.
+		if(!connections.contains (connection))
+			continue;
 		bool ok = connection->retry ();
 		if(errorListener)
 			errorListener->onConnectionError (connection, ok);
 		if(ok)
 			continue;
 		ZQReportMessage (0, "Connection lost!!!");
-		connections.remove (connection);
+		if(!connections.remove (connection))
+			continue;
 		if(!isExternal)
-			delete connection;
+			destroy (connection);
 	}
 	return activity;
 }
@@ -286,7 +310,7 @@ void ConnectionManager::removeOutgoingConnection (const OutgoingTarget& target)
 	if(--connection->users <= 0)
 	{
 		outgoing.remove (connection);
-		delete connection;
+		destroy (connection);
 	}
 }
 
@@ -317,20 +341,20 @@ bool ConnectionManager::removeExternalConnection (IConnectionStream* stream)
 	if(connection == nullptr)
 		return false;
 	external.remove (connection);
-	delete connection;
+	destroy (connection);
 	return true;
 }
 
 void ConnectionManager::closeAll ()
 {
 	for(Connection* connection : incoming)
-		delete connection;
+		destroy (connection);
 	incoming.removeAll ();
 	for(Connection* connection : outgoing)
-		delete connection;
+		destroy (connection);
 	outgoing.removeAll ();
 	for(Connection* connection : external)
-		delete connection;
+		destroy (connection);
 	external.removeAll ();
 	if(udp)
 		udp->closeAll ();

@@ -90,6 +90,7 @@ private:
 	UdpTransport* udp = nullptr;
 	LocalNetworkInfo& network;
 
+	static void destroy (Connection* connection);
 	Socket* makeListener (const SocketAddress& address, bool reuseAddress);
 	bool processVector (Core::Vector<Connection*>& connections, bool sendOnly, bool isExternal);
 	static const char* hostText (const OutgoingTarget& target);
