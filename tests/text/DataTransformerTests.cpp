@@ -329,3 +329,30 @@ TEST (Crc32, MatchesTheCheckValueAndContinuesOverPieces)
 		EXPECT_EQ (Crc32 (data.data () + split, uint32_t (data.size () - split), first), whole) << split;
 	}
 }
+
+TEST (DataTransformers, ZeroLengthsTransformNothingAndFailNothing)
+{
+	for(const UID* classId : {&kZlib, &kBase16, &kBase32, &kBase64})
+		for(int32_t mode : {0, 1})
+		{
+			AutoPtr<IDataTransformer> transformer (CreateDataTransformer (*classId, mode));
+			ASSERT_EQ (transformer->begin (0, 0), kResultOk);
+			uint8_t byte = 0;
+			TransformBlock empty;
+			empty.input = &byte;
+			empty.output = &byte;
+			int32_t consumed = -1, produced = -1;
+			transformer->transform (empty, consumed, produced);
+			EXPECT_EQ (consumed, 0);
+			EXPECT_EQ (produced, 0);
+			transformer->end ();
+
+			AutoPtr<MemoryTestStream> target (new MemoryTestStream ("x"));
+			AutoPtr<IStream> writer (CreateTransformStream (target, transformer, true));
+			EXPECT_EQ (writer->write ("", 0), 0);
+			AutoPtr<IStream> reader (CreateTransformStream (target, transformer, false));
+			char buffer[4];
+			EXPECT_EQ (reader->read (buffer, 0), 0);
+			EXPECT_EQ (reader->tell (), 0);
+		}
+}

@@ -7,11 +7,15 @@
 
 struct BaseNCoding
 {
+	BaseNCoding (int32_t bitsPerSymbol, int32_t bytesPerBlock, int32_t symbolsPerBlock, const char* alphabet,
+	             bool ignoresCase);
+
 	int32_t bitsPerSymbol;
 	int32_t bytesPerBlock;
 	int32_t symbolsPerBlock;
 	const char* alphabet;  ///< pad character, then the symbols
 	bool ignoresCase;      ///< the decoder reads lower-case letters as upper-case
+	uint8_t values[256];   ///< the value of each character, 0 outside the alphabet
 
 	static constexpr int32_t kMaxBytesPerBlock = 5;
 	static constexpr int32_t kMaxSymbolsPerBlock = 8;
@@ -19,7 +23,7 @@ struct BaseNCoding
 	char padCharacter () const { return alphabet[0]; }
 	char symbol (uint32_t value) const { return alphabet[value + 1]; }
 	/** The value of a symbol character; 0 for a character outside the alphabet. */
-	uint32_t valueOf (char c) const;
+	uint32_t valueOf (char c) const { return values[static_cast<uint8_t> (c)]; }
 
 	static const BaseNCoding kBase16;
 	static const BaseNCoding kBase32;

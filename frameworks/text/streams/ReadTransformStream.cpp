@@ -44,6 +44,18 @@ tresult ReadTransformStream::queryInterface (UIDRef iid, void** object)
 	return RefCounted::queryInterface (iid, object);
 }
 
+void ReadTransformStream::compact ()
+{
+	// Moving only once half the buffer has been taken keeps a transformer
+	// that takes a few bytes per call (the base-n codings) linear in the data.
+	const int32_t capacity = int32_t (inputBuffer.getSize ());
+	if(start > 0 && start + waiting == capacity && start >= capacity / 2)
+	{
+		std::memmove (inputBuffer.begin (), inputBuffer.begin () + start, size_t (waiting));
+		start = 0;
+	}
+}
+
 int32_t ReadTransformStream::read (void* buffer, int32_t size)
 {
 	if(size <= 0 || buffer == nullptr || inputBuffer.isEmpty ())
@@ -57,15 +69,17 @@ int32_t ReadTransformStream::read (void* buffer, int32_t size)
 	for(;;)
 	{
 		int32_t added = 0;
-		if(!block.last && waiting < capacity)
+		compact ();
+		int32_t free = capacity - start - waiting;
+		if(!block.last && free > 0)
 		{
-			int32_t count = source ? source->read (input + waiting, capacity - waiting) : 0;
+			int32_t count = source ? source->read (input + start + waiting, free) : 0;
 			if(count > 0)
-				waiting += added = count < capacity - waiting ? count : capacity - waiting;
+				waiting += added = count < free ? count : free;
 			else
 				block.last = true;
 		}
-		block.input = input;
+		block.input = input + start;
 		block.inputLength = waiting;
 
 		int32_t consumed = 0, produced = 0;
@@ -74,7 +88,7 @@ int32_t ReadTransformStream::read (void* buffer, int32_t size)
 		if(consumed > 0)
 		{
 			waiting -= consumed;
-			std::memmove (input, input + consumed, size_t (waiting));
+			start = waiting > 0 ? start + consumed : 0;
 		}
 		block.output += produced;
 		block.outputLength -= produced;
@@ -95,8 +109,13 @@ int32_t ReadTransformStream::read (void* buffer, int32_t size)
 
 int32_t ReadTransformStream::pushBack (const void* bytes, int32_t count)
 {
-	if(bytes == nullptr || count <= 0)
+	if(bytes == nullptr || count <= 0 || inputBuffer.isEmpty ())
 		return 0;
+	if(start > 0)
+	{
+		std::memmove (inputBuffer.begin (), inputBuffer.begin () + start, size_t (waiting));
+		start = 0;
+	}
 	int32_t room = int32_t (inputBuffer.getSize ()) - waiting;
 	int32_t taken = count < room ? count : room;
 	if(taken > 0)
