@@ -115,7 +115,7 @@ TEST (StringHandle, RangesOutsideTheTextAreCutToIt)
 		const char* removed;
 	};
 	const EditCase editCases[] = {{-3, 1, "XYhello", "ello"}, {2, 2, "heXYllo", "heo"}, {5, 1, "helloXY", "hello"},
-	                              {99, 99, "helloXY", "hello"}, {3, -1, "helXYlo", "hel"}, {0, INT32_MAX, "XYhello", ""}};
+	                              {99, 99, "helloXY", "hello"}, {3, -1, "helXYlo", "hello"}, {0, INT32_MAX, "XYhello", ""}};
 	for(const EditCase& c : editCases)
 	{
 		String inserted (hello);

@@ -328,9 +328,9 @@ String& String::remove (int32_t index, int32_t count)
 	int32_t total = text->length ();
 	if(index < 0)
 		index = 0;
-	if(index >= total || count == 0)
+	if(index >= total || count <= 0)
 		return *this;
-	if(count < 0 || count > total - index)
+	if(count > total - index)
 		count = total - index;
 	if(!makePrivate ())
 		return *this;

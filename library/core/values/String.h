@@ -87,7 +87,7 @@ public:
 	String& appendPlatformString (PlatformStringRef string);
 	/** Inserts before index (cut to 0..length). */
 	String& insert (int32_t index, const String& other);
-	/** Removes count units at index (cut to the text). */
+	/** Removes count units at index (cut to the text; a count below 1 removes nothing). */
 	String& remove (int32_t index, int32_t count);
 	/** Cuts to length; a length below 0 or not below the current one changes nothing. */
 	String& truncate (int32_t length);

@@ -214,10 +214,10 @@ bool PlatformString::appendWidened (const uint8_t* bytes, int32_t n)
 void PlatformString::remove (int32_t index, int32_t n)
 {
 	index = clampIndex (index, count);
-	if(n <= 0)
-		return;
 	if(n > count - index)
 		n = count - index;
+	if(n <= 0)
+		return;
 	std::memmove (data + index, data + index + n, size_t (count - index - n) * sizeof(uchar));
 	count -= n;
 }
