@@ -140,6 +140,32 @@ TEST (TcpConnection, OutgoingConnectionWithNothingToSendNeverOpens)
 	EXPECT_EQ (manager.getOutgoing ()[0]->getStream (), nullptr);
 	EXPECT_FALSE (server.listener->waitReadable (0));
 	EXPECT_TRUE (reports.texts ().empty ());
+	EXPECT_FALSE (manager.hasPendingOutput ());
+	manager.getOutgoing ()[0]->post (keepAlive (1, 2));
+	EXPECT_TRUE (manager.hasPendingOutput ());
+}
+
+TEST (TcpConnection, SendOnlyCycleWritesQueuedEventsAndReadsNothingIncoming)
+{
+	RecordingEndpoint endpoint;
+	PeerServer server;
+	ListeningManager side;
+	std::unique_ptr<Peer> incomingPeer = side.connectPeer ();
+	ASSERT_TRUE (incomingPeer);
+	ASSERT_TRUE (incomingPeer->write (frame (keepAlive (5, uint32_t (endpoint.id)))));
+	ASSERT_NE (side.manager.addOutgoingConnection (loopbackTarget (server.port)), 0);
+	side.manager.getOutgoing ()[0]->post (keepAlive (1, 2));
+
+	for(int i = 0; i < 100 && side.manager.hasPendingOutput (); i++)
+		side.manager.processConnections (true);
+	EXPECT_FALSE (side.manager.hasPendingOutput ());
+	std::unique_ptr<Peer> outgoingPeer = server.accept ();
+	ASSERT_TRUE (outgoingPeer);
+	Bytes header, payload;
+	ASSERT_TRUE (outgoingPeer->readRecord (header, payload));
+	EXPECT_EQ (payload, payloadOf (keepAlive (1, 2)));
+	EndpointRegistry::instance ().drain ();
+	EXPECT_TRUE (endpoint.received.empty ()) << "incoming connections wait for a full cycle";
 }
 
 TEST (TcpConnection, UnresolvableHostDropsTheQueuedEventsAndTriesAgainLater)
@@ -242,6 +268,31 @@ TEST (TcpConnection, PeriodicEventsGoByUdpOnlyOnceThePeerGaveItsPort)
 	EXPECT_FALSE (peer->socket->waitReadable (5));
 }
 
+TEST (TcpConnection, OutgoingPeriodicEventsUseTheServersUdpPortFromTheStart)
+{
+	PeerServer server;
+	Socket udp (kFamilyIPv4, SOCK_DGRAM, 0);
+	ASSERT_TRUE (udp.bind (SocketAddress::ipv4 (127, 0, 0, 1)));
+	SocketAddress bound;
+	udp.getLocalAddress (bound);
+	LocalNetworkInfo network;
+	ConnectionManager manager (&network);
+	OutgoingTarget target = loopbackTarget (server.port);
+	target.udpPort = bound.port;
+	ASSERT_NE (manager.addOutgoingConnection (target), 0);
+	Connection* connection = manager.getOutgoing ()[0];
+	connection->post (keepAlive (1, 2)); // opens the connection
+
+	EventObject* periodic = EventFactory::instance ().clone (keepAlive (3, 4));
+	periodic->periodic = 1;
+	connection->onEvent (periodic, periodic->record ());
+	ASSERT_TRUE (pump (manager, [&] { return udp.waitReadable (0); }));
+	uint8_t datagram[64];
+	SocketAddress from;
+	ASSERT_EQ (udp.recvFrom (datagram, sizeof(datagram), from), 12);
+	EXPECT_EQ (Bytes (datagram + 6, datagram + 12), payloadOf (keepAlive (3, 4)));
+}
+
 TEST (TcpConnection, ExternalConnectionStampsIdsAndOffersEventsToItsHandler)
 {
 	// The external stream is one end of a loopback connection; the test holds the other.
@@ -292,7 +343,9 @@ TEST (TcpConnection, ExternalConnectionStampsIdsAndOffersEventsToItsHandler)
 	ASSERT_TRUE (far->readRecord (header, payload));
 	EXPECT_EQ (payload, payloadOf (keepAlive (0, 44))) << "outgoing events leave without a source";
 
-	// A failed external connection is removed from the list, not destroyed.
+	// A failed external connection stops being served and carries no more
+	// events, and stays until its owner removes it.
+	int32_t proxyId = int32_t (endpoint.received[0].a);
 	far.reset ();
 	ErrorRecorder errors;
 	manager.setErrorListener (&errors);
@@ -300,8 +353,11 @@ TEST (TcpConnection, ExternalConnectionStampsIdsAndOffersEventsToItsHandler)
 	ASSERT_EQ (errors.calls.size (), 1u);
 	EXPECT_EQ (errors.calls[0].code, 1005u);
 	EXPECT_EQ (errors.calls[0].host, "(External)");
+	EXPECT_EQ (manager.findExternalConnection (stream), nullptr);
+	EXPECT_FALSE (EndpointRegistry::instance ().isListed (proxyId));
+	EXPECT_EQ (EndpointRegistry::instance ().lookup (proxyId), nullptr);
+	EXPECT_TRUE (manager.removeExternalConnection (stream));
 	EXPECT_FALSE (manager.removeExternalConnection (stream));
-	delete connection;
 	delete stream;
 }
 

@@ -28,6 +28,7 @@ ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo)
 : incoming (5),
   outgoing (5),
   external (5),
+  failedExternal (5),
   udp (new (std::nothrow) UdpTransport),
   network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ())
 {}
@@ -221,6 +222,15 @@ bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, b
 			continue;
 		if(!isExternal)
 			destroy (connection);
+		else
+		{
+			// The caller still holds a failed external connection by its
+			// stream: it stops carrying events and is destroyed when the
+			// caller removes it, or at closeAll.
+			connection->destroyProxies ();
+			if(!failedExternal.add (connection))
+				destroy (connection);
+		}
 	}
 	return activity;
 }
@@ -337,10 +347,18 @@ ExternalConnection* ConnectionManager::findExternalConnection (IConnectionStream
 
 bool ConnectionManager::removeExternalConnection (IConnectionStream* stream)
 {
-	ExternalConnection* connection = findExternalConnection (stream);
-	if(connection == nullptr)
-		return false;
-	external.remove (connection);
+	Connection* connection = findExternalConnection (stream);
+	if(connection)
+		external.remove (connection);
+	else
+	{
+		for(Connection* each : failedExternal)
+			if(each->getStream () == stream)
+				connection = each;
+		if(connection == nullptr)
+			return false;
+		failedExternal.remove (connection);
+	}
 	destroy (connection);
 	return true;
 }
@@ -356,6 +374,9 @@ void ConnectionManager::closeAll ()
 	for(Connection* connection : external)
 		destroy (connection);
 	external.removeAll ();
+	for(Connection* connection : failedExternal)
+		destroy (connection);
+	failedExternal.removeAll ();
 	if(udp)
 		udp->closeAll ();
 }

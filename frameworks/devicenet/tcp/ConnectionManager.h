@@ -64,7 +64,9 @@ public:
 	void removeOutgoingConnection (const OutgoingTarget& target);
 
 	ExternalConnection* addExternalConnection (IConnectionStream* stream);
+	/** The connection over the stream among those that are served. */
 	ExternalConnection* findExternalConnection (IConnectionStream* stream) const;
+	/** Destroys the connection over the stream, served or failed; false when there is none. */
 	bool removeExternalConnection (IConnectionStream* stream);
 
 	/** Destroys every connection and closes the UDP transport. */
@@ -87,6 +89,7 @@ private:
 	Core::Vector<Connection*> incoming;
 	Core::Vector<Connection*> outgoing;
 	Core::Vector<Connection*> external;
+	Core::Vector<Connection*> failedExternal;	///< failed, no longer served, until the caller removes them
 	UdpTransport* udp = nullptr;
 	LocalNetworkInfo& network;
 
