@@ -11,7 +11,9 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace SocketTest;
 
@@ -257,4 +259,19 @@ TEST (NamedSemaphore, CreatorRemovesTheNameWhenItCloses)
 	opener.close ();
 	creator.close ();
 	EXPECT_FALSE (opener.open ("zq-socket-test-sem"));
+}
+
+TEST (SocketErrors, SendAllGivesUpOnAPeerThatTakesNothing)
+{
+	uint16_t port = 0;
+	std::unique_ptr<Socket> listener (makeLoopbackListener (port));
+	std::unique_ptr<Socket> client (connectLoopback (port));
+	std::unique_ptr<Socket> server (new Socket (listener->accept ()));
+	client->setOption (kSocketNonBlocking, 1);
+	std::vector<uint8_t> block (64 * 1024 * 1024);
+	auto start = std::chrono::steady_clock::now ();
+	EXPECT_EQ (client->sendAll (block.data (), int32_t (block.size ())), -1);
+	auto waited = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now () - start);
+	EXPECT_GE (waited.count (), Socket::kSendStallLimit);
+	EXPECT_TRUE (client->isWouldBlock (false));
 }

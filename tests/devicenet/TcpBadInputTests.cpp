@@ -1,5 +1,6 @@
 #include "TcpTestSupport.h"
 
+#include <chrono>
 #include <random>
 
 using namespace SocketTest;
@@ -105,4 +106,34 @@ TEST (TcpBadInput, HeaderWithoutItsPayloadWaitsWithoutHoldingUpTheCycle)
 	EXPECT_EQ (side.manager.getIncoming ().count (), 1);
 	ASSERT_TRUE (peer->write (Bytes (record.begin () + 8, record.end ())));
 	ASSERT_TRUE (pump (side.manager, [&] { return endpoint.received.size () == 1; }));
+}
+
+TEST (TcpBadInput, PeerThatNeverReadsDoesNotHoldTheCycleForLong)
+{
+	PeerServer server;
+	LocalNetworkInfo network;
+	ConnectionManager manager (&network);
+	OutgoingTarget target;
+	target.address = "127.0.0.1";
+	target.tcpPort = server.port;
+	target.hid = 1;
+	ASSERT_NE (manager.addOutgoingConnection (target), 0);
+	Connection* connection = manager.getOutgoing ()[0];
+	Bytes data (16000, 0x5A);
+	for(int i = 0; i < 1000; i++)
+		connection->post (jsonMessage (1, 2, data));
+
+	std::unique_ptr<Peer> peer;
+	auto longest = std::chrono::milliseconds (0);
+	for(int cycle = 0; cycle < 40 && !connection->isFailed (); cycle++)
+	{
+		auto start = std::chrono::steady_clock::now ();
+		manager.processConnections (false);
+		longest = std::max (longest, std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now () - start));
+		if(!peer)
+			peer = server.accept (0);
+	}
+	ASSERT_TRUE (peer) << "the peer took the connection but reads nothing";
+	EXPECT_LT (longest.count (), Socket::kSendStallLimit + 1000);
+	EXPECT_TRUE (connection->isFailed () || connection->hasWaiting ());
 }
