@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 using namespace JsonTestSupport;
 
 namespace {
@@ -60,8 +64,8 @@ std::vector<PythonDocument> pythonDocuments (const char* kind, int first, int co
 	for(int i = 0; i < count && i < int (listings.size ()); i++)
 	{
 		std::string path = prefix.path + "." + std::to_string (first + i);
-		ExternalTools::TempFile file;
-		documents.push_back ({ExternalTools::run ("cat " + path), listings[size_t (i)]});
+		std::ifstream file (path, std::ios::binary);
+		documents.push_back ({std::string (std::istreambuf_iterator<char> (file), {}), listings[size_t (i)]});
 		unlink (path.c_str ());
 	}
 	return documents;
