@@ -22,6 +22,20 @@ public:
 		return refill ();
 	}
 
+	/** Takes the buffered bytes up to the next double quote, backslash or
+	    zero byte (not taken) without reading the stream; answers where they
+	    start and how many they are. */
+	int32_t takePlainRun (const char*& start)
+	{
+		start = buffer + index;
+		int32_t i = index;
+		while(i < fill && buffer[i] != '"' && buffer[i] != '\\' && buffer[i] != 0)
+			i++;
+		int32_t count = i - index;
+		index = i;
+		return count;
+	}
+
 private:
 	IO::StreamAdapter& adapter;
 	char buffer[kBufferSize];

@@ -282,6 +282,11 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		{
 			flushPending ();
 			buffer.append (c);
+			// The plain bytes behind it go in one piece.
+			const char* run = nullptr;
+			int32_t count = input.takePlainRun (run);
+			buffer.append (run, count);
+			position += count;
 			take ();
 			continue;
 		}
