@@ -12,6 +12,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev
+  libavahi-compat-libdnssd-dev
   python3 python3-ubjson
   clang libclang-rt-14-dev
   binutils iproute2 util-linux
