@@ -13,5 +13,6 @@ TEST (DataExports, TheLibraryExportsTheStreamAndJsonFunctions)
 	auto crc32 = reinterpret_cast<uint32_t (*) (const void*, uint32_t, uint32_t)> (dlsym (library, "Crc32"));
 	ASSERT_NE (crc32, nullptr);
 	EXPECT_EQ (crc32 ("123456789", 9, 0), 0xCBF43926u);
-	dlclose (library);
+	// Kept loaded: the lock and pool objects the library keeps for the life of
+	// the process are not meant to be unloaded mid-run.
 }
