@@ -1,4 +1,5 @@
 #include "text/streams/ReadTransformStream.h"
+#include "text/streams/TransformSetup.h"
 
 #include <cstring>
 
@@ -25,17 +26,7 @@ ReadTransformStream::~ReadTransformStream ()
 
 bool ReadTransformStream::setup ()
 {
-	if(transformer == nullptr)
-		return false;
-	int32_t inputSize = 0, outputSize = 0;
-	transformer->getBufferSizes (inputSize, outputSize);
-	if(inputSize <= 0)
-		inputSize = 16384;
-	if(outputSize <= 0)
-		outputSize = 16384;
-	if(!inputBuffer.resize (uint32_t (inputSize)) || inputBuffer.getSize () != uint32_t (inputSize))
-		return false;
-	return transformer->begin (inputSize, outputSize) == kResultOk;
+	return beginTransform (transformer, inputBuffer, true);
 }
 
 tresult ReadTransformStream::queryInterface (UIDRef iid, void** object)

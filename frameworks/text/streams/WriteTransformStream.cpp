@@ -1,4 +1,5 @@
 #include "text/streams/WriteTransformStream.h"
+#include "text/streams/TransformSetup.h"
 
 WriteTransformStream::WriteTransformStream (IStream* target, IDataTransformer* transformer)
 : transformer (transformer),
@@ -33,17 +34,7 @@ WriteTransformStream::~WriteTransformStream ()
 
 bool WriteTransformStream::setup ()
 {
-	if(transformer == nullptr)
-		return false;
-	int32_t inputSize = 0, outputSize = 0;
-	transformer->getBufferSizes (inputSize, outputSize);
-	if(inputSize <= 0)
-		inputSize = 16384;
-	if(outputSize <= 0)
-		outputSize = 16384;
-	if(!outputBuffer.resize (uint32_t (outputSize)) || outputBuffer.getSize () != uint32_t (outputSize))
-		return false;
-	return transformer->begin (inputSize, outputSize) == kResultOk;
+	return beginTransform (transformer, outputBuffer, false);
 }
 
 tresult WriteTransformStream::queryInterface (UIDRef iid, void** object)
