@@ -50,39 +50,12 @@ BinaryReader::Outcome BinaryReader::readInteger (int64_t& value)
 	bool ok;
 	switch(marker)
 	{
-	case 'i':
-	{
-		int8_t v = 0;
-		ok = readInt8 (v);
-		value = v;
-		break;
-	}
-	case 'U':
-	{
-		uint8_t v = 0;
-		ok = readUInt8 (v);
-		value = v;
-		break;
-	}
-	case 'I':
-	{
-		int16_t v = 0;
-		ok = readInt16 (v);
-		value = v;
-		break;
-	}
-	case 'l':
-	{
-		int32_t v = 0;
-		ok = readInt32 (v);
-		value = v;
-		break;
-	}
-	case 'L':
-		ok = readInt64 (value);
-		break;
-	default:
-		return kAbsent;
+	case 'i': ok = readWidened (&BinaryReader::readInt8, value); break;
+	case 'U': ok = readWidened (&BinaryReader::readUInt8, value); break;
+	case 'I': ok = readWidened (&BinaryReader::readInt16, value); break;
+	case 'l': ok = readWidened (&BinaryReader::readInt32, value); break;
+	case 'L': ok = readInt64 (value); break;
+	default: return kAbsent;
 	}
 	return ok ? kRead : kFailed;
 }

@@ -40,6 +40,15 @@ private:
 
 	/** The integer of an integer marker; absent for any other marker. */
 	Outcome readInteger (int64_t& value);
+	/** One value through the given read operation, widened to 64 bits. */
+	template<typename T>
+	bool readWidened (bool (BinaryAccessor::*read) (T&), int64_t& value)
+	{
+		T v = 0;
+		bool ok = (this->*read) (v);
+		value = v;
+		return ok;
+	}
 	/** Length and bytes of a string or key (the marker is the length's), then the next marker. */
 	Outcome readText (StringBuffer& buffer);
 	Outcome readKey ();
