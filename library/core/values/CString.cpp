@@ -30,6 +30,18 @@ int32_t bytesPerUnit (uint32_t encoding)
 	}
 }
 
+/** The bytes, or a copy of them in own when they lie in text (length bytes
+    and its zero): growing a handle can move its own text. */
+const char* outsideOf (const char* text, int32_t length, const char* bytes, size_t count, std::vector<char>& own)
+{
+	if(text && bytes >= text && bytes <= text + length)
+	{
+		own.assign (bytes, bytes + count);
+		return own.data ();
+	}
+	return bytes;
+}
+
 } // namespace
 
 // CString ---------------------------------------------------------------------
@@ -261,13 +273,8 @@ MutableCString& MutableCString::append (const char* bytes, int32_t count)
 	int32_t oldLength = length ();
 	if(n > size_t (0x7FFFFFE0 - oldLength))
 		return *this;
-	// The bytes may be this handle's own text, which growing can move.
 	std::vector<char> own;
-	if(text && bytes >= text && bytes <= text + oldLength)
-	{
-		own.assign (bytes, bytes + n);
-		bytes = own.data ();
-	}
+	bytes = outsideOf (text, oldLength, bytes, n, own);
 	if(!grow (oldLength + int32_t (n)))
 		return *this;
 	char* buffer = const_cast<char*> (text);
@@ -324,11 +331,7 @@ MutableCString& MutableCString::insert (int32_t index, const char* bytes)
 	if(k > size_t (0x7FFFFFE0 - oldLength))
 		return *this;
 	std::vector<char> own;
-	if(bytes >= text && bytes <= text + oldLength)
-	{
-		own.assign (bytes, bytes + k);
-		bytes = own.data ();
-	}
+	bytes = outsideOf (text, oldLength, bytes, k, own);
 	if(!grow (oldLength + int32_t (k)))
 		return *this;
 	char* buffer = const_cast<char*> (text);
@@ -352,11 +355,7 @@ MutableCString& MutableCString::replace (int32_t start, int32_t count, const cha
 	if(k > size_t (0x7FFFFFE0 - oldLength))
 		return *this;
 	std::vector<char> own;
-	if(bytes >= text && bytes <= text + oldLength)
-	{
-		own.assign (bytes, bytes + k);
-		bytes = own.data ();
-	}
+	bytes = outsideOf (text, oldLength, bytes, k, own);
 	int32_t newLength = oldLength - count + int32_t (k);
 	if(int32_t (k) <= count ? !makePrivate () : !grow (newLength))
 		return *this;
@@ -394,25 +393,23 @@ MutableCString& MutableCString::truncate (int32_t newLength)
 
 MutableCString& MutableCString::toLowercase ()
 {
-	if(isEmpty ())
-		return *this;
-	if(!makePrivate ())
-		return *this;
-	for(char* c = getBuffer (); c && *c; c++)
-		if(*c >= 'A' && *c <= 'Z')
-			*c = char (*c - 'A' + 'a');
-	return *this;
+	return shiftRange ('A', 'Z', 'a' - 'A');
 }
 
 MutableCString& MutableCString::toUppercase ()
+{
+	return shiftRange ('a', 'z', 'A' - 'a');
+}
+
+MutableCString& MutableCString::shiftRange (char first, char last, int32_t shift)
 {
 	if(isEmpty ())
 		return *this;
 	if(!makePrivate ())
 		return *this;
 	for(char* c = getBuffer (); c && *c; c++)
-		if(*c >= 'a' && *c <= 'z')
-			*c = char (*c - 'a' + 'A');
+		if(*c >= first && *c <= last)
+			*c = char (*c + shift);
 	return *this;
 }
 

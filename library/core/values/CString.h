@@ -106,5 +106,7 @@ private:
 	bool makePrivate ();
 	/** Makes the text private and grows it to length bytes; false on failure. */
 	bool grow (int32_t newLength);
+	/** Adds shift to every byte from first to last, on a private text. */
+	MutableCString& shiftRange (char first, char last, int32_t shift);
 	void readBuffer () { text = owner ? owner->getBuffer () : text; }
 };
