@@ -18,15 +18,7 @@ class Writer final: public TextWriter,
 public:
 	explicit Writer (IO::StreamAdapter* adapter = nullptr);
 
-	bool startObject (const char* name, int32_t flags) override;
-	bool endObject (const char* name, int32_t flags) override;
-	bool startArray (const char* name, int32_t flags) override;
-	bool endArray (const char* name, int32_t flags) override;
-	bool setInt (const char* name, int64_t value, int32_t flags) override;
-	bool setFloat (const char* name, double value, int32_t flags) override;
-	bool setBool (const char* name, bool value, int32_t flags) override;
-	bool setString (const char* name, const char* text, int32_t flags) override;
-	bool setNull (const char* name, int32_t flags) override;
+	DECLARE_ATTRIBUTE_HANDLER
 
 	/** The text of a real as the writer gives it: one decimal for whole
 	    numbers, else up to 50 significant digits; null when not finite.
