@@ -8,6 +8,7 @@
 
 #include "core/values/String.h"
 #include "core/values/Variant.h"
+#include "core/portable/Truncate.h"
 
 #include <clocale>
 #include <cmath>
@@ -38,18 +39,6 @@ public:
 private:
 	locale_t previous = locale_t (0);
 };
-
-/** A double as a 64-bit integer, truncated toward zero and kept in range. */
-int64_t truncateToInt64 (double value)
-{
-	if(std::isnan (value))
-		return 0;
-	if(value >= 9223372036854775807.0)
-		return INT64_MAX;
-	if(value <= -9223372036854775808.0)
-		return INT64_MIN;
-	return static_cast<int64_t> (value);
-}
 
 } // namespace
 
@@ -247,7 +236,7 @@ private:
 		if(argument.getType () == Variant::kInt)
 			return argument.getInt ();
 		if(argument.getType () == Variant::kFloat)
-			return truncateToInt64 (argument.getFloat ());
+			return Core::truncateToInt64 (argument.getFloat ());
 		return 0;
 	}
 

@@ -1,22 +1,6 @@
 #include "core/values/Variant.h"
 #include "core/values/VariantStrings.h"
-
-namespace {
-
-/** A double truncated toward zero; out of range it saturates and NaN gives 0,
-    where a plain conversion would be undefined. */
-int64_t truncateToInt64 (double value)
-{
-	if(!(value == value))
-		return 0;
-	if(value >= 9223372036854775807.0)
-		return INT64_MAX;
-	if(value <= -9223372036854775808.0)
-		return INT64_MIN;
-	return static_cast<int64_t> (value);
-}
-
-} // namespace
+#include "core/portable/Truncate.h"
 
 Variant::Variant (IUnknown* object, bool shared)
 : type (kObject)
@@ -105,7 +89,7 @@ int64_t Variant::asInt (int64_t defaultValue) const
 	switch(getType ())
 	{
 	case kInt: return payload.lValue;
-	case kFloat: return truncateToInt64 (payload.fValue);
+	case kFloat: return Core::truncateToInt64 (payload.fValue);
 	default: return VariantStrings::parseInt (*this, defaultValue);
 	}
 }
@@ -125,7 +109,7 @@ bool Variant::asBool () const
 	switch(getType ())
 	{
 	case kInt: return payload.lValue != 0;
-	case kFloat: return truncateToInt64 (payload.fValue) != 0;
+	case kFloat: return Core::truncateToInt64 (payload.fValue) != 0;
 	case kString: return VariantStrings::isTrueText (payload.string);
 	default: return false;
 	}
