@@ -48,6 +48,14 @@ const ifaddrs* InterfaceIterator::next ()
 	return entry;
 }
 
+const ifaddrs* InterfaceIterator::nextQualified (SocketAddress& address)
+{
+	while(const ifaddrs* entry = next ())
+		if(qualifies (entry) && getAddress (address, entry))
+			return entry;
+	return nullptr;
+}
+
 void InterfaceIterator::end ()
 {
 	if(list)
@@ -76,12 +84,7 @@ bool InterfaceIterator::getNetmask (SocketAddress& mask, const ifaddrs* entry)
 bool getFirstInterfaceAddress (SocketAddress& address)
 {
 	InterfaceIterator iterator;
-	if(!iterator.begin ())
-		return false;
-	while(const ifaddrs* entry = iterator.next ())
-		if(InterfaceIterator::qualifies (entry) && InterfaceIterator::getAddress (address, entry))
-			return true;
-	return false;
+	return iterator.begin () && iterator.nextQualified (address) != nullptr;
 }
 
 void getInterfaceAddresses (Core::Vector<SocketAddress>& addresses)
@@ -89,12 +92,9 @@ void getInterfaceAddresses (Core::Vector<SocketAddress>& addresses)
 	InterfaceIterator iterator;
 	if(!iterator.begin ())
 		return;
-	while(const ifaddrs* entry = iterator.next ())
-	{
-		SocketAddress address;
-		if(InterfaceIterator::qualifies (entry) && InterfaceIterator::getAddress (address, entry))
-			addresses.add (address);
-	}
+	SocketAddress address;
+	while(iterator.nextQualified (address))
+		addresses.add (address);
 }
 
 int32_t getInterfaceAddresses (SocketAddress addresses[], int32_t maxCount)
@@ -103,14 +103,8 @@ int32_t getInterfaceAddresses (SocketAddress addresses[], int32_t maxCount)
 	if(!iterator.begin ())
 		return 0;
 	int32_t count = 0;
-	while(count < maxCount)
-	{
-		const ifaddrs* entry = iterator.next ();
-		if(entry == nullptr)
-			break;
-		if(InterfaceIterator::qualifies (entry) && InterfaceIterator::getAddress (addresses[count], entry))
-			count++;
-	}
+	while(count < maxCount && iterator.nextQualified (addresses[count]))
+		count++;
 	return count;
 }
 
@@ -120,14 +114,13 @@ int32_t getSubnetAddresses (SocketAddress addresses[], int32_t maxCount)
 	if(!iterator.begin ())
 		return 0;
 	int32_t count = 0;
+	SocketAddress address, mask;
 	while(count < maxCount)
 	{
-		const ifaddrs* entry = iterator.next ();
+		const ifaddrs* entry = iterator.nextQualified (address);
 		if(entry == nullptr)
 			break;
-		SocketAddress address, mask;
-		if(!InterfaceIterator::qualifies (entry) || !InterfaceIterator::getAddress (address, entry)
-		   || !InterfaceIterator::getNetmask (mask, entry))
+		if(!InterfaceIterator::getNetmask (mask, entry))
 			continue;
 		bool known = false;
 		for(int32_t i = 0; i < count && !known; i++)
@@ -154,16 +147,13 @@ bool getInterfaceName (char* out, const SocketAddress& ipv4)
 	InterfaceIterator iterator;
 	if(out == nullptr || !iterator.begin ())
 		return false;
-	while(const ifaddrs* entry = iterator.next ())
-	{
-		SocketAddress address;
-		if(InterfaceIterator::qualifies (entry) && InterfaceIterator::getAddress (address, entry)
-		   && address.sameHost (ipv4) && entry->ifa_name)
+	SocketAddress address;
+	while(const ifaddrs* entry = iterator.nextQualified (address))
+		if(address.sameHost (ipv4) && entry->ifa_name)
 		{
 			std::snprintf (out, kInterfaceNameSize, "%s", entry->ifa_name);
 			return true;
 		}
-	}
 	return false;
 }
 

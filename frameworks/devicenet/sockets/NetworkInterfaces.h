@@ -56,6 +56,8 @@ public:
 	bool begin ();
 	/** The current entry, then advances; null at the end. */
 	const ifaddrs* next ();
+	/** The next qualifying entry, its address stored in address; null at the end. */
+	const ifaddrs* nextQualified (SocketAddress& address);
 	void end ();
 
 	static bool qualifies (const ifaddrs* entry);
