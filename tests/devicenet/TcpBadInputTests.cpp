@@ -113,11 +113,7 @@ TEST (TcpBadInput, PeerThatNeverReadsDoesNotHoldTheCycleForLong)
 	PeerServer server;
 	LocalNetworkInfo network;
 	ConnectionManager manager (&network);
-	OutgoingTarget target;
-	target.address = "127.0.0.1";
-	target.tcpPort = server.port;
-	target.hid = 1;
-	ASSERT_NE (manager.addOutgoingConnection (target), 0);
+	ASSERT_NE (manager.addOutgoingConnection (loopbackTarget (server.port)), 0);
 	Connection* connection = manager.getOutgoing ()[0];
 	Bytes data (16000, 0x5A);
 	for(int i = 0; i < 1000; i++)

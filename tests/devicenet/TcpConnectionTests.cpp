@@ -9,16 +9,6 @@ using namespace TcpTest;
 
 namespace {
 
-OutgoingTarget loopbackTarget (uint16_t port, uint32_t hid = 1, bool local = false)
-{
-	OutgoingTarget target;
-	target.address = "127.0.0.1";
-	target.tcpPort = port;
-	target.hid = hid;
-	target.local = local;
-	return target;
-}
-
 /** A port on loopback that nobody listens on. */
 uint16_t closedPort ()
 {

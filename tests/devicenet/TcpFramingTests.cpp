@@ -12,11 +12,7 @@ TEST (TcpFraming, OutgoingRecordIsPrefixVersionLittleEndianLengthAndPayload)
 	PeerServer server;
 	LocalNetworkInfo network;
 	ConnectionManager manager (&network);
-	OutgoingTarget target;
-	target.address = "127.0.0.1";
-	target.tcpPort = server.port;
-	target.hid = 42;
-	int32_t serverId = manager.addOutgoingConnection (target);
+	int32_t serverId = manager.addOutgoingConnection (loopbackTarget (server.port, 42));
 	ASSERT_GE (serverId, EndpointRegistry::kBaseId);
 
 	NetworkActivityManager& activity = NetworkActivityManager::instance ();
@@ -200,11 +196,7 @@ TEST (TcpFraming, SlowReaderReceivesEveryRecordInOrderByteEqual)
 	PeerServer server;
 	LocalNetworkInfo network;
 	ConnectionManager manager (&network);
-	OutgoingTarget target;
-	target.address = "127.0.0.1";
-	target.tcpPort = server.port;
-	target.hid = 1;
-	ASSERT_NE (manager.addOutgoingConnection (target), 0);
+	ASSERT_NE (manager.addOutgoingConnection (loopbackTarget (server.port)), 0);
 	Connection* connection = manager.getOutgoing ()[0];
 
 	const int kRecords = 3000;

@@ -24,6 +24,17 @@ namespace TcpTest {
 
 using Bytes = std::vector<uint8_t>;
 
+/** An outgoing connection to a port on loopback. */
+inline OutgoingTarget loopbackTarget (uint16_t port, uint32_t hid = 1, bool local = false)
+{
+	OutgoingTarget target;
+	target.address = "127.0.0.1";
+	target.tcpPort = port;
+	target.hid = hid;
+	target.local = local;
+	return target;
+}
+
 /** The payload of a record as the event factory writes it. */
 inline Bytes payloadOf (const ZqEventRecord& record)
 {
