@@ -7,30 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FunctionThread.h"
+
 using namespace Core::Threads;
-
-namespace {
-
-template<class Function>
-class FunctionThread: public CoreThread
-{
-public:
-	explicit FunctionThread (Function f) : function (f) {}
-	int32_t run () override { return function (); }
-private:
-	Function function;
-};
-
-template<class Function>
-int32_t runOnThread (Function f)
-{
-	FunctionThread<Function> thread (f);
-	thread.start ();
-	thread.join ();
-	return 0;
-}
-
-} // namespace
+using namespace ThreadTest;
 
 TEST (Mutex, IsRecursiveForItsHolderAndBusyForOthers)
 {

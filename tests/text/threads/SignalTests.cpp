@@ -3,22 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FunctionThread.h"
+
 using namespace Core::Threads;
-
-namespace {
-
-/** Runs a function on a thread of its own. */
-template<class Function>
-class FunctionThread: public CoreThread
-{
-public:
-	explicit FunctionThread (Function f) : function (f) {}
-	int32_t run () override { return function (); }
-private:
-	Function function;
-};
-
-} // namespace
+using namespace ThreadTest;
 
 TEST (Signal, SignalBeforeWaitIsSeenAndAutomaticResetClearsIt)
 {
