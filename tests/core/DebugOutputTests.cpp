@@ -1,38 +1,13 @@
 #include "core/portable/DebugOutput.h"
 #include "text/memory/CoreMalloc.h"
 
+#include "tests/support/StderrCapture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
-namespace {
-
-/** Runs a function with standard error sent to a temporary file; answers what was written. */
-template<class Function>
-std::string captureStderr (Function function)
-{
-	std::fflush (stderr);
-	FILE* file = std::tmpfile ();
-	int saved = dup (STDERR_FILENO);
-	dup2 (fileno (file), STDERR_FILENO);
-	function ();
-	std::fflush (stderr);
-	dup2 (saved, STDERR_FILENO);
-	close (saved);
-
-	std::string text;
-	std::rewind (file);
-	char chunk[4096];
-	size_t got;
-	while((got = std::fread (chunk, 1, sizeof(chunk), file)) > 0)
-		text.append (chunk, got);
-	std::fclose (file);
-	return text;
-}
-
-} // namespace
+using TestSupport::captureStderr;
 
 TEST (DebugOutput, PrintsFormattedTextsCutAt4094Characters)
 {

@@ -2,6 +2,8 @@
 // Runs the machine's own tools (coreutils, Debian's Python) on bytes the tests
 // made, to check the framework's output against independent implementations.
 
+#include "tests/support/StderrCapture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,10 +45,7 @@ struct TempFile
 		std::string result;
 		if(FILE* f = std::fopen (path.c_str (), "rb"))
 		{
-			char buffer[65536];
-			size_t n;
-			while((n = std::fread (buffer, 1, sizeof(buffer), f)) > 0)
-				result.append (buffer, n);
+			result = TestSupport::readToEnd (f);
 			std::fclose (f);
 		}
 		return result;
@@ -64,10 +63,7 @@ inline std::string run (const std::string& command, int* status = nullptr)
 			*status = -1;
 		return output;
 	}
-	char buffer[65536];
-	size_t n;
-	while((n = std::fread (buffer, 1, sizeof(buffer), pipe)) > 0)
-		output.append (buffer, n);
+	output = TestSupport::readToEnd (pipe);
 	int code = pclose (pipe);
 	if(status)
 		*status = WIFEXITED (code) ? WEXITSTATUS (code) : -1;

@@ -1,4 +1,5 @@
 #include "text/debug_malloc/DebugHeap.h"
+#include "tests/support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,8 @@ protected:
 	std::string takeReport ()
 	{
 		std::fflush (report);
-		std::string text;
 		std::rewind (report);
-		char chunk[512];
-		size_t got;
-		while((got = std::fread (chunk, 1, sizeof(chunk), report)) > 0)
-			text.append (chunk, got);
+		std::string text = TestSupport::readToEnd (report);
 		std::fclose (report);
 		report = std::tmpfile ();
 		heap.setReportFile (report);

@@ -1,62 +1,17 @@
 #include "text/platform/DebugPrint.h"
 #include "text/platform/SystemClock.h"
 #include "text/threads/CoreThread.h"
+#include "tests/support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 using namespace Core::Platform;
+using TestSupport::StderrCapture;
 
 namespace {
-
-/** Sends standard error to a temporary file while it lives. */
-class StderrCapture
-{
-public:
-	StderrCapture ()
-	{
-		std::fflush (stderr);
-		file = std::tmpfile ();
-		saved = dup (STDERR_FILENO);
-		dup2 (fileno (file), STDERR_FILENO);
-	}
-
-	~StderrCapture ()
-	{
-		restore ();
-		std::fclose (file);
-	}
-
-	std::string finish ()
-	{
-		restore ();
-		std::string text;
-		std::rewind (file);
-		char chunk[4096];
-		size_t got;
-		while((got = std::fread (chunk, 1, sizeof(chunk), file)) > 0)
-			text.append (chunk, got);
-		return text;
-	}
-
-private:
-	FILE* file = nullptr;
-	int saved = -1;
-
-	void restore ()
-	{
-		if(saved < 0)
-			return;
-		std::fflush (stderr);
-		dup2 (saved, STDERR_FILENO);
-		close (saved);
-		saved = -1;
-	}
-};
 
 class PrintingThread: public Core::Threads::CoreThread
 {
