@@ -56,6 +56,24 @@ inline EventHandle decode (const std::vector<uint8_t>& bytes, size_t length = si
 	return decode (bytes.data (), length == size_t (-1) ? bytes.size () : length);
 }
 
+/** True for the blob-carrying types. */
+inline bool isBlobType (uint32_t type)
+{
+	switch(type)
+	{
+	case BinaryObjectEvent::kType:
+	case JsonMessageEvent::kType:
+	case CompressedJsonMessageEvent::kType:
+	case BinaryJsonMessageEvent::kType:
+	case CompressedBinaryJsonMessageEvent::kType:
+	case ChunkEvent::kType:
+	case EchoQueryEvent::kType:
+	case EchoReplyEvent::kType:
+	case MidiSysExBlobEvent::kType: return true;
+	default: return false;
+	}
+}
+
 /** Fills a record of any of the 36 types with random valid field values:
     texts of random length with their zero, counts within capacity, A, B and
     transfer ids within 16 bits, and nothing in memory-only fields. Blob
@@ -238,16 +256,10 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 		bytes (e.data, e.length);
 		break;
 	}
-	case BinaryObjectEvent::kType:
-	case JsonMessageEvent::kType:
-	case CompressedJsonMessageEvent::kType:
-	case BinaryJsonMessageEvent::kType:
-	case CompressedBinaryJsonMessageEvent::kType:
-	case ChunkEvent::kType:
-	case EchoQueryEvent::kType:
-	case EchoReplyEvent::kType:
-	case MidiSysExBlobEvent::kType:
+	default:
 	{
+		if(!isBlobType (r.type))
+			break; // NO, DL, DQ, KA: no body
 		auto& e = static_cast<BlobEvent&> (r);
 		blob.resize (size_t (below (3000)));
 		bytes (blob.data (), int (blob.size ()));
@@ -264,25 +276,6 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 		}
 		break;
 	}
-	default: break; // NO, DL, DQ, KA: no body
-	}
-}
-
-/** True for the blob-carrying types. */
-inline bool isBlobType (uint32_t type)
-{
-	switch(type)
-	{
-	case BinaryObjectEvent::kType:
-	case JsonMessageEvent::kType:
-	case CompressedJsonMessageEvent::kType:
-	case BinaryJsonMessageEvent::kType:
-	case CompressedBinaryJsonMessageEvent::kType:
-	case ChunkEvent::kType:
-	case EchoQueryEvent::kType:
-	case EchoReplyEvent::kType:
-	case MidiSysExBlobEvent::kType: return true;
-	default: return false;
 	}
 }
 
