@@ -1,7 +1,8 @@
 #pragma once
 // What the reader fuzz targets share: an in-memory stream, a handler that
-// keeps the events so they can be compared and replayed, and the allocation
-// seam of this stand-alone deliverable.
+// keeps the events so they can be compared and replayed (the JSON benchmarks
+// replay documents through it too), and the allocation seam of this
+// stand-alone deliverable.
 
 #include "text/json/AttributeHandler.h"
 #include "text/streams/IStream.h"

@@ -5,6 +5,7 @@
 #include "text/json/JsonReader.h"
 #include "text/json/JsonWriter.h"
 #include "core/portable/RefCounted.h"
+#include "text/fuzz/FuzzSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/reader.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using Fuzz::EventLog;
 
 /** Reads a string; counts and drops what is written. */
 class MemoryStream: public RefCounted,
@@ -105,38 +108,6 @@ public:
 	bool setNull (const char*, int32_t) override { return ++events; }
 };
 
-/** Keeps the events of a document to write them again. */
-class EventLog: public Core::AttributeHandler
-{
-public:
-	struct Event
-	{
-		char kind;
-		std::string name;
-		std::string text;
-		int64_t integer;
-		double real;
-	};
-	std::vector<Event> events;
-
-	bool startObject (const char* name, int32_t) override { return add ('{', name); }
-	bool endObject (const char* name, int32_t) override { return add ('}', name); }
-	bool startArray (const char* name, int32_t) override { return add ('[', name); }
-	bool endArray (const char* name, int32_t) override { return add (']', name); }
-	bool setInt (const char* name, int64_t value, int32_t) override { return add ('i', name, "", value); }
-	bool setFloat (const char* name, double value, int32_t) override { return add ('f', name, "", 0, value); }
-	bool setBool (const char* name, bool value, int32_t) override { return add ('b', name, "", value); }
-	bool setString (const char* name, const char* text, int32_t) override { return add ('s', name, text); }
-	bool setNull (const char* name, int32_t) override { return add ('n', name); }
-
-private:
-	bool add (char kind, const char* name, const char* text = "", int64_t integer = 0, double real = 0)
-	{
-		events.push_back ({kind, name, text, integer, real});
-		return true;
-	}
-};
-
 const EventLog& events (int64_t megabytes)
 {
 	static EventLog logs[65];
@@ -201,22 +172,7 @@ void JsonWriterWrite (benchmark::State& state)
 			Core::IO::StreamAdapter adapter (stream);
 			Core::Text::Json::Writer writer (&adapter);
 			writer.setCompact (true);
-			for(const EventLog::Event& e : log.events)
-			{
-				const char* name = e.name.c_str ();
-				switch(e.kind)
-				{
-				case '{': writer.startObject (name, 0); break;
-				case '}': writer.endObject (name, 0); break;
-				case '[': writer.startArray (name, 0); break;
-				case ']': writer.endArray (name, 0); break;
-				case 'i': writer.setInt (name, e.integer, 0); break;
-				case 'f': writer.setFloat (name, e.real, 0); break;
-				case 'b': writer.setBool (name, e.integer != 0, 0); break;
-				case 's': writer.setString (name, e.text.c_str (), 0); break;
-				default: writer.setNull (name, 0); break;
-				}
-			}
+			log.replay (writer);
 			writer.flush ();
 		}
 		written = stream->written;
