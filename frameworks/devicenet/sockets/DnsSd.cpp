@@ -35,6 +35,14 @@ bool formatServiceType (char (&type)[kTxtValueSize], const DnsSdServiceInfo& inf
 	return written > 0 && size_t (written) < sizeof(type);
 }
 
+/** The word, protocol and instance name of a reply's service; the word's text is kept in word. */
+void describeService (DnsSdServiceInfo& info, char (&word)[kTxtValueSize], const char* serviceType, const char* instanceName)
+{
+	DnsSdReplies::parseServiceType (word, info.protocol, serviceType);
+	info.serviceWord = word;
+	info.instanceName = orEmpty (instanceName);
+}
+
 // The platform's callbacks, forwarding to the handlers in plain types.
 
 void DNSSD_API onBrowseReply (DNSServiceRef ref, DNSServiceFlags flags, uint32_t interfaceIndex,
@@ -185,9 +193,7 @@ void DnsSdReplies::browseReply (DnsSdServiceRef ref, uint32_t flags, uint32_t in
 
 	char word[kTxtValueSize];
 	DnsSdServiceInfo info;
-	parseServiceType (word, info.protocol, serviceType);
-	info.serviceWord = word;
-	info.instanceName = orEmpty (serviceName);
+	describeService (info, word, serviceType, serviceName);
 	listener->serviceRemoved (ref, info);
 }
 
@@ -202,9 +208,7 @@ void DnsSdReplies::resolveReply (DnsSdServiceRef, uint32_t, uint32_t, int32_t er
 	char word[kTxtValueSize];
 	TxtRecordReader txt {txtBytes, uint16_t (txtBytes ? txtLength : 0)};
 	DnsSdServiceInfo info;
-	parseServiceType (word, info.protocol, context->serviceType);
-	info.serviceWord = word;
-	info.instanceName = orEmpty (context->instanceName);
+	describeService (info, word, context->serviceType, context->instanceName);
 	info.host = orEmpty (hostTarget);
 	info.port = ntohs (networkPort);
 	info.txt = &txt;
@@ -224,8 +228,6 @@ void DnsSdReplies::registerReply (DnsSdServiceRef ref, uint32_t, int32_t errorCo
 	}
 	char word[kTxtValueSize];
 	DnsSdServiceInfo info;
-	parseServiceType (word, info.protocol, serviceType);
-	info.serviceWord = word;
-	info.instanceName = orEmpty (name);
+	describeService (info, word, serviceType, name);
 	listener->registered (ref, info);
 }
