@@ -2,20 +2,13 @@
 #include "core/values/String.h"
 #include "core/values/UIDString.h"
 
+#include "tests/support/AsciiText.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace {
-
-std::string ascii (const String& s)
-{
-	char buffer[128];
-	s.toASCII (buffer, sizeof(buffer));
-	return buffer;
-}
-
-} // namespace
+using TestSupport::ascii;
 
 TEST (UIDString, PrintsAndParsesBothForms)
 {

@@ -2,16 +2,13 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 
+#include "tests/support/AsciiText.h"
+
 #include <gtest/gtest.h>
 
-namespace {
+using TestSupport::ascii;
 
-std::string ascii (const String& s)
-{
-	char buffer[256];
-	s.toASCII (buffer, sizeof(buffer));
-	return buffer;
-}
+namespace {
 
 /** The reference count of a text object, read by a retain and release pair. */
 int32_t countOf (IString* text)

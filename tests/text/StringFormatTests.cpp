@@ -6,20 +6,13 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 
+#include "tests/support/AsciiText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-std::string ascii (const String& s)
-{
-	char buffer[512];
-	s.toASCII (buffer, sizeof(buffer));
-	return buffer;
-}
-
-} // namespace
+using TestSupport::ascii;
 
 TEST (StringFormat, AppendFormatTable)
 {
