@@ -10,18 +10,6 @@
 
 using Core::IO::BinaryStreamAccessor;
 
-namespace {
-
-std::string bytes (std::initializer_list<int> values)
-{
-	std::string result;
-	for(int v : values)
-		result += char (v);
-	return result;
-}
-
-} // namespace
-
 TEST (BinaryAccessor, VariableLengthNumbersUseSevenBitsPerByte)
 {
 	struct

@@ -1,12 +1,14 @@
 #pragma once
 // An in-memory IStream for tests: reads what it holds, appends what is
-// written, and can hand out its bytes in small pieces or refuse writes.
+// written, and can hand out its bytes in small pieces or refuse writes;
+// and contents written as byte values.
 
 #include "text/streams/IStream.h"
 #include "core/portable/RefCounted.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 class MemoryTestStream: public RefCounted,
@@ -54,3 +56,12 @@ public:
 	int readCalls = 0;
 	int writeCalls = 0;
 };
+
+/** Stream contents given as byte values: bytes ({0x5A, 'i', 3}). */
+inline std::string bytes (std::initializer_list<int> values)
+{
+	std::string result;
+	for(int v : values)
+		result += char (v);
+	return result;
+}

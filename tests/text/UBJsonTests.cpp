@@ -10,14 +10,6 @@ using EventListing::floatBits;
 
 namespace {
 
-std::string bytes (std::initializer_list<int> values)
-{
-	std::string result;
-	for(int v : values)
-		result += char (v);
-	return result;
-}
-
 std::string inArray (const std::string& valueLine) { return "[ -\n" + valueLine + "] -\n"; }
 
 } // namespace
