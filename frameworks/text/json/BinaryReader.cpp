@@ -110,9 +110,9 @@ BinaryReader::Outcome BinaryReader::readKey ()
 	return readText (names);
 }
 
-BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
+BinaryReader::Outcome BinaryReader::enter (uint8_t opener)
 {
-	if(marker != '{')
+	if(marker != opener)
 		return kAbsent;
 	if(depth >= kMaxDepth)
 	{
@@ -121,6 +121,23 @@ BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
 	}
 	depth++;
 	takeMarker ();
+	return kRead;
+}
+
+BinaryReader::Outcome BinaryReader::leave (uint8_t closer, bool failed)
+{
+	depth--;
+	if(failed || marker != closer)
+		return kFailed;
+	takeMarker ();
+	return kRead;
+}
+
+BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
+{
+	Outcome opened = enter ('{');
+	if(opened != kRead)
+		return opened;
 	handler.startObject (nameAt (nameOffset), 0);
 	tentative = true;
 
@@ -145,24 +162,14 @@ BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
 
 	tentative = false;
 	handler.endObject (nameAt (nameOffset), 0);
-	depth--;
-	if(marker != '}')
-		return kFailed;
-	takeMarker ();
-	return kRead;
+	return leave ('}', false);
 }
 
 BinaryReader::Outcome BinaryReader::parseArray (int32_t nameOffset)
 {
-	if(marker != '[')
-		return kAbsent;
-	if(depth >= kMaxDepth)
-	{
-		report ("Nesting too deep.");
-		return kFailed;
-	}
-	depth++;
-	takeMarker ();
+	Outcome opened = enter ('[');
+	if(opened != kRead)
+		return opened;
 	handler.startArray (nameAt (nameOffset), 0);
 	tentative = true;
 
@@ -176,11 +183,7 @@ BinaryReader::Outcome BinaryReader::parseArray (int32_t nameOffset)
 
 	tentative = false;
 	handler.endArray (nameAt (nameOffset), 0);
-	depth--;
-	if(failed || marker != ']')
-		return kFailed;
-	takeMarker ();
-	return kRead;
+	return leave (']', failed);
 }
 
 BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)

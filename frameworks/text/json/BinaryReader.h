@@ -52,6 +52,10 @@ private:
 	/** Length and bytes of a string or key (the marker is the length's), then the next marker. */
 	Outcome readText (StringBuffer& buffer);
 	Outcome readKey ();
+	/** Opens a container at its opening marker (absent at any other), one level deeper. */
+	Outcome enter (uint8_t opener);
+	/** Closes a container one level up: read when nothing failed and the closing marker stands. */
+	Outcome leave (uint8_t closer, bool failed);
 	Outcome parseObject (int32_t nameOffset);
 	Outcome parseArray (int32_t nameOffset);
 	Outcome parseValue (int32_t nameOffset);
