@@ -51,7 +51,9 @@ TEST (UIDString, ParsingTable)
 		UID before = uid;
 		EXPECT_EQ (fromString (uid, String (c.text)), c.ok) << c.text;
 		if(!c.ok)
+		{
 			EXPECT_EQ (uid, before) << c.text;
+		}
 	}
 }
 

@@ -81,7 +81,9 @@ TEST (TcpFraming, RecordSplitOverSegmentsIsDeliveredOnceWhole)
 		ASSERT_TRUE (peer->write (Bytes (record.begin () + long (cuts[piece]), record.begin () + long (cuts[piece + 1]))));
 		pump (side.manager, [] { return false; }, 3);
 		if(piece < 3)
+		{
 			EXPECT_TRUE (endpoint.received.empty ()) << "piece " << piece;
+		}
 	}
 	ASSERT_TRUE (pump (side.manager, [&] { return !endpoint.received.empty (); }));
 	pump (side.manager, [] { return false; }, 3);
