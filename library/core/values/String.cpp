@@ -238,6 +238,17 @@ int32_t String::scanFormat (const String& format, Variant* arguments, int32_t co
 
 // Changes ---------------------------------------------------------------------
 
+template<class Change>
+String& String::change (Change apply)
+{
+	if(makePrivate ())
+	{
+		apply ();
+		refreshTextPointer ();
+	}
+	return *this;
+}
+
 String& String::empty ()
 {
 	IString* emptyText = GetEmptyString ();
@@ -251,11 +262,7 @@ String& String::append (const String& other)
 {
 	// Hold the other text: it may be this String's own object.
 	String keep (other);
-	if(!makePrivate ())
-		return *this;
-	text->append (keep.text);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->append (keep.text); });
 }
 
 String& String::appendASCII (const char* ascii, int32_t length)
@@ -286,41 +293,27 @@ String& String::appendChars (const uchar* units, int32_t count)
 {
 	if(count == 0)
 		return *this;
-	if(!makePrivate ())
-		return *this;
-	text->appendChars (units, count);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->appendChars (units, count); });
 }
 
 String& String::appendRepeated (const String& other, int32_t count)
 {
 	String keep (other);
-	if(!makePrivate ())
-		return *this;
-	text->appendRepeated (keep.text, count);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->appendRepeated (keep.text, count); });
 }
 
 String& String::appendPlatformString (PlatformStringRef string)
 {
-	if(!makePrivate ())
-		return *this;
-	text->appendPlatformString (string);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->appendPlatformString (string); });
 }
 
 String& String::insert (int32_t index, const String& other)
 {
 	String keep (other);
-	if(!makePrivate ())
-		return *this;
-	int32_t total = text->length ();
-	text->insert (index < 0 ? 0 : (index > total ? total : index), keep.text);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] {
+		int32_t total = text->length ();
+		text->insert (index < 0 ? 0 : (index > total ? total : index), keep.text);
+	});
 }
 
 String& String::remove (int32_t index, int32_t count)
@@ -332,123 +325,83 @@ String& String::remove (int32_t index, int32_t count)
 		return *this;
 	if(count > total - index)
 		count = total - index;
-	if(!makePrivate ())
-		return *this;
-	text->remove (index, count);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->remove (index, count); });
 }
 
 String& String::truncate (int32_t length)
 {
 	if(length < 0 || length >= text->length ())
 		return *this;
-	if(!makePrivate ())
-		return *this;
-	text->truncate (length);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->truncate (length); });
 }
 
 String& String::trimWhitespace ()
 {
-	if(!makePrivate ())
-		return *this;
-	text->trimWhitespace ();
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->trimWhitespace (); });
 }
 
 String& String::toUppercase ()
 {
-	if(!makePrivate ())
-		return *this;
-	text->toUppercase ();
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->toUppercase (); });
 }
 
 String& String::toLowercase ()
 {
-	if(!makePrivate ())
-		return *this;
-	text->toLowercase ();
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->toLowercase (); });
 }
 
 String& String::capitalize ()
 {
-	if(!makePrivate ())
-		return *this;
-	text->capitalize ();
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->capitalize (); });
 }
 
 String& String::replace (const String& search, const String& replacement, bool caseSensitive)
 {
 	String keepSearch (search);
 	String keepReplacement (replacement);
-	if(!makePrivate ())
-		return *this;
-	text->replace (keepSearch.text, keepReplacement.text, caseSensitive ? 0 : kIgnoreCase);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->replace (keepSearch.text, keepReplacement.text, caseSensitive ? 0 : kIgnoreCase); });
 }
 
 String& String::replaceSpecialCharacters ()
 {
-	if(!makePrivate ())
-		return *this;
-	text->replaceSpecialCharacters ();
-	refreshTextPointer ();
-	return *this;
+	return change ([&] { text->replaceSpecialCharacters (); });
 }
 
 String& String::appendIntValue (int64_t value, int32_t digits)
 {
-	if(!makePrivate ())
-		return *this;
-	Conversion conversion (text);
-	if(conversion)
-		conversion->appendIntValue (value, digits);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] {
+		Conversion conversion (text);
+		if(conversion)
+			conversion->appendIntValue (value, digits);
+	});
 }
 
 String& String::appendHexValue (int64_t value, int32_t digits)
 {
-	if(!makePrivate ())
-		return *this;
-	Conversion conversion (text);
-	if(conversion)
-		conversion->appendHexValue (value, digits);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] {
+		Conversion conversion (text);
+		if(conversion)
+			conversion->appendHexValue (value, digits);
+	});
 }
 
 String& String::appendFloatValue (double value, int32_t decimals)
 {
-	if(!makePrivate ())
-		return *this;
-	Conversion conversion (text);
-	if(conversion)
-		conversion->appendFloatValue (value, decimals);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] {
+		Conversion conversion (text);
+		if(conversion)
+			conversion->appendFloatValue (value, decimals);
+	});
 }
 
 String& String::appendFormat (const String& format, const Variant* arguments, int32_t count)
 {
 	String keep (format);
-	if(!makePrivate ())
-		return *this;
-	Conversion conversion (text);
-	if(conversion)
-		conversion->appendFormat (keep.text, arguments, count);
-	refreshTextPointer ();
-	return *this;
+	return change ([&] {
+		Conversion conversion (text);
+		if(conversion)
+			conversion->appendFormat (keep.text, arguments, count);
+	});
 }
 
 String& String::appendFormat (const String& format, const Variant& a1)

@@ -125,4 +125,8 @@ private:
 	    (cloned if it was shared); false when the clone could not be made. */
 	bool makePrivate ();
 	void refreshTextPointer () { textPointer = text->getTextPointer (); }
+	/** Makes the text private, applies the change to it and reads its text
+	    pointer again; changes nothing when the text cannot be made private. */
+	template<class Change>
+	String& change (Change apply);
 };
