@@ -241,13 +241,7 @@ MutableCString& MutableCString::makeOwnedCopy ()
 
 bool MutableCString::grow (int32_t newLength)
 {
-	int32_t oldLength = length ();
-	if(!makePrivate () || !owner->resize (newLength))
-		return false;
-	text = owner->getBuffer ();
-	if(oldLength == 0 && text)
-		const_cast<char*> (text)[0] = 0;
-	return text != nullptr;
+	return resize (newLength) && text != nullptr;
 }
 
 bool MutableCString::resize (int32_t newLength)
