@@ -1,4 +1,5 @@
 #include "EventTestSupport.h"
+#include "tests/support/ByteRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,11 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using TestSupport::concat;
 
 Bytes textBytes (const char* text)
 {
 	return Bytes (text, text + std::strlen (text) + 1);
-}
-
-Bytes concat (std::initializer_list<Bytes> parts)
-{
-	Bytes all;
-	for(const Bytes& p : parts)
-		all.insert (all.end (), p.begin (), p.end ());
-	return all;
 }
 
 template<class R>

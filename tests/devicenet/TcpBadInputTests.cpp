@@ -6,18 +6,6 @@
 using namespace SocketTest;
 using namespace TcpTest;
 
-namespace {
-
-Bytes join (std::initializer_list<Bytes> parts)
-{
-	Bytes all;
-	for(const Bytes& part : parts)
-		all.insert (all.end (), part.begin (), part.end ());
-	return all;
-}
-
-} // namespace
-
 TEST (TcpBadInput, ConnectionClosedAtEveryByteOffsetDeliversTheWholeRecordsOnly)
 {
 	RecordingEndpoint endpoint;
@@ -25,7 +13,7 @@ TEST (TcpBadInput, ConnectionClosedAtEveryByteOffsetDeliversTheWholeRecordsOnly)
 	Bytes data (40, 'x');
 	Bytes first = frame (keepAlive (5, id));
 	Bytes second = frame (jsonMessage (5, id, data));
-	Bytes stream = join ({first, second, frame (keepAlive (6, id))});
+	Bytes stream = concat ({first, second, frame (keepAlive (6, id))});
 
 	ListeningManager side;
 	for(size_t cut = 0; cut <= stream.size (); cut++)
@@ -80,7 +68,7 @@ TEST (TcpBadInput, RandomBytesNeverCrashOrHang)
 			switch(random () % 3)
 			{
 			case 0 : bytes.insert (bytes.end (), {'Z', 'Q', uint8_t (random () % 2), uint8_t (random () % 3), uint8_t (random ()), uint8_t (random () % 0x41)}); break;
-			case 1 : { Bytes payload = payloadOf (keepAlive (random () % 70000, uint32_t (endpoint.id))); bytes = join ({bytes, frame (payload)}); } break;
+			case 1 : { Bytes payload = payloadOf (keepAlive (random () % 70000, uint32_t (endpoint.id))); bytes = concat ({bytes, frame (payload)}); } break;
 			default : for(int i = random () % 50; i > 0; i--) bytes.push_back (uint8_t (random ())); break;
 			}
 		}

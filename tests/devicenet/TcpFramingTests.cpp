@@ -107,12 +107,6 @@ TEST (TcpFraming, PayloadLimitVersionAndPrefixRules)
 	};
 	RecordingEndpoint endpoint;
 	const uint32_t id = uint32_t (endpoint.id);
-	auto concat = [] (std::initializer_list<Bytes> parts) {
-		Bytes all;
-		for(const Bytes& part : parts)
-			all.insert (all.end (), part.begin (), part.end ());
-		return all;
-	};
 	Bytes ka = payloadOf (keepAlive (5, id));
 	const Case cases[] = {
 		{"length 16384 is accepted", frame (jsonMessage (5, id, largest)), true, {JsonMessageEvent::kType}},

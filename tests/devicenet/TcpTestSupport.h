@@ -13,6 +13,7 @@
 #include "devicenet/ZqEvents.h"
 
 #include "SocketTestSupport.h"
+#include "tests/support/ByteRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 namespace TcpTest {
 
 using Bytes = std::vector<uint8_t>;
+using TestSupport::concat;
 
 /** An outgoing connection to a port on loopback. */
 inline OutgoingTarget loopbackTarget (uint16_t port, uint32_t hid = 1, bool local = false)
