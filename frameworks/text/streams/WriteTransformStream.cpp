@@ -83,18 +83,11 @@ int32_t WriteTransformStream::write (const void* buffer, int32_t size)
 		if(result != kResultOk)
 			return taken;
 		if(produced > 0)
-		{
 			emit (produced);
-			if(block.inputLength == 0)
-				break;
-		}
-		else
-		{
-			if(consumed == 0)
-				return taken;
-			if(block.inputLength == 0)
-				break;
-		}
+		else if(consumed == 0)
+			return taken;
+		if(block.inputLength == 0)
+			break;
 	}
 	return size;
 }
