@@ -9,7 +9,7 @@ seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZC_BUILD_FUZZERS=ON -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null
+  -DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$build" --target JsonReaderFuzzer UBJsonReaderFuzzer
 
 for fuzzer in JsonReaderFuzzer UBJsonReaderFuzzer; do
