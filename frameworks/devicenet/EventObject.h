@@ -20,9 +20,9 @@ public:
 	/** The operations of one event type, for pool or heap objects. */
 	struct Operations
 	{
-		void (*destroy) (EventObject* event);             ///< frees what the event holds
-		void (*release) (EventObject* event);             ///< destroys and gives the memory back
-		ZqEventRecord* (*record) (EventObject* event);  ///< the event's record
+		void (*destroy) (EventObject* event);          ///< frees what the event holds
+		void (*release) (EventObject* event);          ///< destroys and gives the memory back
+		ZqEventRecord* (*record) (EventObject* event); ///< the event's record
 	};
 
 	/** Gives the object back to the pool or heap it came from. */
@@ -31,12 +31,12 @@ public:
 	ZqEventRecord* record () { return operations ()->record (this); }
 
 private:
-	const Operations* table;  ///< first word: the pool's link while the block is free
+	const Operations* table; ///< first word: the pool's link while the block is free
 
 public:
-	EventObject* next = nullptr;       ///< the next event in a queue
-	EventObject** previous = nullptr;  ///< the link that points to this event in a queue
-	uint32_t periodic = 0;             ///< sent by UDP when the peer announced a port
+	EventObject* next = nullptr;      ///< the next event in a queue
+	EventObject** previous = nullptr; ///< the link that points to this event in a queue
+	uint32_t periodic = 0;            ///< sent by UDP when the peer announced a port
 
 protected:
 	explicit EventObject (const Operations* operations) { __atomic_store_n (&table, operations, __ATOMIC_RELAXED); }

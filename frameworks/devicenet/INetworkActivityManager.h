@@ -26,11 +26,11 @@ struct NetworkActivityCounters
 		kNumTransports = 4
 	};
 
-	uint32_t size;  ///< sizeof(NetworkActivityCounters)
+	uint32_t size; ///< sizeof(NetworkActivityCounters)
 	TransportCounters transports[kNumTransports];
 };
 
-static_assert (sizeof(NetworkActivityCounters) == 136, "the counter record is 136 bytes");
+static_assert (sizeof (NetworkActivityCounters) == 136, "the counter record is 136 bytes");
 
 /** Told of every event a transport sends or receives, on the network thread. */
 class INetworkActivityListener

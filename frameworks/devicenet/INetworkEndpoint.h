@@ -18,7 +18,7 @@ protected:
 };
 
 /** An endpoint that a client of the network manager registers. */
-class INetworkEndpoint : public IEndpoint
+class INetworkEndpoint: public IEndpoint
 {
 public:
 	virtual void onNetworkState (bool started) = 0;

@@ -30,4 +30,4 @@ struct ZqEventRecord
 	uint32_t b;
 };
 
-static_assert (sizeof(ZqEventRecord) == 16, "event header must be 16 bytes");
+static_assert (sizeof (ZqEventRecord) == 16, "event header must be 16 bytes");

@@ -13,23 +13,23 @@
 
 // --- Discovery and transport --------------------------------------------------
 
-struct NoOperationEvent : ZqEventRecord
+struct NoOperationEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('N', 'O');
 };
 
-struct UdpMappingEvent : ZqEventRecord
+struct UdpMappingEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('U', 'M');
-	uint16_t udpPort;  ///< the sender's own UDP port
+	uint16_t udpPort; ///< the sender's own UDP port
 };
 
-struct DiscoveryAliveEvent : ZqEventRecord
+struct DiscoveryAliveEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('D', 'A');
-	static constexpr uint32_t kHasUid = 0x80000000u;  ///< flags bit: the uid travels
+	static constexpr uint32_t kHasUid = 0x80000000u; ///< flags bit: the uid travels
 
-	int32_t flags;  ///< bits 0-15 option flags, 16-23 change counter, 31 kHasUid
+	int32_t flags; ///< bits 0-15 option flags, 16-23 change counter, 31 kHasUid
 	UID uid;
 	char name[64];
 	char cat[64];
@@ -37,31 +37,31 @@ struct DiscoveryAliveEvent : ZqEventRecord
 	char hostName[64];
 };
 
-struct DiscoveryLeaveEvent : ZqEventRecord
+struct DiscoveryLeaveEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('D', 'L');
 };
 
-struct DiscoveryQueryEvent : ZqEventRecord
+struct DiscoveryQueryEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('D', 'Q');
 };
 
-struct ObjectQueryEvent : ZqEventRecord
+struct ObjectQueryEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('E', 'Q');
-	uint32_t kind;  ///< four-character code of the objects asked for
+	uint32_t kind; ///< four-character code of the objects asked for
 };
 
-struct KeepAliveEvent : ZqEventRecord
+struct KeepAliveEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('K', 'A');
 };
 
-struct TypeInfoEvent : ZqEventRecord
+struct TypeInfoEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('M', 'I');
-	uint32_t typeCode;  ///< a two-letter type code
+	uint32_t typeCode; ///< a two-letter type code
 	uint8_t byteValue;
 	uint32_t value;
 };
@@ -69,49 +69,49 @@ struct TypeInfoEvent : ZqEventRecord
 // --- Parameter events ---------------------------------------------------------
 
 /** Common part of the path-addressed parameter events. */
-struct ParameterEvent : ZqEventRecord
+struct ParameterEvent: ZqEventRecord
 {
 	static constexpr int kPathSize = 128;
-	char path[kPathSize];  ///< component path, "/" and the parameter name
+	char path[kPathSize]; ///< component path, "/" and the parameter name
 	uint16_t flags;
 };
 
-struct ParamEditEvent : ParameterEvent
+struct ParamEditEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'E');
 };
 
-struct ParamValueEvent : ParameterEvent
+struct ParamValueEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'V');
-	float value;  ///< normalized 0..1
+	float value; ///< normalized 0..1
 };
 
-struct ParamStringEvent : ParameterEvent
+struct ParamStringEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'S');
 	char text[256];
 };
 
-struct ParamTextEvent : ParameterEvent
+struct ParamTextEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'M');
 	char text[64];
 };
 
-struct ParamIncrementEvent : ParameterEvent
+struct ParamIncrementEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'I');
 	int16_t step;
 };
 
-struct ParamColorEvent : ParameterEvent
+struct ParamColorEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'C');
 	uint32_t color;
 };
 
-struct ParamRangeEvent : ParameterEvent
+struct ParamRangeEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'R');
 	float value;
@@ -123,11 +123,11 @@ struct ParamRangeEvent : ParameterEvent
 	char unitName[32];
 };
 
-struct ParamListEvent : ParameterEvent
+struct ParamListEvent: ParameterEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('P', 'L');
 	float value;
-	char items[1024];  ///< separated by line feeds
+	char items[1024]; ///< separated by line feeds
 };
 
 // --- Meters and tagged values -------------------------------------------------
@@ -140,13 +140,13 @@ struct MeterGroup
 	uint16_t count;
 };
 
-struct MeterBytesEvent : ZqEventRecord
+struct MeterBytesEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('M', 'B');
 	static constexpr int kMaxGroups = 42;
 	static constexpr int kMaxValues = 1024;
 
-	uint32_t meterId;  ///< four-character code of the meter stream
+	uint32_t meterId; ///< four-character code of the meter stream
 	uint16_t subId;
 	uint16_t valueCount;
 	uint8_t groupCount;
@@ -154,7 +154,7 @@ struct MeterBytesEvent : ZqEventRecord
 	uint8_t values[kMaxValues];
 };
 
-struct MeterShortsEvent : ZqEventRecord
+struct MeterShortsEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('M', 'S');
 	static constexpr int kMaxGroups = 42;
@@ -175,47 +175,47 @@ struct TaggedValue
 	uint64_t value;
 };
 
-struct TaggedValuesEvent : ZqEventRecord
+struct TaggedValuesEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('T', 'C');
 	static constexpr int kMaxEntries = 4;
 
-	uint32_t tag;  ///< four-character code
+	uint32_t tag; ///< four-character code
 	uint8_t count;
 	TaggedValue entries[kMaxEntries];
 };
 
 // --- File transfer ------------------------------------------------------------
 
-struct FileRequestEvent : ZqEventRecord
+struct FileRequestEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('F', 'R');
-	uint32_t transferId;  ///< only the low 16 bits travel
-	uint32_t verb;        ///< four-character code ('Retr', 'Stor', ...)
+	uint32_t transferId; ///< only the low 16 bits travel
+	uint32_t verb;       ///< four-character code ('Retr', 'Stor', ...)
 	char path[256];
 	char secondPath[256];
 };
 
-struct FileDataEvent : ZqEventRecord
+struct FileDataEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('F', 'D');
 	static constexpr int kMaxData = 4096;
 	enum Status : uint16_t
 	{
-		kLast = 0,   ///< the last block
-		kMore = 1,   ///< more blocks follow
-		kFailed = 2  ///< the transfer failed
+		kLast = 0,  ///< the last block
+		kMore = 1,  ///< more blocks follow
+		kFailed = 2 ///< the transfer failed
 	};
 
 	uint32_t transferId;
-	uint32_t offset;     ///< bytes before this block
+	uint32_t offset; ///< bytes before this block
 	uint32_t totalSize;
 	uint16_t status;
 	uint16_t length;
 	uint8_t data[kMaxData];
 };
 
-struct FileStatusEvent : ZqEventRecord
+struct FileStatusEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('F', 'S');
 	static constexpr uint32_t kWillConfirm = 1u << 0;
@@ -227,7 +227,7 @@ struct FileStatusEvent : ZqEventRecord
 	uint32_t flags;
 };
 
-struct FileAbortEvent : ZqEventRecord
+struct FileAbortEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('F', 'A');
 	uint32_t transferId;
@@ -236,88 +236,88 @@ struct FileAbortEvent : ZqEventRecord
 // --- Blob events: the record points to its bytes --------------------------------
 
 /** Common part of the events whose bytes are held outside the record. */
-struct BlobEvent : ZqEventRecord
+struct BlobEvent: ZqEventRecord
 {
 	const uint8_t* data;
 	uint32_t length;
 };
 
-struct BinaryObjectEvent : BlobEvent
+struct BinaryObjectEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('B', 'O');
-	uint32_t kind;  ///< four-character code of the blob's type
+	uint32_t kind; ///< four-character code of the blob's type
 };
 
-struct JsonMessageEvent : BlobEvent
+struct JsonMessageEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('J', 'M');
 };
 
-struct CompressedJsonMessageEvent : BlobEvent
+struct CompressedJsonMessageEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('Z', 'M');
 };
 
-struct BinaryJsonMessageEvent : BlobEvent
+struct BinaryJsonMessageEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('U', 'B');
 };
 
-struct CompressedBinaryJsonMessageEvent : BlobEvent
+struct CompressedBinaryJsonMessageEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('Z', 'B');
 };
 
 /** One piece of a JM, ZM, UB or ZB message too large for one event. */
-struct ChunkEvent : BlobEvent
+struct ChunkEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('C', 'K');
 	static constexpr uint32_t kMaxChunk = 16256;
 
-	uint32_t innerType;  ///< type code of the whole message
-	uint32_t offset;     ///< position of this piece in the message
-	uint32_t total;      ///< length of the whole message
+	uint32_t innerType; ///< type code of the whole message
+	uint32_t offset;    ///< position of this piece in the message
+	uint32_t total;     ///< length of the whole message
 };
 
-struct EchoQueryEvent : BlobEvent
+struct EchoQueryEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('L', 'Q');
 };
 
-struct EchoReplyEvent : BlobEvent
+struct EchoReplyEvent: BlobEvent
 {
 	static constexpr uint32_t kType = zqTypeCode ('L', 'R');
 };
 
-struct MidiSysExBlobEvent : BlobEvent
+struct MidiSysExBlobEvent: BlobEvent
 {
 	static constexpr uint32_t kType = 0x534C;
 };
 
 // --- Debug text and MIDI ----------------------------------------------------------
 
-struct DebugTextEvent : ZqEventRecord
+struct DebugTextEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('D', 'B');
 	char text[1024];
 };
 
-struct MidiShortEvent : ZqEventRecord
+struct MidiShortEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('M', 'M');
-	uint32_t message;  ///< up to three bytes, the first in the low 8 bits
-	uint32_t tag;      ///< kept in memory only; steers coalescing
+	uint32_t message; ///< up to three bytes, the first in the low 8 bits
+	uint32_t tag;     ///< kept in memory only; steers coalescing
 };
 
-struct MidiShortListEvent : ZqEventRecord
+struct MidiShortListEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('M', 'A');
 	static constexpr int kMaxMessages = 15;
-	uint8_t count;  ///< messages of 3 bytes
+	uint8_t count; ///< messages of 3 bytes
 	uint8_t messages[kMaxMessages * 3];
 };
 
-struct MidiSysExEvent : ZqEventRecord
+struct MidiSysExEvent: ZqEventRecord
 {
 	static constexpr uint32_t kType = zqTypeCode ('S', 'S');
 	static constexpr int kMaxData = 512;
@@ -327,15 +327,19 @@ struct MidiSysExEvent : ZqEventRecord
 
 // Record sizes are part of the protocol: the size limit of the network
 // manager reads them.
-static_assert (sizeof(void*) == 8, "blob records hold 64-bit pointers");
-static_assert (sizeof(NoOperationEvent) == 16 && sizeof(UdpMappingEvent) == 20 && sizeof(DiscoveryAliveEvent) == 292);
-static_assert (sizeof(DiscoveryLeaveEvent) == 16 && sizeof(DiscoveryQueryEvent) == 16 && sizeof(ObjectQueryEvent) == 20);
-static_assert (sizeof(ParamEditEvent) == 148 && sizeof(ParamValueEvent) == 152 && sizeof(ParamStringEvent) == 404);
-static_assert (sizeof(ParamTextEvent) == 212 && sizeof(ParamIncrementEvent) == 148 && sizeof(ParamColorEvent) == 152);
-static_assert (sizeof(ParamRangeEvent) == 232 && sizeof(ParamListEvent) == 1176);
-static_assert (sizeof(MeterBytesEvent) == 1304 && sizeof(MeterShortsEvent) == 2328 && sizeof(TaggedValuesEvent) == 88);
-static_assert (sizeof(TypeInfoEvent) == 28 && sizeof(KeepAliveEvent) == 16 && sizeof(FileRequestEvent) == 536);
-static_assert (sizeof(FileDataEvent) == 4128 && sizeof(FileStatusEvent) == 32 && sizeof(FileAbortEvent) == 20);
-static_assert (sizeof(BinaryObjectEvent) == 32 && sizeof(JsonMessageEvent) == 32 && sizeof(ChunkEvent) == 40);
-static_assert (sizeof(DebugTextEvent) == 1040 && sizeof(MidiShortEvent) == 24 && sizeof(MidiShortListEvent) == 64);
-static_assert (sizeof(MidiSysExEvent) == 532 && sizeof(MidiSysExBlobEvent) == 32);
+static_assert (sizeof (void*) == 8, "blob records hold 64-bit pointers");
+static_assert (sizeof (NoOperationEvent) == 16 && sizeof (UdpMappingEvent) == 20 &&
+               sizeof (DiscoveryAliveEvent) == 292);
+static_assert (sizeof (DiscoveryLeaveEvent) == 16 && sizeof (DiscoveryQueryEvent) == 16 &&
+               sizeof (ObjectQueryEvent) == 20);
+static_assert (sizeof (ParamEditEvent) == 148 && sizeof (ParamValueEvent) == 152 && sizeof (ParamStringEvent) == 404);
+static_assert (sizeof (ParamTextEvent) == 212 && sizeof (ParamIncrementEvent) == 148 &&
+               sizeof (ParamColorEvent) == 152);
+static_assert (sizeof (ParamRangeEvent) == 232 && sizeof (ParamListEvent) == 1176);
+static_assert (sizeof (MeterBytesEvent) == 1304 && sizeof (MeterShortsEvent) == 2328 &&
+               sizeof (TaggedValuesEvent) == 88);
+static_assert (sizeof (TypeInfoEvent) == 28 && sizeof (KeepAliveEvent) == 16 && sizeof (FileRequestEvent) == 536);
+static_assert (sizeof (FileDataEvent) == 4128 && sizeof (FileStatusEvent) == 32 && sizeof (FileAbortEvent) == 20);
+static_assert (sizeof (BinaryObjectEvent) == 32 && sizeof (JsonMessageEvent) == 32 && sizeof (ChunkEvent) == 40);
+static_assert (sizeof (DebugTextEvent) == 1040 && sizeof (MidiShortEvent) == 24 && sizeof (MidiShortListEvent) == 64);
+static_assert (sizeof (MidiSysExEvent) == 532 && sizeof (MidiSysExBlobEvent) == 32);

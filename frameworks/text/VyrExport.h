@@ -3,7 +3,7 @@
 // the frameworks is built with hidden visibility.
 
 #ifdef __cplusplus
-#define VYR_EXPORT extern "C" __attribute__((visibility ("default")))
+#define VYR_EXPORT extern "C" __attribute__ ((visibility ("default")))
 #else
-#define VYR_EXPORT __attribute__((visibility ("default")))
+#define VYR_EXPORT __attribute__ ((visibility ("default")))
 #endif

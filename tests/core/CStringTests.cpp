@@ -67,7 +67,7 @@ TEST (CString, SubstringTable)
 		const char* expected;
 	};
 	const Case cases[] = {{2, 3, "cde"}, {2, 10, "cdef"}, {6, 1, ""}, {-1, 2, ""}, {0, -1, "abcdef"}, {5, 0, ""}};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 		EXPECT_STREQ (MutableCString (source, c.start, c.count).str (), c.expected) << c.start << " " << c.count;
 }
 
@@ -108,14 +108,14 @@ TEST (CString, EditTable)
 		{"append printf", "n=", [] (MutableCString& m) { m.appendPrintf ("%d/%s", 42, "x"); }, "n=42/x"},
 		{"append String", "a", [] (MutableCString& m) { m.append (String (u"\u00E9b")); }, "a?b"},
 		{"append UTF-8", "a", [] (MutableCString& m) { m.appendString (String (u"\u00E9"), TextEncoding::kUTF8); },
-		 "a\xC3\xA9"},
-		{"append UTF-16 refused", "a", [] (MutableCString& m) { m.appendString (String ("b"), TextEncoding::kUTF16LE); },
-		 "a"},
+	     "a\xC3\xA9"},
+		{"append UTF-16 refused", "a",
+	     [] (MutableCString& m) { m.appendString (String ("b"), TextEncoding::kUTF16LE); }, "a"},
 		{"assign String", "old", [] (MutableCString& m) { m = String ("new"); }, "new"},
 		{"assign bytes", "old", [] (MutableCString& m) { m = "new"; }, "new"},
 		{"empty", "old", [] (MutableCString& m) { m.empty (); }, ""},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		MutableCString m (c.start);
 		MutableCString other (m); // shares m's text: it must never see the change
@@ -138,10 +138,10 @@ TEST (CString, GrowsInSixteenByteSteps)
 	MutableCString m;
 	const char* previous = nullptr;
 	int moves = 0;
-	for(int i = 0; i < 64; i++)
+	for (int i = 0; i < 64; i++)
 	{
 		m.append ("x", 1);
-		if(m.str () != previous)
+		if (m.str () != previous)
 			moves++;
 		previous = m.str ();
 	}
@@ -184,7 +184,7 @@ TEST (Hash, IsLookup3)
 	EXPECT_NE (Hash (text, 30, 2), Hash (text, 30, 3));
 	// The same bytes at any alignment give the same hash.
 	char buffer[64];
-	for(int offset = 0; offset < 4; offset++)
+	for (int offset = 0; offset < 4; offset++)
 	{
 		std::memcpy (buffer + offset, text, 30);
 		EXPECT_EQ (Hash (buffer + offset, 30, 0), 0x17770551u) << offset;

@@ -12,10 +12,12 @@ struct ITestInterface: IUnknown
 
 /** Counts its destructions; its destructor retains and releases itself. */
 class Probe: public RefCounted,
-             public ITestInterface
+			 public ITestInterface
 {
 public:
-	explicit Probe (int* destroyed) : destroyed (destroyed) {}
+	explicit Probe (int* destroyed)
+	: destroyed (destroyed)
+	{}
 	~Probe () override
 	{
 		countInDestructor = getRefCount ();

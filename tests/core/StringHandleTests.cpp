@@ -10,7 +10,7 @@ namespace {
 std::string utf8 (const String& s)
 {
 	char buffer[512];
-	EXPECT_TRUE (s.toCString (TextEncoding::kUTF8, buffer, sizeof(buffer)));
+	EXPECT_TRUE (s.toCString (TextEncoding::kUTF8, buffer, sizeof (buffer)));
 	return buffer;
 }
 
@@ -82,9 +82,9 @@ TEST (StringHandle, IndexAndLastIndex)
 		bool caseSensitive;
 		int32_t first, last;
 	};
-	const Case cases[] = {{"a", true, 1, 5}, {"A", false, 1, 5}, {"A", true, -1, -1}, {"", true, -1, -1},
-	                      {"nan", true, 2, 2}, {"bananas", true, -1, -1}};
-	for(const Case& c : cases)
+	const Case cases[] = {{"a", true, 1, 5},  {"A", false, 1, 5},  {"A", true, -1, -1},
+	                      {"", true, -1, -1}, {"nan", true, 2, 2}, {"bananas", true, -1, -1}};
+	for (const Case& c : cases)
 	{
 		EXPECT_EQ (banana.index (String (c.search), c.caseSensitive), c.first) << c.search;
 		EXPECT_EQ (banana.lastIndex (String (c.search), c.caseSensitive), c.last) << c.search;
@@ -102,9 +102,9 @@ TEST (StringHandle, RangesOutsideTheTextAreCutToIt)
 		int32_t index, count;
 		const char* expected;
 	};
-	const SubCase subCases[] = {{2, -1, "llo"}, {5, 1, ""}, {-2, 2, "he"}, {1, 99, "ello"}, {99, -1, ""},
-	                            {0, 0, ""}, {4, INT32_MAX, "o"}};
-	for(const SubCase& c : subCases)
+	const SubCase subCases[] = {{2, -1, "llo"}, {5, 1, ""}, {-2, 2, "he"},      {1, 99, "ello"},
+	                            {99, -1, ""},   {0, 0, ""}, {4, INT32_MAX, "o"}};
+	for (const SubCase& c : subCases)
 		EXPECT_EQ (utf8 (hello.subString (c.index, c.count)), c.expected) << c.index << " " << c.count;
 	EXPECT_TRUE (hello.subString (5, 1).getObject () == GetEmptyString ());
 
@@ -114,9 +114,10 @@ TEST (StringHandle, RangesOutsideTheTextAreCutToIt)
 		const char* inserted;
 		const char* removed;
 	};
-	const EditCase editCases[] = {{-3, 1, "XYhello", "ello"}, {2, 2, "heXYllo", "heo"}, {5, 1, "helloXY", "hello"},
-	                              {99, 99, "helloXY", "hello"}, {3, -1, "helXYlo", "hello"}, {0, INT32_MAX, "XYhello", ""}};
-	for(const EditCase& c : editCases)
+	const EditCase editCases[] = {{-3, 1, "XYhello", "ello"},  {2, 2, "heXYllo", "heo"},
+	                              {5, 1, "helloXY", "hello"},  {99, 99, "helloXY", "hello"},
+	                              {3, -1, "helXYlo", "hello"}, {0, INT32_MAX, "XYhello", ""}};
+	for (const EditCase& c : editCases)
 	{
 		String inserted (hello);
 		inserted.insert (c.index, String ("XY"));
@@ -132,8 +133,8 @@ TEST (StringHandle, RangesOutsideTheTextAreCutToIt)
 		int32_t length;
 		const char* expected;
 	};
-	for(const TruncateCase& c : {TruncateCase {10, "abc"}, TruncateCase {3, "abc"}, TruncateCase {-1, "abc"},
-	                             TruncateCase {1, "a"}, TruncateCase {0, ""}})
+	for (const TruncateCase& c : {TruncateCase {10, "abc"}, TruncateCase {3, "abc"}, TruncateCase {-1, "abc"},
+	                              TruncateCase {1, "a"}, TruncateCase {0, ""}})
 	{
 		String s ("abc");
 		s.truncate (c.length);
@@ -147,16 +148,16 @@ TEST (StringHandle, ConversionsOutReportRefusals)
 {
 	String text ("abc");
 	char buffer[8] = "zzzzzzz";
-	EXPECT_FALSE (text.toCString (TextEncoding::kUTF16LE, buffer, sizeof(buffer)));
+	EXPECT_FALSE (text.toCString (TextEncoding::kUTF16LE, buffer, sizeof (buffer)));
 	EXPECT_STREQ (buffer, "zzzzzzz"); // left as it was
 	EXPECT_FALSE (text.toASCII (buffer, 0));
 	EXPECT_FALSE (text.toASCII (nullptr, 8));
 	EXPECT_TRUE (text.toASCII (buffer, 3));
 	EXPECT_STREQ (buffer, "ab");
-	EXPECT_TRUE (String ().toASCII (buffer, sizeof(buffer)));
+	EXPECT_TRUE (String ().toASCII (buffer, sizeof (buffer)));
 	EXPECT_STREQ (buffer, "");
 	uint8_t pascal[8];
-	EXPECT_TRUE (text.toPascalString (TextEncoding::kUTF16BE, pascal, sizeof(pascal)));
+	EXPECT_TRUE (text.toPascalString (TextEncoding::kUTF16BE, pascal, sizeof (pascal)));
 	EXPECT_EQ (pascal[0], 6);
 	EXPECT_FALSE (text.toPascalString (TextEncoding::kUTF16BE, pascal, 6));
 	uchar units[2];
@@ -216,18 +217,28 @@ TEST (StringHandle, ChangesAreCopyOnWrite)
 		const char* expected;
 	};
 	const Change changes[] = {
-		{"trim", [] (String& s) { s = String ("  x  "); s.trimWhitespace (); }, "x"},
+		{"trim",
+	     [] (String& s) {
+			 s = String ("  x  ");
+			 s.trimWhitespace ();
+		 },
+	     "x"},
 		{"upper", [] (String& s) { s.toUppercase (); }, "HELLO WORLD"},
 		{"lower", [] (String& s) { s.toLowercase (); }, "hello world"},
 		{"capitalize", [] (String& s) { s.toLowercase ().capitalize (); }, "Hello World"},
 		{"replace", [] (String& s) { s.replace (String ("o"), String ("0")); }, "Hell0 W0rld"},
 		{"replace ignoring case", [] (String& s) { s.replace (String ("WORLD"), String ("all"), false); }, "Hello all"},
 		{"repeat", [] (String& s) { s = String (String ("ab"), 3); }, "ababab"},
-		{"special", [] (String& s) { s = String (u"\u00C4rger"); s.replaceSpecialCharacters (); }, "Aerger"},
+		{"special",
+	     [] (String& s) {
+			 s = String (u"\u00C4rger");
+			 s.replaceSpecialCharacters ();
+		 },
+	     "Aerger"},
 		{"chars", [] (String& s) { s.appendChars (u"!?", 1); }, "Hello World!"},
 		{"empty", [] (String& s) { s.empty (); }, ""},
 	};
-	for(const Change& change : changes)
+	for (const Change& change : changes)
 	{
 		String copy (original);
 		change.apply (copy);
@@ -257,7 +268,7 @@ TEST (StringHandle, TokenizeSkipsEmptyTokens)
 	IStringTokenizer* tokenizer = String ("/a//b/").tokenize (String ("/"));
 	ASSERT_NE (tokenizer, nullptr);
 	std::vector<std::string> tokens;
-	while(!tokenizer->done ())
+	while (!tokenizer->done ())
 	{
 		uchar delimiter = 0;
 		tokens.push_back (utf8 (tokenizer->nextToken (delimiter)));

@@ -41,16 +41,16 @@ TEST (UIDString, ParsingTable)
 	};
 	const Case cases[] = {
 		{"{96314A11-726A-4D00-82A9-E710C7DFF928", true}, // no closing brace
-		{"{96314A11--4D00-82A9-E710C7DFF928}", false},    // second group missing
+		{"{96314A11--4D00-82A9-E710C7DFF928}", false},   // second group missing
 		{"", false},
 		{"garbage", false},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		UID uid (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
 		UID before = uid;
 		EXPECT_EQ (fromString (uid, String (c.text)), c.ok) << c.text;
-		if(!c.ok)
+		if (!c.ok)
 		{
 			EXPECT_EQ (uid, before) << c.text;
 		}
@@ -60,7 +60,7 @@ TEST (UIDString, ParsingTable)
 TEST (UIDString, NewIdsAreValidAndDistinct)
 {
 	std::set<std::string> seen;
-	for(int i = 0; i < 50; i++)
+	for (int i = 0; i < 50; i++)
 	{
 		String text = newUIDString ();
 		EXPECT_TRUE (isValidUIDString (text));

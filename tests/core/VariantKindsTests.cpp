@@ -13,7 +13,8 @@ Variant withUserFlags (Variant v, uint16_t flags)
 	return v;
 }
 
-class Counted: public RefCounted {};
+class Counted: public RefCounted
+{};
 
 } // namespace
 
@@ -21,7 +22,13 @@ TEST (Variant, EqualityOfNumbersVoidAndObjects)
 {
 	Counted object;
 	Counted other;
-	struct Case { Variant a; Variant b; bool equal; const char* what; };
+	struct Case
+	{
+		Variant a;
+		Variant b;
+		bool equal;
+		const char* what;
+	};
 	const Case cases[] = {
 		{Variant (int64_t (5)), Variant (5.0), true, "int 5 and double 5.0"},
 		{Variant (int64_t (16777217)), Variant (16777216.0), true, "same 32-bit float"},
@@ -35,7 +42,7 @@ TEST (Variant, EqualityOfNumbersVoidAndObjects)
 		{withUserFlags (Variant (int64_t (1)), 0x0100), Variant (int64_t (1)), false, "bit 8 counts"},
 		{withUserFlags (Variant (int64_t (1)), 0x0100), withUserFlags (Variant (1.0), 0x0100), true, "equal flags"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		EXPECT_EQ (c.a == c.b, c.equal) << c.what;
 		EXPECT_EQ (c.b == c.a, c.equal) << c.what << " (swapped)";
@@ -45,7 +52,13 @@ TEST (Variant, EqualityOfNumbersVoidAndObjects)
 TEST (Variant, OrderingOfNumbersVoidAndObjects)
 {
 	Counted objects[2];
-	struct Case { Variant a; Variant b; bool greater; const char* what; };
+	struct Case
+	{
+		Variant a;
+		Variant b;
+		bool greater;
+		const char* what;
+	};
 	const Case cases[] = {
 		{Variant (int64_t (3)), Variant (), true, "int 3 > void (payloads 3 > 0)"},
 		{Variant (int64_t (-1)), Variant (), false, "int -1 < void"},
@@ -55,7 +68,7 @@ TEST (Variant, OrderingOfNumbersVoidAndObjects)
 		{Variant (int64_t (INT64_MAX)), Variant (int64_t (INT64_MIN)), true, "signed payloads"},
 		{Variant (&objects[1]), Variant (&objects[0]), true, "objects by unsigned pointer"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		EXPECT_EQ (c.a > c.b, c.greater) << c.what;
 		EXPECT_EQ (c.b < c.a, c.greater) << c.what << " (less reversed)";

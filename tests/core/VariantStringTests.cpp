@@ -40,7 +40,7 @@ TEST (VariantStrings, TextForms)
 		{Variant (object), "[OBJECT]"},
 		{Variant (), ""},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		String out ("old");
 		EXPECT_TRUE (c.value.toString (out));
@@ -92,12 +92,16 @@ TEST (VariantStrings, ConversionsThroughText)
 		bool expected;
 	};
 	const BoolCase cases[] = {
-		{stringVariant (String ("TRUE")), true},  {stringVariant (String ("1")), true},
-		{stringVariant (String (" true")), false}, {stringVariant (String ("yes")), false},
-		{stringVariant (String ("2")), false},     {stringVariant (String ("truee")), false},
-		{Variant (0.9), false},                    {Variant (-1.5), true},
+		{stringVariant (String ("TRUE")), true},
+		{stringVariant (String ("1")), true},
+		{stringVariant (String (" true")), false},
+		{stringVariant (String ("yes")), false},
+		{stringVariant (String ("2")), false},
+		{stringVariant (String ("truee")), false},
+		{Variant (0.9), false},
+		{Variant (-1.5), true},
 	};
-	for(const BoolCase& c : cases)
+	for (const BoolCase& c : cases)
 		EXPECT_EQ (c.value.asBool (), c.expected);
 }
 

@@ -7,34 +7,41 @@ using Core::Vector;
 
 TEST (Vector, ResizeRoundsUpToWholeGrowthSteps)
 {
-	struct Case { int32_t delta; int32_t first; int32_t second; int32_t expectedCapacity; };
-	const Case cases[] = {
-		{5, 0, 0, 0},    // resize 0 on an empty vector: still empty
-		{5, 7, 7, 10},   // 7 rounds up to 10
-		{5, 10, 9, 10},  // 9 rounds to 10: unchanged
-		{1, 3, 3, 3},    // delta 1: one slot at a time
-		{5, 10, -1, 0},  // below 1 frees the block
+	struct Case
+	{
+		int32_t delta;
+		int32_t first;
+		int32_t second;
+		int32_t expectedCapacity;
 	};
-	for(const Case& c : cases)
+	const Case cases[] = {
+		{5, 0, 0, 0},   // resize 0 on an empty vector: still empty
+		{5, 7, 7, 10},  // 7 rounds up to 10
+		{5, 10, 9, 10}, // 9 rounds to 10: unchanged
+		{1, 3, 3, 3},   // delta 1: one slot at a time
+		{5, 10, -1, 0}, // below 1 frees the block
+	};
+	for (const Case& c : cases)
 	{
 		Vector<int> v (c.delta);
 		EXPECT_TRUE (v.resize (c.first));
 		EXPECT_TRUE (v.resize (c.second));
-		EXPECT_EQ (v.getCapacity (), c.expectedCapacity) << "delta " << c.delta << " resize " << c.first << "," << c.second;
+		EXPECT_EQ (v.getCapacity (), c.expectedCapacity)
+			<< "delta " << c.delta << " resize " << c.first << "," << c.second;
 	}
 }
 
 TEST (Vector, GrowsByStepsAndDropsElementsBeyondANewCapacity)
 {
 	Vector<int> v (10);
-	for(int i = 0; i < 10; i++)
+	for (int i = 0; i < 10; i++)
 		ASSERT_TRUE (v.add (i));
 	EXPECT_EQ (v.getCapacity (), 10);
 	v.add (10);
 	EXPECT_EQ (v.getCapacity (), 20);
 
 	Vector<int> small (5);
-	for(int i = 0; i < 12; i++)
+	for (int i = 0; i < 12; i++)
 		small.add (i);
 	ASSERT_TRUE (small.resize (5));
 	EXPECT_EQ (small.count (), 5);
@@ -91,7 +98,11 @@ struct Tracked
 	static int alive;
 	int value = 0;
 	Tracked () { alive++; }
-	Tracked (const Tracked& other) : value (other.value) { alive++; }
+	Tracked (const Tracked& other)
+	: value (other.value)
+	{
+		alive++;
+	}
 	Tracked& operator= (const Tracked&) = default;
 	~Tracked () { alive--; }
 	bool operator== (const Tracked& other) const { return value == other.value; }

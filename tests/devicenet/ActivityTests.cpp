@@ -12,7 +12,7 @@ TEST (NetworkActivity, CountersStartAt136BytesAndZeroAfterReset)
 	manager->resetCounters ();
 	const NetworkActivityCounters* c = manager->getCounters ();
 	EXPECT_EQ (c->size, 136u);
-	for(const TransportCounters& t : c->transports)
+	for (const TransportCounters& t : c->transports)
 	{
 		EXPECT_EQ (t.bytesReceived, 0u);
 		EXPECT_EQ (t.bytesSent, 0u);
@@ -23,7 +23,7 @@ TEST (NetworkActivity, CountersStartAt136BytesAndZeroAfterReset)
 
 TEST (NetworkActivity, ATransportCountsUnderItsOwnIndexAndTellsListeners)
 {
-	struct Listener : INetworkActivityListener
+	struct Listener: INetworkActivityListener
 	{
 		std::vector<std::string> seen;
 		void onEventSent (int32_t index, const ZqEventRecord* r, uint32_t bytes, const char* address) override
@@ -51,7 +51,7 @@ TEST (NetworkActivity, ATransportCountsUnderItsOwnIndexAndTellsListeners)
 	outgoing.countSent (pv, 16, "host");
 
 	const NetworkActivityCounters* c = manager.getCounters ();
-	for(int i = 0; i < NetworkActivityCounters::kNumTransports; i++)
+	for (int i = 0; i < NetworkActivityCounters::kNumTransports; i++)
 	{
 		const TransportCounters& t = c->transports[i];
 		bool mine = i == NetworkActivityCounters::kOutgoingConnection;

@@ -25,7 +25,8 @@ std::string valueOf (const TxtRecordReader& txt, const char* key)
 }
 
 /** Keeps copies of everything the listeners are told; the TXT view is read during the call. */
-struct RecordingListener : IDnsSdBrowseListener, IDnsSdRegisterListener
+struct RecordingListener: IDnsSdBrowseListener,
+						  IDnsSdRegisterListener
 {
 	struct Call
 	{
@@ -52,7 +53,7 @@ struct RecordingListener : IDnsSdBrowseListener, IDnsSdRegisterListener
 		call.instanceName = info.instanceName ? info.instanceName : "<null>";
 		call.host = info.host ? info.host : "<null>";
 		call.port = info.port;
-		if(info.txt)
+		if (info.txt)
 		{
 			call.txtName = valueOf (*info.txt, "name");
 			info.txt->intValue ("udp", call.txtUdp);
@@ -91,7 +92,8 @@ DnsSdServiceRef fakeRef (uintptr_t value)
 /** Without a system message bus no discovery daemon can be reached. */
 bool daemonMayBeReachable ()
 {
-	return ::access ("/run/dbus/system_bus_socket", F_OK) == 0 || ::access ("/var/run/dbus/system_bus_socket", F_OK) == 0;
+	return ::access ("/run/dbus/system_bus_socket", F_OK) == 0 ||
+	       ::access ("/var/run/dbus/system_bus_socket", F_OK) == 0;
 }
 
 const int32_t kSomeError = -65540;
@@ -110,7 +112,15 @@ TEST (TxtRecord, BuilderWritesLengthPrefixedStringsInOrder)
 	EXPECT_TRUE (builder.setValue ("bee", nullptr));
 	EXPECT_TRUE (builder.setValue ("c", ""));
 	EXPECT_TRUE (builder.setIntValue ("n", -42));
-	EXPECT_EQ (bytesOf (builder.bytes ()), std::string ("\x03" "a=1" "\x03" "bee" "\x02" "c=" "\x05" "n=-42", 17));
+	EXPECT_EQ (bytesOf (builder.bytes ()), std::string ("\x03"
+	                                                    "a=1"
+	                                                    "\x03"
+	                                                    "bee"
+	                                                    "\x02"
+	                                                    "c="
+	                                                    "\x05"
+	                                                    "n=-42",
+	                                                    17));
 }
 
 TEST (TxtRecord, ReaderFindsEveryKindOfEntry)
@@ -139,9 +149,13 @@ TEST (TxtRecord, ReaderFindsEveryKindOfEntry)
 	EXPECT_FALSE (txt.intValue ("absent", number));
 	EXPECT_EQ (number, 0);
 
-	struct Item { const char* key; const char* value; };
+	struct Item
+	{
+		const char* key;
+		const char* value;
+	};
 	const Item items[] = {{"hid", "-2147483647"}, {"name", "Stage Left"}, {"cid", ""}, {"flag", ""}};
-	for(uint16_t i = 0; i < 4; i++)
+	for (uint16_t i = 0; i < 4; i++)
 	{
 		char key[kTxtKeySize] = "junk";
 		char value[kTxtValueSize] = "junk";
@@ -185,8 +199,8 @@ TEST (TxtRecord, TextsAreCutTo63CharactersAndTerminated)
 	EXPECT_EQ (std::string (appended), "ab" + std::string (61, 'v')) << "the value is appended, never beyond 63";
 
 	char key[kTxtKeySize + 8], value[kTxtValueSize + 8];
-	std::memset (key, '#', sizeof(key));
-	std::memset (value, '#', sizeof(value));
+	std::memset (key, '#', sizeof (key));
+	std::memset (value, '#', sizeof (value));
 	ASSERT_TRUE (txt.itemAt (0, key, value));
 	EXPECT_EQ (std::string (value), std::string (63, 'v'));
 	EXPECT_EQ (value[kTxtValueSize], '#') << "nothing written past the 64-byte text";
@@ -198,20 +212,25 @@ TEST (TxtRecord, TextsAreCutTo63CharactersAndTerminated)
 
 TEST (TxtRecord, IntValuesReadLikeSignedDecimalText)
 {
-	struct Case { const char* text; bool read; int64_t number; };
-	const Case cases[] = {
-	    {"42", true, 42},
-	    {"-2147483648", true, -2147483648LL},
-	    {"+7", true, 7},
-	    {"  12", true, 12},
-	    {"12abc", true, 12},
-	    {"9223372036854775807", true, INT64_MAX},
-	    {"-9223372036854775808", true, INT64_MIN},
-	    {"abc", false, 0},
-	    {"-", false, 0},
-	    {" ", false, 0},
+	struct Case
+	{
+		const char* text;
+		bool read;
+		int64_t number;
 	};
-	for(const Case& c : cases)
+	const Case cases[] = {
+		{"42", true, 42},
+		{"-2147483648", true, -2147483648LL},
+		{"+7", true, 7},
+		{"  12", true, 12},
+		{"12abc", true, 12},
+		{"9223372036854775807", true, INT64_MAX},
+		{"-9223372036854775808", true, INT64_MIN},
+		{"abc", false, 0},
+		{"-", false, 0},
+		{" ", false, 0},
+	};
+	for (const Case& c : cases)
 	{
 		TxtRecordBuilder builder;
 		builder.setValue ("v", c.text);
@@ -221,7 +240,7 @@ TEST (TxtRecord, IntValuesReadLikeSignedDecimalText)
 	}
 
 	const int64_t written[] = {0, -1, INT64_MIN, INT64_MAX, 47809};
-	for(int64_t n : written)
+	for (int64_t n : written)
 	{
 		TxtRecordBuilder builder;
 		builder.setIntValue ("n", n);
@@ -248,9 +267,13 @@ TEST (TxtRecord, SettingAKeyAgainReplacesItsValue)
 
 TEST (TxtRecord, ValueLengthCountsModulo256)
 {
-	struct Case { size_t length; const char* stored; };
+	struct Case
+	{
+		size_t length;
+		const char* stored;
+	};
 	const Case cases[] = {{256, ""}, {257, "x"}, {300, nullptr}};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		TxtRecordBuilder builder;
 		std::string text (c.length, 'x');
@@ -271,7 +294,7 @@ TEST (TxtRecord, RefusedValuesLeaveTheRecordUnchanged)
 
 	const std::string tooLongForOneString (252, 'x'); // "key=" + 252 bytes is 256
 	const char* badKeys[] = {nullptr, "", "a=b", "tab\t", "del\x7f", "\xc3\xa9t\xc3\xa9"};
-	for(const char* key : badKeys)
+	for (const char* key : badKeys)
 		EXPECT_FALSE (builder.setValue (key, "v")) << (key ? key : "<null>");
 	EXPECT_FALSE (builder.setValue ("key", tooLongForOneString.c_str ()));
 	EXPECT_FALSE (builder.setValue ("keep", tooLongForOneString.c_str ())) << "nor does it remove the earlier value";
@@ -299,14 +322,18 @@ TEST (TxtRecord, RefusedValuesLeaveTheRecordUnchanged)
 
 TEST (TxtRecord, MalformedRecordsReadAsEmptyAndNeverPastTheirEnd)
 {
-	struct Case { const char* name; std::vector<uint8_t> bytes; };
-	const std::vector<Case> cases = {
-	    {"first length past the end", {9, 'n', 'a', 'm', 'e', '=', 'x'}},
-	    {"last length past the end", {3, 'a', '=', '1', 200, 'n', 'a', 'm', 'e', '='}},
-	    {"length byte alone at the end", {3, 'a', '=', '1', 1}},
-	    {"one missing byte", {3, 'a', '=', '1', 6, 'n', 'a', 'm', 'e', '='}},
+	struct Case
+	{
+		const char* name;
+		std::vector<uint8_t> bytes;
 	};
-	for(const Case& c : cases)
+	const std::vector<Case> cases = {
+		{"first length past the end", {9, 'n', 'a', 'm', 'e', '=', 'x'}},
+		{"last length past the end", {3, 'a', '=', '1', 200, 'n', 'a', 'm', 'e', '='}},
+		{"length byte alone at the end", {3, 'a', '=', '1', 1}},
+		{"one missing byte", {3, 'a', '=', '1', 6, 'n', 'a', 'm', 'e', '='}},
+	};
+	for (const Case& c : cases)
 	{
 		// Exactly sized heap copies, so that a sanitizer build sees any read past them.
 		std::vector<uint8_t> copy (c.bytes);
@@ -331,7 +358,7 @@ TEST (TxtRecord, MalformedRecordsReadAsEmptyAndNeverPastTheirEnd)
 TEST (TxtRecord, ValuesMayHoldAnyBytes)
 {
 	const uint8_t bytes[] = {7, 'b', 'i', 'n', '=', 0, 0xFF, '=', 4, 'e', 'q', '=', '='};
-	TxtRecordReader txt {bytes, sizeof(bytes)};
+	TxtRecordReader txt {bytes, sizeof (bytes)};
 	EXPECT_EQ (txt.count (), 2);
 	EXPECT_EQ (valueOf (txt, "eq"), "=") << "only the first \"=\" separates key and value";
 	char text[kTxtValueSize] = {};
@@ -346,26 +373,31 @@ TEST (TxtRecord, ValuesMayHoldAnyBytes)
 TEST (DnsSdReplies, ServiceTypeGivesWordFromSecondCharacterAndProtocol)
 {
 	char built[kTxtValueSize];
-	std::snprintf (built, sizeof(built), "_%s._%s.", "kestrova-zqnet", "udp");
+	std::snprintf (built, sizeof (built), "_%s._%s.", "kestrova-zqnet", "udp");
 	const std::string longType = "_" + std::string (70, 'w') + "._tcp.";
 	const std::string tcpBeyond63 = "_w." + std::string (70, 'x') + "._tcp.";
 
-	struct Case { const char* type; const char* word; int32_t protocol; };
-	const Case cases[] = {
-	    {"_kestrova-zqnet._tcp.", "kestrova-zqnet", kDnsSdProtocolTcp},
-	    {built, "kestrova-zqnet", kDnsSdProtocolUdp},
-	    {"_kestrova-zqnet._tcp.local.", "kestrova-zqnet", kDnsSdProtocolTcp},
-	    {"_http._tcp", "http", kDnsSdProtocolTcp},
-	    {"_a.b._tcp.", "a", kDnsSdProtocolTcp},
-	    {"_plain", "plain", kDnsSdProtocolUdp},
-	    {"._tcp.", "_tcp", kDnsSdProtocolTcp},
-	    {"_", "", kDnsSdProtocolUdp},
-	    {"", "", kDnsSdProtocolUdp},
-	    {nullptr, "", kDnsSdProtocolUdp},
-	    {longType.c_str (), "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", kDnsSdProtocolUdp},
-	    {tcpBeyond63.c_str (), "w", kDnsSdProtocolUdp},
+	struct Case
+	{
+		const char* type;
+		const char* word;
+		int32_t protocol;
 	};
-	for(const Case& c : cases)
+	const Case cases[] = {
+		{"_kestrova-zqnet._tcp.", "kestrova-zqnet", kDnsSdProtocolTcp},
+		{built, "kestrova-zqnet", kDnsSdProtocolUdp},
+		{"_kestrova-zqnet._tcp.local.", "kestrova-zqnet", kDnsSdProtocolTcp},
+		{"_http._tcp", "http", kDnsSdProtocolTcp},
+		{"_a.b._tcp.", "a", kDnsSdProtocolTcp},
+		{"_plain", "plain", kDnsSdProtocolUdp},
+		{"._tcp.", "_tcp", kDnsSdProtocolTcp},
+		{"_", "", kDnsSdProtocolUdp},
+		{"", "", kDnsSdProtocolUdp},
+		{nullptr, "", kDnsSdProtocolUdp},
+		{longType.c_str (), "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", kDnsSdProtocolUdp},
+		{tcpBeyond63.c_str (), "w", kDnsSdProtocolUdp},
+	};
+	for (const Case& c : cases)
 	{
 		char word[kTxtValueSize + 1];
 		word[kTxtValueSize] = '#';
@@ -381,7 +413,8 @@ TEST (DnsSdReplies, ServiceTypeGivesWordFromSecondCharacterAndProtocol)
 TEST (DnsSdReplies, BrowseReplyWithoutAddFlagReportsOneRemovalAndResolvesNothing)
 {
 	RecordingListener listener;
-	DnsSdReplies::browseReply (fakeRef (0x10), 0, 3, 0, "Stage Left", "_kestrova-zqnet._udp.", "local.", browseContext (listener));
+	DnsSdReplies::browseReply (fakeRef (0x10), 0, 3, 0, "Stage Left", "_kestrova-zqnet._udp.", "local.",
+	                           browseContext (listener));
 	ASSERT_EQ (listener.calls.size (), 1u);
 	const RecordingListener::Call& call = listener.calls[0];
 	EXPECT_EQ (call.what, "removed");
@@ -395,7 +428,8 @@ TEST (DnsSdReplies, RepliesWithAnErrorAreIgnored)
 {
 	RecordingListener listener;
 	DnsSdReplies::browseReply (fakeRef (1), 0, 0, kSomeError, "a", "_x._tcp.", "local.", browseContext (listener));
-	DnsSdReplies::browseReply (fakeRef (1), DnsSdReplies::kFlagAdd, 0, kSomeError, "a", "_x._tcp.", "local.", browseContext (listener));
+	DnsSdReplies::browseReply (fakeRef (1), DnsSdReplies::kFlagAdd, 0, kSomeError, "a", "_x._tcp.", "local.",
+	                           browseContext (listener));
 	DnsSdReplies::ResolveContext context {&listener, fakeRef (1), "a", "_x._tcp."};
 	DnsSdReplies::resolveReply (fakeRef (2), 0, 0, kSomeError, "a._x._tcp.local.", "host.local.", htons (80), 0,
 	                            nullptr, &context);
@@ -435,7 +469,8 @@ TEST (DnsSdReplies, ResolveReplyFillsEveryField)
 TEST (DnsSdReplies, RegisterReplyReportsTheRegisteredNameOrTheError)
 {
 	RecordingListener listener;
-	DnsSdReplies::registerReply (fakeRef (0x40), 0, 0, "Stage Left (2)", "_kestrova-zqnet._tcp.", "local.", registerContext (listener));
+	DnsSdReplies::registerReply (fakeRef (0x40), 0, 0, "Stage Left (2)", "_kestrova-zqnet._tcp.", "local.",
+	                             registerContext (listener));
 	DnsSdReplies::registerReply (fakeRef (0x41), 0, kSomeError, "Stage Left", "_kestrova-zqnet._tcp.", "local.",
 	                             registerContext (listener));
 	ASSERT_EQ (listener.calls.size (), 2u);
@@ -455,7 +490,7 @@ TEST (DnsSdReplies, RegisterReplyReportsTheRegisteredNameOrTheError)
 
 TEST (DnsSd, WithoutADaemonBrowseAndRegisterFailCleanly)
 {
-	if(daemonMayBeReachable ())
+	if (daemonMayBeReachable ())
 		GTEST_SKIP () << "a system message bus is present; a discovery daemon may answer";
 
 	RecordingListener listener;

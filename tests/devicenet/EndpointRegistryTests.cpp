@@ -6,7 +6,7 @@
 namespace {
 
 /** Records what it receives; answers a fixed result. */
-struct RecordingEndpoint : IEndpoint
+struct RecordingEndpoint: IEndpoint
 {
 	int32_t answer = 1;
 	std::vector<EventObject*> kept;
@@ -15,14 +15,14 @@ struct RecordingEndpoint : IEndpoint
 	int32_t onEvent (EventObject* event, ZqEventRecord*) override
 	{
 		calls++;
-		if(answer == 1)
+		if (answer == 1)
 			kept.push_back (event);
 		return answer;
 	}
 
 	~RecordingEndpoint ()
 	{
-		for(EventObject* e : kept)
+		for (EventObject* e : kept)
 			e->release ();
 	}
 };
@@ -53,7 +53,7 @@ TEST (EndpointRegistry, TheBitmapGrowsPastItsFirst128Ids)
 {
 	EndpointRegistry registry;
 	RecordingEndpoint endpoint;
-	for(int32_t i = 0; i < 128; i++)
+	for (int32_t i = 0; i < 128; i++)
 		ASSERT_EQ (registry.registerEndpoint (&endpoint, false), 100 + i);
 	EXPECT_EQ (registry.registerEndpoint (&endpoint, false), 228);
 	EXPECT_EQ (registry.registerEndpoint (&endpoint, false), 229);
@@ -94,7 +94,7 @@ TEST (EndpointRegistry, DispatchDeliversByTargetAndReleasesWhatNobodyKeeps)
 	int32_t freeBefore = EventPool::get (EventPool::kSmall).countFree ();
 	registry.post (eventFor (uint32_t (keeperId)));
 	registry.post (eventFor (uint32_t (refuserId)));
-	registry.post (eventFor (999));                  // no such endpoint
+	registry.post (eventFor (999));                      // no such endpoint
 	registry.post (eventFor (uint32_t (keeperId) + 64)); // same bucket, other id
 	EXPECT_TRUE (registry.hasWaiting ());
 	registry.drain ();
@@ -109,7 +109,7 @@ TEST (EndpointRegistry, DispatchDeliversByTargetAndReleasesWhatNobodyKeeps)
 
 TEST (EndpointRegistry, AnEndpointMayUnregisterItselfDuringDispatch)
 {
-	struct Leaving : IEndpoint
+	struct Leaving: IEndpoint
 	{
 		EndpointRegistry* registry = nullptr;
 		int32_t onEvent (EventObject*, ZqEventRecord*) override

@@ -88,17 +88,17 @@ TEST (EventPayload, BodiesFollowTheWireOrderOfEachType)
 		auto& r = recordOf<DiscoveryAliveEvent> (e);
 		r.flags = 0x00010002;
 		std::strcpy (r.name, "n");
-		cases.push_back ({"DA without uid", std::move (e),
-		                  concat ({{0x02, 0x00, 0x01, 0x00}, textBytes ("n"), {0}, {0}, {0}})});
+		cases.push_back (
+			{"DA without uid", std::move (e), concat ({{0x02, 0x00, 0x01, 0x00}, textBytes ("n"), {0}, {0}, {0}})});
 	}
 	{
 		auto e = make<DiscoveryAliveEvent> ();
 		auto& r = recordOf<DiscoveryAliveEvent> (e);
 		r.flags = int32_t (DiscoveryAliveEvent::kHasUid);
 		r.uid = UID (0x11223344, 0x5566, 0x7788, 1, 2, 3, 4, 5, 6, 7, 8);
-		cases.push_back ({"DA with uid", std::move (e),
-		                  {0x00, 0x00, 0x00, 0x80, 0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0x88, 0x77, 1, 2, 3, 4, 5, 6, 7, 8,
-		                   0, 0, 0, 0}});
+		cases.push_back (
+			{"DA with uid", std::move (e), {0x00, 0x00, 0x00, 0x80, 0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0x88, 0x77,
+		                                    1,    2,    3,    4,    5,    6,    7,    8,    0,    0,    0,    0}});
 	}
 	{
 		auto e = make<ParamIncrementEvent> ();
@@ -153,11 +153,10 @@ TEST (EventPayload, BodiesFollowTheWireOrderOfEachType)
 		r.total = 40000;
 		r.data = data;
 		r.length = 1;
-		cases.push_back (
-		    {"CK", std::move (e), {0, 0, 'J', 'M', 0x80, 0x3F, 0, 0, 0x40, 0x9C, 0, 0, 1, 0, 0, 0, 0x55}});
+		cases.push_back ({"CK", std::move (e), {0, 0, 'J', 'M', 0x80, 0x3F, 0, 0, 0x40, 0x9C, 0, 0, 1, 0, 0, 0, 0x55}});
 	}
 
-	for(Case& c : cases)
+	for (Case& c : cases)
 	{
 		SCOPED_TRACE (c.name);
 		uint32_t type = c.event->record ()->type;
@@ -180,17 +179,17 @@ TEST (EventPayload, WritingIntoASmallBufferGivesMinusOne)
 
 TEST (EventPayload, TypesOutsideTheThirtySixAreRefused)
 {
-	for(uint32_t code : {zqTypeCode ('P', 'B'), zqTypeCode ('J', 'L'), zqTypeCode ('T', 'B'), zqTypeCode ('Z', 'A'),
-	                     0u, 0x10004B41u})
+	for (uint32_t code :
+	     {zqTypeCode ('P', 'B'), zqTypeCode ('J', 'L'), zqTypeCode ('T', 'B'), zqTypeCode ('Z', 'A'), 0u, 0x10004B41u})
 	{
 		SCOPED_TRACE (code);
 		ZqEventRecord record = {code, 16, 0, 0};
 		uint8_t buffer[64];
-		EXPECT_EQ (EventFactory::instance ().writeEvent (buffer, sizeof(buffer), record), -1);
+		EXPECT_EQ (EventFactory::instance ().writeEvent (buffer, sizeof (buffer), record), -1);
 		EXPECT_EQ (EventFactory::instance ().create (code), nullptr);
 		EXPECT_EQ (EventFactory::instance ().clone (record), nullptr);
 		uint8_t payload[6] = {uint8_t (code >> 8), uint8_t (code), 0, 0, 0, 0};
-		if(code <= 0xFFFF && code != 0)
+		if (code <= 0xFFFF && code != 0)
 		{
 			EXPECT_EQ (decode (payload, 6), nullptr);
 		}
@@ -200,7 +199,7 @@ TEST (EventPayload, TypesOutsideTheThirtySixAreRefused)
 TEST (EventPayload, PayloadsShorterThanTheHeaderDecodeToNothing)
 {
 	const uint8_t ka[6] = {0x4B, 0x41, 0, 0, 0, 0};
-	for(size_t length = 0; length < 6; length++)
+	for (size_t length = 0; length < 6; length++)
 		EXPECT_EQ (decode (ka, length), nullptr) << length;
 	EXPECT_NE (decode (ka, 6), nullptr);
 }
@@ -255,10 +254,17 @@ Bytes filled (size_t n, uint8_t value)
 TEST (EventReading, MeterFramesKeepTheFirst1024ValuesAndSkipTheRest)
 {
 	Bytes values (2000);
-	for(size_t i = 0; i < values.size (); i++)
+	for (size_t i = 0; i < values.size (); i++)
 		values[i] = uint8_t (i);
-	Bytes payload = concat ({header (MeterBytesEvent::kType), {'l', 'e', 'v', 'l'}, u16le (0), u16le (2000), values,
-	                         {1}, u16le (7), u16le (0), u16le (1024)});
+	Bytes payload = concat ({header (MeterBytesEvent::kType),
+	                         {'l', 'e', 'v', 'l'},
+	                         u16le (0),
+	                         u16le (2000),
+	                         values,
+	                         {1},
+	                         u16le (7),
+	                         u16le (0),
+	                         u16le (1024)});
 	auto e = decode (payload);
 	ASSERT_NE (e, nullptr);
 	auto& r = recordOf<MeterBytesEvent> (e);
@@ -296,8 +302,8 @@ TEST (EventReading, MeterFramesNeedTheirValuesButNotTheirGroups)
 	EXPECT_EQ (recordOf<MeterBytesEvent> (bare).valueCount, 0);
 
 	// A group count above 42 is cut.
-	auto many = decode (concat ({header (MeterBytesEvent::kType), {'l', 'e', 'v', 'l'}, u16le (0), u16le (0), {200},
-	                             filled (6 * 200, 0x11)}));
+	auto many = decode (concat (
+		{header (MeterBytesEvent::kType), {'l', 'e', 'v', 'l'}, u16le (0), u16le (0), {200}, filled (6 * 200, 0x11)}));
 	ASSERT_NE (many, nullptr);
 	EXPECT_EQ (recordOf<MeterBytesEvent> (many).groupCount, MeterBytesEvent::kMaxGroups);
 }
@@ -305,7 +311,7 @@ TEST (EventReading, MeterFramesNeedTheirValuesButNotTheirGroups)
 TEST (EventReading, TaggedValuesNeverFailAndCutTheirCountToFour)
 {
 	Bytes entries;
-	for(int i = 0; i < 4; i++)
+	for (int i = 0; i < 4; i++)
 		entries = concat ({entries, {uint8_t (i), 0x20}, filled (8, uint8_t (i + 1))});
 	auto e = decode (concat ({header (TaggedValuesEvent::kType), {'t', 'a', 'g', '1', 7}, entries}));
 	ASSERT_NE (e, nullptr);
@@ -321,7 +327,7 @@ TEST (EventReading, CountedArraysAreCutToTheirCapacityAfterTheBytesArePresent)
 {
 	// MA: count 16 is followed by 48 bytes; the record keeps 15 messages.
 	Bytes ma (48);
-	for(size_t i = 0; i < ma.size (); i++)
+	for (size_t i = 0; i < ma.size (); i++)
 		ma[i] = uint8_t (i);
 	auto list = decode (concat ({header (MidiShortListEvent::kType), {16}, ma}));
 	ASSERT_NE (list, nullptr);
@@ -351,21 +357,19 @@ TEST (EventReading, TextsMustEndWithinTheirFields)
 		bool decodes;
 	};
 	Case cases[] = {
-	    {"PV path of 128 characters", concat ({header (ParamValueEvent::kType), filled (128, 'a'), {0}, u16le (0),
-	                                           filled (4, 0)}),
-	     false},
-	    {"PV path of 127 characters", concat ({header (ParamValueEvent::kType), filled (127, 'a'), {0}, u16le (0),
-	                                           filled (4, 0)}),
-	     true},
-	    {"PS text of 256 bytes without zero",
+		{"PV path of 128 characters",
+	     concat ({header (ParamValueEvent::kType), filled (128, 'a'), {0}, u16le (0), filled (4, 0)}), false},
+		{"PV path of 127 characters",
+	     concat ({header (ParamValueEvent::kType), filled (127, 'a'), {0}, u16le (0), filled (4, 0)}), true},
+		{"PS text of 256 bytes without zero",
 	     concat ({header (ParamStringEvent::kType), {'p', 0}, u16le (0), filled (256, 't'), {0}}), false},
-	    {"PM text of 63 characters",
+		{"PM text of 63 characters",
 	     concat ({header (ParamTextEvent::kType), {'p', 0}, u16le (0), filled (63, 't'), {0}}), true},
-	    {"PM text of 64 characters",
+		{"PM text of 64 characters",
 	     concat ({header (ParamTextEvent::kType), {'p', 0}, u16le (0), filled (64, 't'), {0}}), false},
-	    {"DB text ending with the payload", concat ({header (DebugTextEvent::kType), filled (10, 'd')}), false},
+		{"DB text ending with the payload", concat ({header (DebugTextEvent::kType), filled (10, 'd')}), false},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		EventHandle e = decode (c.payload);
 		EXPECT_EQ (e != nullptr, c.decodes) << c.name;
@@ -389,11 +393,12 @@ TEST (EventReading, DiscoveryCarriesTheUidOnlyWithFlagBit31)
 
 TEST (EventReading, BlobLengthsBeyondThePayloadAreRefused)
 {
-	for(uint32_t length : {4u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu})
+	for (uint32_t length : {4u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu})
 	{
-		Bytes payload = concat ({header (JsonMessageEvent::kType),
-		                         {uint8_t (length), uint8_t (length >> 8), uint8_t (length >> 16), uint8_t (length >> 24)},
-		                         {'{', '}', ' ', ' '}});
+		Bytes payload =
+			concat ({header (JsonMessageEvent::kType),
+		             {uint8_t (length), uint8_t (length >> 8), uint8_t (length >> 16), uint8_t (length >> 24)},
+		             {'{', '}', ' ', ' '}});
 		EventHandle e = decode (payload);
 		EXPECT_EQ (e != nullptr, length == 4) << length;
 	}
@@ -440,7 +445,7 @@ TEST (EventWriting, RecordsThatBreakTheirInvariantsAreNotWritten)
 TEST (EventTypes, EachTypeCreatesItsInitializedRecord)
 {
 	std::vector<uint32_t> seen;
-	for(int i = 0; i < EventTypes::kCount; i++)
+	for (int i = 0; i < EventTypes::kCount; i++)
 	{
 		const EventType* type = EventTypes::at (i);
 		SCOPED_TRACE (typeName (type->typeCode ()));
@@ -470,12 +475,12 @@ namespace {
     of fixed-field records; for blob records the fixed fields and the bytes. */
 void expectSameRecord (const ZqEventRecord& expected, const ZqEventRecord& actual, uint32_t size)
 {
-	if(isBlobType (expected.type))
+	if (isBlobType (expected.type))
 	{
 		auto& e = static_cast<const BlobEvent&> (expected);
 		auto& a = static_cast<const BlobEvent&> (actual);
 		ASSERT_EQ (a.length, e.length);
-		if(e.length > 0)
+		if (e.length > 0)
 		{
 			EXPECT_EQ (std::memcmp (a.data, e.data, e.length), 0);
 		}
@@ -493,11 +498,11 @@ void expectSameRecord (const ZqEventRecord& expected, const ZqEventRecord& actua
 TEST (EventTypes, RandomRecordsOfEveryTypeSurviveEncodingAndDecoding)
 {
 	RandomRecords random (20261216);
-	for(int i = 0; i < EventTypes::kCount; i++)
+	for (int i = 0; i < EventTypes::kCount; i++)
 	{
 		const EventType* type = EventTypes::at (i);
 		SCOPED_TRACE (typeName (type->typeCode ()));
-		for(int round = 0; round < 50; round++)
+		for (int round = 0; round < 50; round++)
 		{
 			EventHandle original (type->create ());
 			std::vector<uint8_t> blob;
@@ -523,7 +528,7 @@ namespace {
 /** Texts end within their fields and counts within their arrays. */
 void expectRecordInvariants (const ZqEventRecord& r)
 {
-	switch(r.type)
+	switch (r.type)
 	{
 	case MeterBytesEvent::kType:
 		EXPECT_LE (static_cast<const MeterBytesEvent&> (r).valueCount, MeterBytesEvent::kMaxValues);
@@ -536,7 +541,8 @@ void expectRecordInvariants (const ZqEventRecord& r)
 	case TaggedValuesEvent::kType:
 		EXPECT_LE (static_cast<const TaggedValuesEvent&> (r).count, TaggedValuesEvent::kMaxEntries);
 		break;
-	default: break;
+	default:
+		break;
 	}
 }
 
@@ -545,14 +551,14 @@ void expectRecordInvariants (const ZqEventRecord& r)
 TEST (EventTypes, EveryTruncationOfAPayloadIsRefusedOrReadTolerantly)
 {
 	RandomRecords random (4711);
-	for(int i = 0; i < EventTypes::kCount; i++)
+	for (int i = 0; i < EventTypes::kCount; i++)
 	{
 		const EventType* type = EventTypes::at (i);
 		uint32_t code = type->typeCode ();
 		SCOPED_TRACE (typeName (code));
-		bool tolerant = code == MeterBytesEvent::kType || code == MeterShortsEvent::kType ||
-		                code == TaggedValuesEvent::kType;
-		for(int round = 0; round < 4; round++)
+		bool tolerant =
+			code == MeterBytesEvent::kType || code == MeterShortsEvent::kType || code == TaggedValuesEvent::kType;
+		for (int round = 0; round < 4; round++)
 		{
 			EventHandle original (type->create ());
 			std::vector<uint8_t> blob;
@@ -560,18 +566,18 @@ TEST (EventTypes, EveryTruncationOfAPayloadIsRefusedOrReadTolerantly)
 			Bytes payload = encode (*original->record ());
 			ASSERT_FALSE (payload.empty ());
 
-			for(size_t cut = 0; cut < payload.size (); cut++)
+			for (size_t cut = 0; cut < payload.size (); cut++)
 			{
 				EventHandle e = decode (payload, cut);
-				if(!tolerant || cut < 6)
+				if (!tolerant || cut < 6)
 				{
 					EXPECT_EQ (e, nullptr) << "cut at " << cut;
 					continue;
 				}
-				if(e != nullptr)
+				if (e != nullptr)
 					expectRecordInvariants (*e->record ());
 				// Tagged values never fail; meter frames fail only within their values.
-				if(code == TaggedValuesEvent::kType)
+				if (code == TaggedValuesEvent::kType)
 				{
 					EXPECT_NE (e, nullptr) << "cut at " << cut;
 				}
@@ -585,7 +591,7 @@ TEST (EventTypes, ACloneOfABlobKeepsItsOwnBytes)
 	std::vector<uint8_t> bytes = {'{', '"', 'a', '"', ':', '1', '}'};
 	JsonMessageEvent record = {};
 	record.type = JsonMessageEvent::kType;
-	record.size = sizeof(JsonMessageEvent);
+	record.size = sizeof (JsonMessageEvent);
 	record.a = 3;
 	record.b = 4;
 	record.data = bytes.data ();

@@ -23,7 +23,8 @@ TEST (EventPools, HoldTheirDocumentedBlocks)
 		uint32_t blockSize;
 		uint32_t blocks;
 	};
-	for(Case c : {Case {EventPool::kSmall, 64, 1000}, Case {EventPool::kMedium, 600, 200}, Case {EventPool::kLarge, 2400, 100}})
+	for (Case c :
+	     {Case {EventPool::kSmall, 64, 1000}, Case {EventPool::kMedium, 600, 200}, Case {EventPool::kLarge, 2400, 100}})
 	{
 		EventPool& pool = EventPool::get (c.pool);
 		EXPECT_EQ (pool.getBlockSize (), c.blockSize);
@@ -40,26 +41,26 @@ TEST (EventPools, EachTypeDrawsFromItsPool)
 		int pool;
 	};
 	const Case cases[] = {
-	    {NoOperationEvent::kType, EventPool::kSmall},   {UdpMappingEvent::kType, EventPool::kSmall},
-	    {DiscoveryLeaveEvent::kType, EventPool::kSmall}, {DiscoveryQueryEvent::kType, EventPool::kSmall},
-	    {ObjectQueryEvent::kType, EventPool::kSmall},   {TypeInfoEvent::kType, EventPool::kSmall},
-	    {KeepAliveEvent::kType, EventPool::kSmall},     {FileStatusEvent::kType, EventPool::kSmall},
-	    {FileAbortEvent::kType, EventPool::kSmall},     {MidiShortEvent::kType, EventPool::kSmall},
-	    {DiscoveryAliveEvent::kType, EventPool::kMedium}, {ParamValueEvent::kType, EventPool::kMedium},
-	    {ParamRangeEvent::kType, EventPool::kMedium},   {TaggedValuesEvent::kType, EventPool::kMedium},
-	    {FileRequestEvent::kType, EventPool::kMedium},  {JsonMessageEvent::kType, EventPool::kMedium},
-	    {ChunkEvent::kType, EventPool::kMedium},        {MidiSysExEvent::kType, EventPool::kMedium},
-	    {MidiShortListEvent::kType, EventPool::kMedium}, {MidiSysExBlobEvent::kType, EventPool::kMedium},
-	    {ParamListEvent::kType, EventPool::kLarge},     {MeterBytesEvent::kType, EventPool::kLarge},
-	    {MeterShortsEvent::kType, EventPool::kLarge},   {DebugTextEvent::kType, EventPool::kLarge},
-	    {FileDataEvent::kType, EventPool::kHeapOnly},
+		{NoOperationEvent::kType, EventPool::kSmall},     {UdpMappingEvent::kType, EventPool::kSmall},
+		{DiscoveryLeaveEvent::kType, EventPool::kSmall},  {DiscoveryQueryEvent::kType, EventPool::kSmall},
+		{ObjectQueryEvent::kType, EventPool::kSmall},     {TypeInfoEvent::kType, EventPool::kSmall},
+		{KeepAliveEvent::kType, EventPool::kSmall},       {FileStatusEvent::kType, EventPool::kSmall},
+		{FileAbortEvent::kType, EventPool::kSmall},       {MidiShortEvent::kType, EventPool::kSmall},
+		{DiscoveryAliveEvent::kType, EventPool::kMedium}, {ParamValueEvent::kType, EventPool::kMedium},
+		{ParamRangeEvent::kType, EventPool::kMedium},     {TaggedValuesEvent::kType, EventPool::kMedium},
+		{FileRequestEvent::kType, EventPool::kMedium},    {JsonMessageEvent::kType, EventPool::kMedium},
+		{ChunkEvent::kType, EventPool::kMedium},          {MidiSysExEvent::kType, EventPool::kMedium},
+		{MidiShortListEvent::kType, EventPool::kMedium},  {MidiSysExBlobEvent::kType, EventPool::kMedium},
+		{ParamListEvent::kType, EventPool::kLarge},       {MeterBytesEvent::kType, EventPool::kLarge},
+		{MeterShortsEvent::kType, EventPool::kLarge},     {DebugTextEvent::kType, EventPool::kLarge},
+		{FileDataEvent::kType, EventPool::kHeapOnly},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		SCOPED_TRACE (typeName (c.type));
 		EventHandle e (EventFactory::instance ().create (c.type));
 		ASSERT_NE (e, nullptr);
-		for(int pool = 0; pool < EventPool::kNumPools; pool++)
+		for (int pool = 0; pool < EventPool::kNumPools; pool++)
 			EXPECT_EQ (fromPool (e.get (), pool), pool == c.pool) << "pool " << pool;
 	}
 }
@@ -71,12 +72,12 @@ TEST (EventPools, AnExhaustedPoolFallsBackToTheHeapAndReleasedBlocksReturn)
 	ASSERT_GT (free, 0);
 
 	// Take every free block, with any of the ten small types.
-	const uint32_t smallTypes[] = {NoOperationEvent::kType, UdpMappingEvent::kType, DiscoveryLeaveEvent::kType,
+	const uint32_t smallTypes[] = {NoOperationEvent::kType,    UdpMappingEvent::kType,  DiscoveryLeaveEvent::kType,
 	                               DiscoveryQueryEvent::kType, ObjectQueryEvent::kType, TypeInfoEvent::kType,
-	                               KeepAliveEvent::kType, FileStatusEvent::kType, FileAbortEvent::kType,
+	                               KeepAliveEvent::kType,      FileStatusEvent::kType,  FileAbortEvent::kType,
 	                               MidiShortEvent::kType};
 	std::vector<EventHandle> held;
-	for(int32_t i = 0; i < free; i++)
+	for (int32_t i = 0; i < free; i++)
 	{
 		held.emplace_back (EventFactory::instance ().create (smallTypes[i % 10]));
 		ASSERT_TRUE (fromPool (held.back ().get (), EventPool::kSmall));
@@ -104,36 +105,36 @@ TEST (EventPools, AnExhaustedPoolFallsBackToTheHeapAndReleasedBlocksReturn)
 TEST (EventPools, ManyThreadsCreateAndReleaseWithoutLosingBlocks)
 {
 	int32_t freeBefore[EventPool::kNumPools];
-	for(int pool = 0; pool < EventPool::kNumPools; pool++)
+	for (int pool = 0; pool < EventPool::kNumPools; pool++)
 		freeBefore[pool] = EventPool::get (pool).countFree ();
 
-	const uint32_t types[] = {KeepAliveEvent::kType, ParamValueEvent::kType, JsonMessageEvent::kType,
-	                          MeterShortsEvent::kType, FileDataEvent::kType, MidiShortEvent::kType};
+	const uint32_t types[] = {KeepAliveEvent::kType,   ParamValueEvent::kType, JsonMessageEvent::kType,
+	                          MeterShortsEvent::kType, FileDataEvent::kType,   MidiShortEvent::kType};
 	std::atomic<int> failures {0};
 	std::vector<std::thread> threads;
-	for(int t = 0; t < 8; t++)
+	for (int t = 0; t < 8; t++)
 		threads.emplace_back ([&, t] {
 			RandomRecords random (static_cast<uint32_t> (t));
 			std::mt19937 pick (uint32_t (t) * 7 + 1);
 			std::vector<EventObject*> mine;
-			for(int i = 0; i < 20000; i++)
+			for (int i = 0; i < 20000; i++)
 			{
-				if(mine.size () < 300 && pick () % 3 != 0)
+				if (mine.size () < 300 && pick () % 3 != 0)
 				{
 					// Hold enough to exhaust the pools now and then.
 					EventObject* e = EventFactory::instance ().create (types[pick () % 6]);
-					if(e == nullptr)
+					if (e == nullptr)
 					{
 						failures++;
 						continue;
 					}
-					if(e->record ()->type == JsonMessageEvent::kType)
+					if (e->record ()->type == JsonMessageEvent::kType)
 					{
 						std::vector<uint8_t> blob;
 						random.fill (*e->record (), blob);
 						EventObject* copy = EventFactory::instance ().clone (*e->record ());
 						e->release ();
-						if(copy == nullptr)
+						if (copy == nullptr)
 						{
 							failures++;
 							continue;
@@ -142,7 +143,7 @@ TEST (EventPools, ManyThreadsCreateAndReleaseWithoutLosingBlocks)
 					}
 					mine.push_back (e);
 				}
-				else if(!mine.empty ())
+				else if (!mine.empty ())
 				{
 					size_t index = pick () % mine.size ();
 					mine[index]->release ();
@@ -150,13 +151,13 @@ TEST (EventPools, ManyThreadsCreateAndReleaseWithoutLosingBlocks)
 					mine.pop_back ();
 				}
 			}
-			for(EventObject* e : mine)
+			for (EventObject* e : mine)
 				e->release ();
 		});
-	for(auto& thread : threads)
+	for (auto& thread : threads)
 		thread.join ();
 
 	EXPECT_EQ (failures.load (), 0);
-	for(int pool = 0; pool < EventPool::kNumPools; pool++)
+	for (int pool = 0; pool < EventPool::kNumPools; pool++)
 		EXPECT_EQ (EventPool::get (pool).countFree (), freeBefore[pool]) << "pool " << pool;
 }

@@ -13,14 +13,14 @@
 namespace {
 
 /** A queue that is emptied (and its events released) when the test ends. */
-struct TestQueue : EventQueue
+struct TestQueue: EventQueue
 {
 	MeterMergeTable modes;
 
 	/** Queues a copy of the record unless a waiting event absorbs it. */
 	bool offer (const ZqEventRecord& record)
 	{
-		if(coalesce (record, modes))
+		if (coalesce (record, modes))
 			return false;
 		append (EventFactory::instance ().clone (record));
 		return true;
@@ -29,7 +29,7 @@ struct TestQueue : EventQueue
 	std::vector<EventHandle> popAll ()
 	{
 		std::vector<EventHandle> events;
-		while(EventObject* e = pop ())
+		while (EventObject* e = pop ())
 			events.emplace_back (e);
 		return events;
 	}
@@ -59,7 +59,7 @@ MeterBytesEvent meterFrame (uint32_t meterId, std::initializer_list<uint8_t> val
 	r.meterId = meterId;
 	r.valueCount = uint16_t (values.size ());
 	int i = 0;
-	for(uint8_t v : values)
+	for (uint8_t v : values)
 		r.values[i++] = v;
 	r.groupCount = 1;
 	r.groups[0] = {groupTarget, 0, r.valueCount};
@@ -74,7 +74,7 @@ TEST (EventQueue, AppendsAndPopsInOrderAndClearReleasesEverything)
 	EXPECT_TRUE (queue.isEmpty ());
 	EXPECT_EQ (queue.pop (), nullptr);
 	EventObject* events[3];
-	for(auto& e : events)
+	for (auto& e : events)
 	{
 		e = EventFactory::instance ().create (KeepAliveEvent::kType);
 		queue.append (e);
@@ -201,7 +201,7 @@ TEST (EventQueue, TextsMergeWithTheirNewContent)
 TEST (EventQueue, MeterFramesMergeByTheModeOfTheirMeter)
 {
 	const uint32_t peaks = zqFourCC ('l', 'e', 'v', 'l'), latest = zqFourCC ('r', 'e', 'd', 'u'),
-	               unset = zqFourCC ('t', 'e', 'm', 'p');
+				   unset = zqFourCC ('t', 'e', 'm', 'p');
 	TestQueue q;
 	ASSERT_EQ (q.modes.setMode (peaks, MeterMergeTable::kKeepPeaks), kZQOk);
 	ASSERT_EQ (q.modes.setMode (latest, MeterMergeTable::kReplace), kZQOk);
@@ -251,7 +251,7 @@ TEST (EventQueue, SixteenBitMeterValuesKeepTheirPeaksUnsigned)
 TEST (MeterMergeTable, HoldsTwelveMeterIdsAndReplacesModes)
 {
 	MeterMergeTable table;
-	for(uint32_t id = 1; id <= 12; id++)
+	for (uint32_t id = 1; id <= 12; id++)
 		EXPECT_EQ (table.setMode (id, MeterMergeTable::kKeepPeaks), kZQOk);
 	EXPECT_EQ (table.setMode (13, MeterMergeTable::kKeepPeaks), kZQTooLarge);
 	EXPECT_EQ (table.getMode (13), uint32_t (MeterMergeTable::kNoMerge));
@@ -293,7 +293,7 @@ TEST (EventQueue, TaggedValuesAndFileStatusMergeByTheirKeys)
 
 TEST (EventQueue, MidiShortMessagesMergeOnlyThroughTheHandler)
 {
-	struct LatestWins : MidiMergeHandler
+	struct LatestWins: MidiMergeHandler
 	{
 		int calls = 0;
 		bool merge (uint32_t* waiting, uint32_t message, uint32_t) override
@@ -329,9 +329,9 @@ TEST (EventQueue, MidiShortMessagesMergeOnlyThroughTheHandler)
 TEST (EventQueue, OtherTypesAreNeverMerged)
 {
 	TestQueue q;
-	for(uint32_t type : {ParamTextEvent::kType, KeepAliveEvent::kType, FileRequestEvent::kType,
-	                     FileAbortEvent::kType, ObjectQueryEvent::kType, DebugTextEvent::kType,
-	                     MidiShortListEvent::kType, MidiSysExEvent::kType, DiscoveryAliveEvent::kType})
+	for (uint32_t type : {ParamTextEvent::kType, KeepAliveEvent::kType, FileRequestEvent::kType, FileAbortEvent::kType,
+	                      ObjectQueryEvent::kType, DebugTextEvent::kType, MidiShortListEvent::kType,
+	                      MidiSysExEvent::kType, DiscoveryAliveEvent::kType})
 	{
 		EventHandle e (EventFactory::instance ().create (type));
 		EXPECT_TRUE (q.offer (*e->record ()));
@@ -383,12 +383,12 @@ TEST (EventQueue, ProducersAndAConsumerOnManyThreadsLoseAndLeakNothing)
 	QueuedEndpoint endpoint (NetworkActivityCounters::kUdpTransport);
 	std::atomic<int> running {4};
 	std::vector<std::thread> producers;
-	for(int t = 0; t < 4; t++)
+	for (int t = 0; t < 4; t++)
 		producers.emplace_back ([&, t] {
 			ParamIncrementEvent pi = param<ParamIncrementEvent> ("steps");
 			pi.a = uint32_t (t); // one key per producer
 			pi.step = 1;
-			for(int i = 0; i < 5000; i++)
+			for (int i = 0; i < 5000; i++)
 				endpoint.post (pi);
 			running--;
 		});
@@ -396,15 +396,15 @@ TEST (EventQueue, ProducersAndAConsumerOnManyThreadsLoseAndLeakNothing)
 	// The consumer adds up every step it pops; merged steps add up too.
 	int64_t total = 0;
 	auto drain = [&] {
-		while(EventObject* e = endpoint.getQueue ().pop ())
+		while (EventObject* e = endpoint.getQueue ().pop ())
 		{
 			total += static_cast<ParamIncrementEvent*> (e->record ())->step;
 			e->release ();
 		}
 	};
-	while(running.load () > 0)
+	while (running.load () > 0)
 		drain ();
-	for(auto& p : producers)
+	for (auto& p : producers)
 		p.join ();
 	drain ();
 

@@ -19,7 +19,7 @@ struct EventDeleter
 {
 	void operator() (EventObject* event) const
 	{
-		if(event != nullptr)
+		if (event != nullptr)
 			event->release ();
 	}
 };
@@ -36,7 +36,7 @@ inline std::vector<uint8_t> encode (const ZqEventRecord& record, int32_t capacit
 	std::vector<uint8_t> buffer (static_cast<size_t> (capacity));
 	int32_t n = EventFactory::instance ().writeEvent (buffer.data (), capacity, record);
 	buffer.resize (n < 0 ? 0 : size_t (n));
-	if(n < 0)
+	if (n < 0)
 		buffer.clear ();
 	return buffer;
 }
@@ -46,7 +46,7 @@ inline std::vector<uint8_t> encode (const ZqEventRecord& record, int32_t capacit
 inline EventHandle decode (const uint8_t* bytes, size_t length)
 {
 	std::unique_ptr<uint8_t[]> copy (new uint8_t[length > 0 ? length : 1]);
-	if(length > 0)
+	if (length > 0)
 		std::memcpy (copy.get (), bytes, length);
 	return EventHandle (EventFactory::instance ().readEvent (copy.get (), int32_t (length)));
 }
@@ -59,7 +59,7 @@ inline EventHandle decode (const std::vector<uint8_t>& bytes, size_t length = si
 /** True for the blob-carrying types. */
 inline bool isBlobType (uint32_t type)
 {
-	switch(type)
+	switch (type)
 	{
 	case BinaryObjectEvent::kType:
 	case JsonMessageEvent::kType:
@@ -69,8 +69,10 @@ inline bool isBlobType (uint32_t type)
 	case ChunkEvent::kType:
 	case EchoQueryEvent::kType:
 	case EchoReplyEvent::kType:
-	case MidiSysExBlobEvent::kType: return true;
-	default: return false;
+	case MidiSysExBlobEvent::kType:
+		return true;
+	default:
+		return false;
 	}
 }
 
@@ -81,7 +83,9 @@ inline bool isBlobType (uint32_t type)
 class RandomRecords
 {
 public:
-	explicit RandomRecords (uint32_t seed) : random (seed) {}
+	explicit RandomRecords (uint32_t seed)
+	: random (seed)
+	{}
 
 	void fill (ZqEventRecord& r, std::vector<uint8_t>& blob);
 
@@ -103,13 +107,13 @@ private:
 	{
 		std::memset (field, 0, N);
 		int length = below (int (N)); // 0 .. N - 1 characters
-		for(int i = 0; i < length; i++)
+		for (int i = 0; i < length; i++)
 			field[i] = char (1 + below (255));
 	}
 
 	void bytes (uint8_t* to, int n)
 	{
-		for(int i = 0; i < n; i++)
+		for (int i = 0; i < n; i++)
 			to[i] = u8 ();
 	}
 
@@ -119,10 +123,10 @@ private:
 		r.meterId = u32 ();
 		r.subId = u16 ();
 		r.valueCount = uint16_t (below (R::kMaxValues + 1));
-		for(int i = 0; i < r.valueCount; i++)
+		for (int i = 0; i < r.valueCount; i++)
 			r.values[i] = static_cast<std::remove_reference_t<decltype (r.values[0])>> (random ());
 		r.groupCount = uint8_t (below (R::kMaxGroups + 1));
-		for(int i = 0; i < r.groupCount; i++)
+		for (int i = 0; i < r.groupCount; i++)
 			r.groups[i] = {u16 (), u16 (), u16 ()};
 	}
 };
@@ -131,14 +135,16 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 {
 	r.a = u16 ();
 	r.b = u16 ();
-	switch(r.type)
+	switch (r.type)
 	{
-	case UdpMappingEvent::kType: static_cast<UdpMappingEvent&> (r).udpPort = u16 (); break;
+	case UdpMappingEvent::kType:
+		static_cast<UdpMappingEvent&> (r).udpPort = u16 ();
+		break;
 	case DiscoveryAliveEvent::kType:
 	{
 		auto& e = static_cast<DiscoveryAliveEvent&> (r);
 		e.flags = int32_t (u32 ());
-		if(uint32_t (e.flags) & DiscoveryAliveEvent::kHasUid)
+		if (uint32_t (e.flags) & DiscoveryAliveEvent::kHasUid)
 			e.uid = UID (u32 (), u16 (), u16 (), u8 (), u8 (), u8 (), u8 (), u8 (), u8 (), u8 (), u8 ());
 		text (e.name);
 		text (e.cat);
@@ -146,7 +152,9 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 		text (e.hostName);
 		break;
 	}
-	case ObjectQueryEvent::kType: static_cast<ObjectQueryEvent&> (r).kind = u32 (); break;
+	case ObjectQueryEvent::kType:
+		static_cast<ObjectQueryEvent&> (r).kind = u32 ();
+		break;
 	case ParamEditEvent::kType:
 	case ParamValueEvent::kType:
 	case ParamStringEvent::kType:
@@ -159,17 +167,17 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 		auto& p = static_cast<ParameterEvent&> (r);
 		text (p.path);
 		p.flags = u16 ();
-		if(r.type == ParamValueEvent::kType)
+		if (r.type == ParamValueEvent::kType)
 			static_cast<ParamValueEvent&> (r).value = f32 ();
-		else if(r.type == ParamStringEvent::kType)
+		else if (r.type == ParamStringEvent::kType)
 			text (static_cast<ParamStringEvent&> (r).text);
-		else if(r.type == ParamTextEvent::kType)
+		else if (r.type == ParamTextEvent::kType)
 			text (static_cast<ParamTextEvent&> (r).text);
-		else if(r.type == ParamIncrementEvent::kType)
+		else if (r.type == ParamIncrementEvent::kType)
 			static_cast<ParamIncrementEvent&> (r).step = int16_t (u16 ());
-		else if(r.type == ParamColorEvent::kType)
+		else if (r.type == ParamColorEvent::kType)
 			static_cast<ParamColorEvent&> (r).color = u32 ();
-		else if(r.type == ParamRangeEvent::kType)
+		else if (r.type == ParamRangeEvent::kType)
 		{
 			auto& e = static_cast<ParamRangeEvent&> (r);
 			e.value = f32 ();
@@ -180,21 +188,25 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 			text (e.curveName);
 			text (e.unitName);
 		}
-		else if(r.type == ParamListEvent::kType)
+		else if (r.type == ParamListEvent::kType)
 		{
 			static_cast<ParamListEvent&> (r).value = f32 ();
 			text (static_cast<ParamListEvent&> (r).items);
 		}
 		break;
 	}
-	case MeterBytesEvent::kType: meter (static_cast<MeterBytesEvent&> (r)); break;
-	case MeterShortsEvent::kType: meter (static_cast<MeterShortsEvent&> (r)); break;
+	case MeterBytesEvent::kType:
+		meter (static_cast<MeterBytesEvent&> (r));
+		break;
+	case MeterShortsEvent::kType:
+		meter (static_cast<MeterShortsEvent&> (r));
+		break;
 	case TaggedValuesEvent::kType:
 	{
 		auto& e = static_cast<TaggedValuesEvent&> (r);
 		e.tag = u32 ();
 		e.count = uint8_t (below (TaggedValuesEvent::kMaxEntries + 1));
-		for(int i = 0; i < e.count; i++)
+		for (int i = 0; i < e.count; i++)
 		{
 			e.entries[i].id = u8 ();
 			e.entries[i].kind = u8 ();
@@ -239,9 +251,15 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 		e.flags = u32 ();
 		break;
 	}
-	case FileAbortEvent::kType: static_cast<FileAbortEvent&> (r).transferId = u16 (); break;
-	case DebugTextEvent::kType: text (static_cast<DebugTextEvent&> (r).text); break;
-	case MidiShortEvent::kType: static_cast<MidiShortEvent&> (r).message = u32 (); break;
+	case FileAbortEvent::kType:
+		static_cast<FileAbortEvent&> (r).transferId = u16 ();
+		break;
+	case DebugTextEvent::kType:
+		text (static_cast<DebugTextEvent&> (r).text);
+		break;
+	case MidiShortEvent::kType:
+		static_cast<MidiShortEvent&> (r).message = u32 ();
+		break;
 	case MidiShortListEvent::kType:
 	{
 		auto& e = static_cast<MidiShortListEvent&> (r);
@@ -258,16 +276,16 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 	}
 	default:
 	{
-		if(!isBlobType (r.type))
+		if (!isBlobType (r.type))
 			break; // NO, DL, DQ, KA: no body
 		auto& e = static_cast<BlobEvent&> (r);
 		blob.resize (size_t (below (3000)));
 		bytes (blob.data (), int (blob.size ()));
 		e.data = blob.empty () ? nullptr : blob.data ();
 		e.length = uint32_t (blob.size ());
-		if(r.type == BinaryObjectEvent::kType)
+		if (r.type == BinaryObjectEvent::kType)
 			static_cast<BinaryObjectEvent&> (r).kind = u32 ();
-		if(r.type == ChunkEvent::kType)
+		if (r.type == ChunkEvent::kType)
 		{
 			auto& c = static_cast<ChunkEvent&> (r);
 			c.innerType = u16 ();
@@ -281,7 +299,7 @@ inline void RandomRecords::fill (ZqEventRecord& r, std::vector<uint8_t>& blob)
 
 inline std::string typeName (uint32_t type)
 {
-	if(type == MidiSysExBlobEvent::kType)
+	if (type == MidiSysExBlobEvent::kType)
 		return "SL";
 	return std::string {char (type >> 8), char (type)};
 }

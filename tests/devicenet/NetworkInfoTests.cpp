@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace SocketTest;
 
 namespace {
@@ -12,8 +11,8 @@ namespace {
 // Ticks until one refreshes; answers how many calls that took.
 int ticksUntilRefresh (LocalNetworkInfo& info, int limit)
 {
-	for(int i = 1; i <= limit; i++)
-		if(info.tick ())
+	for (int i = 1; i <= limit; i++)
+		if (info.tick ())
 			return i;
 	return -1;
 }
@@ -48,7 +47,7 @@ TEST (NetworkInfo, AnyAddressOnlyListsTheSingleAnyAddress)
 
 TEST (NetworkInfo, LocalAddressesAreLoopbackAndTheListedOnesWhateverThePort)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	LocalNetworkInfo info;
 	SocketAddress ipv6Loopback;
@@ -57,15 +56,19 @@ TEST (NetworkInfo, LocalAddressesAreLoopbackAndTheListedOnesWhateverThePort)
 	SocketAddress listed = namespaceAddress ();
 	listed.port = 4711;
 
-	struct Case { SocketAddress address; bool local; };
-	const Case cases[] = {
-		{SocketAddress::ipv4 (127, 0, 0, 1), true},
-		{ipv6Loopback, true},
-		{SocketAddress::ipv4 (127, 0, 0, 2), false},
-		{listed, true},
-		{SocketAddress::ipv4 (10, 250, 0, 2), false}};
-	for(const Case& c : cases)
-		EXPECT_EQ (info.isLocalAddress (c.address), c.local) << int (c.address.address[0]) << "." << int (c.address.address[3]);
+	struct Case
+	{
+		SocketAddress address;
+		bool local;
+	};
+	const Case cases[] = {{SocketAddress::ipv4 (127, 0, 0, 1), true},
+	                      {ipv6Loopback, true},
+	                      {SocketAddress::ipv4 (127, 0, 0, 2), false},
+	                      {listed, true},
+	                      {SocketAddress::ipv4 (10, 250, 0, 2), false}};
+	for (const Case& c : cases)
+		EXPECT_EQ (info.isLocalAddress (c.address), c.local)
+			<< int (c.address.address[0]) << "." << int (c.address.address[3]);
 
 	EXPECT_TRUE (info.isLocalHostName ("localhost"));
 	EXPECT_TRUE (info.isLocalHostName ("127.0.0.1"));
@@ -79,7 +82,7 @@ TEST (NetworkInfo, LocalAddressesAreLoopbackAndTheListedOnesWhateverThePort)
 
 TEST (NetworkInfo, AddedSubnetIsReportedOnceInPerInterfaceMode)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	ReportCollector collector;
 	LocalNetworkInfo info;
@@ -94,7 +97,8 @@ TEST (NetworkInfo, AddedSubnetIsReportedOnceInPerInterfaceMode)
 		EXPECT_EQ (ticksUntilRefresh (info, 20), 5);
 		EXPECT_TRUE (info.hasInterfacesChanged ());
 		ASSERT_EQ (ReportCollector::texts ().size (), 1u);
-		EXPECT_EQ (ReportCollector::texts ()[0], "IP address change detected from \"eth0=10.250.0.1\" to \"eth0=10.250.0.1;eth1=10.251.0.5\"\n");
+		EXPECT_EQ (ReportCollector::texts ()[0],
+		           "IP address change detected from \"eth0=10.250.0.1\" to \"eth0=10.250.0.1;eth1=10.251.0.5\"\n");
 		info.tick ();
 		EXPECT_FALSE (info.hasInterfacesChanged ()) << "raised for one pass only";
 	}
@@ -106,7 +110,7 @@ TEST (NetworkInfo, AddedSubnetIsReportedOnceInPerInterfaceMode)
 
 TEST (NetworkInfo, SecondAddressInSingleModeChangesNothing)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	ReportCollector collector;
 	LocalNetworkInfo info;
@@ -121,7 +125,7 @@ TEST (NetworkInfo, SecondAddressInSingleModeChangesNothing)
 TEST (NetworkInfo, ListTextIsCutAt255Characters)
 {
 	LocalNetworkInfo::AddressList list;
-	for(int i = 0; i < LocalNetworkInfo::kMaxAddresses; i++)
+	for (int i = 0; i < LocalNetworkInfo::kMaxAddresses; i++)
 	{
 		list.addresses[i].family = kFamilyIPv6;
 		addressFromText (list.addresses[i], "fe80:1234:5678:9abc:def0:1234:5678:9abc");

@@ -22,7 +22,7 @@ void collect (uint32_t level, const char* text)
 }
 
 /** Installs the collecting function for one test and removes it after. */
-struct ReportFixture : ::testing::Test
+struct ReportFixture: ::testing::Test
 {
 	void SetUp () override
 	{
@@ -70,19 +70,19 @@ TEST (ZqnetExports, TheLibraryExportsOnlyPlainCNames)
 	ASSERT_NE (pipe, nullptr);
 	std::vector<std::string> names;
 	char line[1024];
-	while(std::fgets (line, sizeof(line), pipe))
+	while (std::fgets (line, sizeof (line), pipe))
 	{
 		std::string text (line);
 		size_t space = text.find_last_of (' ');
 		std::string name = text.substr (space + 1);
-		while(!name.empty () && (name.back () == '\n' || name.back () == '\r'))
+		while (!name.empty () && (name.back () == '\n' || name.back () == '\r'))
 			name.pop_back ();
 		names.push_back (name);
 	}
 	EXPECT_EQ (pclose (pipe), 0);
 
-	for(const char* exported : {"ZQSetReportFunction", "ZQReportMessage", "ZQGetNetworkActivityManager"})
+	for (const char* exported : {"ZQSetReportFunction", "ZQReportMessage", "ZQGetNetworkActivityManager"})
 		EXPECT_NE (std::find (names.begin (), names.end (), exported), names.end ()) << exported;
-	for(const std::string& name : names)
+	for (const std::string& name : names)
 		EXPECT_NE (name.rfind ("_Z", 0), 0u) << "C++ symbol exported: " << name;
 }

@@ -18,7 +18,10 @@
 namespace SocketTest {
 
 /** The veth address that the private test namespace gives its interface. */
-inline SocketAddress namespaceAddress () { return SocketAddress::ipv4 (10, 250, 0, 1); }
+inline SocketAddress namespaceAddress ()
+{
+	return SocketAddress::ipv4 (10, 250, 0, 1);
+}
 
 /** True only inside the private network namespace that the test run makes:
     the tests that change addresses or touch /dev/shm never run on a host. */
@@ -37,7 +40,11 @@ public:
 	{
 		added = run ("add");
 	}
-	~ExtraAddress () { if(added) run ("del"); }
+	~ExtraAddress ()
+	{
+		if (added)
+			run ("del");
+	}
 	bool isAdded () const { return added; }
 
 private:
@@ -55,7 +62,11 @@ private:
 class ReportCollector
 {
 public:
-	ReportCollector () { clear (); ZQSetReportFunction (collect); }
+	ReportCollector ()
+	{
+		clear ();
+		ZQSetReportFunction (collect);
+	}
 	~ReportCollector () { ZQSetReportFunction (nullptr); }
 
 	static std::vector<std::string> texts ()
@@ -75,8 +86,16 @@ public:
 	}
 
 private:
-	static std::mutex& mutex () { static std::mutex theMutex; return theMutex; }
-	static std::vector<std::string>& list () { static std::vector<std::string> theList; return theList; }
+	static std::mutex& mutex ()
+	{
+		static std::mutex theMutex;
+		return theMutex;
+	}
+	static std::vector<std::string>& list ()
+	{
+		static std::vector<std::string> theList;
+		return theList;
+	}
 	static void collect (uint32_t, const char* text)
 	{
 		std::lock_guard<std::mutex> guard (mutex ());

@@ -37,9 +37,14 @@ TEST (SocketAddress, LocalhostResolvesToIPv4EvenWhenIPv6IsListed)
 
 TEST (SocketAddress, TextRoundTripsInBothFamilies)
 {
-	struct Case { uint32_t family; const char* text; };
-	const Case cases[] = {{kFamilyIPv4, "10.250.0.1"}, {kFamilyIPv4, "0.0.0.0"}, {kFamilyIPv6, "::1"}, {kFamilyIPv6, "fe80::1:2"}};
-	for(const Case& c : cases)
+	struct Case
+	{
+		uint32_t family;
+		const char* text;
+	};
+	const Case cases[] = {
+		{kFamilyIPv4, "10.250.0.1"}, {kFamilyIPv4, "0.0.0.0"}, {kFamilyIPv6, "::1"}, {kFamilyIPv6, "fe80::1:2"}};
+	for (const Case& c : cases)
 	{
 		SocketAddress address;
 		address.family = c.family;
@@ -60,10 +65,10 @@ TEST (SocketAddress, RecordsWithWrongSizeOrFamilyAreRefused)
 	wrongSize.size = 32;
 	SocketAddress wrongFamily = SocketAddress::ipv4 (127, 0, 0, 1);
 	wrongFamily.family = 1;
-	for(const SocketAddress& address : {wrongSize, wrongFamily})
+	for (const SocketAddress& address : {wrongSize, wrongFamily})
 	{
 		sockaddr_storage storage;
-		int32_t length = sizeof(storage);
+		int32_t length = sizeof (storage);
 		EXPECT_FALSE (toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address));
 		char text[kAddressTextSize];
 		EXPECT_FALSE (addressToText (text, address));
@@ -77,11 +82,11 @@ TEST (SocketAddress, PlatformConversionNeedsRoomForTheStructure)
 {
 	SocketAddress address = SocketAddress::ipv4 (192, 168, 1, 10, 5000);
 	sockaddr_in6 storage;
-	int32_t length = sizeof(sockaddr_in) - 1;
+	int32_t length = sizeof (sockaddr_in) - 1;
 	EXPECT_FALSE (toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address));
-	length = sizeof(storage);
+	length = sizeof (storage);
 	ASSERT_TRUE (toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address));
-	EXPECT_EQ (length, int32_t (sizeof(sockaddr_in)));
+	EXPECT_EQ (length, int32_t (sizeof (sockaddr_in)));
 	SocketAddress back;
 	EXPECT_FALSE (fromPlatformAddress (back, reinterpret_cast<sockaddr*> (&storage), length - 1));
 	ASSERT_TRUE (fromPlatformAddress (back, reinterpret_cast<sockaddr*> (&storage), length));
@@ -101,7 +106,7 @@ TEST (SocketInterfaces, SameSubnetComparesMaskedBytesOfOneFamily)
 
 TEST (SocketInterfaces, TwoAddressesInOneSubnetGiveOneSubnetAddress)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	ExtraAddress second ("10.250.0.7/24");
 	ASSERT_TRUE (second.isAdded ());
@@ -119,7 +124,7 @@ TEST (SocketInterfaces, TwoAddressesInOneSubnetGiveOneSubnetAddress)
 
 TEST (SocketInterfaces, HardwareAddressIsSixBytesOfARealInterface)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	uint8_t bytes[6];
 	ASSERT_TRUE (getHardwareAddress (bytes));
@@ -181,7 +186,7 @@ TEST (SocketErrors, RefusedConnectIsPendingAtFirstAndAnErrorLater)
 	EXPECT_TRUE (socket.isConnected ());
 	EXPECT_FALSE (socket.connect (SocketAddress::ipv4 (127, 0, 0, 1, port))) << "already connected";
 	bool error = false;
-	for(int i = 0; i < 1000 && !error; i++)
+	for (int i = 0; i < 1000 && !error; i++)
 		error = socket.hasError (1);
 	EXPECT_TRUE (error);
 	EXPECT_FALSE (socket.waitWritable (1));
@@ -197,11 +202,11 @@ TEST (SocketErrors, SendToAClosedPeerFailsWithoutSignal)
 	delete new Socket (listener->accept ());
 	char block[4096] = {};
 	int32_t result = 0;
-	for(int i = 0; i < 100 && result >= 0; i++)
-		result = client->send (block, sizeof(block));
+	for (int i = 0; i < 100 && result >= 0; i++)
+		result = client->send (block, sizeof (block));
 	EXPECT_LT (result, 0);
 	EXPECT_FALSE (client->isConnected ());
-	EXPECT_EQ (client->sendAll (block, sizeof(block)), -1);
+	EXPECT_EQ (client->sendAll (block, sizeof (block)), -1);
 }
 
 TEST (SocketStream, ReadCollectsExactlyTheBytesAsked)
@@ -222,7 +227,7 @@ TEST (SocketStream, ReadCollectsExactlyTheBytesAsked)
 
 TEST (SharedMemory, SecondCreateIsRefusedAndNameOutlivesClose)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	SharedMemory memory;
 	ASSERT_TRUE (memory.create ("zq-socket-test", 4096, false));
@@ -247,7 +252,7 @@ TEST (SharedMemory, SecondCreateIsRefusedAndNameOutlivesClose)
 
 TEST (NamedSemaphore, CreatorRemovesTheNameWhenItCloses)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	NamedSemaphore creator;
 	ASSERT_TRUE (creator.create ("zq-socket-test-sem"));

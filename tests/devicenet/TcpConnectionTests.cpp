@@ -21,7 +21,8 @@ uint16_t closedPort ()
 bool sendAndFail (ConnectionManager& manager, ErrorRecorder& errors, size_t calls)
 {
 	manager.getOutgoing ()[0]->post (keepAlive (1, 2));
-	return pump (manager, [&] { return errors.calls.size () >= calls; }, 500);
+	return pump (
+		manager, [&] { return errors.calls.size () >= calls; }, 500);
 }
 
 } // namespace
@@ -54,10 +55,10 @@ TEST (TcpConnection, ConnectionThatCannotBeMadeIsRetriedThreeTimesThenLost)
 	uint16_t port = closedPort ();
 	ASSERT_NE (manager.addOutgoingConnection (loopbackTarget (port)), 0);
 
-	for(size_t failure = 1; failure <= 4; failure++)
+	for (size_t failure = 1; failure <= 4; failure++)
 		ASSERT_TRUE (sendAndFail (manager, errors, failure)) << "failure " << failure;
 	ASSERT_EQ (errors.calls.size (), 4u);
-	for(size_t i = 0; i < 3; i++)
+	for (size_t i = 0; i < 3; i++)
 	{
 		EXPECT_TRUE (errors.calls[i].retried) << i;
 		EXPECT_EQ (errors.calls[i].code, 1003u) << i;
@@ -83,9 +84,9 @@ TEST (TcpConnection, LocalServerIsRetriedWithoutLimit)
 	manager.setErrorListener (&errors);
 	OutgoingTarget target = loopbackTarget (closedPort (), 1, true);
 	ASSERT_NE (manager.addOutgoingConnection (target), 0);
-	for(size_t failure = 1; failure <= 6; failure++)
+	for (size_t failure = 1; failure <= 6; failure++)
 		ASSERT_TRUE (sendAndFail (manager, errors, failure));
-	for(const ErrorRecorder::Call& call : errors.calls)
+	for (const ErrorRecorder::Call& call : errors.calls)
 		EXPECT_TRUE (call.retried);
 	EXPECT_EQ (errors.calls[0].host, "localhost");
 	EXPECT_EQ (manager.getOutgoing ().count (), 1);
@@ -104,11 +105,13 @@ TEST (TcpConnection, SuccessfulExchangeRestoresTheRetryAllowance)
 	OutgoingConnection* connection = ConnectionManager::asOutgoing (manager.getOutgoing ()[0]);
 	ASSERT_NE (connection, nullptr);
 
-	for(size_t round = 1; round <= 6; round++)
+	for (size_t round = 1; round <= 6; round++)
 	{
 		connection->post (keepAlive (1, 2));
 		std::unique_ptr<Peer> peer;
-		ASSERT_TRUE (pump (manager, [&] { return (peer = peer ? std::move (peer) : server.accept (1)) != nullptr && !connection->hasWaiting (); }));
+		ASSERT_TRUE (pump (manager, [&] {
+			return (peer = peer ? std::move (peer) : server.accept (1)) != nullptr && !connection->hasWaiting ();
+		}));
 		Bytes header, payload;
 		ASSERT_TRUE (peer->readRecord (header, payload));
 		EXPECT_EQ (connection->getRetries (), 0) << "round " << round;
@@ -126,7 +129,8 @@ TEST (TcpConnection, OutgoingConnectionWithNothingToSendNeverOpens)
 	LocalNetworkInfo network;
 	ConnectionManager manager (&network);
 	ASSERT_NE (manager.addOutgoingConnection (loopbackTarget (server.port)), 0);
-	pump (manager, [] { return false; }, 5);
+	pump (
+		manager, [] { return false; }, 5);
 	EXPECT_EQ (manager.getOutgoing ()[0]->getStream (), nullptr);
 	EXPECT_FALSE (server.listener->waitReadable (0));
 	EXPECT_TRUE (reports.texts ().empty ());
@@ -146,7 +150,7 @@ TEST (TcpConnection, SendOnlyCycleWritesQueuedEventsAndReadsNothingIncoming)
 	ASSERT_NE (side.manager.addOutgoingConnection (loopbackTarget (server.port)), 0);
 	side.manager.getOutgoing ()[0]->post (keepAlive (1, 2));
 
-	for(int i = 0; i < 100 && side.manager.hasPendingOutput (); i++)
+	for (int i = 0; i < 100 && side.manager.hasPendingOutput (); i++)
 		side.manager.processConnections (true);
 	EXPECT_FALSE (side.manager.hasPendingOutput ());
 	std::unique_ptr<Peer> outgoingPeer = server.accept ();
@@ -241,10 +245,12 @@ TEST (TcpConnection, PeriodicEventsGoByUdpOnlyOnceThePeerGaveItsPort)
 	udp.getLocalAddress (bound);
 	UdpMappingEvent mapping {};
 	mapping.type = UdpMappingEvent::kType;
-	mapping.size = sizeof(mapping);
+	mapping.size = sizeof (mapping);
 	mapping.udpPort = bound.port;
 	ASSERT_TRUE (peer->write (frame (mapping)));
-	ASSERT_TRUE (pump (side.manager, [&] { return reports.count ("UDP mapping for 127.0.0.1 set to " + std::to_string (bound.port)) == 1; }));
+	ASSERT_TRUE (pump (side.manager, [&] {
+		return reports.count ("UDP mapping for 127.0.0.1 set to " + std::to_string (bound.port)) == 1;
+	}));
 
 	periodic = EventFactory::instance ().clone (keepAlive (1, 2));
 	periodic->periodic = 1;
@@ -252,7 +258,7 @@ TEST (TcpConnection, PeriodicEventsGoByUdpOnlyOnceThePeerGaveItsPort)
 	ASSERT_TRUE (pump (side.manager, [&] { return udp.waitReadable (0); }));
 	uint8_t datagram[64];
 	SocketAddress from;
-	ASSERT_EQ (udp.recvFrom (datagram, sizeof(datagram), from), 12);
+	ASSERT_EQ (udp.recvFrom (datagram, sizeof (datagram), from), 12);
 	EXPECT_EQ (Bytes (datagram + 6, datagram + 12), payloadOf (keepAlive (1, 2)));
 	EXPECT_EQ (datagram[0], 'Z');
 	EXPECT_FALSE (peer->socket->waitReadable (5));
@@ -279,7 +285,7 @@ TEST (TcpConnection, OutgoingPeriodicEventsUseTheServersUdpPortFromTheStart)
 	ASSERT_TRUE (pump (manager, [&] { return udp.waitReadable (0); }));
 	uint8_t datagram[64];
 	SocketAddress from;
-	ASSERT_EQ (udp.recvFrom (datagram, sizeof(datagram), from), 12);
+	ASSERT_EQ (udp.recvFrom (datagram, sizeof (datagram), from), 12);
 	EXPECT_EQ (Bytes (datagram + 6, datagram + 12), payloadOf (keepAlive (3, 4)));
 }
 
@@ -316,7 +322,7 @@ TEST (TcpConnection, ExternalConnectionStampsIdsAndOffersEventsToItsHandler)
 
 	ObjectQueryEvent query {};
 	query.type = ObjectQueryEvent::kType;
-	query.size = sizeof(query);
+	query.size = sizeof (query);
 	Bytes both = frame (query);
 	Bytes second = frame (keepAlive (5, 999));
 	both.insert (both.end (), second.begin (), second.end ());
@@ -325,7 +331,8 @@ TEST (TcpConnection, ExternalConnectionStampsIdsAndOffersEventsToItsHandler)
 	EXPECT_EQ (handler.types, (std::vector<uint32_t> {ObjectQueryEvent::kType, KeepAliveEvent::kType}));
 	ASSERT_EQ (endpoint.received.size (), 1u) << "the handler took the query";
 	EXPECT_EQ (endpoint.received[0].b, uint32_t (endpoint.id)) << "incoming events target idValue";
-	EXPECT_TRUE (EndpointRegistry::instance ().isListed (int32_t (endpoint.received[0].a))) << "proxies of external connections are listed";
+	EXPECT_TRUE (EndpointRegistry::instance ().isListed (int32_t (endpoint.received[0].a)))
+		<< "proxies of external connections are listed";
 
 	connection->post (keepAlive (33, 44));
 	ASSERT_TRUE (pump (manager, [&] { return far->socket->waitReadable (0); }));
@@ -360,7 +367,7 @@ TEST (TcpConnection, ErrorListenerMayRemoveTheFailedConnection)
 		void onConnectionError (Connection*, bool retried) override
 		{
 			calls++;
-			if(!retried)
+			if (!retried)
 				manager->removeOutgoingConnection (target);
 		}
 		ConnectionManager* manager = nullptr;
@@ -375,10 +382,11 @@ TEST (TcpConnection, ErrorListenerMayRemoveTheFailedConnection)
 	listener.target = loopbackTarget (closedPort ());
 	manager.setErrorListener (&listener);
 	ASSERT_NE (manager.addOutgoingConnection (listener.target), 0);
-	for(int failure = 1; failure <= 4; failure++)
+	for (int failure = 1; failure <= 4; failure++)
 	{
 		manager.getOutgoing ()[0]->post (keepAlive (1, 2));
-		ASSERT_TRUE (pump (manager, [&] { return listener.calls >= failure; }, 500));
+		ASSERT_TRUE (pump (
+			manager, [&] { return listener.calls >= failure; }, 500));
 	}
 	EXPECT_TRUE (manager.getOutgoing ().isEmpty ());
 	EXPECT_EQ (reports.count ("Connection lost!!!"), 1);

@@ -19,7 +19,7 @@ TEST (TcpFraming, OutgoingRecordIsPrefixVersionLittleEndianLengthAndPayload)
 	activity.resetCounters ();
 	ParamValueEvent record {};
 	record.type = ParamValueEvent::kType;
-	record.size = sizeof(record);
+	record.size = sizeof (record);
 	record.a = 101;
 	record.b = uint32_t (serverId);
 	std::strcpy (record.path, "a/b");
@@ -31,17 +31,22 @@ TEST (TcpFraming, OutgoingRecordIsPrefixVersionLittleEndianLengthAndPayload)
 	EndpointRegistry::instance ().drain ();
 
 	std::unique_ptr<Peer> peer;
-	ASSERT_TRUE (pump (manager, [&] { return (peer = peer ? std::move (peer) : server.accept (1)) != nullptr && !manager.getOutgoing ()[0]->hasWaiting (); }));
+	ASSERT_TRUE (pump (manager, [&] {
+		return (peer = peer ? std::move (peer) : server.accept (1)) != nullptr &&
+		       !manager.getOutgoing ()[0]->hasWaiting ();
+	}));
 	Bytes header, payload;
 	ASSERT_TRUE (peer->readRecord (header, payload));
 	EXPECT_EQ (header, (Bytes {'Z', 'Q', 0x00, 0x01, 16, 0x00}));
-	EXPECT_EQ (payload, (Bytes {0x50, 0x56, 0x65, 0x00, uint8_t (serverId & 0xFF), uint8_t (serverId >> 8), 'a', '/', 'b', 0, 0, 0, 0, 0, 0x80, 0x3F}))
+	EXPECT_EQ (payload, (Bytes {0x50, 0x56, 0x65, 0x00, uint8_t (serverId & 0xFF), uint8_t (serverId >> 8), 'a', '/',
+	                            'b', 0, 0, 0, 0, 0, 0x80, 0x3F}))
 		<< "the record posted on the connection keeps its ids";
 	ASSERT_TRUE (peer->readRecord (header, payload));
 	EXPECT_EQ (payload[4], 42) << "the routed copy targets the server's own endpoint id";
 	EXPECT_EQ (payload[5], 0);
 
-	const TransportCounters& outgoing = activity.getCounters ()->transports[NetworkActivityCounters::kOutgoingConnection];
+	const TransportCounters& outgoing =
+		activity.getCounters ()->transports[NetworkActivityCounters::kOutgoingConnection];
 	EXPECT_EQ (outgoing.eventsSent, 2u);
 	EXPECT_EQ (outgoing.bytesSent, 2u * 22u) << "header bytes count";
 	EXPECT_EQ (activity.getCounters ()->transports[NetworkActivityCounters::kAcceptedConnection].eventsSent, 0u);
@@ -71,22 +76,25 @@ TEST (TcpFraming, RecordSplitOverSegmentsIsDeliveredOnceWhole)
 	ASSERT_TRUE (peer);
 
 	Bytes data (3000);
-	for(size_t i = 0; i < data.size (); i++)
+	for (size_t i = 0; i < data.size (); i++)
 		data[i] = uint8_t (i * 7);
 	Bytes record = frame (jsonMessage (5, uint32_t (endpoint.id), data));
 	// Cut inside the header, then twice inside the payload.
 	const size_t cuts[] = {0, 3, 1000, 2500, record.size ()};
-	for(int piece = 0; piece < 4; piece++)
+	for (int piece = 0; piece < 4; piece++)
 	{
-		ASSERT_TRUE (peer->write (Bytes (record.begin () + long (cuts[piece]), record.begin () + long (cuts[piece + 1]))));
-		pump (side.manager, [] { return false; }, 3);
-		if(piece < 3)
+		ASSERT_TRUE (
+			peer->write (Bytes (record.begin () + long (cuts[piece]), record.begin () + long (cuts[piece + 1]))));
+		pump (
+			side.manager, [] { return false; }, 3);
+		if (piece < 3)
 		{
 			EXPECT_TRUE (endpoint.received.empty ()) << "piece " << piece;
 		}
 	}
 	ASSERT_TRUE (pump (side.manager, [&] { return !endpoint.received.empty (); }));
-	pump (side.manager, [] { return false; }, 3);
+	pump (
+		side.manager, [] { return false; }, 3);
 	ASSERT_EQ (endpoint.received.size (), 1u);
 	EXPECT_EQ (endpoint.received[0].type, JsonMessageEvent::kType);
 	EXPECT_EQ (endpoint.received[0].data, data);
@@ -111,13 +119,19 @@ TEST (TcpFraming, PayloadLimitVersionAndPrefixRules)
 	const Case cases[] = {
 		{"length 16384 is accepted", frame (jsonMessage (5, id, largest)), true, {JsonMessageEvent::kType}},
 		{"length 16385 closes the connection", frame (Bytes (16385, 0), 0, 1), false, {}},
-		{"another version is skipped and the next record read", concat ({frame (ka, 0, 2), frame (ka)}), true, {KeepAliveEvent::kType}},
+		{"another version is skipped and the next record read",
+	     concat ({frame (ka, 0, 2), frame (ka)}),
+	     true,
+	     {KeepAliveEvent::kType}},
 		{"wrong prefix closes the connection", concat ({Bytes {'Z', 'X', 0, 1, 6, 0}, ka, frame (ka)}), false, {}},
-		{"an undecodable payload is skipped silently", concat ({frame (Bytes {0x50, 0x42, 0, 0, 0, 0}), frame (ka)}), true, {KeepAliveEvent::kType}},
+		{"an undecodable payload is skipped silently",
+	     concat ({frame (Bytes {0x50, 0x42, 0, 0, 0, 0}), frame (ka)}),
+	     true,
+	     {KeepAliveEvent::kType}},
 		{"an empty payload is skipped", concat ({frame (Bytes {}), frame (ka)}), true, {KeepAliveEvent::kType}}};
 	ASSERT_EQ (frame (jsonMessage (5, id, largest)).size (), size_t (6 + 16384));
 
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		SCOPED_TRACE (c.rule);
 		endpoint.received.clear ();
@@ -125,16 +139,17 @@ TEST (TcpFraming, PayloadLimitVersionAndPrefixRules)
 		std::unique_ptr<Peer> peer = side.connectPeer ();
 		ASSERT_TRUE (peer);
 		ASSERT_TRUE (peer->write (c.stream));
-		if(c.connectionSurvives)
+		if (c.connectionSurvives)
 		{
 			ASSERT_TRUE (pump (side.manager, [&] { return endpoint.received.size () >= c.deliveredTypes.size (); }));
-			pump (side.manager, [] { return false; }, 3);
+			pump (
+				side.manager, [] { return false; }, 3);
 			EXPECT_EQ (side.manager.getIncoming ().count (), 1);
 		}
 		else
 			EXPECT_TRUE (pump (side.manager, [&] { return side.manager.getIncoming ().isEmpty (); }));
 		ASSERT_EQ (endpoint.received.size (), c.deliveredTypes.size ());
-		for(size_t i = 0; i < c.deliveredTypes.size (); i++)
+		for (size_t i = 0; i < c.deliveredTypes.size (); i++)
 			EXPECT_EQ (endpoint.received[i].type, c.deliveredTypes[i]);
 	}
 }
@@ -148,7 +163,7 @@ TEST (TcpFraming, EchoQueryComesBackWithIdsSwappedAndBytesEqual)
 	Bytes data = {'p', 'i', 'n', 'g', 0, 1, 2, 255};
 	EchoQueryEvent query {};
 	query.type = EchoQueryEvent::kType;
-	query.size = sizeof(query);
+	query.size = sizeof (query);
 	query.a = 5;
 	query.b = 7;
 	query.data = data.data ();
@@ -198,11 +213,11 @@ TEST (TcpFraming, SlowReaderReceivesEveryRecordInOrderByteEqual)
 	const int kRecords = 3000;
 	auto contentOf = [] (int index) {
 		Bytes data (200 + size_t (index % 700));
-		for(size_t i = 0; i < data.size (); i++)
+		for (size_t i = 0; i < data.size (); i++)
 			data[i] = uint8_t (index * 31 + int (i));
 		return data;
 	};
-	for(int i = 0; i < kRecords; i++)
+	for (int i = 0; i < kRecords; i++)
 	{
 		Bytes data = contentOf (i);
 		ASSERT_EQ (connection->post (jsonMessage (1, 2, data)), 1);
@@ -215,28 +230,29 @@ TEST (TcpFraming, SlowReaderReceivesEveryRecordInOrderByteEqual)
 	// fills and the connection has to wait for room again and again.
 	int correct = 0;
 	std::thread reader ([&] {
-		for(int i = 0; i < kRecords; i++)
+		for (int i = 0; i < kRecords; i++)
 		{
 			Bytes header = peer->read (StreamFraming::kHeaderSize);
-			if(header.size () != 6)
+			if (header.size () != 6)
 				return;
 			Bytes payload;
 			size_t length = StreamFraming::readLength (header.data ());
-			while(payload.size () < length)
+			while (payload.size () < length)
 			{
 				std::this_thread::yield ();
 				Bytes bite = peer->read (std::min<size_t> (61, length - payload.size ()));
-				if(bite.empty ())
+				if (bite.empty ())
 					return;
 				payload.insert (payload.end (), bite.begin (), bite.end ());
 			}
 			Bytes data = contentOf (i);
-			if(payload != payloadOf (jsonMessage (1, 2, data)))
+			if (payload != payloadOf (jsonMessage (1, 2, data)))
 				return;
 			correct++;
 		}
 	});
-	bool drained = pump (manager, [&] { return !connection->hasWaiting (); }, 100000);
+	bool drained = pump (
+		manager, [&] { return !connection->hasWaiting (); }, 100000);
 	reader.join ();
 	EXPECT_TRUE (drained);
 	EXPECT_FALSE (connection->isFailed ());

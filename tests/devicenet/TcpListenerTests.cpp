@@ -20,10 +20,11 @@ bool acceptsOn (ListeningManager& side, const SocketAddress& host, std::vector<s
 {
 	int32_t before = side.manager.getIncoming ().count ();
 	std::unique_ptr<Peer> peer = Peer::connect (side.port, host);
-	if(!peer)
+	if (!peer)
 		return false;
 	peers.push_back (std::move (peer));
-	return pump (side.manager, [&] { return side.manager.getIncoming ().count () > before; }, 200);
+	return pump (
+		side.manager, [&] { return side.manager.getIncoming ().count () > before; }, 200);
 }
 
 } // namespace
@@ -50,7 +51,7 @@ TEST (TcpListener, SingleModeListensOnTheAnyAddressAndReadsThePortBack)
 
 TEST (TcpListener, PerInterfaceListenerServesOnePortOnEachAddressAndRebuildsOnAnAddedOne)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	ReportCollector reports;
 	std::vector<std::unique_ptr<Peer>> peers;
@@ -72,15 +73,14 @@ TEST (TcpListener, PerInterfaceListenerServesOnePortOnEachAddressAndRebuildsOnAn
 	ExtraAddress added ("10.251.0.5/24");
 	ASSERT_TRUE (added.isAdded ());
 	int ticks = 0;
-	while(!side.network.hasInterfacesChanged () && ticks++ < 10)
+	while (!side.network.hasInterfacesChanged () && ticks++ < 10)
 		side.network.tick ();
 	ASSERT_TRUE (side.network.hasInterfacesChanged ()) << "noticed within the refresh period";
 	reports.clear ();
 	side.manager.acceptConnections ();
-	std::vector<std::string> expected = {
-		"TCP listen socket(s) rebuild, reason is repair!",
-		"Stopped listening",
-		"Started listening on TCP port " + std::to_string (side.port) + " (3 sockets)"};
+	std::vector<std::string> expected = {"TCP listen socket(s) rebuild, reason is repair!", "Stopped listening",
+	                                     "Started listening on TCP port " + std::to_string (side.port) +
+	                                         " (3 sockets)"};
 	EXPECT_EQ (reports.texts (), expected);
 	EXPECT_TRUE (side.manager.getIncoming ().isEmpty ()) << "a rebuild drops the accepted connections";
 	side.network.tick (); // the next pass of the network thread
@@ -95,10 +95,10 @@ TEST (TcpListener, PerInterfaceListenerServesOnePortOnEachAddressAndRebuildsOnAn
 
 TEST (TcpListener, TenAddressesFillTheListAndLeaveOutLoopback)
 {
-	if(!insidePrivateNamespace ())
+	if (!insidePrivateNamespace ())
 		GTEST_SKIP () << "needs the private test namespace";
 	std::list<ExtraAddress> added;
-	for(int i = 0; i < 9; i++)
+	for (int i = 0; i < 9; i++)
 	{
 		added.emplace_back (("10.252." + std::to_string (i) + ".1/24").c_str ());
 		ASSERT_TRUE (added.back ().isAdded ());

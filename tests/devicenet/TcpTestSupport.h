@@ -49,20 +49,23 @@ inline Bytes payloadOf (const ZqEventRecord& record)
 /** A whole record: header with the given version bytes and length, then the payload. */
 inline Bytes frame (const Bytes& payload, uint8_t version0 = 0, uint8_t version1 = 1, int32_t length = -1)
 {
-	if(length < 0)
+	if (length < 0)
 		length = int32_t (payload.size ());
 	Bytes bytes = {'Z', 'Q', version0, version1, uint8_t (length & 0xFF), uint8_t ((length >> 8) & 0xFF)};
 	bytes.insert (bytes.end (), payload.begin (), payload.end ());
 	return bytes;
 }
 
-inline Bytes frame (const ZqEventRecord& record) { return frame (payloadOf (record)); }
+inline Bytes frame (const ZqEventRecord& record)
+{
+	return frame (payloadOf (record));
+}
 
 inline KeepAliveEvent keepAlive (uint32_t a, uint32_t b)
 {
 	KeepAliveEvent record {};
 	record.type = KeepAliveEvent::kType;
-	record.size = sizeof(record);
+	record.size = sizeof (record);
 	record.a = a;
 	record.b = b;
 	return record;
@@ -73,7 +76,7 @@ inline JsonMessageEvent jsonMessage (uint32_t a, uint32_t b, const Bytes& data)
 {
 	JsonMessageEvent record {};
 	record.type = JsonMessageEvent::kType;
-	record.size = sizeof(record);
+	record.size = sizeof (record);
 	record.a = a;
 	record.b = b;
 	record.data = data.data ();
@@ -87,7 +90,7 @@ struct Delivered
 	uint32_t type;
 	uint32_t a;
 	uint32_t b;
-	Bytes data;	///< the bytes of a blob event
+	Bytes data; ///< the bytes of a blob event
 };
 
 /** An endpoint of the registry that records every event it receives. */
@@ -100,7 +103,8 @@ public:
 	int32_t onEvent (EventObject* event, ZqEventRecord* record) override
 	{
 		Delivered entry {record->type, record->a, record->b, {}};
-		if(record->type == JsonMessageEvent::kType || record->type == EchoReplyEvent::kType || record->type == EchoQueryEvent::kType)
+		if (record->type == JsonMessageEvent::kType || record->type == EchoReplyEvent::kType ||
+		    record->type == EchoQueryEvent::kType)
 		{
 			const BlobEvent* blob = static_cast<const BlobEvent*> (record);
 			entry.data.assign (blob->data, blob->data + blob->length);
@@ -121,9 +125,17 @@ struct ErrorRecorder: IConnectionErrorListener
 		const char* host = nullptr;
 		uint16_t port = 0;
 		connection->getPeer (host, port);
-		calls.push_back ({retried, host ? host : "", port, connection->getType (), connectionErrorCode (*connection, retried)});
+		calls.push_back (
+			{retried, host ? host : "", port, connection->getType (), connectionErrorCode (*connection, retried)});
 	}
-	struct Call { bool retried; std::string host; uint16_t port; int32_t type; uint32_t code; };
+	struct Call
+	{
+		bool retried;
+		std::string host;
+		uint16_t port;
+		int32_t type;
+		uint32_t code;
+	};
 	std::vector<Call> calls;
 };
 
@@ -132,13 +144,13 @@ struct ErrorRecorder: IConnectionErrorListener
     cycles run out; answers the condition. */
 inline bool pump (ConnectionManager& manager, const std::function<bool ()>& done, int maxCycles = 2000)
 {
-	for(int i = 0; i < maxCycles; i++)
+	for (int i = 0; i < maxCycles; i++)
 	{
-		if(manager.isListening ())
+		if (manager.isListening ())
 			manager.acceptConnections ();
 		manager.processConnections (false);
 		EndpointRegistry::instance ().drain ();
-		if(done ())
+		if (done ())
 			return true;
 	}
 	return false;
@@ -148,14 +160,18 @@ inline bool pump (ConnectionManager& manager, const std::function<bool ()>& done
 class Peer
 {
 public:
-	explicit Peer (Socket* socket) : socket (socket) { socket->setOption (kSocketNoDelay, 1); }
+	explicit Peer (Socket* socket)
+	: socket (socket)
+	{
+		socket->setOption (kSocketNoDelay, 1);
+	}
 
 	static std::unique_ptr<Peer> connect (uint16_t port, const SocketAddress& host = SocketAddress::ipv4 (127, 0, 0, 1))
 	{
 		Socket* socket = new Socket (kFamilyIPv4, SOCK_STREAM, 0);
 		SocketAddress address = host;
 		address.port = port;
-		if(!socket->connect (address))
+		if (!socket->connect (address))
 		{
 			delete socket;
 			return nullptr;
@@ -163,17 +179,20 @@ public:
 		return std::make_unique<Peer> (socket);
 	}
 
-	bool write (const Bytes& bytes) { return socket->sendAll (bytes.data (), int32_t (bytes.size ())) == int32_t (bytes.size ()); }
+	bool write (const Bytes& bytes)
+	{
+		return socket->sendAll (bytes.data (), int32_t (bytes.size ())) == int32_t (bytes.size ());
+	}
 
 	/** Reads exactly n bytes; fewer when the stream ends or nothing comes for a while. */
 	Bytes read (size_t n)
 	{
 		Bytes bytes (n);
 		size_t got = 0;
-		while(got < n && socket->waitReadable (2000))
+		while (got < n && socket->waitReadable (2000))
 		{
 			int32_t result = socket->recv (bytes.data () + got, int32_t (n - got));
-			if(result <= 0)
+			if (result <= 0)
 				break;
 			got += size_t (result);
 		}
@@ -185,7 +204,7 @@ public:
 	bool readRecord (Bytes& header, Bytes& payload)
 	{
 		header = read (StreamFraming::kHeaderSize);
-		if(header.size () != size_t (StreamFraming::kHeaderSize))
+		if (header.size () != size_t (StreamFraming::kHeaderSize))
 			return false;
 		payload = read (StreamFraming::readLength (header.data ()));
 		return payload.size () == StreamFraming::readLength (header.data ());
@@ -198,12 +217,14 @@ public:
 class PeerServer
 {
 public:
-	PeerServer () : listener (SocketTest::makeLoopbackListener (port)) {}
+	PeerServer ()
+	: listener (SocketTest::makeLoopbackListener (port))
+	{}
 
 	/** Accepts one connection, waiting up to the given time. */
 	std::unique_ptr<Peer> accept (int32_t milliseconds = 2000)
 	{
-		if(!listener->waitReadable (milliseconds))
+		if (!listener->waitReadable (milliseconds))
 			return nullptr;
 		int32_t descriptor = listener->accept ();
 		return descriptor >= 0 ? std::make_unique<Peer> (new Socket (descriptor)) : nullptr;
@@ -227,7 +248,7 @@ struct ListeningManager
 	{
 		int32_t before = manager.getIncoming ().count ();
 		std::unique_ptr<Peer> peer = Peer::connect (port);
-		if(!peer || !pump (manager, [&] { return manager.getIncoming ().count () > before; }))
+		if (!peer || !pump (manager, [&] { return manager.getIncoming ().count () > before; }))
 			return nullptr;
 		return peer;
 	}

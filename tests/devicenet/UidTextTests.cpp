@@ -14,9 +14,9 @@ TEST (UidText, ParsesBothFormsInEitherCase)
 		const char* text;
 		int32_t mode;
 	};
-	for(Case c : {Case {"{0123ABCD-4567-89EF-FEDC-BA9876543210}", 0}, Case {"{0123abcd-4567-89ef-fedc-ba9876543210}", 5},
-	              Case {"0123ABCD456789EFFEDCBA9876543210", 1}, Case {"0123abcd456789effedcba9876543210", 1},
-	              Case {"{0123ABCD-4567-89EF-FEDC-BA9876543210", 0}})
+	for (Case c : {Case {"{0123ABCD-4567-89EF-FEDC-BA9876543210}", 0},
+	               Case {"{0123abcd-4567-89ef-fedc-ba9876543210}", 5}, Case {"0123ABCD456789EFFEDCBA9876543210", 1},
+	               Case {"0123abcd456789effedcba9876543210", 1}, Case {"{0123ABCD-4567-89EF-FEDC-BA9876543210", 0}})
 	{
 		UID uid;
 		EXPECT_TRUE (parseUid (uid, c.text, c.mode)) << c.text;
@@ -32,8 +32,8 @@ TEST (UidText, FailuresLeaveTheIdUnchanged)
 		const char* text;
 		int32_t mode;
 	};
-	for(Case c : {Case {"{0123ABCD-4567-89EF-FEDC-BA9876543210}", 1}, Case {"", 0}, Case {nullptr, 0},
-	              Case {"{0123ABCD-4567-89EF-FEDC-BA98765432}", 0}, Case {"0123ABCD456789EFFEDCBA98765432", 1}})
+	for (Case c : {Case {"{0123ABCD-4567-89EF-FEDC-BA9876543210}", 1}, Case {"", 0}, Case {nullptr, 0},
+	               Case {"{0123ABCD-4567-89EF-FEDC-BA98765432}", 0}, Case {"0123ABCD456789EFFEDCBA98765432", 1}})
 	{
 		UID uid = original;
 		EXPECT_FALSE (parseUid (uid, c.text, c.mode)) << (c.text ? c.text : "null");
@@ -45,14 +45,14 @@ TEST (UidText, FormatsAndReadsBackInBothForms)
 {
 	const UID uid (0xDEADBEEF, 0x0001, 0xF00D, 0, 1, 2, 3, 4, 5, 6, 7);
 	char text[40];
-	uid.toText (text, sizeof(text), 0);
+	uid.toText (text, sizeof (text), 0);
 	EXPECT_STREQ (text, "{DEADBEEF-0001-F00D-0001-020304050607}");
 	EXPECT_STREQ (uidFormatText (0), "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}");
 	UID back;
 	EXPECT_TRUE (parseUid (back, text, 0));
 	EXPECT_EQ (back, uid);
 
-	uid.toText (text, sizeof(text), 1);
+	uid.toText (text, sizeof (text), 1);
 	EXPECT_STREQ (text, "DEADBEEF0001F00D0001020304050607");
 	EXPECT_STREQ (uidFormatText (1), "%08lX%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X");
 	EXPECT_TRUE (parseUid (back, text, 1));
@@ -62,10 +62,12 @@ TEST (UidText, FormatsAndReadsBackInBothForms)
 TEST (DeletableList, DeletesItsObjectsInTheOrderOfAdding)
 {
 	static std::vector<std::string> deleted;
-	struct Named : Core::Portable::Deletable
+	struct Named: Core::Portable::Deletable
 	{
 		std::string name;
-		explicit Named (const char* n) : name (n) {}
+		explicit Named (const char* n)
+		: name (n)
+		{}
 		~Named () override { deleted.push_back (name); }
 	};
 	deleted.clear ();

@@ -11,7 +11,7 @@ namespace TestSupport {
 inline std::string ascii (const String& s)
 {
 	char buffer[512];
-	s.toASCII (buffer, sizeof(buffer));
+	s.toASCII (buffer, sizeof (buffer));
 	return buffer;
 }
 

@@ -11,7 +11,7 @@ namespace TestSupport {
 inline std::vector<uint8_t> concat (std::initializer_list<std::vector<uint8_t>> parts)
 {
 	std::vector<uint8_t> all;
-	for(const std::vector<uint8_t>& part : parts)
+	for (const std::vector<uint8_t>& part : parts)
 		all.insert (all.end (), part.begin (), part.end ());
 	return all;
 }

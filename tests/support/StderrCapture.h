@@ -14,7 +14,7 @@ inline std::string readToEnd (FILE* file)
 	std::string text;
 	char chunk[4096];
 	size_t got;
-	while((got = std::fread (chunk, 1, sizeof(chunk), file)) > 0)
+	while ((got = std::fread (chunk, 1, sizeof (chunk), file)) > 0)
 		text.append (chunk, got);
 	return text;
 }
@@ -54,7 +54,7 @@ private:
 
 	void restore ()
 	{
-		if(saved < 0)
+		if (saved < 0)
 			return;
 		std::fflush (stderr);
 		dup2 (saved, STDERR_FILENO);

@@ -24,7 +24,7 @@ TEST (BinaryAccessor, VariableLengthNumbersUseSevenBitsPerByte)
 		{0x4000, bytes ({0x81, 0x80, 0x00})},
 		{0x0FFFFFFF, bytes ({0xFF, 0xFF, 0xFF, 0x7F})},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 		BinaryStreamAccessor accessor (stream, 0);
@@ -61,10 +61,12 @@ TEST (BinaryAccessor, SwapSelectsTheByteOrder)
 		std::string int64;
 		std::string real;
 	} cases[] = {
-		{1, bytes ({1, 2, 3, 4}), bytes ({1, 2}), bytes ({1, 2, 3, 4, 5, 6, 7, 8}), bytes ({0x3F, 0xF0, 0, 0, 0, 0, 0, 0})},
-		{0, bytes ({4, 3, 2, 1}), bytes ({2, 1}), bytes ({8, 7, 6, 5, 4, 3, 2, 1}), bytes ({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
+		{1, bytes ({1, 2, 3, 4}), bytes ({1, 2}), bytes ({1, 2, 3, 4, 5, 6, 7, 8}),
+	     bytes ({0x3F, 0xF0, 0, 0, 0, 0, 0, 0})},
+		{0, bytes ({4, 3, 2, 1}), bytes ({2, 1}), bytes ({8, 7, 6, 5, 4, 3, 2, 1}),
+	     bytes ({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 		BinaryStreamAccessor accessor (stream, c.swap);
@@ -87,7 +89,7 @@ TEST (BinaryAccessor, SwapSelectsTheByteOrder)
 		EXPECT_EQ (i64, 0x0102030405060708);
 		EXPECT_EQ (real, 1.0);
 		EXPECT_EQ (fourCC, 0x01020304u);
-		EXPECT_FALSE (accessor.readInt32 (i32));  // nothing left
+		EXPECT_FALSE (accessor.readInt32 (i32)); // nothing left
 	}
 }
 
@@ -97,7 +99,7 @@ TEST (BinaryAccessor, ByteOrderMarkSetsTheSwapFlag)
 	BinaryStreamAccessor accessor (stream, 1);
 	EXPECT_TRUE (accessor.writeByteOrderMark ());
 	EXPECT_EQ (stream->data, bytes ({0xFF, 0xFE}));
-	EXPECT_TRUE (accessor.readByteOrderMark ());  // read swapped as FFFE: the data is little-endian
+	EXPECT_TRUE (accessor.readByteOrderMark ()); // read swapped as FFFE: the data is little-endian
 	EXPECT_TRUE (accessor.isSwapped ());
 
 	stream->data = bytes ({0xFF, 0xFE, 0xFE, 0xFF, 0x12, 0x34});
@@ -127,7 +129,7 @@ TEST (BinaryAccessor, CStringBytesStopAtTheZeroWithinCapacity)
 	EXPECT_STREQ (buffer, "abcd");
 	EXPECT_TRUE (accessor.readCStringBytes (buffer, 8));
 	EXPECT_STREQ (buffer, "xy");
-	EXPECT_FALSE (accessor.readCStringBytes (buffer, 8));  // the data ends before a zero
+	EXPECT_FALSE (accessor.readCStringBytes (buffer, 8)); // the data ends before a zero
 }
 
 TEST (BinaryAccessor, FailsAsSoonAsAByteIsMissing)
@@ -150,7 +152,7 @@ TEST (ElementStream, CountsInWholeElements)
 	EXPECT_EQ (elements.readElements (buffer, 3, 16), 2);
 	EXPECT_EQ (elements.tellElements (), 2);
 	stream->readPosition = 0;
-	EXPECT_EQ (elements.readElements (buffer, 2, 6), 1);  // the buffer holds one and a half
+	EXPECT_EQ (elements.readElements (buffer, 2, 6), 1); // the buffer holds one and a half
 
 	Core::IO::ElementStream bytes (stream, 0);
 	EXPECT_EQ (bytes.getElementSize (), 1);
@@ -160,11 +162,11 @@ TEST (BinaryStreamAccessor, StringFormatsRoundTrip)
 {
 	AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 	BinaryStreamAccessor accessor (stream, 1);
-	const String text (TextEncoding::kUTF8, "A\xc3\xa9\xf0\x9f\x8e\xb5");  // A, e acute, a surrogate pair
+	const String text (TextEncoding::kUTF8, "A\xc3\xa9\xf0\x9f\x8e\xb5"); // A, e acute, a surrogate pair
 	std::string longBytes (1300, 'b');
 
 	EXPECT_TRUE (accessor.writeString (text));
-	EXPECT_EQ (stream->data, bytes ({4, 'A', 0, 0xE9, 0, 0x3C, 0xD8, 0xB5, 0xDF}));  // little-endian whatever swap says
+	EXPECT_EQ (stream->data, bytes ({4, 'A', 0, 0xE9, 0, 0x3C, 0xD8, 0xB5, 0xDF})); // little-endian whatever swap says
 	EXPECT_TRUE (accessor.writeCString (CString (longBytes.c_str ())));
 	EXPECT_TRUE (accessor.writeCStringBytes ("zero", 1));
 	EXPECT_TRUE (accessor.writeStringChars (text, true));
@@ -185,7 +187,7 @@ TEST (BinaryStreamAccessor, StringFormatsRoundTrip)
 	EXPECT_TRUE (accessor.readTerminatedString (readText));
 	EXPECT_EQ (readText, text);
 	int16_t unit = 0;
-	for(int i = 0; i < 3; i++)
+	for (int i = 0; i < 3; i++)
 		EXPECT_TRUE (accessor.readInt16 (unit));
 	UID readUid;
 	EXPECT_TRUE (accessor.readUID (readUid));

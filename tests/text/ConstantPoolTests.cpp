@@ -35,7 +35,7 @@ TEST (ConstantPools, KeysSharingTheHashedBytesAreToldApart)
 	int32_t bucket = hashCString (texts[0], ConstantPools::kBucketCount);
 	std::set<const String*> strings;
 	std::set<const CString*> cStrings;
-	for(const char* text : texts)
+	for (const char* text : texts)
 	{
 		EXPECT_EQ (hashCString (text, ConstantPools::kBucketCount), bucket);
 		strings.insert (GetConstantString (text));
@@ -43,7 +43,7 @@ TEST (ConstantPools, KeysSharingTheHashedBytesAreToldApart)
 	}
 	EXPECT_EQ (strings.size (), 3u);
 	EXPECT_EQ (cStrings.size (), 3u);
-	for(const char* text : texts)
+	for (const char* text : texts)
 		EXPECT_STREQ (GetConstantCString (text)->str (), text);
 }
 
@@ -89,12 +89,12 @@ TEST (ConstantPools, ManyThreadsInterningTheSameNamesGetOnePointerPerName)
 	std::vector<std::vector<const CString*>> cStrings (kThreads, std::vector<const CString*> (kNames));
 	std::atomic<int> ready {0};
 	std::vector<std::thread> threads;
-	for(int t = 0; t < kThreads; t++)
+	for (int t = 0; t < kThreads; t++)
 		threads.emplace_back ([&, t] {
 			ready++;
-			while(ready < kThreads)
+			while (ready < kThreads)
 				std::this_thread::yield ();
-			for(int i = 0; i < kNames; i++)
+			for (int i = 0; i < kNames; i++)
 			{
 				// Built at run time, at a new address in every thread.
 				int n = (i * 7 + t) % kNames;
@@ -103,12 +103,12 @@ TEST (ConstantPools, ManyThreadsInterningTheSameNamesGetOnePointerPerName)
 				cStrings[t][n] = GetConstantCString (name.c_str ());
 			}
 		});
-	for(std::thread& thread : threads)
+	for (std::thread& thread : threads)
 		thread.join ();
 	std::set<const String*> distinct;
-	for(int i = 0; i < kNames; i++)
+	for (int i = 0; i < kNames; i++)
 	{
-		for(int t = 1; t < kThreads; t++)
+		for (int t = 1; t < kThreads; t++)
 		{
 			EXPECT_EQ (strings[t][i], strings[0][i]);
 			EXPECT_EQ (cStrings[t][i], cStrings[0][i]);

@@ -20,9 +20,9 @@ std::string transformWriting (UIDRef classId, int32_t mode, const std::string& i
 	AutoPtr<IDataTransformer> transformer (CreateDataTransformer (classId, mode));
 	IStream* stream = CreateTransformStream (target, transformer, true);
 	EXPECT_NE (stream, nullptr);
-	if(stream == nullptr)
+	if (stream == nullptr)
 		return {};
-	for(size_t offset = 0; offset < input.size (); offset += piece)
+	for (size_t offset = 0; offset < input.size (); offset += piece)
 	{
 		int32_t count = int32_t (std::min (piece, input.size () - offset));
 		EXPECT_EQ (stream->write (input.data () + offset, count), count);
@@ -43,9 +43,9 @@ std::string transformReading (UIDRef classId, int32_t mode, const std::string& i
 	std::string output;
 	std::string buffer (size_t (readSize), '\0');
 	int32_t n = 0;
-	while(stream && (n = stream->read (buffer.data (), readSize)) > 0)
+	while (stream && (n = stream->read (buffer.data (), readSize)) > 0)
 		output.append (buffer.data (), size_t (n));
-	if(lastResult)
+	if (lastResult)
 		*lastResult = n;
 	return output;
 }
@@ -54,7 +54,7 @@ std::string randomBytes (size_t size, uint32_t seed)
 {
 	std::mt19937 generator (seed);
 	std::string bytes (size, '\0');
-	for(char& c : bytes)
+	for (char& c : bytes)
 		c = char (generator () & 0xFF);
 	return bytes;
 }
@@ -71,14 +71,29 @@ struct CodingCase
 TEST (BaseNTransformers, EncodeAndDecodeTheRfc4648Vectors)
 {
 	const CodingCase cases[] = {
-		{kBase64, "", ""}, {kBase64, "f", "Zg=="}, {kBase64, "fo", "Zm8="}, {kBase64, "foo", "Zm9v"},
-		{kBase64, "foob", "Zm9vYg=="}, {kBase64, "fooba", "Zm9vYmE="}, {kBase64, "foobar", "Zm9vYmFy"},
-		{kBase32, "", ""}, {kBase32, "f", "MY======"}, {kBase32, "fo", "MZXQ===="}, {kBase32, "foo", "MZXW6==="},
-		{kBase32, "foob", "MZXW6YQ="}, {kBase32, "fooba", "MZXW6YTB"}, {kBase32, "foobar", "MZXW6YTBOI======"},
-		{kBase16, "", ""}, {kBase16, "f", "66"}, {kBase16, "fo", "666F"}, {kBase16, "foo", "666F6F"},
-		{kBase16, "foob", "666F6F62"}, {kBase16, "fooba", "666F6F6261"}, {kBase16, "foobar", "666F6F626172"},
+		{kBase64, "", ""},
+		{kBase64, "f", "Zg=="},
+		{kBase64, "fo", "Zm8="},
+		{kBase64, "foo", "Zm9v"},
+		{kBase64, "foob", "Zm9vYg=="},
+		{kBase64, "fooba", "Zm9vYmE="},
+		{kBase64, "foobar", "Zm9vYmFy"},
+		{kBase32, "", ""},
+		{kBase32, "f", "MY======"},
+		{kBase32, "fo", "MZXQ===="},
+		{kBase32, "foo", "MZXW6==="},
+		{kBase32, "foob", "MZXW6YQ="},
+		{kBase32, "fooba", "MZXW6YTB"},
+		{kBase32, "foobar", "MZXW6YTBOI======"},
+		{kBase16, "", ""},
+		{kBase16, "f", "66"},
+		{kBase16, "fo", "666F"},
+		{kBase16, "foo", "666F6F"},
+		{kBase16, "foob", "666F6F62"},
+		{kBase16, "fooba", "666F6F6261"},
+		{kBase16, "foobar", "666F6F626172"},
 	};
-	for(const CodingCase& c : cases)
+	for (const CodingCase& c : cases)
 	{
 		SCOPED_TRACE (c.encoded);
 		EXPECT_EQ (transformWriting (c.classId, IDataTransformer::kEncode, c.plain), c.encoded);
@@ -113,7 +128,7 @@ TEST (BaseNTransformers, LargeRandomBufferMatchesCoreutils)
 		{kBase32, "base32 -w0 "},
 		{kBase16, "basenc --base16 -w0 "},
 	};
-	for(auto& tool : tools)
+	for (auto& tool : tools)
 	{
 		SCOPED_TRACE (tool.command);
 		int status = -1;
@@ -170,7 +185,7 @@ TEST (TransformStreams, PushedBackBytesAreTransformedBeforeTheSource)
 	ASSERT_TRUE (reader->setup ());
 	EXPECT_EQ (reader->pushBack ("Zm9v", 4), 4);
 	char buffer[16];
-	int32_t n = reader->read (buffer, sizeof(buffer));
+	int32_t n = reader->read (buffer, sizeof (buffer));
 	EXPECT_EQ (std::string (buffer, size_t (n)), "foob");
 	reader->release ();
 }
@@ -224,11 +239,11 @@ TEST (ZlibTransformers, LevelSelectsTheHeader)
 	struct
 	{
 		float level;
-		uint8_t flags;  ///< second header byte: zlib's level class
+		uint8_t flags; ///< second header byte: zlib's level class
 	} cases[] = {
 		{0.f, 0x01}, {-1.f, 0x01}, {0.1f, 0x01}, {0.5f, 0x5E}, {0.7f, 0x9C}, {1.f, 0xDA}, {3.f, 0xDA},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		SCOPED_TRACE (c.level);
 		AutoPtr<MemoryTestStream> target (new MemoryTestStream);
@@ -279,7 +294,7 @@ TEST (ZlibTransformers, DamagedOrTruncatedDataFailsTheRead)
 	std::string badChecksum = compressed;
 	badChecksum.back () ^= 1;
 
-	for(const std::string* input : {&damaged, &badHeader, &truncated, &badChecksum})
+	for (const std::string* input : {&damaged, &badHeader, &truncated, &badChecksum})
 	{
 		int32_t last = 0;
 		transformReading (kZlib, 0, *input, &last);
@@ -299,14 +314,14 @@ TEST (ZlibTransformers, RunSeveralConversionsOneAfterAnother)
 {
 	AutoPtr<IDataTransformer> deflater (CreateDataTransformer (kZlib, 1));
 	uint8_t output[256];
-	for(int round = 0; round < 2; round++)
+	for (int round = 0; round < 2; round++)
 	{
 		ASSERT_EQ (deflater->begin (0, 0), kResultOk);
 		TransformBlock block;
 		block.input = reinterpret_cast<const uint8_t*> ("abc");
 		block.inputLength = 3;
 		block.output = output;
-		block.outputLength = sizeof(output);
+		block.outputLength = sizeof (output);
 		block.last = true;
 		int32_t consumed = 0, produced = 0;
 		ASSERT_EQ (deflater->transform (block, consumed, produced), kResultOk);
@@ -323,7 +338,7 @@ TEST (Crc32, MatchesTheCheckValueAndContinuesOverPieces)
 
 	const std::string data = randomBytes (100000, 32);
 	uint32_t whole = Crc32 (data.data (), uint32_t (data.size ()), 0);
-	for(size_t split : {size_t (0), size_t (1), size_t (4095), data.size ()})
+	for (size_t split : {size_t (0), size_t (1), size_t (4095), data.size ()})
 	{
 		uint32_t first = Crc32 (data.data (), uint32_t (split), 0);
 		EXPECT_EQ (Crc32 (data.data () + split, uint32_t (data.size () - split), first), whole) << split;
@@ -332,8 +347,8 @@ TEST (Crc32, MatchesTheCheckValueAndContinuesOverPieces)
 
 TEST (DataTransformers, ZeroLengthsTransformNothingAndFailNothing)
 {
-	for(const UID* classId : {&kZlib, &kBase16, &kBase32, &kBase64})
-		for(int32_t mode : {0, 1})
+	for (const UID* classId : {&kZlib, &kBase16, &kBase32, &kBase64})
+		for (int32_t mode : {0, 1})
 		{
 			AutoPtr<IDataTransformer> transformer (CreateDataTransformer (*classId, mode));
 			ASSERT_EQ (transformer->begin (0, 0), kResultOk);

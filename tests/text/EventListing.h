@@ -19,13 +19,13 @@ namespace EventListing {
 
 inline std::string hex (const char* text)
 {
-	if(text == nullptr || *text == 0)
+	if (text == nullptr || *text == 0)
 		return "-";
 	std::string result;
 	char digits[3];
-	for(const char* p = text; *p; p++)
+	for (const char* p = text; *p; p++)
 	{
-		std::snprintf (digits, sizeof(digits), "%02x", unsigned (static_cast<unsigned char> (*p)));
+		std::snprintf (digits, sizeof (digits), "%02x", unsigned (static_cast<unsigned char> (*p)));
 		result += digits;
 	}
 	return result;
@@ -33,10 +33,10 @@ inline std::string hex (const char* text)
 
 inline std::string unhex (const std::string& digits)
 {
-	if(digits == "-")
+	if (digits == "-")
 		return {};
 	std::string result;
-	for(size_t i = 0; i + 1 < digits.size (); i += 2)
+	for (size_t i = 0; i + 1 < digits.size (); i += 2)
 		result += char (std::stoi (digits.substr (i, 2), nullptr, 16));
 	return result;
 }
@@ -46,7 +46,7 @@ inline std::string floatBits (double value)
 	uint64_t bits;
 	std::memcpy (&bits, &value, 8);
 	char text[20];
-	std::snprintf (text, sizeof(text), "%016llx", static_cast<unsigned long long> (bits));
+	std::snprintf (text, sizeof (text), "%016llx", static_cast<unsigned long long> (bits));
 	return text;
 }
 
@@ -72,7 +72,7 @@ private:
 		listing += kind;
 		listing += ' ';
 		listing += hex (name);
-		if(!value.empty ())
+		if (!value.empty ())
 			listing += ' ' + value;
 		listing += '\n';
 		return true;
@@ -84,20 +84,39 @@ inline void replay (const std::string& listing, Core::AttributeHandler& handler)
 {
 	std::istringstream lines (listing);
 	std::string kind, nameHex, value;
-	while(lines >> kind >> nameHex)
+	while (lines >> kind >> nameHex)
 	{
 		std::string name = unhex (nameHex);
 		const char* n = name.c_str ();
-		switch(kind[0])
+		switch (kind[0])
 		{
-		case '{': handler.startObject (n, 0); break;
-		case '}': handler.endObject (n, 0); break;
-		case '[': handler.startArray (n, 0); break;
-		case ']': handler.endArray (n, 0); break;
-		case 'n': handler.setNull (n, 0); break;
-		case 'i': lines >> value; handler.setInt (n, std::stoll (value), 0); break;
-		case 'b': lines >> value; handler.setBool (n, value == "1", 0); break;
-		case 's': lines >> value; handler.setString (n, unhex (value).c_str (), 0); break;
+		case '{':
+			handler.startObject (n, 0);
+			break;
+		case '}':
+			handler.endObject (n, 0);
+			break;
+		case '[':
+			handler.startArray (n, 0);
+			break;
+		case ']':
+			handler.endArray (n, 0);
+			break;
+		case 'n':
+			handler.setNull (n, 0);
+			break;
+		case 'i':
+			lines >> value;
+			handler.setInt (n, std::stoll (value), 0);
+			break;
+		case 'b':
+			lines >> value;
+			handler.setBool (n, value == "1", 0);
+			break;
+		case 's':
+			lines >> value;
+			handler.setString (n, unhex (value).c_str (), 0);
+			break;
 		case 'f':
 		{
 			lines >> value;
@@ -117,7 +136,9 @@ inline void replay (const std::string& listing, Core::AttributeHandler& handler)
 class TreeGenerator
 {
 public:
-	explicit TreeGenerator (uint32_t seed) : random (seed) {}
+	explicit TreeGenerator (uint32_t seed)
+	: random (seed)
+	{}
 
 	std::string generate (bool rootIsObject)
 	{
@@ -133,38 +154,76 @@ private:
 
 	std::string text ()
 	{
-		static const char* pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\b", "\f", "\n", "\r", "\t", "\x01", "\x1f",
-		                               "\x7f", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb5", "\xed\x9f\xbf",
-		                               "\xef\xbf\xbd", "key", "0", "{", "]", ":", ","};
+		static const char* pieces[] = {"a",
+		                               "Z",
+		                               " ",
+		                               "\"",
+		                               "\\",
+		                               "/",
+		                               "\b",
+		                               "\f",
+		                               "\n",
+		                               "\r",
+		                               "\t",
+		                               "\x01",
+		                               "\x1f",
+		                               "\x7f",
+		                               "\xc3\xa9",
+		                               "\xe2\x82\xac",
+		                               "\xf0\x9f\x8e\xb5",
+		                               "\xed\x9f\xbf",
+		                               "\xef\xbf\xbd",
+		                               "key",
+		                               "0",
+		                               "{",
+		                               "]",
+		                               ":",
+		                               ","};
 		std::string result;
 		size_t count = pick (12);
-		for(size_t i = 0; i < count; i++)
-			result += pieces[pick (sizeof(pieces) / sizeof(pieces[0]))];
+		for (size_t i = 0; i < count; i++)
+			result += pieces[pick (sizeof (pieces) / sizeof (pieces[0]))];
 		return result;
 	}
 
 	double real ()
 	{
-		switch(pick (6))
+		switch (pick (6))
 		{
-		case 0: return double (int64_t (random ())) / double (1 + pick (1000000));
-		case 1: { uint64_t bits = random (); double d; std::memcpy (&d, &bits, 8); return std::isfinite (d) ? d : 0.5; }
-		case 2: return 0.1 * double (pick (100));
-		case 3: return -0.0;
-		case 4: return pick (2) ? 1.7976931348623157e308 : 4.9406564584124654e-324;
-		default: return std::ldexp (double (pick (1u << 30)), int (pick (200)) - 100);
+		case 0:
+			return double (int64_t (random ())) / double (1 + pick (1000000));
+		case 1:
+		{
+			uint64_t bits = random ();
+			double d;
+			std::memcpy (&d, &bits, 8);
+			return std::isfinite (d) ? d : 0.5;
+		}
+		case 2:
+			return 0.1 * double (pick (100));
+		case 3:
+			return -0.0;
+		case 4:
+			return pick (2) ? 1.7976931348623157e308 : 4.9406564584124654e-324;
+		default:
+			return std::ldexp (double (pick (1u << 30)), int (pick (200)) - 100);
 		}
 	}
 
 	int64_t integer ()
 	{
-		switch(pick (5))
+		switch (pick (5))
 		{
-		case 0: return INT64_MIN;
-		case 1: return INT64_MAX;
-		case 2: return int64_t (random ());
-		case 3: return int64_t (pick (600)) - 300;
-		default: return int64_t (pick (1ull << 33)) - (1ll << 32);
+		case 0:
+			return INT64_MIN;
+		case 1:
+			return INT64_MAX;
+		case 2:
+			return int64_t (random ());
+		case 3:
+			return int64_t (pick (600)) - 300;
+		default:
+			return int64_t (pick (1ull << 33)) - (1ll << 32);
 		}
 	}
 
@@ -172,20 +231,40 @@ private:
 	{
 		listing += std::string (object ? "{ " : "[ ") + hex (name.c_str ()) + "\n";
 		size_t count = depth > 4 ? 0 : pick (8);
-		for(size_t i = 0; i < count; i++)
+		for (size_t i = 0; i < count; i++)
 		{
-			std::string key = object ? (i == 0 && pick (3) == 0 ? std::string () : text () + "#" + std::to_string (i)) : std::string ();
+			std::string key = object ? (i == 0 && pick (3) == 0 ? std::string () : text () + "#" + std::to_string (i))
+			                         : std::string ();
 			std::string k = hex (key.c_str ());
-			switch(pick (depth > 3 ? 6 : 8))
+			switch (pick (depth > 3 ? 6 : 8))
 			{
-			case 0: listing += "i " + k + " " + std::to_string (integer ()) + "\n"; break;
-			case 1: listing += "f " + k + " " + floatBits (real ()) + "\n"; break;
-			case 2: listing += "b " + k + (pick (2) ? " 1\n" : " 0\n"); break;
-			case 3: { std::string t = text (); listing += "s " + k + " " + hex (t.c_str ()) + "\n"; break; }
-			case 4: listing += "n " + k + "\n"; break;
-			case 5: listing += "s " + k + " " + hex (text ().c_str ()) + "\n"; break;
-			case 6: container (listing, key, true, depth + 1); break;
-			default: container (listing, key, false, depth + 1); break;
+			case 0:
+				listing += "i " + k + " " + std::to_string (integer ()) + "\n";
+				break;
+			case 1:
+				listing += "f " + k + " " + floatBits (real ()) + "\n";
+				break;
+			case 2:
+				listing += "b " + k + (pick (2) ? " 1\n" : " 0\n");
+				break;
+			case 3:
+			{
+				std::string t = text ();
+				listing += "s " + k + " " + hex (t.c_str ()) + "\n";
+				break;
+			}
+			case 4:
+				listing += "n " + k + "\n";
+				break;
+			case 5:
+				listing += "s " + k + " " + hex (text ().c_str ()) + "\n";
+				break;
+			case 6:
+				container (listing, key, true, depth + 1);
+				break;
+			default:
+				container (listing, key, false, depth + 1);
+				break;
 			}
 		}
 		listing += std::string (object ? "} " : "] ") + hex (name.c_str ()) + "\n";

@@ -25,13 +25,13 @@ struct TempFile
 		char name[] = "/tmp/zc-text-XXXXXX";
 		int fd = mkstemp (name);
 		path = name;
-		if(fd >= 0)
+		if (fd >= 0)
 		{
 			size_t done = 0;
-			while(done < contents.size ())
+			while (done < contents.size ())
 			{
 				ssize_t n = ::write (fd, contents.data () + done, contents.size () - done);
-				if(n <= 0)
+				if (n <= 0)
 					break;
 				done += size_t (n);
 			}
@@ -43,7 +43,7 @@ struct TempFile
 	std::string read () const
 	{
 		std::string result;
-		if(FILE* f = std::fopen (path.c_str (), "rb"))
+		if (FILE* f = std::fopen (path.c_str (), "rb"))
 		{
 			result = TestSupport::readToEnd (f);
 			std::fclose (f);
@@ -57,15 +57,15 @@ inline std::string run (const std::string& command, int* status = nullptr)
 {
 	std::string output;
 	FILE* pipe = popen (command.c_str (), "r");
-	if(pipe == nullptr)
+	if (pipe == nullptr)
 	{
-		if(status)
+		if (status)
 			*status = -1;
 		return output;
 	}
 	output = TestSupport::readToEnd (pipe);
 	int code = pclose (pipe);
-	if(status)
+	if (status)
 		*status = WIFEXITED (code) ? WEXITSTATUS (code) : -1;
 	return output;
 }

@@ -17,7 +17,7 @@ std::string utf8 (const String& text)
 
 /** The program's side: records the events as a listing (see EventListing.h). */
 class ProgramHandler: public RefCounted,
-                      public IAttributeHandler
+					  public IAttributeHandler
 {
 public:
 	std::string listing;
@@ -33,15 +33,22 @@ public:
 	bool endObject (const String& name) override { return add ("}", name); }
 	bool startArray (const String& name) override { return add ("[", name); }
 	bool endArray (const String& name) override { return add ("]", name); }
-	bool setValue (const char* name, const Variant& value) override { return setValue (String (TextEncoding::kUTF8, name), value); }
+	bool setValue (const char* name, const Variant& value) override
+	{
+		return setValue (String (TextEncoding::kUTF8, name), value);
+	}
 	bool setValue (const String& name, const Variant& value) override
 	{
-		switch(value.getType ())
+		switch (value.getType ())
 		{
-		case Variant::kInt: return add ("i", name, std::to_string (value.getInt ()));
-		case Variant::kFloat: return add ("f", name, EventListing::floatBits (value.getFloat ()));
-		case Variant::kString: return add ("s", name, EventListing::hex (utf8 (String (value.getStringObject ())).c_str ()));
-		default: return add ("n", name);
+		case Variant::kInt:
+			return add ("i", name, std::to_string (value.getInt ()));
+		case Variant::kFloat:
+			return add ("f", name, EventListing::floatBits (value.getFloat ()));
+		case Variant::kString:
+			return add ("s", name, EventListing::hex (utf8 (String (value.getStringObject ())).c_str ()));
+		default:
+			return add ("n", name);
 		}
 	}
 
@@ -49,10 +56,10 @@ private:
 	bool add (const char* kind, const String& name, const std::string& value = {})
 	{
 		listing += std::string (kind) + " " + EventListing::hex (utf8 (name).c_str ());
-		if(!value.empty ())
+		if (!value.empty ())
 			listing += " " + value;
 		listing += "\n";
-		return false;  // the readers do not listen to the answer
+		return false; // the readers do not listen to the answer
 	}
 };
 
@@ -86,8 +93,9 @@ void feed (IAttributeHandler* handler)
 TEST (JsonParse, DeliversStringsVariantsAndBooleansAsIntegers)
 {
 	std::string listing;
-	EXPECT_EQ (parse (JsonParse, R"({"n\u00e4me": "v\u00e4lue", "b": [true, false], "z": null, "r": 0.25, "i": 3})", listing),
-	           kResultOk);
+	EXPECT_EQ (
+		parse (JsonParse, R"({"n\u00e4me": "v\u00e4lue", "b": [true, false], "z": null, "r": 0.25, "i": 3})", listing),
+		kResultOk);
 	EXPECT_EQ (listing, "{ -\n"
 	                    "s 6ec3a46d65 76c3a46c7565\n"
 	                    "[ 62\ni - 1\ni - 0\n] 62\n"
@@ -110,14 +118,14 @@ TEST (UBJsonParse, DeliversTheSameEvents)
 {
 	std::string listing;
 	const char document[] = {'{', 'i', 1, 'b', 'T', 'i', 1, 'c', 'C', 'x', 'i', 1, 'z', 'Z', '}'};
-	EXPECT_EQ (parse (UBJsonParse, std::string (document, sizeof(document)), listing), kResultOk);
+	EXPECT_EQ (parse (UBJsonParse, std::string (document, sizeof (document)), listing), kResultOk);
 	EXPECT_EQ (listing, "{ -\ni 62 1\ns 63 78\nn 7a\n} -\n");
 	EXPECT_EQ (parse (UBJsonParse, "{", listing), kResultFailed);
 }
 
 TEST (JsonStringify, WritesOnTheLastReleaseAndHoldsTheStreamUntilThen)
 {
-	for(int32_t flags : {0, 1})
+	for (int32_t flags : {0, 1})
 	{
 		AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 		IAttributeHandler* handler = JsonStringify (stream, flags);
@@ -127,11 +135,13 @@ TEST (JsonStringify, WritesOnTheLastReleaseAndHoldsTheStreamUntilThen)
 		EXPECT_TRUE (stream->data.empty ());
 		EXPECT_EQ (handler->release (), 0);
 		EXPECT_EQ (stream->getRefCount (), 1);
-		if(flags == 1)
-			EXPECT_EQ (stream->data, "{\"int\": -7,\"real\": 2.5,\"text\": \"t\xc3\xa9xt \\\"q\\\"\",\"list\": [null,null]}");
+		if (flags == 1)
+			EXPECT_EQ (stream->data,
+			           "{\"int\": -7,\"real\": 2.5,\"text\": \"t\xc3\xa9xt \\\"q\\\"\",\"list\": [null,null]}");
 		else
-			EXPECT_EQ (stream->data, "{\n\t\"int\": -7,\n\t\"real\": 2.5,\n\t\"text\": \"t\xc3\xa9xt \\\"q\\\"\",\n\t\"list\": "
-			                         "\n\t[\n\t\tnull,\n\t\tnull\n\t]\n}");
+			EXPECT_EQ (stream->data,
+			           "{\n\t\"int\": -7,\n\t\"real\": 2.5,\n\t\"text\": \"t\xc3\xa9xt \\\"q\\\"\",\n\t\"list\": "
+			           "\n\t[\n\t\tnull,\n\t\tnull\n\t]\n}");
 	}
 	EXPECT_EQ (JsonStringify (nullptr, 0), nullptr);
 }
@@ -149,7 +159,7 @@ TEST (JsonStringify, BooleansReadComeBackAsNumbers)
 
 TEST (UBJsonWrite, WritesEveryEventAtOnceWithTheRequestedPrecision)
 {
-	for(int32_t flags : {0, 2})
+	for (int32_t flags : {0, 2})
 	{
 		AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 		IAttributeHandler* handler = UBJsonWrite (stream, flags);

@@ -17,13 +17,16 @@ std::string inArray (const std::string& valueLine)
 	return "[ -\n" + valueLine + "] -\n";
 }
 
-std::string floatLine (double value) { return line ("f", "", floatBits (value)); }
+std::string floatLine (double value)
+{
+	return line ("f", "", floatBits (value));
+}
 
 } // namespace
 
 TEST (JsonReader, EmptyContainersGiveStartAndEndWithoutMessages)
 {
-	for(const char* text : {"{}", "[]", " { \n } ", "\t[\r\n]"})
+	for (const char* text : {"{}", "[]", " { \n } ", "\t[\r\n]"})
 	{
 		ParseResult result = parseJson (text);
 		EXPECT_TRUE (result.ok) << text;
@@ -37,9 +40,9 @@ TEST (JsonReader, DeliversNestedMembersWithTheirNames)
 {
 	ParseResult result = parseJson (R"({"a": 1, "b": [true, false, null, "x"], "c": {"d": -2.5}})");
 	EXPECT_TRUE (result.ok);
-	EXPECT_EQ (result.listing, "{ -\n" + line ("i", "a", "1") + line ("[", "b") + line ("b", "", "1") + line ("b", "", "0") +
-	                               line ("n", "") + line ("s", "", "78") + line ("]", "b") + line ("{", "c") +
-	                               line ("f", "d", floatBits (-2.5)) + line ("}", "c") + "} -\n");
+	EXPECT_EQ (result.listing, "{ -\n" + line ("i", "a", "1") + line ("[", "b") + line ("b", "", "1") +
+	                               line ("b", "", "0") + line ("n", "") + line ("s", "", "78") + line ("]", "b") +
+	                               line ("{", "c") + line ("f", "d", floatBits (-2.5)) + line ("}", "c") + "} -\n");
 }
 
 TEST (JsonReader, NumbersKeepTheirAcceptedAndRefusedForms)
@@ -47,7 +50,7 @@ TEST (JsonReader, NumbersKeepTheirAcceptedAndRefusedForms)
 	struct
 	{
 		const char* text;
-		std::string value;  ///< the value line, empty when the document fails
+		std::string value; ///< the value line, empty when the document fails
 	} cases[] = {
 		{"[-5]", line ("i", "", "-5")},
 		{"[007]", line ("i", "", "7")},
@@ -66,10 +69,10 @@ TEST (JsonReader, NumbersKeepTheirAcceptedAndRefusedForms)
 		{"[-a]", ""},
 		{"[-]", ""},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		ParseResult result = parseJson (c.text);
-		if(c.value.empty ())
+		if (c.value.empty ())
 			EXPECT_FALSE (result.ok) << c.text;
 		else
 		{
@@ -103,7 +106,7 @@ TEST (JsonReader, RealsAreReadCorrectlyRounded)
 		{"1e-400", 0.},
 		{"-1e-400", -0.},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		ParseResult result = parseJson (std::string ("[") + c.text + "]");
 		EXPECT_TRUE (result.ok) << c.text;
@@ -130,7 +133,8 @@ TEST (JsonReader, AnyExponentReturnsAtOnce)
 	EXPECT_EQ (parseJson ("[1e999999999999]").listing, inArray (floatLine (std::numeric_limits<double>::infinity ())));
 	EXPECT_EQ (parseJson ("[1e-999999999999999999999999999]").listing, inArray (floatLine (0.)));
 	EXPECT_EQ (parseJson ("[0e99999999999]").listing, inArray (floatLine (0.)));
-	EXPECT_EQ (parseJson ("[" + std::string (100000, '1') + "e-99990]").listing, inArray (floatLine (1.1111111111111111e9)));
+	EXPECT_EQ (parseJson ("[" + std::string (100000, '1') + "e-99990]").listing,
+	           inArray (floatLine (1.1111111111111111e9)));
 	EXPECT_LT (std::chrono::steady_clock::now () - start, std::chrono::seconds (2));
 }
 
@@ -143,16 +147,16 @@ TEST (JsonReader, StringEscapesDecode)
 	} cases[] = {
 		{R"("\"\\\/\'")", "\"\\/'"},
 		{R"("\b\f\n\r\t")", "\b\f\n\r\t"},
-		{R"("a\qb")", "ab"},                          // an unknown escape letter vanishes
+		{R"("a\qb")", "ab"}, // an unknown escape letter vanishes
 		{R"("\u0041\u00e9\u20AC")", "A\xc3\xa9\xe2\x82\xac"},
-		{R"("\ud83c\udfb5")", "\xf0\x9f\x8e\xb5"},     // a surrogate pair is one character
-		{R"("\ud83cx")", "\xef\xbf\xbdx"},             // a lone half becomes U+FFFD
+		{R"("\ud83c\udfb5")", "\xf0\x9f\x8e\xb5"}, // a surrogate pair is one character
+		{R"("\ud83cx")", "\xef\xbf\xbdx"},         // a lone half becomes U+FFFD
 		{R"("\udfb5\ud83c")", "\xef\xbf\xbd\xef\xbf\xbd"},
 		{R"("\ud83c\n")", "\xef\xbf\xbd\n"},
-		{R"("\u12x")", "12x"},                          // not four hex digits: as an unknown escape
+		{R"("\u12x")", "12x"}, // not four hex digits: as an unknown escape
 		{"\"\xc3\xa9\xf0\x9f\x8e\xb5\"", "\xc3\xa9\xf0\x9f\x8e\xb5"},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		ParseResult result = parseJson (std::string ("[") + c.text + "]");
 		EXPECT_TRUE (result.ok) << c.text;
@@ -168,7 +172,8 @@ TEST (JsonReader, LongTextsAndKeysGrowBeyondTheInlineBuffer)
 	longText[5000] = 'y';
 	ParseResult result = parseJson ("{\"" + longText + "\": \"" + longText + "\"}");
 	EXPECT_TRUE (result.ok);
-	EXPECT_EQ (result.listing, "{ -\n" + line ("s", longText.c_str (), EventListing::hex (longText.c_str ())) + "} -\n");
+	EXPECT_EQ (result.listing,
+	           "{ -\n" + line ("s", longText.c_str (), EventListing::hex (longText.c_str ())) + "} -\n");
 }
 
 TEST (JsonReader, MalformedDocumentsFail)
@@ -176,7 +181,7 @@ TEST (JsonReader, MalformedDocumentsFail)
 	const char* cases[] = {
 		"",
 		"   ",
-		"\xEF\xBB\xBF{}",          // a byte-order mark in front
+		"\xEF\xBB\xBF{}", // a byte-order mark in front
 		"1",
 		"\"text\"",
 		"{",
@@ -189,19 +194,19 @@ TEST (JsonReader, MalformedDocumentsFail)
 		"{\"a\":}",
 		"{a:1}",
 		"{\"a\":1 \"b\":2}",
-		"[tru]",                   // a value that starts and breaks is no empty array
+		"[tru]", // a value that starts and breaks is no empty array
 		"[nul]",
 		"[\"abc]",
 		"{\"abc",
-		"[\"\xff\"]",              // not UTF-8
-		"[\"\xc0\xaf\"]",          // overlong
-		"[\"\xed\xa0\x80\"]",      // an encoded surrogate
-		"[\"\xf4\x90\x80\x80\"]",  // above U+10FFFF
-		"[\"\xe2\x82\"]",          // cut short
+		"[\"\xff\"]",             // not UTF-8
+		"[\"\xc0\xaf\"]",         // overlong
+		"[\"\xed\xa0\x80\"]",     // an encoded surrogate
+		"[\"\xf4\x90\x80\x80\"]", // above U+10FFFF
+		"[\"\xe2\x82\"]",         // cut short
 		"{\"\xff\": 1}",
 		"[1, \"a\x00\"]",
 	};
-	for(const char* text : cases)
+	for (const char* text : cases)
 		EXPECT_FALSE (parseJson (text).ok) << text;
 	EXPECT_FALSE (parseJson (std::string ("[\"a\0b\"]", 7)).ok);
 }
@@ -234,9 +239,10 @@ TEST (JsonReader, TextAfterTheDocumentIsIgnored)
 
 TEST (JsonReader, EveryTruncationFailsWithoutHarm)
 {
-	const std::string document = R"({"a": [1, 2.5, -3e2, "t\u00e9xt\n", true, false, null, {"b": {}}, []], "c": "\ud83c\udfb5"})";
+	const std::string document =
+		R"({"a": [1, 2.5, -3e2, "t\u00e9xt\n", true, false, null, {"b": {}}, []], "c": "\ud83c\udfb5"})";
 	ASSERT_TRUE (parseJson (document).ok);
-	for(size_t length = 0; length < document.size (); length++)
+	for (size_t length = 0; length < document.size (); length++)
 		EXPECT_FALSE (parseJson (document.substr (0, length)).ok) << length;
 	// Read one byte per stream read it gives the same.
 	EXPECT_EQ (parseJson (document, 1).listing, parseJson (document).listing);
@@ -251,7 +257,7 @@ TEST (JsonReader, NestingIsLimited)
 	EXPECT_FALSE (parseJson (tooDeep).ok);
 
 	std::string hostile;
-	for(int i = 0; i < 200000; i++)
+	for (int i = 0; i < 200000; i++)
 		hostile += "{\"a\":[";
 	EXPECT_FALSE (parseJson (hostile).ok);
 }

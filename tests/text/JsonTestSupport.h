@@ -79,7 +79,7 @@ inline std::string writeUBJson (const std::string& listing, bool doublePrecision
 inline std::string line (const char* kind, const char* name, const std::string& value = {})
 {
 	std::string result = std::string (kind) + " " + EventListing::hex (name);
-	if(!value.empty ())
+	if (!value.empty ())
 		result += " " + value;
 	return result + "\n";
 }

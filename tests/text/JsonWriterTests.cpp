@@ -10,8 +10,8 @@ using EventListing::floatBits;
 
 namespace {
 
-const std::string kExample = "{ -\n" + line ("i", "a", "1") + line ("[", "d") + line ("i", "", "1") + line ("i", "", "2") +
-                             line ("]", "d") + "} -\n";
+const std::string kExample = "{ -\n" + line ("i", "a", "1") + line ("[", "d") + line ("i", "", "1") +
+                             line ("i", "", "2") + line ("]", "d") + "} -\n";
 
 std::string valueInArray (const std::string& valueLine, bool compact = true)
 {
@@ -30,8 +30,9 @@ TEST (JsonWriter, EmptyContainers)
 {
 	EXPECT_EQ (writeJson ("{ -\n} -\n"), "{\n\n}");
 	EXPECT_EQ (writeJson ("[ -\n] -\n", true), "[]");
-	EXPECT_EQ (writeJson ("{ -\n" + line ("{", "o") + line ("}", "o") + line ("[", "") + line ("]", "") + "} -\n", true),
-	           "{\"o\": {},\"\": []}");
+	EXPECT_EQ (
+		writeJson ("{ -\n" + line ("{", "o") + line ("}", "o") + line ("[", "") + line ("]", "") + "} -\n", true),
+		"{\"o\": {},\"\": []}");
 }
 
 TEST (JsonWriter, RealsKeepOneDecimalWhenWholeAndAllDigitsOtherwise)
@@ -54,7 +55,7 @@ TEST (JsonWriter, RealsKeepOneDecimalWhenWholeAndAllDigitsOtherwise)
 		{std::numeric_limits<double>::infinity (), "null"},
 		{-std::numeric_limits<double>::infinity (), "null"},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 		EXPECT_EQ (valueInArray (line ("f", "", floatBits (c.value))), std::string ("[") + c.text + "]") << c.text;
 
 	// Whole numbers of 1e61 and more keep every digit.
@@ -67,14 +68,16 @@ TEST (JsonWriter, RealsKeepOneDecimalWhenWholeAndAllDigitsOtherwise)
 TEST (JsonWriter, IntegersBooleansAndNull)
 {
 	EXPECT_EQ (writeJson ("[ -\n" + line ("i", "", "-9223372036854775808") + line ("i", "", "9223372036854775807") +
-	                      line ("b", "", "1") + line ("b", "", "0") + line ("n", "") + "] -\n", true),
+	                          line ("b", "", "1") + line ("b", "", "0") + line ("n", "") + "] -\n",
+	                      true),
 	           "[-9223372036854775808,9223372036854775807,true,false,null]");
 }
 
 TEST (JsonWriter, TextsAndKeysAreEscapedAlike)
 {
 	const std::string nasty = "q\"b\\s/\b\f\n\r\t\x01\x1f\x7f\xc3\xa9";
-	const std::string escaped = R"(q\"b\\s/\b\f\n\r\t\u0001\u001f)" "\x7f\xc3\xa9";
+	const std::string escaped = R"(q\"b\\s/\b\f\n\r\t\u0001\u001f)"
+								"\x7f\xc3\xa9";
 	EXPECT_EQ (writeJson ("{ -\n" + line ("s", nasty.c_str (), EventListing::hex (nasty.c_str ())) + "} -\n", true),
 	           "{\"" + escaped + "\": \"" + escaped + "\"}");
 	EXPECT_EQ (writeJson ("{ -\n" + line ("[", "a\"b") + line ("]", "a\"b") + "} -\n", true), "{\"a\\\"b\": []}");
@@ -85,16 +88,18 @@ TEST (JsonWriter, EmptyKeysInsideObjectsAreWritten)
 	EXPECT_EQ (writeJson ("{ -\n" + line ("i", "", "1") + line ("{", "") + line ("}", "") + "} -\n"),
 	           "{\n\t\"\": 1,\n\t\"\": \n\t{\n\n\t}\n}");
 	// In arrays and at the root there is no key.
-	EXPECT_EQ (writeJson ("[ -\n" + line ("{", "") + line ("s", "", "78") + line ("}", "") + line ("i", "", "2") + "] -\n", true),
-	           "[{\"\": \"x\"},2]");
+	EXPECT_EQ (
+		writeJson ("[ -\n" + line ("{", "") + line ("s", "", "78") + line ("}", "") + line ("i", "", "2") + "] -\n",
+	               true),
+		"[{\"\": \"x\"},2]");
 }
 
 TEST (JsonWriter, EverythingWrittenReadsBackTheSame)
 {
-	for(uint32_t seed = 1; seed <= 200; seed++)
+	for (uint32_t seed = 1; seed <= 200; seed++)
 	{
 		std::string listing = EventListing::TreeGenerator (seed).generate (seed % 3 != 0);
-		for(bool compact : {false, true})
+		for (bool compact : {false, true})
 		{
 			ParseResult result = parseJson (writeJson (listing, compact));
 			EXPECT_TRUE (result.ok) << seed;

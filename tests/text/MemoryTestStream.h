@@ -12,10 +12,12 @@
 #include <string>
 
 class MemoryTestStream: public RefCounted,
-                        public IStream
+						public IStream
 {
 public:
-	explicit MemoryTestStream (std::string bytes = {}) : data (std::move (bytes)) {}
+	explicit MemoryTestStream (std::string bytes = {})
+	: data (std::move (bytes))
+	{}
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
@@ -27,7 +29,7 @@ public:
 	int32_t read (void* buffer, int32_t size) override
 	{
 		readCalls++;
-		if(size <= 0)
+		if (size <= 0)
 			return 0;
 		size_t count = std::min<size_t> ({size_t (size), data.size () - readPosition, maxRead});
 		std::memcpy (buffer, data.data () + readPosition, count);
@@ -38,7 +40,7 @@ public:
 	int32_t write (const void* buffer, int32_t size) override
 	{
 		writeCalls++;
-		if(size <= 0)
+		if (size <= 0)
 			return 0;
 		size_t count = std::min<size_t> (size_t (size), writeLimit - std::min (writeLimit, data.size ()));
 		data.append (static_cast<const char*> (buffer), count);
@@ -61,7 +63,7 @@ public:
 inline std::string bytes (std::initializer_list<int> values)
 {
 	std::string result;
-	for(int v : values)
+	for (int v : values)
 		result += char (v);
 	return result;
 }

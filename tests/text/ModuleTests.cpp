@@ -4,6 +4,6 @@
 
 TEST (ModuleMain, AnswersOneInEveryPhase)
 {
-	for(int32_t phase : {1, 2, 0, 7, -1})
+	for (int32_t phase : {1, 2, 0, 7, -1})
 		EXPECT_EQ (VyrModuleMain (nullptr, phase), 1) << phase;
 }

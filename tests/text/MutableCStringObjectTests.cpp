@@ -12,18 +12,22 @@ TEST (MutableCStringObject, CapacityStepsTable)
 		const char* text;
 		int32_t capacity;
 	};
-	const Case cases[] = {{nullptr, 0}, {"", 0}, {"a", 16}, {"abcdefghijklmn", 16}, {"abcdefghijklmno", 32},
+	const Case cases[] = {{nullptr, 0},
+	                      {"", 0},
+	                      {"a", 16},
+	                      {"abcdefghijklmn", 16},
+	                      {"abcdefghijklmno", 32},
 	                      {"abcdefghijklmnopqrstuvwxyz01234", 48}};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		MutableCStringObject object (c.text);
 		EXPECT_EQ (object.getCapacity (), c.capacity) << (c.text ? c.text : "null");
-		if(c.capacity)
+		if (c.capacity)
 			EXPECT_STREQ (object.getBuffer (), c.text);
 		else
 			EXPECT_EQ (object.getBuffer (), nullptr);
 	}
-	for(int32_t n = 1; n < 100; n++)
+	for (int32_t n = 1; n < 100; n++)
 	{
 		EXPECT_EQ (MutableCStringObject::capacityFor (n) % 16, 0);
 		EXPECT_GE (MutableCStringObject::capacityFor (n), n + 2);

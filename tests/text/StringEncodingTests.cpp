@@ -18,7 +18,7 @@ struct Text
 {
 	StringObject* object = StringObject::create ();
 	~Text () { object->release (); }
-	StringObject* operator-> () const { return object; }
+	StringObject* operator->() const { return object; }
 	IString* get () const { return object; }
 };
 
@@ -26,18 +26,18 @@ struct Text
 bool iconvToUTF8 (const char* codePage, const std::string& bytes, std::string& out)
 {
 	iconv_t cd = iconv_open ("UTF-8", codePage);
-	if(cd == iconv_t (-1))
+	if (cd == iconv_t (-1))
 		return false;
 	char output[64];
 	char* in = const_cast<char*> (bytes.data ());
 	size_t inLeft = bytes.size ();
 	char* o = output;
-	size_t outLeft = sizeof(output);
+	size_t outLeft = sizeof (output);
 	size_t result = iconv (cd, &in, &inLeft, &o, &outLeft);
 	iconv_close (cd);
-	if(result == size_t (-1) || inLeft != 0)
+	if (result == size_t (-1) || inLeft != 0)
 		return false;
-	out.assign (output, sizeof(output) - outLeft);
+	out.assign (output, sizeof (output) - outLeft);
 	return true;
 }
 
@@ -45,10 +45,10 @@ bool iconvToUTF8 (const char* codePage, const std::string& bytes, std::string& o
 bool throughString (uint32_t encoding, const std::string& bytes, std::string& out)
 {
 	Text text;
-	if(text->appendCString (encoding, bytes.data (), int32_t (bytes.size ())) != kResultOk)
+	if (text->appendCString (encoding, bytes.data (), int32_t (bytes.size ())) != kResultOk)
 		return false;
 	char buffer[64];
-	EXPECT_EQ (text->toCString (TextEncoding::kUTF8, buffer, sizeof(buffer)), kResultOk);
+	EXPECT_EQ (text->toCString (TextEncoding::kUTF8, buffer, sizeof (buffer)), kResultOk);
 	out = buffer;
 	return true;
 }
@@ -59,7 +59,7 @@ std::string toBytes (uint32_t encoding, const std::u16string& units)
 	Text text;
 	text->appendChars (units.data (), int32_t (units.size ()));
 	char buffer[256];
-	EXPECT_EQ (text->toCString (encoding, buffer, sizeof(buffer)), kResultOk);
+	EXPECT_EQ (text->toCString (encoding, buffer, sizeof (buffer)), kResultOk);
 	return buffer;
 }
 
@@ -70,7 +70,7 @@ struct CodePage
 };
 
 const CodePage kSingleByteCodePages[] = {
-	{TextEncoding::kLatin1, "ISO-8859-1"}, {TextEncoding::kANSI, "CP1252"},     {TextEncoding::kDOS437, "CP437"},
+	{TextEncoding::kLatin1, "ISO-8859-1"},  {TextEncoding::kANSI, "CP1252"},      {TextEncoding::kDOS437, "CP437"},
 	{TextEncoding::kMacRoman, "MACINTOSH"}, {TextEncoding::kSystem, "MACINTOSH"},
 };
 
@@ -78,14 +78,14 @@ const CodePage kSingleByteCodePages[] = {
 
 TEST (StringEncoding, EverySingleByteOfEachCodePageDecodesAsIconvDoes)
 {
-	for(const CodePage& page : kSingleByteCodePages)
+	for (const CodePage& page : kSingleByteCodePages)
 	{
 		int compared = 0;
-		for(int byte = 0x20; byte <= 0xFF; byte++)
+		for (int byte = 0x20; byte <= 0xFF; byte++)
 		{
 			std::string bytes (1, char (byte));
 			std::string expected;
-			if(!iconvToUTF8 (page.iconvName, bytes, expected))
+			if (!iconvToUTF8 (page.iconvName, bytes, expected))
 				continue; // a byte that iconv refuses has no meaning to compare
 			std::string actual;
 			ASSERT_TRUE (throughString (page.encoding, bytes, actual)) << page.iconvName << " byte " << byte;
@@ -99,15 +99,15 @@ TEST (StringEncoding, EverySingleByteOfEachCodePageDecodesAsIconvDoes)
 TEST (StringEncoding, ShiftJISDoubleByteCodesDecodeAsIconvDoes)
 {
 	int compared = 0;
-	for(int lead = 0x81; lead <= 0xFC; lead++)
+	for (int lead = 0x81; lead <= 0xFC; lead++)
 	{
-		if(lead > 0x9F && lead < 0xE0)
+		if (lead > 0x9F && lead < 0xE0)
 			continue;
-		for(int trail = 0x40; trail <= 0xFC; trail++)
+		for (int trail = 0x40; trail <= 0xFC; trail++)
 		{
 			std::string bytes {char (lead), char (trail)};
 			std::string expected;
-			if(!iconvToUTF8 ("CP932", bytes, expected))
+			if (!iconvToUTF8 ("CP932", bytes, expected))
 				continue;
 			std::string actual;
 			ASSERT_TRUE (throughString (TextEncoding::kShiftJIS, bytes, actual)) << lead << " " << trail;
@@ -153,7 +153,7 @@ TEST (StringEncoding, CharactersTheEncodingLacksBecomeQuestionMarks)
 		{TextEncoding::kUTF8, std::u16string (1, char16_t (0xDC00)), "?"},
 		{TextEncoding::kUTF8, u"\U0001F600", "\xF0\x9F\x98\x80"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 		EXPECT_EQ (toBytes (c.encoding, c.text), c.expected) << c.expected;
 }
 
@@ -166,11 +166,12 @@ TEST (StringEncoding, ToCStringStopsBeforeACharacterThatDoesNotFitWhole)
 		int32_t size;
 		const char* expected;
 	};
-	const Case cases[] = {{1, ""}, {2, "a"}, {3, "a"}, {4, "a\xC3\xA9"}, {6, "a\xC3\xA9"}, {7, "a\xC3\xA9\xE6\x97\xA5"}};
-	for(const Case& c : cases)
+	const Case cases[] = {{1, ""},          {2, "a"},         {3, "a"},
+	                      {4, "a\xC3\xA9"}, {6, "a\xC3\xA9"}, {7, "a\xC3\xA9\xE6\x97\xA5"}};
+	for (const Case& c : cases)
 	{
 		char buffer[16];
-		std::memset (buffer, 'Z', sizeof(buffer));
+		std::memset (buffer, 'Z', sizeof (buffer));
 		ASSERT_EQ (text->toCString (TextEncoding::kUTF8, buffer, c.size), kResultOk);
 		EXPECT_STREQ (buffer, c.expected) << c.size;
 		EXPECT_EQ (buffer[c.size], 'Z') << "wrote past the buffer at size " << c.size;
@@ -182,21 +183,21 @@ TEST (StringEncoding, UnicodeEncodingsForPascalStringsOnly)
 	Text text;
 	text->appendASCII ("ab");
 	char buffer[16];
-	EXPECT_EQ (text->toCString (TextEncoding::kUTF16LE, buffer, sizeof(buffer)), kInvalidArgument);
-	EXPECT_EQ (text->toCString (TextEncoding::kUTF16BE, buffer, sizeof(buffer)), kInvalidArgument);
-	EXPECT_EQ (text->toCString (makeFourCC ('x', 'x', 'x', 'x'), buffer, sizeof(buffer)), kInvalidArgument);
+	EXPECT_EQ (text->toCString (TextEncoding::kUTF16LE, buffer, sizeof (buffer)), kInvalidArgument);
+	EXPECT_EQ (text->toCString (TextEncoding::kUTF16BE, buffer, sizeof (buffer)), kInvalidArgument);
+	EXPECT_EQ (text->toCString (makeFourCC ('x', 'x', 'x', 'x'), buffer, sizeof (buffer)), kInvalidArgument);
 	EXPECT_EQ (text->appendCString (TextEncoding::kUTF16LE, "ab", 2), kInvalidArgument);
 	EXPECT_EQ (text->length (), 2);
 
 	uint8_t pascal[16] = {};
-	ASSERT_EQ (text->toPascalString (TextEncoding::kUTF16LE, pascal, sizeof(pascal)), kResultOk);
+	ASSERT_EQ (text->toPascalString (TextEncoding::kUTF16LE, pascal, sizeof (pascal)), kResultOk);
 	EXPECT_EQ (std::vector<uint8_t> (pascal, pascal + 5), (std::vector<uint8_t> {4, 'a', 0, 'b', 0}));
-	ASSERT_EQ (text->toPascalString (TextEncoding::kUTF16BE, pascal, sizeof(pascal)), kResultOk);
+	ASSERT_EQ (text->toPascalString (TextEncoding::kUTF16BE, pascal, sizeof (pascal)), kResultOk);
 	EXPECT_EQ (std::vector<uint8_t> (pascal, pascal + 5), (std::vector<uint8_t> {4, 0, 'a', 0, 'b'}));
 	// Unknown codes convert as Mac OS Roman.
 	Text accent;
 	accent->appendChars (u"\u00E9", -1);
-	ASSERT_EQ (accent->toPascalString (makeFourCC ('?', '?', '?', '?'), pascal, sizeof(pascal)), kResultOk);
+	ASSERT_EQ (accent->toPascalString (makeFourCC ('?', '?', '?', '?'), pascal, sizeof (pascal)), kResultOk);
 	EXPECT_EQ (pascal[0], 1);
 	EXPECT_EQ (pascal[1], 0x8E);
 
@@ -214,7 +215,7 @@ TEST (StringEncoding, PascalStringsAreLosslessAndBounded)
 	Text text;
 	text->appendChars (u"a\u0100", -1);
 	uint8_t buffer[300];
-	EXPECT_EQ (text->toPascalString (TextEncoding::kLatin1, buffer, sizeof(buffer)), kResultOutOfMemory);
+	EXPECT_EQ (text->toPascalString (TextEncoding::kLatin1, buffer, sizeof (buffer)), kResultOutOfMemory);
 	EXPECT_EQ (text->toPascalString (TextEncoding::kUTF8, buffer, 3), kResultOutOfMemory);
 	ASSERT_EQ (text->toPascalString (TextEncoding::kUTF8, buffer, 4), kResultOk);
 	EXPECT_EQ (buffer[0], 3);
@@ -230,9 +231,9 @@ TEST (StringEncoding, PascalStringsAreLosslessAndBounded)
 	Text longText;
 	std::string many (256, 'x');
 	longText->appendASCII (many.c_str ());
-	EXPECT_EQ (longText->toPascalString (TextEncoding::kASCII, buffer, sizeof(buffer)), kResultOutOfMemory);
+	EXPECT_EQ (longText->toPascalString (TextEncoding::kASCII, buffer, sizeof (buffer)), kResultOutOfMemory);
 	longText->truncate (255);
-	EXPECT_EQ (longText->toPascalString (TextEncoding::kASCII, buffer, sizeof(buffer)), kResultOk);
+	EXPECT_EQ (longText->toPascalString (TextEncoding::kASCII, buffer, sizeof (buffer)), kResultOk);
 	EXPECT_EQ (buffer[0], 255);
 }
 
@@ -244,18 +245,18 @@ TEST (StringEncoding, CountedBytesThatDoNotConvertFailAndChangeNothing)
 		std::string bytes;
 	};
 	const Case cases[] = {
-		{TextEncoding::kUTF8, "a\x80"},         // stray continuation byte
-		{TextEncoding::kUTF8, "a\xC3"},         // cut off at the end
-		{TextEncoding::kUTF8, "\xC0\xAF"},      // overlong
-		{TextEncoding::kUTF8, "\xED\xA0\x80"},  // an encoded surrogate
+		{TextEncoding::kUTF8, "a\x80"},            // stray continuation byte
+		{TextEncoding::kUTF8, "a\xC3"},            // cut off at the end
+		{TextEncoding::kUTF8, "\xC0\xAF"},         // overlong
+		{TextEncoding::kUTF8, "\xED\xA0\x80"},     // an encoded surrogate
 		{TextEncoding::kUTF8, "\xF4\x90\x80\x80"}, // beyond U+10FFFF
 		{TextEncoding::kUTF8, "\xFF"},
 		{TextEncoding::kASCII, "a\xE9"},
-		{TextEncoding::kANSI, "\x81"},          // unassigned in code page 1252
-		{TextEncoding::kShiftJIS, "\x81"},      // a lead byte alone
-		{TextEncoding::kShiftJIS, "\x81\x20"},  // a lead byte with an invalid trail
+		{TextEncoding::kANSI, "\x81"},         // unassigned in code page 1252
+		{TextEncoding::kShiftJIS, "\x81"},     // a lead byte alone
+		{TextEncoding::kShiftJIS, "\x81\x20"}, // a lead byte with an invalid trail
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text;
 		text->appendASCII ("keep");
@@ -275,13 +276,13 @@ TEST (StringEncoding, ZeroTerminatedBytesThatDoNotConvertGiveReplacementCharacte
 	};
 	const Case cases[] = {
 		{TextEncoding::kUTF8, "a\x80z", u"a\uFFFDz"},
-		{TextEncoding::kUTF8, "a\xE6\x97", u"a\uFFFD"},     // cut off before the terminating zero
+		{TextEncoding::kUTF8, "a\xE6\x97", u"a\uFFFD"}, // cut off before the terminating zero
 		{TextEncoding::kUTF8, "\xED\xA0\x80!", u"\uFFFD\uFFFD\uFFFD!"},
 		{TextEncoding::kUTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},
 		{TextEncoding::kASCII, "a\xE9", u"a\uFFFD"},
 		{TextEncoding::kShiftJIS, "\x93\xFA\x81", u"\u65E5\uFFFD"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text;
 		EXPECT_EQ (text->appendCString (c.encoding, c.bytes, -1), kResultOk);
@@ -314,19 +315,19 @@ TEST (StringEncoding, RandomBytesNeverReadPastTheirLength)
 	auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
 	const uint32_t encodings[] = {TextEncoding::kUTF8, TextEncoding::kShiftJIS, TextEncoding::kASCII,
 	                              TextEncoding::kMacRoman};
-	for(int run = 0; run < 400; run++)
+	for (int run = 0; run < 400; run++)
 	{
 		size_t n = 1 + next () % 12;
 		std::vector<uint8_t> bytes (n);
-		for(uint8_t& b : bytes)
+		for (uint8_t& b : bytes)
 			b = uint8_t (next () >> 16);
-		for(uint32_t encoding : encodings)
+		for (uint32_t encoding : encodings)
 		{
 			Text text;
 			tresult result = text->appendCString (encoding, reinterpret_cast<const char*> (bytes.data ()), int32_t (n));
 			EXPECT_TRUE (result == kResultOk || result == kResultFailed);
 			char out[64];
-			EXPECT_EQ (text->toCString (TextEncoding::kUTF8, out, sizeof(out)), kResultOk);
+			EXPECT_EQ (text->toCString (TextEncoding::kUTF8, out, sizeof (out)), kResultOk);
 		}
 	}
 }

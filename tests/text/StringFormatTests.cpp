@@ -52,7 +52,7 @@ TEST (StringFormat, AppendFormatTable)
 		{"\u00E9%(1)", {Variant (1)}, kResultOk, "<?1"},
 		{"", {}, kResultOk, "<"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		StringObject* text = StringObject::create ();
 		text->appendASCII ("<");
@@ -98,11 +98,17 @@ TEST (StringFormat, ScanFormatTable)
 		std::vector<Expected> values;
 	};
 	const Case cases[] = {
-		{"10.20.30", "%i(1).%i(2).%i(3)", 3, 3,
-		 {{Variant::kInt, 10, 0, nullptr}, {Variant::kInt, 20, 0, nullptr}, {Variant::kInt, 30, 0, nullptr}}},
+		{"10.20.30",
+	     "%i(1).%i(2).%i(3)",
+	     3,
+	     3,
+	     {{Variant::kInt, 10, 0, nullptr}, {Variant::kInt, 20, 0, nullptr}, {Variant::kInt, 30, 0, nullptr}}},
 		{"10-20", "%i(1).%i(2).%i(3)", 3, 1, {{Variant::kInt, 10, 0, nullptr}}},
-		{"1.5.58513", "%i(1).%i(2).%i(3)", 3, 3,
-		 {{Variant::kInt, 1, 0, nullptr}, {Variant::kInt, 5, 0, nullptr}, {Variant::kInt, 58513, 0, nullptr}}},
+		{"1.5.58513",
+	     "%i(1).%i(2).%i(3)",
+	     3,
+	     3,
+	     {{Variant::kInt, 1, 0, nullptr}, {Variant::kInt, 5, 0, nullptr}, {Variant::kInt, 58513, 0, nullptr}}},
 		{"abc def", "%s(1)", 1, 1, {{Variant::kString, 0, 0, "abc"}}},
 		{"abc def", "%s(1:2)", 1, 1, {{Variant::kString, 0, 0, "ab"}}},
 		{"abc def", "%s(1:0)", 1, 1, {{Variant::kString, 0, 0, ""}}},
@@ -118,20 +124,20 @@ TEST (StringFormat, ScanFormatTable)
 		{"a", "a%i(1)", 1, 0, {}}, // text used up
 		{"7", "%i(1", 1, 0, {}},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		String text (c.text);
 		std::vector<Variant> arguments (size_t (c.count) + 1, Variant (int64_t (-99)));
 		EXPECT_EQ (text.scanFormat (String (c.format), arguments.data (), c.count), c.expected)
 			<< c.text << " / " << c.format;
-		for(size_t i = 0; i < c.values.size (); i++)
+		for (size_t i = 0; i < c.values.size (); i++)
 		{
 			const Expected& e = c.values[i];
 			const Variant& v = arguments[i];
 			ASSERT_EQ (v.getType (), e.type) << c.text << " / " << c.format << " #" << i;
-			if(e.type == Variant::kInt)
+			if (e.type == Variant::kInt)
 				EXPECT_EQ (v.getInt (), e.intValue) << c.text << " #" << i;
-			else if(e.type == Variant::kFloat)
+			else if (e.type == Variant::kFloat)
 				EXPECT_EQ (v.getFloat (), e.floatValue) << c.text << " #" << i;
 			else
 			{

@@ -16,13 +16,17 @@ namespace {
 struct Text
 {
 	StringObject* object;
-	explicit Text (const char* ascii = "") : object (StringObject::create ()) { object->appendASCII (ascii); }
+	explicit Text (const char* ascii = "")
+	: object (StringObject::create ())
+	{
+		object->appendASCII (ascii);
+	}
 	~Text () { object->release (); }
-	StringObject* operator-> () const { return object; }
+	StringObject* operator->() const { return object; }
 	std::string ascii () const
 	{
 		char buffer[1024];
-		object->toCString (TextEncoding::kASCII, buffer, sizeof(buffer));
+		object->toCString (TextEncoding::kASCII, buffer, sizeof (buffer));
 		return buffer;
 	}
 };
@@ -51,7 +55,7 @@ TEST (StringNumbers, IntegerAndHexWriters)
 		{true, 0xABCDEF, -1, "ABCDEF"},
 		{true, 0, 1, "0"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text;
 		tresult result = c.hex ? text->appendHexValue (c.value, c.digits) : text->appendIntValue (c.value, c.digits);
@@ -90,7 +94,7 @@ TEST (StringNumbers, FloatWriterRoundsHalfAwayFromZero)
 		{1e20, 2, "100000000000000000000.00"},
 		{1e22, 1, "10000000000000000000000.0"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text;
 		EXPECT_EQ (text->appendFloatValue (c.value, c.decimals), kResultOk);
@@ -115,11 +119,10 @@ TEST (StringNumbers, Readers)
 		int64_t value;
 	};
 	const IntCase intCases[] = {
-		{"12abc", 0, 12}, {"  -42", 0, -42}, {"+5", 1, 0},       {"abc", 1, 0}, {"", 1, 0},
-		{"-", 1, 0},      {"\t7", 1, 0},     {"007", 0, 7},      {"- 3", 1, 0},
-		{"9223372036854775807", 0, INT64_MAX},
+		{"12abc", 0, 12}, {"  -42", 0, -42}, {"+5", 1, 0},  {"abc", 1, 0}, {"", 1, 0},
+		{"-", 1, 0},      {"\t7", 1, 0},     {"007", 0, 7}, {"- 3", 1, 0}, {"9223372036854775807", 0, INT64_MAX},
 	};
-	for(const IntCase& c : intCases)
+	for (const IntCase& c : intCases)
 	{
 		Text text (c.text);
 		int64_t value = 99;
@@ -134,7 +137,7 @@ TEST (StringNumbers, Readers)
 		double value;
 	};
 	const FloatCase floatCases[] = {{"3,5", 0, 3.5}, {" 1e3x", 0, 1000.}, {"-.5", 0, -0.5}, {"x1", 1, 0.}, {"", 1, 0.}};
-	for(const FloatCase& c : floatCases)
+	for (const FloatCase& c : floatCases)
 	{
 		Text text (c.text);
 		double value = 99.;
@@ -149,7 +152,7 @@ TEST (StringNumbers, Readers)
 		int64_t value;
 	};
 	const HexCase hexCases[] = {{"ff", 0, 255}, {"0x1F", 0, 31}, {"-1", 0, -1}, {"zz", 1, 0}};
-	for(const HexCase& c : hexCases)
+	for (const HexCase& c : hexCases)
 	{
 		Text text (c.text);
 		int64_t value = 99;
@@ -184,30 +187,23 @@ TEST (ParseVariantString, GivesTheMostSpecificValue)
 		double floatValue;
 	};
 	const Case cases[] = {
-		{"42", Variant::kInt, 42, 0.},
-		{"-1.5e3", Variant::kFloat, 0, -1500.},
-		{"1.2.3", Variant::kString, 0, 0.},
-		{"+5", Variant::kString, 0, 0.},
-		{"1,5", Variant::kString, 0, 0.},
-		{"abc", Variant::kString, 0, 0.},
-		{"1-2", Variant::kInt, 1, 0.},
-		{"+-1", Variant::kString, 0, 0.},
-		{"1+2-3", Variant::kInt, 1, 0.},
-		{"1+2-3+4", Variant::kString, 0, 0.}, // three signs
-		{"e", Variant::kString, 0, 0.},
-		{".", Variant::kString, 0, 0.},
-		{"", Variant::kString, 0, 0.},
-		{"5.", Variant::kFloat, 0, 5.},
+		{"42", Variant::kInt, 42, 0.},      {"-1.5e3", Variant::kFloat, 0, -1500.},
+		{"1.2.3", Variant::kString, 0, 0.}, {"+5", Variant::kString, 0, 0.},
+		{"1,5", Variant::kString, 0, 0.},   {"abc", Variant::kString, 0, 0.},
+		{"1-2", Variant::kInt, 1, 0.},      {"+-1", Variant::kString, 0, 0.},
+		{"1+2-3", Variant::kInt, 1, 0.},    {"1+2-3+4", Variant::kString, 0, 0.}, // three signs
+		{"e", Variant::kString, 0, 0.},     {".", Variant::kString, 0, 0.},
+		{"", Variant::kString, 0, 0.},      {"5.", Variant::kFloat, 0, 5.},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		String text (c.text);
 		Variant value (7);
 		EXPECT_EQ (ParseVariantString (value, text), kResultOk);
 		ASSERT_EQ (value.getType (), c.type) << c.text;
-		if(c.type == Variant::kInt)
+		if (c.type == Variant::kInt)
 			EXPECT_EQ (value.getInt (), c.intValue) << c.text;
-		else if(c.type == Variant::kFloat)
+		else if (c.type == Variant::kFloat)
 			EXPECT_EQ (value.getFloat (), c.floatValue) << c.text;
 		else
 		{

@@ -16,11 +16,19 @@ namespace {
 struct Text
 {
 	StringObject* object;
-	Text () : object (StringObject::create ()) {}
-	Text (const std::u16string& units) : object (StringObject::create ()) { object->appendChars (units.c_str (), -1); }
-	Text (const char16_t* units) : Text (std::u16string (units)) {}
+	Text ()
+	: object (StringObject::create ())
+	{}
+	Text (const std::u16string& units)
+	: object (StringObject::create ())
+	{
+		object->appendChars (units.c_str (), -1);
+	}
+	Text (const char16_t* units)
+	: Text (std::u16string (units))
+	{}
 	~Text () { object->release (); }
-	StringObject* operator-> () const { return object; }
+	StringObject* operator->() const { return object; }
 	operator IString* () const { return object; }
 	std::u16string units () const
 	{
@@ -32,7 +40,7 @@ struct Text
 
 std::u16string unitsOf (IString* string)
 {
-	if(string == nullptr)
+	if (string == nullptr)
 		return u"<null>";
 	StringChars chars;
 	string->getChars (chars);
@@ -58,7 +66,7 @@ TEST (StringObject, QueryAnswersItsInterfacesAndRefusesOthers)
 	EXPECT_EQ (text->getRefCount (), 2);
 	static_cast<IUnknown*> (object)->release ();
 
-	for(const UID& iid : {IString::kIID, IStringConversion::kIID})
+	for (const UID& iid : {IString::kIID, IStringConversion::kIID})
 	{
 		ASSERT_EQ (text->queryInterface (iid, &object), kResultOk);
 		EXPECT_EQ (text->getRefCount (), 2);
@@ -85,9 +93,9 @@ TEST (StringObject, CharAtOutsideTheTextGivesZero)
 		int32_t index;
 		uchar expected;
 	};
-	const Case cases[] = {{text, -1, 0}, {text, 0, 'a'}, {text, 2, 'c'}, {text, 3, 0}, {text, INT32_MAX, 0},
-	                      {text, INT32_MIN, 0}, {empty, 0, 0}, {empty, -1, 0}};
-	for(const Case& c : cases)
+	const Case cases[] = {{text, -1, 0},        {text, 0, 'a'},       {text, 2, 'c'}, {text, 3, 0},
+	                      {text, INT32_MAX, 0}, {text, INT32_MIN, 0}, {empty, 0, 0},  {empty, -1, 0}};
+	for (const Case& c : cases)
 		EXPECT_EQ (c.string->charAt (c.index), c.expected) << c.index;
 }
 
@@ -101,14 +109,14 @@ TEST (StringObject, ToUTF16CutsToTheBuffer)
 		std::u16string expected;
 	};
 	const Case cases[] = {{0, kInvalidArgument, u""}, {-1, kInvalidArgument, u""}, {1, kResultOk, u""},
-	                      {3, kResultOk, u"he"}, {5, kResultOk, u"hell"}, {6, kResultOk, u"hello"},
+	                      {3, kResultOk, u"he"},      {5, kResultOk, u"hell"},     {6, kResultOk, u"hello"},
 	                      {9, kResultOk, u"hello"}};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		uchar buffer[12];
 		std::fill (buffer, buffer + 12, u'Z');
 		EXPECT_EQ (text->toUTF16 (buffer, c.size), c.result) << c.size;
-		if(c.result == kResultOk)
+		if (c.result == kResultOk)
 		{
 			EXPECT_EQ (std::u16string (buffer), c.expected) << c.size;
 			EXPECT_EQ (buffer[c.size], u'Z') << c.size;
@@ -168,7 +176,7 @@ TEST (StringObject, CompareTable)
 		// Code point order: a character beyond the BMP sorts after U+FFxx.
 		{u"\U0001F600", u"\uFF01", 0, 1},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text a (c.a);
 		Text b (c.b);
@@ -191,12 +199,12 @@ TEST (StringObject, CompareCharsTable)
 		int32_t expected;
 	};
 	const Case cases[] = {
-		{u"ab", u"ab", 2, 0},   {u"ab", u"ab", 1, 1},    {u"ab", u"abc", -1, -1}, {u"", u"abc", -1, -1},
-		{u"", u"", -1, 0},      {u"ab", u"ab", -1, 0},   {u"ab", u"a", -1, 1},    {u"ab", u"ac", -1, -1},
-		{u"ac", u"ab", -1, 1},  {u"ab", u"abc", 2, 0},   {u"ab", u"abc", 3, -1},  {u"ab", u"", 0, 1},
-		{u"", u"x", 0, 0},      {u"abc", u"ab", 5, 1},   {u"b", u"a\u00FF", -1, 1}, {u"\u00FF", u"a", -1, 1},
+		{u"ab", u"ab", 2, 0},  {u"ab", u"ab", 1, 1},  {u"ab", u"abc", -1, -1},   {u"", u"abc", -1, -1},
+		{u"", u"", -1, 0},     {u"ab", u"ab", -1, 0}, {u"ab", u"a", -1, 1},      {u"ab", u"ac", -1, -1},
+		{u"ac", u"ab", -1, 1}, {u"ab", u"abc", 2, 0}, {u"ab", u"abc", 3, -1},    {u"ab", u"", 0, 1},
+		{u"", u"x", 0, 0},     {u"abc", u"ab", 5, 1}, {u"b", u"a\u00FF", -1, 1}, {u"\u00FF", u"a", -1, 1},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text (c.text);
 		EXPECT_EQ (text->compareChars (c.given.c_str (), c.count), c.expected)
@@ -227,7 +235,7 @@ TEST (StringObject, FindTable)
 		{u"STRASSE", u"stra\u00DF", kIgnoreCase, -1}, // simple folding keeps lengths
 		{u"x\U0001F600y", u"y", 0, 3},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text (c.text);
 		Text other (c.other);
@@ -248,16 +256,24 @@ TEST (StringObject, SubStringTable)
 		std::u16string expected; // u"<null>" for no object
 	};
 	const Case cases[] = {
-		{hello, 2, -1, u"llo"}, {hello, 5, -1, u"<null>"}, {hello, 0, 5, u"hello"},   {hello, 1, 2, u"el"},
-		{hello, 0, 0, u"<null>"}, {empty, 0, -1, u"<null>"}, {hello, 5, 1, u"<null>"},
+		{hello, 2, -1, u"llo"},
+		{hello, 5, -1, u"<null>"},
+		{hello, 0, 5, u"hello"},
+		{hello, 1, 2, u"el"},
+		{hello, 0, 0, u"<null>"},
+		{empty, 0, -1, u"<null>"},
+		{hello, 5, 1, u"<null>"},
 		// Ranges outside the text are cut to it.
-		{hello, -3, 2, u"he"},  {hello, 3, 99, u"lo"},    {hello, 99, 1, u"<null>"}, {hello, 4, INT32_MAX, u"o"},
+		{hello, -3, 2, u"he"},
+		{hello, 3, 99, u"lo"},
+		{hello, 99, 1, u"<null>"},
+		{hello, 4, INT32_MAX, u"o"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		IString* part = c.string->subString (c.start, c.count);
 		EXPECT_EQ (unitsOf (part), c.expected) << c.start << " " << c.count;
-		if(part)
+		if (part)
 		{
 			EXPECT_EQ (static_cast<StringObject*> (part)->getRefCount (), 1);
 			part->release ();
@@ -275,11 +291,11 @@ TEST (StringObject, TruncateTable)
 		std::u16string expected;
 	};
 	const Case cases[] = {
-		{u"abc", 3, kInvalidArgument, u"abc"}, {u"abc", 10, kInvalidArgument, u"abc"},
+		{u"abc", 3, kInvalidArgument, u"abc"},  {u"abc", 10, kInvalidArgument, u"abc"},
 		{u"abc", -1, kInvalidArgument, u"abc"}, {u"abc", 0, kResultOk, u""},
 		{u"abc", 2, kResultOk, u"ab"},          {u"", 0, kInvalidArgument, u""},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text (c.text);
 		EXPECT_EQ (text->truncate (c.length), c.result) << narrow (c.text) << " " << c.length;
@@ -294,8 +310,8 @@ TEST (StringObject, InsertAndRemoveCutTheirRangesToTheText)
 		int32_t index;
 		std::u16string expected;
 	};
-	for(const Case& c : {Case {0, u"XYabc"}, Case {2, u"abXYc"}, Case {3, u"abcXY"}, Case {-5, u"XYabc"},
-	                     Case {99, u"abcXY"}})
+	for (const Case& c :
+	     {Case {0, u"XYabc"}, Case {2, u"abXYc"}, Case {3, u"abcXY"}, Case {-5, u"XYabc"}, Case {99, u"abcXY"}})
 	{
 		Text text (u"abc");
 		Text other (u"XY");
@@ -307,8 +323,8 @@ TEST (StringObject, InsertAndRemoveCutTheirRangesToTheText)
 		int32_t index, count;
 		std::u16string expected;
 	};
-	for(const RemoveCase& c : {RemoveCase {1, 1, u"ac"}, RemoveCase {0, 3, u""}, RemoveCase {1, 99, u"a"},
-	                           RemoveCase {-2, 1, u"bc"}, RemoveCase {5, 1, u"abc"}, RemoveCase {1, -1, u"abc"}})
+	for (const RemoveCase& c : {RemoveCase {1, 1, u"ac"}, RemoveCase {0, 3, u""}, RemoveCase {1, 99, u"a"},
+	                            RemoveCase {-2, 1, u"bc"}, RemoveCase {5, 1, u"abc"}, RemoveCase {1, -1, u"abc"}})
 	{
 		Text text (u"abc");
 		text->remove (c.index, c.count);
@@ -332,7 +348,7 @@ TEST (StringObject, AppendCharsStopsAtAZeroUnit)
 	const uchar withZero[] = {'a', 'b', 0, 'c'};
 	const Case cases[] = {{withZero, 4, u"ab"}, {withZero, -1, u"ab"}, {withZero, 1, u"a"},
 	                      {withZero, 0, u""},   {nullptr, 3, u""},     {withZero + 2, 2, u""}};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text;
 		text->appendChars (c.units, c.count);
@@ -372,20 +388,20 @@ TEST (StringObject, HashCodeFollowsTheFormulaOnRandomTexts)
 	EXPECT_EQ (Text (u"ab").object->getHashCode (), 97u * 65599u + 98u);
 
 	std::mt19937 random (7);
-	for(int run = 0; run < 200; run++)
+	for (int run = 0; run < 200; run++)
 	{
 		std::u16string units;
 		size_t n = 1 + random () % 40;
-		for(size_t i = 0; i < n; i++)
+		for (size_t i = 0; i < n; i++)
 		{
 			// Mostly ordinary units, with surrogate pairs and lone surrogates among them.
 			uint32_t kind = random () % 4;
-			if(kind == 0)
+			if (kind == 0)
 			{
 				units.push_back (char16_t (0xD800 + random () % 0x400));
 				units.push_back (char16_t (0xDC00 + random () % 0x400));
 			}
-			else if(kind == 1)
+			else if (kind == 1)
 				units.push_back (char16_t (0xD800 + random () % 0x800));
 			else
 				units.push_back (char16_t (1 + random () % 0xFFFE));
@@ -393,7 +409,7 @@ TEST (StringObject, HashCodeFollowsTheFormulaOnRandomTexts)
 		Text text;
 		text->appendChars (units.data (), int32_t (units.size ()));
 		uint32_t h = 0;
-		for(char16_t u : text.units ())
+		for (char16_t u : text.units ())
 			h = h * 65599u + u;
 		EXPECT_EQ (text->getHashCode (), h);
 		EXPECT_EQ (text.units (), units);
@@ -479,7 +495,7 @@ TEST (StringObject, ReplaceCountsEveryOccurrence)
 		{u"", u"a", u"x", 0, 0, u""},
 		{u"aXa", u"a", u"aa", 0, 2, u"aaXaa"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text (c.text);
 		Text search (c.search);
@@ -505,7 +521,7 @@ TEST (StringObject, ReplaceSpecialCharactersUsesTheTable)
 		{u"\u00DE\u00F0\u00F7\u00FD\u00FE\u00FF", u"\u00DE\u00F0\u00F7\u00FD\u00FE\u00FF"},
 		{u"plain", u"plain"},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 	{
 		Text text (c.text);
 		text->replaceSpecialCharacters ();
@@ -524,7 +540,11 @@ TEST (StringObject, OperationsOnAnotherKindOfStringTreatItAsEmpty)
 	// A string object that is not ours answers no IStringAccess.
 	struct Foreign: IString
 	{
-		tresult queryInterface (UIDRef, void** object) override { *object = nullptr; return kNoInterface; }
+		tresult queryInterface (UIDRef, void** object) override
+		{
+			*object = nullptr;
+			return kNoInterface;
+		}
 		int32_t retain () override { return 2; }
 		int32_t release () override { return 1; }
 		bool isEmpty () override { return false; }

@@ -28,9 +28,9 @@ std::vector<Token> tokensOf (const std::u16string& text, const std::u16string& d
 	String d (delimiters.c_str ());
 	std::vector<Token> result;
 	IStringTokenizer* tokenizer = s.getObject ()->tokenize (d.getObject (), flags);
-	if(tokenizer == nullptr)
+	if (tokenizer == nullptr)
 		return result;
-	while(!tokenizer->done ())
+	while (!tokenizer->done ())
 	{
 		uchar delimiter = 0xFFFF;
 		const String& token = tokenizer->nextToken (delimiter);
@@ -64,7 +64,7 @@ TEST (StringTokenizer, TokensAndDelimitersTable)
 		{u",,,", u",", 0, {}},
 		{u"\u00E9\u00E9x\u00E9", u"x", 0, {{u"\u00E9\u00E9", 'x'}, {u"\u00E9", 0}}},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 		EXPECT_EQ (tokensOf (c.text, c.delimiters, c.flags), c.expected)
 			<< std::string (c.text.begin (), c.text.end ()) << " flags " << c.flags;
 }

@@ -10,7 +10,10 @@ using EventListing::floatBits;
 
 namespace {
 
-std::string inArray (const std::string& valueLine) { return "[ -\n" + valueLine + "] -\n"; }
+std::string inArray (const std::string& valueLine)
+{
+	return "[ -\n" + valueLine + "] -\n";
+}
 
 } // namespace
 
@@ -37,7 +40,7 @@ TEST (UBJsonWriter, IntegersTakeTheSmallestMarker)
 		{2147483648ll, bytes ({'L', 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00})},
 		{INT64_MIN, bytes ({'L', 0x80, 0, 0, 0, 0, 0, 0, 0})},
 	};
-	for(auto& c : cases)
+	for (auto& c : cases)
 	{
 		std::string listing = inArray (line ("i", "", std::to_string (c.value)));
 		std::string written = writeUBJson (listing);
@@ -48,10 +51,10 @@ TEST (UBJsonWriter, IntegersTakeTheSmallestMarker)
 
 TEST (UBJsonWriter, NamesTextsAndScalars)
 {
-	std::string listing = "{ -\n" + line ("s", "k", "6869") + line ("b", "t", "1") + line ("b", "f", "0") + line ("n", "z") +
-	                      line ("[", "a") + line ("s", "", "-") + line ("]", "a") + "} -\n";
-	EXPECT_EQ (writeUBJson (listing), bytes ({'{', 'i', 1, 'k', 'S', 'i', 2, 'h', 'i', 'i', 1, 't', 'T', 'i', 1, 'f', 'F',
-	                                          'i', 1, 'z', 'Z', 'i', 1, 'a', '[', 'S', 'i', 0, ']', '}'}));
+	std::string listing = "{ -\n" + line ("s", "k", "6869") + line ("b", "t", "1") + line ("b", "f", "0") +
+	                      line ("n", "z") + line ("[", "a") + line ("s", "", "-") + line ("]", "a") + "} -\n";
+	EXPECT_EQ (writeUBJson (listing), bytes ({'{', 'i', 1, 'k', 'S', 'i', 2, 'h', 'i', 'i', 1,   't', 'T', 'i', 1, 'f',
+	                                          'F', 'i', 1, 'z', 'Z', 'i', 1, 'a', '[', 'S', 'i', 0,   ']', '}'}));
 
 	// Lengths take the smallest length marker too.
 	std::string name200 (200, 'n'), name300 (300, 'n');
@@ -71,9 +74,9 @@ TEST (UBJsonWriter, RealsAreSinglePrecisionUnlessAsked)
 	EXPECT_EQ (doubled, bytes ({'[', 'D', 0x3F, 0xB9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A, ']'}));
 	EXPECT_EQ (parseUBJson (doubled).listing, listing);
 
-	for(double value : {std::numeric_limits<double>::quiet_NaN (), std::numeric_limits<double>::infinity (),
-	                    -std::numeric_limits<double>::infinity ()})
-		for(bool precision : {false, true})
+	for (double value : {std::numeric_limits<double>::quiet_NaN (), std::numeric_limits<double>::infinity (),
+	                     -std::numeric_limits<double>::infinity ()})
+		for (bool precision : {false, true})
 			EXPECT_EQ (writeUBJson (inArray (line ("f", "", floatBits (value))), precision), "[Z]");
 }
 
@@ -87,7 +90,7 @@ TEST (UBJsonWriter, EmptyKeysInsideObjectsAreWritten)
 
 TEST (UBJsonWriter, EverythingWrittenReadsBackTheSame)
 {
-	for(uint32_t seed = 1; seed <= 200; seed++)
+	for (uint32_t seed = 1; seed <= 200; seed++)
 	{
 		std::string listing = EventListing::TreeGenerator (seed).generate (seed % 3 != 0);
 		ParseResult result = parseUBJson (writeUBJson (listing, true));
@@ -99,8 +102,9 @@ TEST (UBJsonWriter, EverythingWrittenReadsBackTheSame)
 TEST (UBJsonReader, SkipsNoOpMarkersAndAcceptsKeysWithOrWithoutS)
 {
 	std::string expected = "{ -\n" + line ("i", "a", "5") + line ("i", "b", "6") + "} -\n";
-	EXPECT_EQ (parseUBJson (bytes ({'N', 'N', '{', 'i', 1, 'a', 'N', 'i', 5, 'S', 'i', 1, 'b', 'i', 6, 'N', '}'})).listing,
-	           expected);
+	EXPECT_EQ (
+		parseUBJson (bytes ({'N', 'N', '{', 'i', 1, 'a', 'N', 'i', 5, 'S', 'i', 1, 'b', 'i', 6, 'N', '}'})).listing,
+		expected);
 	ParseResult empty = parseUBJson ("{}");
 	EXPECT_TRUE (empty.ok);
 	EXPECT_TRUE (empty.messages.empty ());
@@ -109,15 +113,17 @@ TEST (UBJsonReader, SkipsNoOpMarkersAndAcceptsKeysWithOrWithoutS)
 
 TEST (UBJsonReader, ReadsEveryScalarMarker)
 {
-	std::string document = bytes ({'[', 'Z', 'T', 'F', 'i', 0xFE, 'U', 0xFE, 'I', 0x80, 0x00, 'l', 0xFF, 0xFF, 0xFF, 0xFE,
-	                                'L', 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'd', 0x3F, 0xC0, 0x00, 0x00,
-	                                'D', 0xC0, 0x04, 0, 0, 0, 0, 0, 0, 'C', 'x', 'S', 'U', 2, 0xC3, 0xA9, ']'});
+	std::string document =
+		bytes ({'[',  'Z',  'T',  'F',  'i',  0xFE, 'U',  0xFE, 'I',  0x80, 0x00, 'l',  0xFF, 0xFF, 0xFF, 0xFE,
+	            'L',  0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'd',  0x3F, 0xC0, 0x00, 0x00, 'D',  0xC0,
+	            0x04, 0,    0,    0,    0,    0,    0,    'C',  'x',  'S',  'U',  2,    0xC3, 0xA9, ']'});
 	ParseResult result = parseUBJson (document);
 	EXPECT_TRUE (result.ok);
-	EXPECT_EQ (result.listing, "[ -\n" + line ("n", "") + line ("b", "", "1") + line ("b", "", "0") + line ("i", "", "-2") +
-	                               line ("i", "", "254") + line ("i", "", "-32768") + line ("i", "", "-2") +
-	                               line ("i", "", "9223372036854775807") + line ("f", "", floatBits (1.5)) +
-	                               line ("f", "", floatBits (-2.5)) + line ("s", "", "78") + line ("s", "", "c3a9") + "] -\n");
+	EXPECT_EQ (result.listing, "[ -\n" + line ("n", "") + line ("b", "", "1") + line ("b", "", "0") +
+	                               line ("i", "", "-2") + line ("i", "", "254") + line ("i", "", "-32768") +
+	                               line ("i", "", "-2") + line ("i", "", "9223372036854775807") +
+	                               line ("f", "", floatBits (1.5)) + line ("f", "", floatBits (-2.5)) +
+	                               line ("s", "", "78") + line ("s", "", "c3a9") + "] -\n");
 }
 
 TEST (UBJsonReader, MalformedDocumentsFail)
@@ -127,24 +133,24 @@ TEST (UBJsonReader, MalformedDocumentsFail)
 		"N",
 		"Z",
 		"S",
-		bytes ({'[', '$', 'i', '#', 'i', 2, 1, 2}),       // optimized container
+		bytes ({'[', '$', 'i', '#', 'i', 2, 1, 2}), // optimized container
 		bytes ({'{', '$', 'i', '#', 'i', 1, 'i', 1, 'a', 1}),
-		bytes ({'[', 'H', 'i', 1, '1', ']'}),             // high-precision number
+		bytes ({'[', 'H', 'i', 1, '1', ']'}), // high-precision number
 		bytes ({'[', 'x', ']'}),
 		bytes ({'[', 'i', 1}),
 		bytes ({'[', 'I', 1, ']'}),
-		bytes ({'[', 'S', 'i', 5, 'a', 'b', ']'}),        // shorter than its length
-		bytes ({'[', 'S', 'i', 0xFF, ']'}),               // negative length
+		bytes ({'[', 'S', 'i', 5, 'a', 'b', ']'}), // shorter than its length
+		bytes ({'[', 'S', 'i', 0xFF, ']'}),        // negative length
 		bytes ({'[', 'S', 'L', 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', ']'}),
-		bytes ({'[', 'S', 'i', 1, 0xFF, ']'}),            // not UTF-8
+		bytes ({'[', 'S', 'i', 1, 0xFF, ']'}), // not UTF-8
 		bytes ({'[', 'C', 0xE9, ']'}),
 		bytes ({'{', 'i', 1, 0xFF, 'Z', '}'}),
-		bytes ({'{', 'S', '}'}),                          // an announced key must follow
-		bytes ({'{', 'i', 1, 'a', '}'}),                  // a key without a value
+		bytes ({'{', 'S', '}'}),         // an announced key must follow
+		bytes ({'{', 'i', 1, 'a', '}'}), // a key without a value
 		bytes ({'{', 'i', 1, 'a', 'Z'}),
 		bytes ({'[', 'Z', '}'}),
 	};
-	for(const std::string& document : cases)
+	for (const std::string& document : cases)
 	{
 		ParseResult result = parseUBJson (document);
 		EXPECT_FALSE (result.ok) << EventListing::hex (document.c_str ());
@@ -166,14 +172,14 @@ TEST (UBJsonReader, EveryTruncationFailsAndNestingIsLimited)
 	std::string listing = EventListing::TreeGenerator (77).generate (true);
 	std::string document = writeUBJson (listing);
 	ASSERT_TRUE (parseUBJson (document).ok);
-	for(size_t length = 0; length < document.size (); length++)
+	for (size_t length = 0; length < document.size (); length++)
 		EXPECT_FALSE (parseUBJson (document.substr (0, length)).ok) << length;
 
 	const size_t limit = size_t (Core::Text::Json::BinaryReader::kMaxDepth);
 	EXPECT_TRUE (parseUBJson (std::string (limit, '[') + std::string (limit, ']')).ok);
 	EXPECT_FALSE (parseUBJson (std::string (limit + 1, '[') + std::string (limit + 1, ']')).ok);
 	std::string hostile;
-	for(int i = 0; i < 100000; i++)
+	for (int i = 0; i < 100000; i++)
 		hostile += bytes ({'{', 'i', 1, 'a', '['});
 	EXPECT_FALSE (parseUBJson (hostile).ok);
 }

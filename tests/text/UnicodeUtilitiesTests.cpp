@@ -42,7 +42,7 @@ TEST (UnicodeUtilities, ClassesAndMappingsTable)
 		{"isUppercase title-case Dz", &IUnicodeUtilities::isUppercase, 0x1C5, true},
 		{"isUppercase e acute", &IUnicodeUtilities::isUppercase, 0xE9, false},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 		EXPECT_EQ ((u->*c.function) (c.c), c.expected) << c.test;
 
 	EXPECT_EQ (u->toUppercase ('a'), 'A');

@@ -17,8 +17,8 @@ VYR_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ()
 NetworkActivityManager::NetworkActivityManager ()
 : listeners (5)
 {
-	std::memset (&counters, 0, sizeof(counters));
-	counters.size = sizeof(NetworkActivityCounters);
+	std::memset (&counters, 0, sizeof (counters));
+	counters.size = sizeof (NetworkActivityCounters);
 }
 
 namespace {
@@ -34,7 +34,7 @@ void addTo (uint64_t& counter, uint64_t amount)
 
 void NetworkActivityManager::resetCounters ()
 {
-	for(TransportCounters& t : counters.transports)
+	for (TransportCounters& t : counters.transports)
 	{
 		__atomic_store_n (&t.bytesReceived, 0, __ATOMIC_RELAXED);
 		__atomic_store_n (&t.bytesSent, 0, __ATOMIC_RELAXED);
@@ -46,7 +46,7 @@ void NetworkActivityManager::resetCounters ()
 void NetworkActivityManager::addActivityListener (INetworkActivityListener* listener)
 {
 	Core::Threads::ScopedLock lock (mutex);
-	if(listeners.add (listener))
+	if (listeners.add (listener))
 		listenerCount.store (listeners.count ());
 }
 
@@ -57,30 +57,29 @@ void NetworkActivityManager::removeActivityListener (INetworkActivityListener* l
 	listenerCount.store (listeners.count ());
 }
 
-void NetworkActivityManager::eventSent (int32_t index, const ZqEventRecord& record, uint32_t bytes,
-                                        const char* address)
+void NetworkActivityManager::eventSent (int32_t index, const ZqEventRecord& record, uint32_t bytes, const char* address)
 {
-	if(index < 0 || index >= NetworkActivityCounters::kNumTransports)
+	if (index < 0 || index >= NetworkActivityCounters::kNumTransports)
 		return;
 	addTo (counters.transports[index].bytesSent, bytes);
 	addTo (counters.transports[index].eventsSent, 1);
-	if(listenerCount.load () == 0)
+	if (listenerCount.load () == 0)
 		return;
 	Core::Threads::ScopedLock lock (mutex);
-	for(int32_t i = 0; i < listeners.count (); i++)
+	for (int32_t i = 0; i < listeners.count (); i++)
 		listeners[i]->onEventSent (index, &record, bytes, address);
 }
 
 void NetworkActivityManager::eventReceived (int32_t index, const ZqEventRecord& record, uint32_t bytes,
                                             const char* address)
 {
-	if(index < 0 || index >= NetworkActivityCounters::kNumTransports)
+	if (index < 0 || index >= NetworkActivityCounters::kNumTransports)
 		return;
 	addTo (counters.transports[index].bytesReceived, bytes);
 	addTo (counters.transports[index].eventsReceived, 1);
-	if(listenerCount.load () == 0)
+	if (listenerCount.load () == 0)
 		return;
 	Core::Threads::ScopedLock lock (mutex);
-	for(int32_t i = 0; i < listeners.count (); i++)
+	for (int32_t i = 0; i < listeners.count (); i++)
 		listeners[i]->onEventReceived (index, &record, bytes, address);
 }

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-class NetworkActivityManager final : public INetworkActivityManager
+class NetworkActivityManager final: public INetworkActivityManager
 {
 public:
 	/** The manager of the process, made on first use. */

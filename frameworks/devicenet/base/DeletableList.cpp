@@ -9,8 +9,8 @@ DeletableList::DeletableList ()
 
 DeletableList::~DeletableList ()
 {
-	for(int32_t i = 0; i < objects.count (); i++)
-		if(Deletable* object = objects[i])
+	for (int32_t i = 0; i < objects.count (); i++)
+		if (Deletable* object = objects[i])
 		{
 			objects[i] = nullptr;
 			delete object;

@@ -20,7 +20,7 @@ VYR_EXPORT void ZQSetReportFunction (ZQReportFunction function)
 VYR_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...)
 {
 	ZQReportFunction function = reportFunction.load (std::memory_order_acquire);
-	if(function == nullptr || format == nullptr)
+	if (function == nullptr || format == nullptr)
 		return;
 
 	// Each report is formatted on the reporting thread's own stack.

@@ -9,22 +9,22 @@ EventFactory& EventFactory::instance ()
 
 EventFactory::EventFactory ()
 {
-	for(int i = 0; i < EventTypes::kCount; i++)
+	for (int i = 0; i < EventTypes::kCount; i++)
 		add (EventTypes::at (i));
 }
 
 void EventFactory::add (const EventType* type)
 {
 	Bucket& bucket = buckets[type->typeCode () % kBuckets];
-	if(bucket.count < kBucketCapacity)
+	if (bucket.count < kBucketCapacity)
 		bucket.entries[bucket.count++] = {type->typeCode (), type};
 }
 
 const EventType* EventFactory::lookup (uint32_t typeCode) const
 {
 	const Bucket& bucket = buckets[typeCode % kBuckets];
-	for(int32_t i = 0; i < bucket.count; i++)
-		if(bucket.entries[i].code == typeCode)
+	for (int32_t i = 0; i < bucket.count; i++)
+		if (bucket.entries[i].code == typeCode)
 			return bucket.entries[i].type;
 	return nullptr;
 }
@@ -50,15 +50,15 @@ EventObject* EventFactory::readEvent (const uint8_t* bytes, int32_t length) cons
 EventObject* EventFactory::readEvent (PayloadCursor& cursor) const
 {
 	uint16_t code = 0;
-	if(cursor.fits (2))
+	if (cursor.fits (2))
 		cursor.readUInt16BE (code);
 	const EventType* type = lookup (code);
-	if(type == nullptr)
+	if (type == nullptr)
 		return nullptr;
 	EventObject* event = type->create ();
-	if(event == nullptr)
+	if (event == nullptr)
 		return nullptr;
-	if(!type->read (*event, cursor))
+	if (!type->read (*event, cursor))
 	{
 		event->release ();
 		return nullptr;

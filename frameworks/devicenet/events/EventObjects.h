@@ -13,7 +13,7 @@
 
 /** An event whose record is all fixed fields. */
 template<class R>
-class RecordEvent : public EventObject
+class RecordEvent: public EventObject
 {
 public:
 	explicit RecordEvent (const Operations* operations)
@@ -24,7 +24,7 @@ public:
 };
 
 /** An event that keeps the bytes of a blob record in its own buffer. */
-class BlobEventObject : public EventObject
+class BlobEventObject: public EventObject
 {
 public:
 	/** The record as a blob record. */
@@ -34,7 +34,7 @@ public:
 	    points the record at it; false when memory is short. */
 	bool setLength (uint32_t length)
 	{
-		if(!buffer.resize (length))
+		if (!buffer.resize (length))
 			return false;
 		blob ().data = buffer.begin ();
 		blob ().length = length;
@@ -44,9 +44,9 @@ public:
 	/** Sizes the buffer and copies length bytes from source into it. */
 	bool assign (const uint8_t* source, uint32_t length)
 	{
-		if(length > 0 && source == nullptr)
+		if (length > 0 && source == nullptr)
 			return false;
-		if(!setLength (length))
+		if (!setLength (length))
 			return false;
 		buffer.copyFrom (source, length);
 		return true;
@@ -63,7 +63,7 @@ protected:
 };
 
 template<class R>
-class BlobRecordEvent : public BlobEventObject
+class BlobRecordEvent: public BlobEventObject
 {
 public:
 	explicit BlobRecordEvent (const Operations* operations)
@@ -104,15 +104,15 @@ template<class Object, int kPool>
 Object* makeEventObject ()
 {
 	using Ops = EventOperations<Object, kPool>;
-	if constexpr(kPool != EventPool::kHeapOnly)
+	if constexpr (kPool != EventPool::kHeapOnly)
 	{
-		static_assert (sizeof(Object) <= EventPool::kBlockSizes[kPool], "event too large for its pool");
-		static_assert (alignof(Object) <= 16, "pool blocks are 16-byte aligned");
-		if(void* block = EventPool::get (kPool).take ())
+		static_assert (sizeof (Object) <= EventPool::kBlockSizes[kPool], "event too large for its pool");
+		static_assert (alignof (Object) <= 16, "pool blocks are 16-byte aligned");
+		if (void* block = EventPool::get (kPool).take ())
 			return new (block) Object (&Ops::kPooled);
 	}
-	void* block = zq_malloc (sizeof(Object));
-	if(block == nullptr)
+	void* block = zq_malloc (sizeof (Object));
+	if (block == nullptr)
 		return nullptr;
 	return new (block) Object (&Ops::kHeap);
 }

@@ -3,10 +3,9 @@
 
 EventPool& EventPool::get (int index)
 {
-	static EventPool pools[kNumPools] = {
-		{kBlockSizes[kSmall], kBlockCounts[kSmall]},
-		{kBlockSizes[kMedium], kBlockCounts[kMedium]},
-		{kBlockSizes[kLarge], kBlockCounts[kLarge]}};
+	static EventPool pools[kNumPools] = {{kBlockSizes[kSmall], kBlockCounts[kSmall]},
+	                                     {kBlockSizes[kMedium], kBlockCounts[kMedium]},
+	                                     {kBlockSizes[kLarge], kBlockCounts[kLarge]}};
 	return pools[index];
 }
 
@@ -25,9 +24,9 @@ EventPool::EventPool (uint32_t blockSize, uint32_t blockCount)
 {
 	uint64_t bytes = uint64_t (stride ()) * blockCount;
 	auto* memory = bytes <= UINT32_MAX ? static_cast<uint8_t*> (zq_malloc (uint32_t (bytes))) : nullptr;
-	if(memory == nullptr)
+	if (memory == nullptr)
 		return;
-	for(uint32_t i = 0; i < blockCount; i++)
+	for (uint32_t i = 0; i < blockCount; i++)
 		giveBack (memory + uint64_t (i) * stride ());
 	Allocation allocation;
 	allocation.address = memory;
@@ -38,7 +37,7 @@ EventPool::EventPool (uint32_t blockSize, uint32_t blockCount)
 EventPool::~EventPool ()
 {
 	freeBlocks.clear ();
-	for(int32_t i = 0; i < allocations.count (); i++)
+	for (int32_t i = 0; i < allocations.count (); i++)
 		zq_free (allocations[i].address);
 	allocations.removeAll ();
 }
@@ -46,10 +45,10 @@ EventPool::~EventPool ()
 bool EventPool::owns (const void* address) const
 {
 	auto* byte = static_cast<const uint8_t*> (address);
-	for(int32_t i = 0; i < allocations.count (); i++)
+	for (int32_t i = 0; i < allocations.count (); i++)
 	{
 		const Allocation& a = allocations[i];
-		if(byte >= a.address && byte < a.address + uint64_t (a.blocks) * stride ())
+		if (byte >= a.address && byte < a.address + uint64_t (a.blocks) * stride ())
 			return true;
 	}
 	return false;

@@ -16,7 +16,7 @@ class EventPool
 public:
 	enum Index
 	{
-		kHeapOnly = -1,  ///< objects larger than any block
+		kHeapOnly = -1, ///< objects larger than any block
 		kSmall = 0,
 		kMedium = 1,
 		kLarge = 2,
@@ -29,8 +29,8 @@ public:
 	/** The index of the smallest pool whose blocks hold objectSize bytes. */
 	static constexpr int poolFor (uint32_t objectSize)
 	{
-		for(int i = 0; i < kNumPools; i++)
-			if(objectSize <= kBlockSizes[i])
+		for (int i = 0; i < kNumPools; i++)
+			if (objectSize <= kBlockSizes[i])
 				return i;
 		return kHeapOnly;
 	}

@@ -69,12 +69,12 @@ bool readBody (UdpMappingEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const DiscoveryAliveEvent& r)
 {
-	if(!c.writeUInt32 (uint32_t (r.flags)))
+	if (!c.writeUInt32 (uint32_t (r.flags)))
 		return false;
-	if(uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid)
+	if (uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid)
 	{
-		if(!(c.writeUInt32 (r.uid.data1) && c.writeUInt16 (r.uid.data2) && c.writeUInt16 (r.uid.data3) &&
-		     c.writeBytes (r.uid.data4, 8)))
+		if (!(c.writeUInt32 (r.uid.data1) && c.writeUInt16 (r.uid.data2) && c.writeUInt16 (r.uid.data3) &&
+		      c.writeBytes (r.uid.data4, 8)))
 			return false;
 	}
 	return c.writeText (r.name, 64) && c.writeText (r.cat, 64) && c.writeText (r.pid, 64) &&
@@ -83,16 +83,15 @@ bool writeBody (PayloadCursor& c, const DiscoveryAliveEvent& r)
 
 bool readBody (DiscoveryAliveEvent& r, PayloadCursor& c)
 {
-	if(!c.readInt32 (r.flags))
+	if (!c.readInt32 (r.flags))
 		return false;
-	if(uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid)
+	if (uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid)
 	{
-		if(!(c.readUInt32 (r.uid.data1) && c.readUInt16 (r.uid.data2) && c.readUInt16 (r.uid.data3) &&
-		     c.readBytes (r.uid.data4, 8)))
+		if (!(c.readUInt32 (r.uid.data1) && c.readUInt16 (r.uid.data2) && c.readUInt16 (r.uid.data3) &&
+		      c.readBytes (r.uid.data4, 8)))
 			return false;
 	}
-	return c.readText (r.name, 64) && c.readText (r.cat, 64) && c.readText (r.pid, 64) &&
-	       c.readText (r.hostName, 64);
+	return c.readText (r.name, 64) && c.readText (r.cat, 64) && c.readText (r.pid, 64) && c.readText (r.hostName, 64);
 }
 
 bool writeBody (PayloadCursor& c, const ObjectQueryEvent& r)
@@ -139,22 +138,22 @@ bool readBody (ParamValueEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const ParamStringEvent& r)
 {
-	return writeParameter (c, r) && c.writeText (r.text, sizeof(r.text));
+	return writeParameter (c, r) && c.writeText (r.text, sizeof (r.text));
 }
 
 bool readBody (ParamStringEvent& r, PayloadCursor& c)
 {
-	return readParameter (r, c) && c.readText (r.text, sizeof(r.text));
+	return readParameter (r, c) && c.readText (r.text, sizeof (r.text));
 }
 
 bool writeBody (PayloadCursor& c, const ParamTextEvent& r)
 {
-	return writeParameter (c, r) && c.writeText (r.text, sizeof(r.text));
+	return writeParameter (c, r) && c.writeText (r.text, sizeof (r.text));
 }
 
 bool readBody (ParamTextEvent& r, PayloadCursor& c)
 {
-	return readParameter (r, c) && c.readText (r.text, sizeof(r.text));
+	return readParameter (r, c) && c.readText (r.text, sizeof (r.text));
 }
 
 bool writeBody (PayloadCursor& c, const ParamIncrementEvent& r)
@@ -180,25 +179,25 @@ bool readBody (ParamColorEvent& r, PayloadCursor& c)
 bool writeBody (PayloadCursor& c, const ParamRangeEvent& r)
 {
 	return writeParameter (c, r) && c.writeFloat (r.value) && c.writeFloat (r.minimum) && c.writeFloat (r.maximum) &&
-	       c.writeFloat (r.mid) && c.writeFloat (r.defaultValue) && c.writeText (r.curveName, sizeof(r.curveName)) &&
-	       c.writeText (r.unitName, sizeof(r.unitName));
+	       c.writeFloat (r.mid) && c.writeFloat (r.defaultValue) && c.writeText (r.curveName, sizeof (r.curveName)) &&
+	       c.writeText (r.unitName, sizeof (r.unitName));
 }
 
 bool readBody (ParamRangeEvent& r, PayloadCursor& c)
 {
 	return readParameter (r, c) && c.readFloat (r.value) && c.readFloat (r.minimum) && c.readFloat (r.maximum) &&
-	       c.readFloat (r.mid) && c.readFloat (r.defaultValue) && c.readText (r.curveName, sizeof(r.curveName)) &&
-	       c.readText (r.unitName, sizeof(r.unitName));
+	       c.readFloat (r.mid) && c.readFloat (r.defaultValue) && c.readText (r.curveName, sizeof (r.curveName)) &&
+	       c.readText (r.unitName, sizeof (r.unitName));
 }
 
 bool writeBody (PayloadCursor& c, const ParamListEvent& r)
 {
-	return writeParameter (c, r) && c.writeFloat (r.value) && c.writeText (r.items, sizeof(r.items));
+	return writeParameter (c, r) && c.writeFloat (r.value) && c.writeText (r.items, sizeof (r.items));
 }
 
 bool readBody (ParamListEvent& r, PayloadCursor& c)
 {
-	return readParameter (r, c) && c.readFloat (r.value) && c.readText (r.items, sizeof(r.items));
+	return readParameter (r, c) && c.readFloat (r.value) && c.readText (r.items, sizeof (r.items));
 }
 
 // Meter frames, with 8-bit (MB) or 16-bit (MS) values.
@@ -226,18 +225,18 @@ bool readValue (PayloadCursor& c, uint16_t& v)
 template<class R>
 bool writeMeter (PayloadCursor& c, const R& r)
 {
-	if(r.valueCount > R::kMaxValues || r.groupCount > R::kMaxGroups)
+	if (r.valueCount > R::kMaxValues || r.groupCount > R::kMaxGroups)
 		return false;
-	if(!(c.writeUInt32BE (r.meterId) && c.writeUInt16 (r.subId) && c.writeUInt16 (r.valueCount)))
+	if (!(c.writeUInt32BE (r.meterId) && c.writeUInt16 (r.subId) && c.writeUInt16 (r.valueCount)))
 		return false;
-	for(int i = 0; i < r.valueCount; i++)
-		if(!writeValue (c, r.values[i]))
+	for (int i = 0; i < r.valueCount; i++)
+		if (!writeValue (c, r.values[i]))
 			return false;
-	if(!c.writeUInt8 (r.groupCount))
+	if (!c.writeUInt8 (r.groupCount))
 		return false;
-	for(int i = 0; i < r.groupCount; i++)
-		if(!(c.writeUInt16 (r.groups[i].target) && c.writeUInt16 (r.groups[i].first) &&
-		     c.writeUInt16 (r.groups[i].count)))
+	for (int i = 0; i < r.groupCount; i++)
+		if (!(c.writeUInt16 (r.groups[i].target) && c.writeUInt16 (r.groups[i].first) &&
+		      c.writeUInt16 (r.groups[i].count)))
 			return false;
 	return true;
 }
@@ -245,14 +244,14 @@ bool writeMeter (PayloadCursor& c, const R& r)
 /** Takes a 16-bit field only when its bytes remain. */
 void readOptional (PayloadCursor& c, uint16_t& field)
 {
-	if(c.fits (2))
+	if (c.fits (2))
 		c.readUInt16 (field);
 }
 
 template<class R>
 bool readMeter (R& r, PayloadCursor& c)
 {
-	if(c.fits (4))
+	if (c.fits (4))
 		c.readUInt32BE (r.meterId);
 	readOptional (c, r.subId);
 	uint16_t n = r.valueCount;
@@ -260,20 +259,20 @@ bool readMeter (R& r, PayloadCursor& c)
 
 	// The values must be present in full; those beyond the capacity are skipped.
 	int stored = std::min<int> (n, R::kMaxValues);
-	for(int i = 0; i < stored; i++)
-		if(!readValue (c, r.values[i]))
+	for (int i = 0; i < stored; i++)
+		if (!readValue (c, r.values[i]))
 			return false;
-	if(!c.skip (int64_t (n - stored) * int64_t (sizeof(r.values[0]))))
+	if (!c.skip (int64_t (n - stored) * int64_t (sizeof (r.values[0]))))
 		return false;
 	r.valueCount = uint16_t (stored);
 
 	uint8_t k = 0;
-	if(c.fits (1))
+	if (c.fits (1))
 	{
 		c.readUInt8 (k);
 		r.groupCount = uint8_t (std::min<int> (k, R::kMaxGroups));
 	}
-	for(int i = 0; i < r.groupCount; i++)
+	for (int i = 0; i < r.groupCount; i++)
 	{
 		readOptional (c, r.groups[i].target);
 		readOptional (c, r.groups[i].first);
@@ -304,13 +303,12 @@ bool readBody (MeterShortsEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const TaggedValuesEvent& r)
 {
-	if(r.count > TaggedValuesEvent::kMaxEntries)
+	if (r.count > TaggedValuesEvent::kMaxEntries)
 		return false;
-	if(!(c.writeUInt32BE (r.tag) && c.writeUInt8 (r.count)))
+	if (!(c.writeUInt32BE (r.tag) && c.writeUInt8 (r.count)))
 		return false;
-	for(int i = 0; i < r.count; i++)
-		if(!(c.writeUInt8 (r.entries[i].id) && c.writeUInt8 (r.entries[i].kind) &&
-		     c.writeUInt64 (r.entries[i].value)))
+	for (int i = 0; i < r.count; i++)
+		if (!(c.writeUInt8 (r.entries[i].id) && c.writeUInt8 (r.entries[i].kind) && c.writeUInt64 (r.entries[i].value)))
 			return false;
 	return true;
 }
@@ -318,22 +316,22 @@ bool writeBody (PayloadCursor& c, const TaggedValuesEvent& r)
 // Never fails: every field is taken when its bytes remain.
 bool readBody (TaggedValuesEvent& r, PayloadCursor& c)
 {
-	if(c.fits (4))
+	if (c.fits (4))
 		c.readUInt32BE (r.tag);
-	if(c.fits (1))
+	if (c.fits (1))
 	{
 		uint8_t k = 0;
 		c.readUInt8 (k);
 		r.count = uint8_t (std::min<int> (k, TaggedValuesEvent::kMaxEntries));
 	}
-	for(int i = 0; i < r.count; i++)
+	for (int i = 0; i < r.count; i++)
 	{
 		TaggedValue& e = r.entries[i];
-		if(c.fits (1))
+		if (c.fits (1))
 			c.readUInt8 (e.id);
-		if(c.fits (1))
+		if (c.fits (1))
 			c.readUInt8 (e.kind);
-		if(c.fits (8))
+		if (c.fits (8))
 			c.readUInt64 (e.value);
 	}
 	return true;
@@ -347,7 +345,7 @@ bool writeBody (PayloadCursor& c, const TypeInfoEvent& r)
 bool readBody (TypeInfoEvent& r, PayloadCursor& c)
 {
 	uint16_t code = 0;
-	if(!c.readUInt16BE (code))
+	if (!c.readUInt16BE (code))
 		return false;
 	r.typeCode = code;
 	return c.readUInt8 (r.byteValue) && c.readUInt32 (r.value);
@@ -378,7 +376,7 @@ bool readBody (FileRequestEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const FileDataEvent& r)
 {
-	if(r.length > FileDataEvent::kMaxData)
+	if (r.length > FileDataEvent::kMaxData)
 		return false;
 	return c.writeUInt16 (uint16_t (r.transferId)) && c.writeUInt32 (r.offset) && c.writeUInt32 (r.totalSize) &&
 	       c.writeUInt16 (r.status) && c.writeUInt16 (r.length) && c.writeBytes (r.data, r.length);
@@ -387,11 +385,11 @@ bool writeBody (PayloadCursor& c, const FileDataEvent& r)
 bool readBody (FileDataEvent& r, PayloadCursor& c)
 {
 	uint16_t n = 0;
-	if(!(readTransferId (r.transferId, c) && c.readUInt32 (r.offset) && c.readUInt32 (r.totalSize) &&
-	     c.readUInt16 (r.status) && c.readUInt16 (n)))
+	if (!(readTransferId (r.transferId, c) && c.readUInt32 (r.offset) && c.readUInt32 (r.totalSize) &&
+	      c.readUInt16 (r.status) && c.readUInt16 (n)))
 		return false;
 	int stored = std::min<int> (n, FileDataEvent::kMaxData);
-	if(!(c.readBytes (r.data, stored) && c.skip (n - stored)))
+	if (!(c.readBytes (r.data, stored) && c.skip (n - stored)))
 		return false;
 	r.length = uint16_t (stored);
 	return true;
@@ -421,12 +419,12 @@ bool readBody (FileAbortEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const DebugTextEvent& r)
 {
-	return c.writeText (r.text, sizeof(r.text));
+	return c.writeText (r.text, sizeof (r.text));
 }
 
 bool readBody (DebugTextEvent& r, PayloadCursor& c)
 {
-	return c.readText (r.text, sizeof(r.text));
+	return c.readText (r.text, sizeof (r.text));
 }
 
 // The tag of a MIDI short message stays in memory.
@@ -442,7 +440,7 @@ bool readBody (MidiShortEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const MidiShortListEvent& r)
 {
-	if(r.count > MidiShortListEvent::kMaxMessages)
+	if (r.count > MidiShortListEvent::kMaxMessages)
 		return false;
 	return c.writeUInt8 (r.count) && c.writeBytes (r.messages, 3 * r.count);
 }
@@ -450,10 +448,10 @@ bool writeBody (PayloadCursor& c, const MidiShortListEvent& r)
 bool readBody (MidiShortListEvent& r, PayloadCursor& c)
 {
 	uint8_t k = 0;
-	if(!c.readUInt8 (k))
+	if (!c.readUInt8 (k))
 		return false;
 	int stored = std::min<int> (k, MidiShortListEvent::kMaxMessages);
-	if(!(c.readBytes (r.messages, 3 * stored) && c.skip (3 * (k - stored))))
+	if (!(c.readBytes (r.messages, 3 * stored) && c.skip (3 * (k - stored))))
 		return false;
 	r.count = uint8_t (stored);
 	return true;
@@ -461,7 +459,7 @@ bool readBody (MidiShortListEvent& r, PayloadCursor& c)
 
 bool writeBody (PayloadCursor& c, const MidiSysExEvent& r)
 {
-	if(r.length > MidiSysExEvent::kMaxData)
+	if (r.length > MidiSysExEvent::kMaxData)
 		return false;
 	return c.writeUInt16 (r.length) && c.writeBytes (r.data, r.length);
 }
@@ -469,10 +467,10 @@ bool writeBody (PayloadCursor& c, const MidiSysExEvent& r)
 bool readBody (MidiSysExEvent& r, PayloadCursor& c)
 {
 	uint16_t n = 0;
-	if(!c.readUInt16 (n))
+	if (!c.readUInt16 (n))
 		return false;
 	int stored = std::min<int> (n, MidiSysExEvent::kMaxData);
-	if(!(c.readBytes (r.data, stored) && c.skip (n - stored)))
+	if (!(c.readBytes (r.data, stored) && c.skip (n - stored)))
 		return false;
 	r.length = uint16_t (stored);
 	return true;
@@ -515,25 +513,25 @@ bool readBlobFields (ChunkEvent& r, PayloadCursor& c)
 // --- The type classes -----------------------------------------------------------------
 
 template<class R, class Object, int kPool>
-class TypedEventType : public EventType
+class TypedEventType: public EventType
 {
 public:
-	static_assert (EventPool::poolFor (sizeof(Object)) == kPool,
+	static_assert (EventPool::poolFor (sizeof (Object)) == kPool,
 	               "a type draws from the smallest pool that holds its event object");
 
 	uint32_t typeCode () const override { return R::kType; }
-	uint32_t recordSize () const override { return sizeof(R); }
+	uint32_t recordSize () const override { return sizeof (R); }
 
 	EventObject* create () const override
 	{
 		Object* object = makeEventObject<Object, kPool> ();
-		if(object == nullptr)
+		if (object == nullptr)
 			return nullptr;
 		// Nothing of a block's previous use survives, padding included.
 		R& r = object->data;
-		std::memset (static_cast<void*> (&r), 0, sizeof(R));
+		std::memset (static_cast<void*> (&r), 0, sizeof (R));
 		r.type = R::kType;
-		r.size = sizeof(R);
+		r.size = sizeof (R);
 		r.a = 0;
 		r.b = 0;
 		initBody (r);
@@ -548,14 +546,14 @@ protected:
     above are reached by their qualified names, since the members of the
     same names hide them. */
 template<class R, int kPool>
-class FixedEventType final : public TypedEventType<R, RecordEvent<R>, kPool>
+class FixedEventType final: public TypedEventType<R, RecordEvent<R>, kPool>
 {
 public:
 	EventObject* clone (const ZqEventRecord& source) const override
 	{
 		EventObject* event = this->create ();
-		if(event != nullptr)
-			std::memcpy (static_cast<void*> (event->record ()), &source, sizeof(R));
+		if (event != nullptr)
+			std::memcpy (static_cast<void*> (event->record ()), &source, sizeof (R));
 		return event;
 	}
 
@@ -582,18 +580,18 @@ public:
 
 /** A type that carries a blob: a few fixed fields, a length and bytes. */
 template<class R, int kPool>
-class BlobEventType final : public TypedEventType<R, BlobRecordEvent<R>, kPool>
+class BlobEventType final: public TypedEventType<R, BlobRecordEvent<R>, kPool>
 {
 public:
 	EventObject* clone (const ZqEventRecord& source) const override
 	{
 		EventObject* event = this->create ();
-		if(event == nullptr)
+		if (event == nullptr)
 			return nullptr;
 		const R& from = static_cast<const R&> (source);
-		std::memcpy (static_cast<void*> (event->record ()), &from, sizeof(R));
+		std::memcpy (static_cast<void*> (event->record ()), &from, sizeof (R));
 		// The copy never shares the sender's bytes.
-		if(!static_cast<BlobEventObject*> (event)->assign (from.data, from.length))
+		if (!static_cast<BlobEventObject*> (event)->assign (from.data, from.length))
 		{
 			event->release ();
 			return nullptr;
@@ -604,7 +602,7 @@ public:
 	bool write (PayloadCursor& cursor, const ZqEventRecord& record) const override
 	{
 		const R& r = static_cast<const R&> (record);
-		if(r.length > 0 && r.data == nullptr)
+		if (r.length > 0 && r.data == nullptr)
 			return false;
 		return EventType::writeHeader (cursor, r) && writeBlobFields (cursor, r) && cursor.writeUInt32 (r.length) &&
 		       cursor.writeBytes (r.data, r.length);
@@ -614,11 +612,11 @@ public:
 	{
 		R& r = this->recordOf (event);
 		uint32_t length = 0;
-		if(!(this->readRecord (r, cursor) && readBlobFields (r, cursor) && cursor.readUInt32 (length)))
+		if (!(this->readRecord (r, cursor) && readBlobFields (r, cursor) && cursor.readUInt32 (length)))
 			return false;
-		if(!cursor.fits (length))
+		if (!cursor.fits (length))
 			return false;
-		if(!static_cast<BlobEventObject&> (event).assign (cursor.position, length))
+		if (!static_cast<BlobEventObject&> (event).assign (cursor.position, length))
 			return false;
 		cursor.skip (length);
 		return true;
@@ -667,7 +665,7 @@ const BlobEventType<MidiSysExBlobEvent, P::kMedium> kSL;
 const EventType* const kAllTypes[] = {&kNO, &kUM, &kDA, &kDL, &kDQ, &kEQ, &kPE, &kPV, &kPS, &kPM, &kPI, &kPC,
                                       &kPR, &kPL, &kMB, &kMS, &kTC, &kMI, &kKA, &kFR, &kFD, &kFS, &kFA, &kBO,
                                       &kJM, &kZM, &kUB, &kZB, &kCK, &kLQ, &kLR, &kDB, &kMM, &kMA, &kSS, &kSL};
-static_assert (sizeof(kAllTypes) / sizeof(kAllTypes[0]) == EventTypes::kCount);
+static_assert (sizeof (kAllTypes) / sizeof (kAllTypes[0]) == EventTypes::kCount);
 
 } // namespace
 

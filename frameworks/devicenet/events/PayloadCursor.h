@@ -13,12 +13,14 @@ struct PayloadCursor
 {
 	uint8_t* start = nullptr;
 	uint8_t* position = nullptr;
-	int32_t limit = 0;  ///< capacity when writing, payload length when reading
+	int32_t limit = 0; ///< capacity when writing, payload length when reading
 
 	PayloadCursor () = default;
 	/** A cursor for writing into a buffer of the given capacity. */
 	PayloadCursor (uint8_t* buffer, int32_t capacity)
-	: start (buffer), position (buffer), limit (buffer != nullptr && capacity > 0 ? capacity : 0)
+	: start (buffer),
+	  position (buffer),
+	  limit (buffer != nullptr && capacity > 0 ? capacity : 0)
 	{}
 	/** A cursor for reading a payload of the given length. */
 	PayloadCursor (const uint8_t* bytes, int32_t length)
@@ -33,9 +35,9 @@ struct PayloadCursor
 
 	bool writeBytes (const void* bytes, int64_t n)
 	{
-		if(!fits (n))
+		if (!fits (n))
 			return false;
-		if(n > 0)
+		if (n > 0)
 			std::memcpy (position, bytes, size_t (n));
 		position += n;
 		return true;
@@ -58,7 +60,7 @@ struct PayloadCursor
 	bool writeUInt64 (uint64_t value)
 	{
 		uint8_t b[8];
-		for(int i = 0; i < 8; i++)
+		for (int i = 0; i < 8; i++)
 			b[i] = uint8_t (value >> (8 * i));
 		return writeBytes (b, 8);
 	}
@@ -87,7 +89,7 @@ struct PayloadCursor
 	bool writeText (const char* field, int32_t fieldSize)
 	{
 		const void* zero = std::memchr (field, 0, size_t (fieldSize));
-		if(zero == nullptr)
+		if (zero == nullptr)
 			return false;
 		return writeBytes (field, static_cast<const char*> (zero) - field + 1);
 	}
@@ -96,9 +98,9 @@ struct PayloadCursor
 
 	bool readBytes (void* bytes, int64_t n)
 	{
-		if(!fits (n))
+		if (!fits (n))
 			return false;
-		if(n > 0)
+		if (n > 0)
 			std::memcpy (bytes, position, size_t (n));
 		position += n;
 		return true;
@@ -106,7 +108,7 @@ struct PayloadCursor
 
 	bool skip (int64_t n)
 	{
-		if(!fits (n))
+		if (!fits (n))
 			return false;
 		position += n;
 		return true;
@@ -116,7 +118,7 @@ struct PayloadCursor
 
 	bool readUInt16 (uint16_t& value)
 	{
-		if(!fits (2))
+		if (!fits (2))
 			return false;
 		value = uint16_t (position[0] | (position[1] << 8));
 		position += 2;
@@ -126,7 +128,7 @@ struct PayloadCursor
 	bool readInt16 (int16_t& value)
 	{
 		uint16_t bits;
-		if(!readUInt16 (bits))
+		if (!readUInt16 (bits))
 			return false;
 		value = int16_t (bits);
 		return true;
@@ -134,7 +136,7 @@ struct PayloadCursor
 
 	bool readUInt32 (uint32_t& value)
 	{
-		if(!fits (4))
+		if (!fits (4))
 			return false;
 		value = uint32_t (position[0]) | (uint32_t (position[1]) << 8) | (uint32_t (position[2]) << 16) |
 		        (uint32_t (position[3]) << 24);
@@ -145,7 +147,7 @@ struct PayloadCursor
 	bool readInt32 (int32_t& value)
 	{
 		uint32_t bits;
-		if(!readUInt32 (bits))
+		if (!readUInt32 (bits))
 			return false;
 		value = int32_t (bits);
 		return true;
@@ -153,10 +155,10 @@ struct PayloadCursor
 
 	bool readUInt64 (uint64_t& value)
 	{
-		if(!fits (8))
+		if (!fits (8))
 			return false;
 		value = 0;
-		for(int i = 7; i >= 0; i--)
+		for (int i = 7; i >= 0; i--)
 			value = (value << 8) | position[i];
 		position += 8;
 		return true;
@@ -165,7 +167,7 @@ struct PayloadCursor
 	bool readFloat (float& value)
 	{
 		uint32_t bits;
-		if(!readUInt32 (bits))
+		if (!readUInt32 (bits))
 			return false;
 		std::memcpy (&value, &bits, 4);
 		return true;
@@ -173,7 +175,7 @@ struct PayloadCursor
 
 	bool readUInt16BE (uint16_t& value)
 	{
-		if(!fits (2))
+		if (!fits (2))
 			return false;
 		value = uint16_t ((position[0] << 8) | position[1]);
 		position += 2;
@@ -182,7 +184,7 @@ struct PayloadCursor
 
 	bool readUInt32BE (uint32_t& value)
 	{
-		if(!fits (4))
+		if (!fits (4))
 			return false;
 		value = (uint32_t (position[0]) << 24) | (uint32_t (position[1]) << 16) | (uint32_t (position[2]) << 8) |
 		        uint32_t (position[3]);
@@ -195,16 +197,16 @@ struct PayloadCursor
 	    On failure the field is left empty, never unterminated. */
 	bool readText (char* field, int32_t fieldSize)
 	{
-		for(int32_t i = 0; i < fieldSize; i++)
+		for (int32_t i = 0; i < fieldSize; i++)
 		{
-			if(!fits (1))
+			if (!fits (1))
 				break;
 			char c = char (*position++);
 			field[i] = c;
-			if(c == 0)
+			if (c == 0)
 				return true;
 		}
-		if(fieldSize > 0)
+		if (fieldSize > 0)
 			field[0] = 0;
 		return false;
 	}

@@ -19,7 +19,7 @@ namespace {
 
 void check (bool condition)
 {
-	if(!condition)
+	if (!condition)
 		std::abort ();
 }
 
@@ -37,7 +37,7 @@ void exercise (EventObject* event, EventQueue& queue)
 
 	EventObject* copy = factory.clone (*again->record ());
 	check (copy != nullptr);
-	if(queue.coalesce (*copy->record ()))
+	if (queue.coalesce (*copy->record ()))
 		copy->release ();
 	else
 		queue.append (copy);
@@ -48,23 +48,23 @@ void exercise (EventObject* event, EventQueue& queue)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-	if(size > 1 << 16)
+	if (size > 1 << 16)
 		return 0;
 	EventFactory& factory = EventFactory::instance ();
 	EventQueue queue;
 
-	if(EventObject* event = factory.readEvent (data, int32_t (size)))
+	if (EventObject* event = factory.readEvent (data, int32_t (size)))
 	{
 		exercise (event, queue);
 		event->release ();
 	}
 
 	PayloadCursor cursor (data, int32_t (size));
-	for(int i = 0; i < 16 && cursor.remaining () > 0; i++)
+	for (int i = 0; i < 16 && cursor.remaining () > 0; i++)
 	{
 		int32_t before = cursor.used ();
 		EventObject* event = factory.readEvent (cursor);
-		if(event == nullptr)
+		if (event == nullptr)
 			break;
 		check (cursor.used () > before && cursor.used () <= int32_t (size));
 		exercise (event, queue);

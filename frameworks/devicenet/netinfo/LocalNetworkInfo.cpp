@@ -14,10 +14,10 @@
 
 bool LocalNetworkInfo::AddressList::differsFrom (const AddressList& other) const
 {
-	if(count != other.count)
+	if (count != other.count)
 		return true;
-	for(int32_t i = 0; i < count; i++)
-		if(!addresses[i].sameHost (other.addresses[i]))
+	for (int32_t i = 0; i < count; i++)
+		if (!addresses[i].sameHost (other.addresses[i]))
 			return true;
 	return false;
 }
@@ -26,13 +26,13 @@ void LocalNetworkInfo::AddressList::toText (char out[kListTextSize]) const
 {
 	out[0] = 0;
 	size_t used = 0;
-	for(int32_t i = 0; i < count; i++)
+	for (int32_t i = 0; i < count; i++)
 	{
 		char address[kAddressTextSize] = {};
 		addressToText (address, addresses[i]);
-		if(used > 0 && used <= kListTextSize - 2)
+		if (used > 0 && used <= kListTextSize - 2)
 			used += std::snprintf (out + used, kListTextSize - used, ";");
-		if(used < kListTextSize - 1)
+		if (used < kListTextSize - 1)
 			std::snprintf (out + used, kListTextSize - used, "eth%d=%s", int (i), address);
 		used = std::strlen (out);
 	}
@@ -51,21 +51,21 @@ LocalNetworkInfo& LocalNetworkInfo::instance ()
 
 const LocalNetworkInfo::AddressList& LocalNetworkInfo::refresh (bool force)
 {
-	if(!force && initialized)
+	if (!force && initialized)
 		return list;
 	initialized = true;
 	AddressList old = list;
 
 	SocketAddress primary; // the any-address
 	AddressList fresh;
-	if(!anyAddressOnly)
+	if (!anyAddressOnly)
 	{
 		getFirstInterfaceAddress (primary);
 		primary.port = 0;
-		if(perInterface)
+		if (perInterface)
 			fresh.count = getSubnetAddresses (fresh.addresses, kMaxAddresses);
 	}
-	if(fresh.count == 0)
+	if (fresh.count == 0)
 	{
 		fresh.addresses[0] = primary;
 		fresh.count = 1;
@@ -77,7 +77,7 @@ const LocalNetworkInfo::AddressList& LocalNetworkInfo::refresh (bool force)
 	addressToText (primaryAddressText, primary);
 	listValid = true;
 
-	if(old.count > 0 && list.differsFrom (old))
+	if (old.count > 0 && list.differsFrom (old))
 	{
 		interfacesChanged = true;
 		char oldText[kListTextSize];
@@ -92,10 +92,10 @@ const LocalNetworkInfo::AddressList& LocalNetworkInfo::refresh (bool force)
 bool LocalNetworkInfo::tick ()
 {
 	interfacesChanged = false;
-	if(listValid)
+	if (listValid)
 	{
 		int32_t counted = tickCount++;
-		if(counted <= refreshPeriod)
+		if (counted <= refreshPeriod)
 			return false;
 	}
 	tickCount = 0;
@@ -106,32 +106,32 @@ bool LocalNetworkInfo::tick ()
 bool LocalNetworkInfo::isLocalAddress (const SocketAddress& address)
 {
 	static const uint8_t kIPv6Loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-	if(address.family == kFamilyIPv4 && address.sameHost (SocketAddress::ipv4 (127, 0, 0, 1)))
+	if (address.family == kFamilyIPv4 && address.sameHost (SocketAddress::ipv4 (127, 0, 0, 1)))
 		return true;
-	if(address.family == kFamilyIPv6 && std::memcmp (address.address, kIPv6Loopback, 16) == 0)
+	if (address.family == kFamilyIPv6 && std::memcmp (address.address, kIPv6Loopback, 16) == 0)
 		return true;
 	const AddressList& current = refresh (false);
-	for(int32_t i = 0; i < current.count; i++)
-		if(current.addresses[i].sameHost (address))
+	for (int32_t i = 0; i < current.count; i++)
+		if (current.addresses[i].sameHost (address))
 			return true;
 	return false;
 }
 
 bool LocalNetworkInfo::isLocalHostName (const char* text)
 {
-	if(text == nullptr)
+	if (text == nullptr)
 		return false;
-	if(std::strcmp (text, "localhost") == 0 || std::strcmp (text, "127.0.0.1") == 0)
+	if (std::strcmp (text, "localhost") == 0 || std::strcmp (text, "127.0.0.1") == 0)
 		return true;
 	char address[kAddressTextSize];
-	if(perInterface)
+	if (perInterface)
 	{
 		Core::Vector<SocketAddress> addresses;
 		getInterfaceAddresses (addresses);
-		if(addresses.isEmpty ())
+		if (addresses.isEmpty ())
 			addresses.add (SocketAddress ()); // the any-address
-		for(const SocketAddress& each : addresses)
-			if(addressToText (address, each) && strcasecmp (text, address) == 0)
+		for (const SocketAddress& each : addresses)
+			if (addressToText (address, each) && strcasecmp (text, address) == 0)
 				return true;
 		return false;
 	}
@@ -144,6 +144,6 @@ void LocalNetworkInfo::getLocalHostText (char* out)
 {
 	SocketAddress first;
 	getFirstInterfaceAddress (first);
-	if(!addressToText (out, first))
+	if (!addressToText (out, first))
 		std::snprintf (out, kAddressTextSize, "0.0.0.0");
 }

@@ -25,7 +25,7 @@ bool samePath (const ParameterEvent& a, const ParameterEvent& b)
 
 bool mergeValue (ParamValueEvent& w, const ParamValueEvent& r)
 {
-	if(!samePath (w, r))
+	if (!samePath (w, r))
 		return false;
 	w.flags = r.flags;
 	w.value = r.value;
@@ -34,7 +34,7 @@ bool mergeValue (ParamValueEvent& w, const ParamValueEvent& r)
 
 bool mergeString (ParamStringEvent& w, const ParamStringEvent& r)
 {
-	if(!samePath (w, r))
+	if (!samePath (w, r))
 		return false;
 	w.flags = r.flags;
 	copyText (w.text, r.text);
@@ -43,7 +43,7 @@ bool mergeString (ParamStringEvent& w, const ParamStringEvent& r)
 
 bool mergeIncrement (ParamIncrementEvent& w, const ParamIncrementEvent& r)
 {
-	if(!samePath (w, r))
+	if (!samePath (w, r))
 		return false;
 	w.step = int16_t (uint16_t (w.step) + uint16_t (r.step));
 	return true;
@@ -51,7 +51,7 @@ bool mergeIncrement (ParamIncrementEvent& w, const ParamIncrementEvent& r)
 
 bool mergeColor (ParamColorEvent& w, const ParamColorEvent& r)
 {
-	if(!samePath (w, r))
+	if (!samePath (w, r))
 		return false;
 	w.color = r.color;
 	return true;
@@ -59,7 +59,7 @@ bool mergeColor (ParamColorEvent& w, const ParamColorEvent& r)
 
 bool mergeRange (ParamRangeEvent& w, const ParamRangeEvent& r)
 {
-	if(!samePath (w, r))
+	if (!samePath (w, r))
 		return false;
 	w.flags = r.flags;
 	w.value = r.value;
@@ -74,7 +74,7 @@ bool mergeRange (ParamRangeEvent& w, const ParamRangeEvent& r)
 
 bool mergeList (ParamListEvent& w, const ParamListEvent& r)
 {
-	if(!samePath (w, r))
+	if (!samePath (w, r))
 		return false;
 	w.flags = r.flags;
 	w.value = r.value;
@@ -86,21 +86,21 @@ bool mergeList (ParamListEvent& w, const ParamListEvent& r)
 template<class R>
 bool mergeMeter (R& w, const R& r, const MeterMergeTable& modes)
 {
-	if(w.meterId != r.meterId || w.subId != r.subId || w.valueCount != r.valueCount || w.groupCount != r.groupCount)
+	if (w.meterId != r.meterId || w.subId != r.subId || w.valueCount != r.valueCount || w.groupCount != r.groupCount)
 		return false;
 	int groups = std::min<int> (w.groupCount, R::kMaxGroups);
-	for(int i = 0; i < groups; i++)
-		if(w.groups[i].target != r.groups[i].target)
+	for (int i = 0; i < groups; i++)
+		if (w.groups[i].target != r.groups[i].target)
 			return false;
 
 	int values = std::min<int> (w.valueCount, R::kMaxValues);
-	switch(modes.getMode (r.meterId))
+	switch (modes.getMode (r.meterId))
 	{
 	case MeterMergeTable::kReplace:
-		std::memcpy (w.values, r.values, values * sizeof(w.values[0]));
+		std::memcpy (w.values, r.values, values * sizeof (w.values[0]));
 		return true;
 	case MeterMergeTable::kKeepPeaks:
-		for(int i = 0; i < values; i++)
+		for (int i = 0; i < values; i++)
 			w.values[i] = std::max (w.values[i], r.values[i]);
 		return true;
 	default:
@@ -110,16 +110,16 @@ bool mergeMeter (R& w, const R& r, const MeterMergeTable& modes)
 
 bool mergeTagged (TaggedValuesEvent& w, const TaggedValuesEvent& r)
 {
-	if(w.tag != r.tag)
+	if (w.tag != r.tag)
 		return false;
 	w.count = r.count;
-	std::memcpy (w.entries, r.entries, sizeof(w.entries));
+	std::memcpy (w.entries, r.entries, sizeof (w.entries));
 	return true;
 }
 
 bool mergeFileStatus (FileStatusEvent& w, const FileStatusEvent& r)
 {
-	if(w.transferId != r.transferId)
+	if (w.transferId != r.transferId)
 		return false;
 	w.rate = r.rate;
 	return true;
@@ -127,7 +127,7 @@ bool mergeFileStatus (FileStatusEvent& w, const FileStatusEvent& r)
 
 bool mergeMidi (MidiShortEvent& w, const MidiShortEvent& r, const MeterMergeTable& table)
 {
-	if(w.tag != r.tag || (w.message & 0xFF) != (r.message & 0xFF))
+	if (w.tag != r.tag || (w.message & 0xFF) != (r.message & 0xFF))
 		return false;
 	MidiMergeHandler* handler = table.getMidiMergeHandler ();
 	return handler != nullptr && handler->merge (&w.message, r.message, r.tag);
@@ -148,7 +148,7 @@ const R& as (const ZqEventRecord& record)
 /** Whether records of this type can be absorbed at all. */
 bool takesPart (const ZqEventRecord& record)
 {
-	switch(record.type)
+	switch (record.type)
 	{
 	case ParamValueEvent::kType:
 	case ParamStringEvent::kType:
@@ -170,7 +170,7 @@ bool takesPart (const ZqEventRecord& record)
 
 bool absorb (ZqEventRecord& w, const ZqEventRecord& r, const MeterMergeTable& table)
 {
-	switch(r.type)
+	switch (r.type)
 	{
 	case ParamValueEvent::kType:
 		return mergeValue (as<ParamValueEvent> (w), as<ParamValueEvent> (r));
@@ -208,7 +208,7 @@ EventQueue::~EventQueue ()
 
 void EventQueue::append (EventObject* event)
 {
-	if(event == nullptr)
+	if (event == nullptr)
 		return;
 	Core::Threads::ScopedLock lock (mutex);
 	event->next = nullptr;
@@ -221,10 +221,10 @@ EventObject* EventQueue::pop ()
 {
 	Core::Threads::ScopedLock lock (mutex);
 	EventObject* event = head;
-	if(event == nullptr)
+	if (event == nullptr)
 		return nullptr;
 	__atomic_store_n (&head, event->next, __ATOMIC_RELEASE);
-	if(head != nullptr)
+	if (head != nullptr)
 		head->previous = &head;
 	else
 		tail = nullptr;
@@ -236,7 +236,7 @@ EventObject* EventQueue::pop ()
 void EventQueue::clear ()
 {
 	// Each event is released outside the mutex.
-	while(EventObject* event = pop ())
+	while (EventObject* event = pop ())
 		event->release ();
 }
 
@@ -247,17 +247,17 @@ bool EventQueue::coalesce (const ZqEventRecord& record)
 
 bool EventQueue::coalesce (const ZqEventRecord& record, const MeterMergeTable& meterModes)
 {
-	if(!takesPart (record))
+	if (!takesPart (record))
 		return false;
 
 	// The oldest waiting event that matches absorbs the record.
 	Core::Threads::ScopedLock lock (mutex);
-	for(EventObject* event = head; event != nullptr; event = event->next)
+	for (EventObject* event = head; event != nullptr; event = event->next)
 	{
 		ZqEventRecord* waiting = event->record ();
-		if(waiting->type != record.type || waiting->a != record.a || waiting->b != record.b)
+		if (waiting->type != record.type || waiting->a != record.a || waiting->b != record.b)
 			continue;
-		if(absorb (*waiting, record, meterModes))
+		if (absorb (*waiting, record, meterModes))
 			return true;
 	}
 	return false;

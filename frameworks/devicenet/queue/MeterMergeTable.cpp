@@ -11,13 +11,13 @@ int32_t MeterMergeTable::setMode (uint32_t meterId, uint32_t mode)
 {
 	Core::Threads::ScopedLock lock (writeLock);
 	int32_t n = count.load ();
-	for(int32_t i = 0; i < n; i++)
-		if(entries[i].meterId.load () == meterId)
+	for (int32_t i = 0; i < n; i++)
+		if (entries[i].meterId.load () == meterId)
 		{
 			entries[i].mode.store (mode);
 			return kZQOk;
 		}
-	if(n >= kMaxEntries)
+	if (n >= kMaxEntries)
 		return kZQTooLarge;
 	entries[n].meterId.store (meterId);
 	entries[n].mode.store (mode);
@@ -28,8 +28,8 @@ int32_t MeterMergeTable::setMode (uint32_t meterId, uint32_t mode)
 uint32_t MeterMergeTable::getMode (uint32_t meterId) const
 {
 	int32_t n = count.load ();
-	for(int32_t i = 0; i < n; i++)
-		if(entries[i].meterId.load () == meterId)
+	for (int32_t i = 0; i < n; i++)
+		if (entries[i].meterId.load () == meterId)
 			return entries[i].mode.load ();
 	return kNoMerge;
 }

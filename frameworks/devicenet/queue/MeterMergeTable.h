@@ -21,8 +21,8 @@ public:
 	enum Mode : uint32_t
 	{
 		kNoMerge = 0,
-		kKeepPeaks = 1,   ///< each waiting value becomes the larger of the two
-		kReplace = 2      ///< the new values replace the waiting ones
+		kKeepPeaks = 1, ///< each waiting value becomes the larger of the two
+		kReplace = 2    ///< the new values replace the waiting ones
 	};
 
 	/** The table of the process. */
@@ -46,7 +46,7 @@ private:
 		std::atomic<uint32_t> mode {0};
 	};
 
-	Core::Threads::Mutex writeLock;  ///< orders writers only
+	Core::Threads::Mutex writeLock; ///< orders writers only
 	Entry entries[kMaxEntries];
 	std::atomic<int32_t> count {0};
 	std::atomic<MidiMergeHandler*> midiHandler {nullptr};

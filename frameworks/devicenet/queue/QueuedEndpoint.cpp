@@ -11,9 +11,9 @@ QueuedEndpoint::~QueuedEndpoint () = default;
 
 int32_t QueuedEndpoint::onEvent (EventObject* event, ZqEventRecord* record)
 {
-	if(event == nullptr)
+	if (event == nullptr)
 		return 1;
-	if(queue.coalesce (record != nullptr ? *record : *event->record ()))
+	if (queue.coalesce (record != nullptr ? *record : *event->record ()))
 		event->release ();
 	else
 		queue.append (event);
@@ -22,10 +22,10 @@ int32_t QueuedEndpoint::onEvent (EventObject* event, ZqEventRecord* record)
 
 int32_t QueuedEndpoint::post (const ZqEventRecord& record)
 {
-	if(queue.coalesce (record))
+	if (queue.coalesce (record))
 		return 1;
 	EventObject* copy = EventFactory::instance ().clone (record);
-	if(copy == nullptr)
+	if (copy == nullptr)
 		return 0;
 	queue.append (copy);
 	return 1;

@@ -10,7 +10,7 @@
 
 class NetworkActivityManager;
 
-class QueuedEndpoint : public IEndpoint
+class QueuedEndpoint: public IEndpoint
 {
 public:
 	explicit QueuedEndpoint (int32_t statisticsIndex);

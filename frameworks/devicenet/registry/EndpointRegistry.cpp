@@ -11,7 +11,7 @@ EndpointRegistry::EndpointRegistry ()
   usedBits (kBitmapGrowth / 32)
 {
 	bool made = true;
-	for(int32_t i = 0; i < kBitmapGrowth / 32; i++)
+	for (int32_t i = 0; i < kBitmapGrowth / 32; i++)
 		made = usedBits.add (0) && made;
 	bitLength = made ? kBitmapGrowth : 0;
 }
@@ -24,10 +24,10 @@ EndpointRegistry::~EndpointRegistry ()
 int32_t EndpointRegistry::allocateId ()
 {
 	int32_t words = bitLength / 32;
-	for(int32_t w = 0; w < words; w++)
+	for (int32_t w = 0; w < words; w++)
 	{
 		uint32_t bits = usedBits[w];
-		if(bits == 0xFFFFFFFFu)
+		if (bits == 0xFFFFFFFFu)
 			continue;
 		int bit = __builtin_ctz (~bits);
 		usedBits[w] = bits | (1u << bit);
@@ -35,10 +35,10 @@ int32_t EndpointRegistry::allocateId ()
 	}
 
 	// All taken: lengthen the bitmap and take the first new bit.
-	for(int32_t i = 0; i < kBitmapGrowth / 32; i++)
-		if(!usedBits.add (0))
+	for (int32_t i = 0; i < kBitmapGrowth / 32; i++)
+		if (!usedBits.add (0))
 		{
-			while(usedBits.count () > words)
+			while (usedBits.count () > words)
 				usedBits.removeAt (usedBits.count () - 1);
 			return 0;
 		}
@@ -50,7 +50,7 @@ int32_t EndpointRegistry::allocateId ()
 void EndpointRegistry::freeId (int32_t id)
 {
 	int32_t index = id - kBaseId;
-	if(index >= 0 && index < bitLength)
+	if (index >= 0 && index < bitLength)
 		usedBits[index / 32] &= ~(1u << (index % 32));
 }
 
@@ -58,7 +58,7 @@ int32_t EndpointRegistry::registerEndpoint (IEndpoint* endpoint, bool listed)
 {
 	Core::Threads::ScopedLock lock (mutex);
 	int32_t id = allocateId ();
-	if(id == 0)
+	if (id == 0)
 		return 0;
 
 	// An id whose pair could not be stored is given back, never handed out
@@ -66,13 +66,13 @@ int32_t EndpointRegistry::registerEndpoint (IEndpoint* endpoint, bool listed)
 	Entry entry;
 	entry.id = id;
 	entry.endpoint = endpoint;
-	if(!buckets[bucketOf (uint32_t (id))].add (entry))
+	if (!buckets[bucketOf (uint32_t (id))].add (entry))
 	{
 		freeId (id);
 		return 0;
 	}
 	entryCount++;
-	if(listed)
+	if (listed)
 		listedIds.add (id);
 	return id;
 }
@@ -83,8 +83,8 @@ bool EndpointRegistry::unregisterId (int32_t id)
 	freeId (id);
 	listedIds.remove (id);
 	Bucket& bucket = buckets[bucketOf (uint32_t (id))];
-	for(int32_t i = 0; i < bucket.count (); i++)
-		if(bucket[i].id == id)
+	for (int32_t i = 0; i < bucket.count (); i++)
+		if (bucket[i].id == id)
 		{
 			bucket.removeAt (i);
 			entryCount--;
@@ -96,9 +96,9 @@ bool EndpointRegistry::unregisterId (int32_t id)
 bool EndpointRegistry::unregisterEndpoint (IEndpoint* endpoint)
 {
 	Core::Threads::ScopedLock lock (mutex);
-	for(Bucket& bucket : buckets)
-		for(int32_t i = 0; i < bucket.count (); i++)
-			if(bucket[i].endpoint == endpoint)
+	for (Bucket& bucket : buckets)
+		for (int32_t i = 0; i < bucket.count (); i++)
+			if (bucket[i].endpoint == endpoint)
 				return unregisterId (bucket[i].id);
 	return false;
 }
@@ -113,8 +113,8 @@ IEndpoint* EndpointRegistry::lookup (int32_t id)
 {
 	Core::Threads::ScopedLock lock (mutex);
 	Bucket& bucket = buckets[bucketOf (uint32_t (id))];
-	for(int32_t i = 0; i < bucket.count (); i++)
-		if(bucket[i].id == id)
+	for (int32_t i = 0; i < bucket.count (); i++)
+		if (bucket[i].id == id)
 			return bucket[i].endpoint;
 	return nullptr;
 }
@@ -126,19 +126,19 @@ void EndpointRegistry::post (EventObject* event)
 
 void EndpointRegistry::drain ()
 {
-	while(EventObject* event = queue.pop ())
+	while (EventObject* event = queue.pop ())
 		dispatch (event);
 }
 
 void EndpointRegistry::dispatch (EventObject* event)
 {
-	if(event == nullptr)
+	if (event == nullptr)
 		return;
 	// The mutex stays held while the endpoint runs; it may register or
 	// unregister endpoints, as the mutex is recursive.
 	Core::Threads::ScopedLock lock (mutex);
 	ZqEventRecord* record = event->record ();
 	IEndpoint* endpoint = lookup (int32_t (record->b));
-	if(endpoint == nullptr || endpoint->onEvent (event, record) != 1)
+	if (endpoint == nullptr || endpoint->onEvent (event, record) != 1)
 		event->release ();
 }

@@ -61,7 +61,7 @@ private:
 	};
 
 	/** The pairs of the ids of one bucket, in order of registration. */
-	struct Bucket : Core::Vector<Entry>
+	struct Bucket: Core::Vector<Entry>
 	{
 		Bucket ()
 		: Core::Vector<Entry> (5)

@@ -28,15 +28,16 @@ const char* orEmpty (const char* text)
 /** "_<word>._tcp." or "_<word>._udp."; false when the word is missing or the text does not fit. */
 bool formatServiceType (char (&type)[kTxtValueSize], const DnsSdServiceInfo& info)
 {
-	if(info.serviceWord == nullptr)
+	if (info.serviceWord == nullptr)
 		return false;
-	int written = std::snprintf (type, sizeof(type), "_%s._%s.", info.serviceWord,
+	int written = std::snprintf (type, sizeof (type), "_%s._%s.", info.serviceWord,
 	                             info.protocol == kDnsSdProtocolTcp ? "tcp" : "udp");
-	return written > 0 && size_t (written) < sizeof(type);
+	return written > 0 && size_t (written) < sizeof (type);
 }
 
 /** The word, protocol and instance name of a reply's service; the word's text is kept in word. */
-void describeService (DnsSdServiceInfo& info, char (&word)[kTxtValueSize], const char* serviceType, const char* instanceName)
+void describeService (DnsSdServiceInfo& info, char (&word)[kTxtValueSize], const char* serviceType,
+                      const char* instanceName)
 {
 	DnsSdReplies::parseServiceType (word, info.protocol, serviceType);
 	info.serviceWord = word;
@@ -77,11 +78,11 @@ bool dnsSdBrowse (DnsSdServiceRef& ref, const DnsSdServiceInfo& type, IDnsSdBrow
 {
 	ref = nullptr;
 	char typeText[kTxtValueSize];
-	if(!formatServiceType (typeText, type))
+	if (!formatServiceType (typeText, type))
 		return false;
 	DNSServiceRef platformRef = nullptr;
 	DNSServiceErrorType result = DNSServiceBrowse (&platformRef, 0, 0, typeText, nullptr, onBrowseReply, listener);
-	if(result != kDNSServiceErr_NoError)
+	if (result != kDNSServiceErr_NoError)
 		return false;
 	ref = toHandle (platformRef);
 	return true;
@@ -91,15 +92,15 @@ bool dnsSdRegister (DnsSdServiceRef& ref, const DnsSdServiceInfo& service, IDnsS
 {
 	ref = nullptr;
 	char typeText[kTxtValueSize];
-	if(!formatServiceType (typeText, service))
+	if (!formatServiceType (typeText, service))
 		return false;
 	uint16_t txtLength = service.txt ? service.txt->length : 0;
 	const void* txtBytes = txtLength > 0 ? service.txt->bytes : nullptr;
 	DNSServiceRef platformRef = nullptr;
 	DNSServiceErrorType result =
-	    DNSServiceRegister (&platformRef, 0, 0, service.instanceName, typeText, nullptr, service.host,
+		DNSServiceRegister (&platformRef, 0, 0, service.instanceName, typeText, nullptr, service.host,
 	                        htons (service.port), txtLength, txtBytes, onRegisterReply, listener);
-	if(result != kDNSServiceErr_NoError)
+	if (result != kDNSServiceErr_NoError)
 		return false;
 	ref = toHandle (platformRef);
 	return true;
@@ -107,7 +108,7 @@ bool dnsSdRegister (DnsSdServiceRef& ref, const DnsSdServiceInfo& service, IDnsS
 
 void dnsSdRelease (DnsSdServiceRef ref)
 {
-	if(ref)
+	if (ref)
 		DNSServiceRefDeallocate (toPlatform (ref));
 }
 
@@ -116,27 +117,27 @@ bool dnsSdProcess (const DnsSdServiceRef refs[], int32_t count)
 	// poll rather than select: a descriptor number beyond select's fixed set
 	// size must not write past it.
 	static constexpr int32_t kMaxRefs = 64;
-	if(refs == nullptr || count <= 0)
+	if (refs == nullptr || count <= 0)
 		return false;
 	bool processed = false;
-	for(int32_t first = 0; first < count; first += kMaxRefs)
+	for (int32_t first = 0; first < count; first += kMaxRefs)
 	{
 		pollfd entries[kMaxRefs];
 		int32_t indexOf[kMaxRefs];
 		nfds_t used = 0;
-		for(int32_t i = first; i < count && i < first + kMaxRefs; i++)
+		for (int32_t i = first; i < count && i < first + kMaxRefs; i++)
 		{
 			int descriptor = refs[i] ? DNSServiceRefSockFD (toPlatform (refs[i])) : -1;
-			if(descriptor < 0)
+			if (descriptor < 0)
 				continue;
 			entries[used] = {descriptor, POLLIN, 0};
 			indexOf[used] = i;
 			used++;
 		}
-		if(used == 0 || ::poll (entries, used, 0) <= 0)
+		if (used == 0 || ::poll (entries, used, 0) <= 0)
 			continue;
-		for(nfds_t e = 0; e < used; e++)
-			if(entries[e].revents & (POLLIN | POLLERR | POLLHUP))
+		for (nfds_t e = 0; e < used; e++)
+			if (entries[e].revents & (POLLIN | POLLERR | POLLHUP))
 			{
 				DNSServiceProcessResult (toPlatform (refs[indexOf[e]]));
 				processed = true;
@@ -159,7 +160,7 @@ const uint32_t DnsSdReplies::kFlagAdd = kDNSServiceFlagsAdd;
 void DnsSdReplies::parseServiceType (char word[kTxtValueSize], int32_t& protocol, const char* serviceType)
 {
 	char type[kTxtValueSize];
-	std::snprintf (type, sizeof(type), "%s", orEmpty (serviceType));
+	std::snprintf (type, sizeof (type), "%s", orEmpty (serviceType));
 	protocol = std::strstr (type, "._tcp") ? kDnsSdProtocolTcp : kDnsSdProtocolUdp;
 	const char* start = type[0] ? type + 1 : type;
 	const char* dot = std::strchr (start, '.');
@@ -173,18 +174,18 @@ void DnsSdReplies::browseReply (DnsSdServiceRef ref, uint32_t flags, uint32_t in
                                 void* listenerContext)
 {
 	IDnsSdBrowseListener* listener = static_cast<IDnsSdBrowseListener*> (listenerContext);
-	if(errorCode != kDNSServiceErr_NoError || listener == nullptr)
+	if (errorCode != kDNSServiceErr_NoError || listener == nullptr)
 		return;
 
-	if(flags & kFlagAdd)
+	if (flags & kFlagAdd)
 	{
 		// Resolved at once: this waits for the platform's one answer.
-		if(serviceName == nullptr || serviceType == nullptr || domain == nullptr)
+		if (serviceName == nullptr || serviceType == nullptr || domain == nullptr)
 			return;
 		ResolveContext context {listener, ref, serviceName, serviceType};
 		DNSServiceRef resolveRef = nullptr;
-		if(DNSServiceResolve (&resolveRef, 0, interfaceIndex, serviceName, serviceType, domain, onResolveReply,
-		                      &context) != kDNSServiceErr_NoError)
+		if (DNSServiceResolve (&resolveRef, 0, interfaceIndex, serviceName, serviceType, domain, onResolveReply,
+		                       &context) != kDNSServiceErr_NoError)
 			return;
 		DNSServiceProcessResult (resolveRef);
 		DNSServiceRefDeallocate (resolveRef);
@@ -202,7 +203,7 @@ void DnsSdReplies::resolveReply (DnsSdServiceRef, uint32_t, uint32_t, int32_t er
                                  const uint8_t* txtBytes, void* resolveContext)
 {
 	const ResolveContext* context = static_cast<const ResolveContext*> (resolveContext);
-	if(errorCode != kDNSServiceErr_NoError || context == nullptr || context->listener == nullptr)
+	if (errorCode != kDNSServiceErr_NoError || context == nullptr || context->listener == nullptr)
 		return;
 
 	char word[kTxtValueSize];
@@ -219,9 +220,9 @@ void DnsSdReplies::registerReply (DnsSdServiceRef ref, uint32_t, int32_t errorCo
                                   const char* serviceType, const char*, void* listenerContext)
 {
 	IDnsSdRegisterListener* listener = static_cast<IDnsSdRegisterListener*> (listenerContext);
-	if(listener == nullptr)
+	if (listener == nullptr)
 		return;
-	if(errorCode != kDNSServiceErr_NoError)
+	if (errorCode != kDNSServiceErr_NoError)
 	{
 		listener->registrationFailed (ref, errorCode);
 		return;

@@ -26,12 +26,12 @@ enum : int32_t
 /** What the wrappers take and hand to their listeners. */
 struct DnsSdServiceInfo
 {
-	const char* serviceWord = nullptr;		///< e.g. "kestrova-zqnet"
+	const char* serviceWord = nullptr; ///< e.g. "kestrova-zqnet"
 	int32_t protocol = kDnsSdProtocolTcp;
 	const char* instanceName = nullptr;
-	const char* host = nullptr;				///< target host of a resolved service; optional when registering
-	uint16_t port = 0;						///< host byte order
-	const TxtRecordReader* txt = nullptr;	///< optional when registering
+	const char* host = nullptr;           ///< target host of a resolved service; optional when registering
+	uint16_t port = 0;                    ///< host byte order
+	const TxtRecordReader* txt = nullptr; ///< optional when registering
 };
 
 class IDnsSdBrowseListener

@@ -9,12 +9,12 @@
 
 bool NamedSemaphore::create (const char* semaphoreName)
 {
-	if(handle || semaphoreName == nullptr)
+	if (handle || semaphoreName == nullptr)
 		return false;
 	char systemName[kNameSize];
 	SharedMemory::makeSystemName (systemName, semaphoreName);
 	sem_t* result = ::sem_open (systemName, O_CREAT, S_IRUSR | S_IWUSR, 0u);
-	if(result == SEM_FAILED)
+	if (result == SEM_FAILED)
 		return false;
 	handle = result;
 	std::snprintf (name, kNameSize, "%s", systemName);
@@ -24,12 +24,12 @@ bool NamedSemaphore::create (const char* semaphoreName)
 
 bool NamedSemaphore::open (const char* semaphoreName)
 {
-	if(handle || semaphoreName == nullptr)
+	if (handle || semaphoreName == nullptr)
 		return false;
 	char systemName[kNameSize];
 	SharedMemory::makeSystemName (systemName, semaphoreName);
 	sem_t* result = ::sem_open (systemName, 0);
-	if(result == SEM_FAILED)
+	if (result == SEM_FAILED)
 		return false;
 	handle = result;
 	std::snprintf (name, kNameSize, "%s", systemName);
@@ -39,23 +39,23 @@ bool NamedSemaphore::open (const char* semaphoreName)
 
 void NamedSemaphore::wait ()
 {
-	if(handle)
-		while(::sem_wait (handle) != 0 && errno == EINTR)
+	if (handle)
+		while (::sem_wait (handle) != 0 && errno == EINTR)
 			;
 }
 
 void NamedSemaphore::post ()
 {
-	if(handle)
+	if (handle)
 		::sem_post (handle);
 }
 
 void NamedSemaphore::close ()
 {
-	if(handle == nullptr)
+	if (handle == nullptr)
 		return;
 	::sem_close (handle);
-	if(created)
+	if (created)
 		::sem_unlink (name);
 	handle = nullptr;
 	created = false;

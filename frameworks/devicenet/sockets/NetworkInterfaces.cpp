@@ -12,10 +12,10 @@ namespace {
 
 bool getIPv4 (SocketAddress& address, const sockaddr* platformAddress)
 {
-	if(platformAddress == nullptr || platformAddress->sa_family != AF_INET)
+	if (platformAddress == nullptr || platformAddress->sa_family != AF_INET)
 		return false;
 	SocketAddress result;
-	if(!fromPlatformAddress (result, platformAddress, sizeof(sockaddr_in)))
+	if (!fromPlatformAddress (result, platformAddress, sizeof (sockaddr_in)))
 		return false;
 	result.port = 0;
 	address = result;
@@ -31,7 +31,7 @@ bool getIPv4 (SocketAddress& address, const sockaddr* platformAddress)
 bool InterfaceIterator::begin ()
 {
 	end ();
-	if(getifaddrs (&list) != 0)
+	if (getifaddrs (&list) != 0)
 	{
 		list = nullptr;
 		return false;
@@ -43,30 +43,30 @@ bool InterfaceIterator::begin ()
 const ifaddrs* InterfaceIterator::next ()
 {
 	const ifaddrs* entry = current;
-	if(current)
+	if (current)
 		current = current->ifa_next;
 	return entry;
 }
 
 const ifaddrs* InterfaceIterator::nextQualified (SocketAddress& address)
 {
-	while(const ifaddrs* entry = next ())
-		if(qualifies (entry) && getAddress (address, entry))
+	while (const ifaddrs* entry = next ())
+		if (qualifies (entry) && getAddress (address, entry))
 			return entry;
 	return nullptr;
 }
 
 void InterfaceIterator::end ()
 {
-	if(list)
+	if (list)
 		freeifaddrs (list);
 	list = current = nullptr;
 }
 
 bool InterfaceIterator::qualifies (const ifaddrs* entry)
 {
-	return entry && entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET
-		&& (entry->ifa_flags & IFF_RUNNING) && !(entry->ifa_flags & IFF_LOOPBACK);
+	return entry && entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET && (entry->ifa_flags & IFF_RUNNING) &&
+	       !(entry->ifa_flags & IFF_LOOPBACK);
 }
 
 bool InterfaceIterator::getAddress (SocketAddress& address, const ifaddrs* entry)
@@ -90,20 +90,20 @@ bool getFirstInterfaceAddress (SocketAddress& address)
 void getInterfaceAddresses (Core::Vector<SocketAddress>& addresses)
 {
 	InterfaceIterator iterator;
-	if(!iterator.begin ())
+	if (!iterator.begin ())
 		return;
 	SocketAddress address;
-	while(iterator.nextQualified (address))
+	while (iterator.nextQualified (address))
 		addresses.add (address);
 }
 
 int32_t getInterfaceAddresses (SocketAddress addresses[], int32_t maxCount)
 {
 	InterfaceIterator iterator;
-	if(!iterator.begin ())
+	if (!iterator.begin ())
 		return 0;
 	int32_t count = 0;
-	while(count < maxCount && iterator.nextQualified (addresses[count]))
+	while (count < maxCount && iterator.nextQualified (addresses[count]))
 		count++;
 	return count;
 }
@@ -111,21 +111,21 @@ int32_t getInterfaceAddresses (SocketAddress addresses[], int32_t maxCount)
 int32_t getSubnetAddresses (SocketAddress addresses[], int32_t maxCount)
 {
 	InterfaceIterator iterator;
-	if(!iterator.begin ())
+	if (!iterator.begin ())
 		return 0;
 	int32_t count = 0;
 	SocketAddress address, mask;
-	while(count < maxCount)
+	while (count < maxCount)
 	{
 		const ifaddrs* entry = iterator.nextQualified (address);
-		if(entry == nullptr)
+		if (entry == nullptr)
 			break;
-		if(!InterfaceIterator::getNetmask (mask, entry))
+		if (!InterfaceIterator::getNetmask (mask, entry))
 			continue;
 		bool known = false;
-		for(int32_t i = 0; i < count && !known; i++)
+		for (int32_t i = 0; i < count && !known; i++)
 			known = isSameSubnet (addresses[i], address, mask);
-		if(!known)
+		if (!known)
 			addresses[count++] = address;
 	}
 	return count;
@@ -133,11 +133,11 @@ int32_t getSubnetAddresses (SocketAddress addresses[], int32_t maxCount)
 
 bool isSameSubnet (const SocketAddress& a, const SocketAddress& b, const SocketAddress& mask)
 {
-	if(a.family != b.family || a.family != mask.family)
+	if (a.family != b.family || a.family != mask.family)
 		return false;
 	int32_t bytes = a.family == kFamilyIPv4 ? 4 : 16;
-	for(int32_t i = 0; i < bytes; i++)
-		if(((a.address[i] ^ b.address[i]) & mask.address[i]) != 0)
+	for (int32_t i = 0; i < bytes; i++)
+		if (((a.address[i] ^ b.address[i]) & mask.address[i]) != 0)
 			return false;
 	return true;
 }
@@ -145,11 +145,11 @@ bool isSameSubnet (const SocketAddress& a, const SocketAddress& b, const SocketA
 bool getInterfaceName (char* out, const SocketAddress& ipv4)
 {
 	InterfaceIterator iterator;
-	if(out == nullptr || !iterator.begin ())
+	if (out == nullptr || !iterator.begin ())
 		return false;
 	SocketAddress address;
-	while(const ifaddrs* entry = iterator.nextQualified (address))
-		if(address.sameHost (ipv4) && entry->ifa_name)
+	while (const ifaddrs* entry = iterator.nextQualified (address))
+		if (address.sameHost (ipv4) && entry->ifa_name)
 		{
 			std::snprintf (out, kInterfaceNameSize, "%s", entry->ifa_name);
 			return true;
@@ -161,20 +161,20 @@ bool getHardwareAddress (uint8_t out[6])
 {
 	std::memset (out, 0, 6);
 	InterfaceIterator iterator;
-	if(!iterator.begin ())
+	if (!iterator.begin ())
 		return false;
 	// Link-layer entries come as packet addresses here. The loopback carries
 	// a hardware address of six zero bytes, which names no hardware: skipped.
-	while(const ifaddrs* entry = iterator.next ())
+	while (const ifaddrs* entry = iterator.next ())
 	{
-		if(entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET || (entry->ifa_flags & IFF_LOOPBACK))
+		if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET || (entry->ifa_flags & IFF_LOOPBACK))
 			continue;
 		sockaddr_ll link;
-		std::memcpy (&link, entry->ifa_addr, sizeof(link));
-		if(link.sll_halen < 6)
+		std::memcpy (&link, entry->ifa_addr, sizeof (link));
+		if (link.sll_halen < 6)
 			continue;
 		static const uint8_t kZero[6] = {};
-		if(std::memcmp (link.sll_addr, kZero, 6) == 0)
+		if (std::memcmp (link.sll_addr, kZero, 6) == 0)
 			continue;
 		std::memcpy (out, link.sll_addr, 6);
 		return true;
@@ -185,16 +185,16 @@ bool getHardwareAddress (uint8_t out[6])
 void formatHardwareAddress (char* text, const uint8_t bytes[6])
 {
 	size_t used = std::strlen (text);
-	if(used >= size_t (kHardwareAddressTextSize - 1))
+	if (used >= size_t (kHardwareAddressTextSize - 1))
 		return;
-	std::snprintf (text + used, kHardwareAddressTextSize - used, "%02X:%02X:%02X:%02X:%02X:%02X",
-	               bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
+	std::snprintf (text + used, kHardwareAddressTextSize - used, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1],
+	               bytes[2], bytes[3], bytes[4], bytes[5]);
 }
 
 bool formatHardwareAddress (char* text)
 {
 	uint8_t bytes[6];
-	if(!getHardwareAddress (bytes))
+	if (!getHardwareAddress (bytes))
 		return false;
 	formatHardwareAddress (text, bytes);
 	return true;

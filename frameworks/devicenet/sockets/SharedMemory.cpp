@@ -14,13 +14,13 @@ void SharedMemory::makeSystemName (char out[kNameSize], const char* name)
 
 bool SharedMemory::create (const char* objectName, uint32_t objectSize, bool shareWithOthers)
 {
-	if(mapped || descriptor != -1 || objectName == nullptr)
+	if (mapped || descriptor != -1 || objectName == nullptr)
 		return false;
 	char systemName[kNameSize];
 	makeSystemName (systemName, objectName);
 	mode_t permission = shareWithOthers ? (S_IRUSR | S_IWUSR | S_IROTH | S_IWOTH) : (S_IRUSR | S_IWUSR);
 	descriptor = ::shm_open (systemName, O_RDWR | O_CREAT, permission);
-	if(descriptor < 0)
+	if (descriptor < 0)
 	{
 		descriptor = -1;
 		return false;
@@ -33,12 +33,12 @@ bool SharedMemory::create (const char* objectName, uint32_t objectSize, bool sha
 
 bool SharedMemory::open (const char* objectName, uint32_t objectSize)
 {
-	if(mapped || descriptor != -1 || objectName == nullptr)
+	if (mapped || descriptor != -1 || objectName == nullptr)
 		return false;
 	char systemName[kNameSize];
 	makeSystemName (systemName, objectName);
 	descriptor = ::shm_open (systemName, O_RDWR, 0);
-	if(descriptor < 0)
+	if (descriptor < 0)
 	{
 		descriptor = -1;
 		return false;
@@ -52,7 +52,7 @@ bool SharedMemory::map (uint32_t objectSize)
 {
 	size = objectSize;
 	void* region = ::mmap (nullptr, objectSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-	if(region == MAP_FAILED)
+	if (region == MAP_FAILED)
 		return false;
 	mapped = region;
 	return true;
@@ -60,9 +60,9 @@ bool SharedMemory::map (uint32_t objectSize)
 
 void SharedMemory::close ()
 {
-	if(mapped)
+	if (mapped)
 		::munmap (mapped, size);
-	if(descriptor != -1)
+	if (descriptor != -1)
 		::close (descriptor);
 	mapped = nullptr;
 	descriptor = -1;

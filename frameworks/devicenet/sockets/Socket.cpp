@@ -22,8 +22,8 @@ bool isPending (int code, bool countTimeout)
 bool hasSocketError (int descriptor)
 {
 	int value = 0;
-	socklen_t length = sizeof(value);
-	if(getsockopt (descriptor, SOL_SOCKET, SO_ERROR, &value, &length) != 0)
+	socklen_t length = sizeof (value);
+	if (getsockopt (descriptor, SOL_SOCKET, SO_ERROR, &value, &length) != 0)
 		return true;
 	return value != 0;
 }
@@ -35,7 +35,7 @@ int pollOne (int descriptor, short events, int32_t milliseconds, short& returned
 	int count;
 	do
 		count = ::poll (&entry, 1, milliseconds < 0 ? -1 : milliseconds);
-	while(count < 0 && errno == EINTR);
+	while (count < 0 && errno == EINTR);
 	returned = entry.revents;
 	return count;
 }
@@ -51,7 +51,7 @@ const short kErrorEvents = POLLERR | POLLHUP | POLLNVAL;
 Socket::Socket (int32_t family, int32_t type, int32_t protocol)
 {
 	descriptor = ::socket (family, type, protocol);
-	if(descriptor < 0)
+	if (descriptor < 0)
 	{
 		error = errno;
 		descriptor = -1;
@@ -69,25 +69,25 @@ Socket::~Socket ()
 
 void Socket::close ()
 {
-	if(connected)
+	if (connected)
 		::shutdown (descriptor, SHUT_RDWR);
 	connected = false;
-	if(descriptor != -1)
+	if (descriptor != -1)
 		::close (descriptor);
 	descriptor = -1;
 }
 
 bool Socket::disconnect ()
 {
-	if(!connected)
+	if (!connected)
 		return true;
-	if(::shutdown (descriptor, SHUT_RDWR) == 0)
+	if (::shutdown (descriptor, SHUT_RDWR) == 0)
 	{
 		connected = false;
 		return true;
 	}
 	error = errno;
-	if(isPending (error, true) || error == ENOTCONN || error == EHOSTDOWN)
+	if (isPending (error, true) || error == ENOTCONN || error == EHOSTDOWN)
 	{
 		connected = false;
 		return true;
@@ -97,16 +97,16 @@ bool Socket::disconnect ()
 
 bool Socket::connect (const SocketAddress& address)
 {
-	if(connected)
+	if (connected)
 		return false;
 	sockaddr_storage storage;
-	int32_t length = sizeof(storage);
-	if(!toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address))
+	int32_t length = sizeof (storage);
+	if (!toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address))
 		return false;
-	if(::connect (descriptor, reinterpret_cast<sockaddr*> (&storage), socklen_t (length)) != 0)
+	if (::connect (descriptor, reinterpret_cast<sockaddr*> (&storage), socklen_t (length)) != 0)
 	{
 		error = errno;
-		if(!isPending (error, true))
+		if (!isPending (error, true))
 			return false;
 	}
 	connected = true;
@@ -116,17 +116,17 @@ bool Socket::connect (const SocketAddress& address)
 bool Socket::bind (const SocketAddress& address)
 {
 	sockaddr_storage storage;
-	int32_t length = sizeof(storage);
-	if(!toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address))
+	int32_t length = sizeof (storage);
+	if (!toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address))
 		return false;
-	if(::bind (descriptor, reinterpret_cast<sockaddr*> (&storage), socklen_t (length)) != 0)
+	if (::bind (descriptor, reinterpret_cast<sockaddr*> (&storage), socklen_t (length)) != 0)
 		return readError ();
 	return true;
 }
 
 bool Socket::listen (int32_t backlog)
 {
-	if(::listen (descriptor, backlog) != 0)
+	if (::listen (descriptor, backlog) != 0)
 		return readError ();
 	return true;
 }
@@ -134,7 +134,7 @@ bool Socket::listen (int32_t backlog)
 int32_t Socket::accept ()
 {
 	int32_t result = ::accept (descriptor, nullptr, nullptr);
-	if(result < 0)
+	if (result < 0)
 	{
 		error = errno;
 		return -1;
@@ -145,8 +145,8 @@ int32_t Socket::accept ()
 bool Socket::getLocalAddress (SocketAddress& address) const
 {
 	sockaddr_storage storage;
-	socklen_t length = sizeof(storage);
-	if(::getsockname (descriptor, reinterpret_cast<sockaddr*> (&storage), &length) != 0)
+	socklen_t length = sizeof (storage);
+	if (::getsockname (descriptor, reinterpret_cast<sockaddr*> (&storage), &length) != 0)
 		return false;
 	return fromPlatformAddress (address, reinterpret_cast<sockaddr*> (&storage), int32_t (length));
 }
@@ -154,8 +154,8 @@ bool Socket::getLocalAddress (SocketAddress& address) const
 bool Socket::getPeerAddress (SocketAddress& address) const
 {
 	sockaddr_storage storage;
-	socklen_t length = sizeof(storage);
-	if(::getpeername (descriptor, reinterpret_cast<sockaddr*> (&storage), &length) != 0)
+	socklen_t length = sizeof (storage);
+	if (::getpeername (descriptor, reinterpret_cast<sockaddr*> (&storage), &length) != 0)
 		return false;
 	return fromPlatformAddress (address, reinterpret_cast<sockaddr*> (&storage), int32_t (length));
 }
@@ -164,29 +164,42 @@ bool Socket::setOption (int32_t code, int32_t value)
 {
 	int level = SOL_SOCKET;
 	int name = 0;
-	switch(code)
+	switch (code)
 	{
-	case kSocketNonBlocking :
-		{
-			int flags = ::fcntl (descriptor, F_GETFL, 0);
-			if(flags == -1)
-				return readError ();
-			flags = value ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-			if(::fcntl (descriptor, F_SETFL, flags) == -1)
-				return readError ();
-			return true;
-		}
-	case kSocketBroadcast : name = SO_BROADCAST; break;
-	case kSocketReuseAddress : name = SO_REUSEADDR; break;
-	case kSocketReusePort : name = SO_REUSEPORT; break;
-	case kSocketSendBufferSize : name = SO_SNDBUF; break;
-	case kSocketReceiveBufferSize : name = SO_RCVBUF; break;
-	case kSocketNoDelay : level = IPPROTO_TCP; name = TCP_NODELAY; break;
-	default :
+	case kSocketNonBlocking:
+	{
+		int flags = ::fcntl (descriptor, F_GETFL, 0);
+		if (flags == -1)
+			return readError ();
+		flags = value ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+		if (::fcntl (descriptor, F_SETFL, flags) == -1)
+			return readError ();
+		return true;
+	}
+	case kSocketBroadcast:
+		name = SO_BROADCAST;
+		break;
+	case kSocketReuseAddress:
+		name = SO_REUSEADDR;
+		break;
+	case kSocketReusePort:
+		name = SO_REUSEPORT;
+		break;
+	case kSocketSendBufferSize:
+		name = SO_SNDBUF;
+		break;
+	case kSocketReceiveBufferSize:
+		name = SO_RCVBUF;
+		break;
+	case kSocketNoDelay:
+		level = IPPROTO_TCP;
+		name = TCP_NODELAY;
+		break;
+	default:
 		return false;
 	}
 	int setting = value;
-	if(::setsockopt (descriptor, level, name, &setting, sizeof(setting)) != 0)
+	if (::setsockopt (descriptor, level, name, &setting, sizeof (setting)) != 0)
 		return readError ();
 	return true;
 }
@@ -194,15 +207,15 @@ bool Socket::setOption (int32_t code, int32_t value)
 bool Socket::getOption (int32_t code, int32_t& value) const
 {
 	int name;
-	if(code == kSocketSendBufferSize)
+	if (code == kSocketSendBufferSize)
 		name = SO_SNDBUF;
-	else if(code == kSocketReceiveBufferSize)
+	else if (code == kSocketReceiveBufferSize)
 		name = SO_RCVBUF;
 	else
 		return false;
 	int setting = 0;
-	socklen_t length = sizeof(setting);
-	if(::getsockopt (descriptor, SOL_SOCKET, name, &setting, &length) != 0)
+	socklen_t length = sizeof (setting);
+	if (::getsockopt (descriptor, SOL_SOCKET, name, &setting, &length) != 0)
 		return false;
 	value = setting;
 	return true;
@@ -210,20 +223,20 @@ bool Socket::getOption (int32_t code, int32_t& value) const
 
 bool Socket::joinGroup (const SocketAddress& group, const SocketAddress& interfaceAddress)
 {
-	if(!group.isValid () || group.family != kFamilyIPv4 || !interfaceAddress.isValid ())
+	if (!group.isValid () || group.family != kFamilyIPv4 || !interfaceAddress.isValid ())
 		return false;
 	ip_mreq request {};
 	std::memcpy (&request.imr_multiaddr, group.address, 4);
-	if(interfaceAddress.isAnyAddress ())
+	if (interfaceAddress.isAnyAddress ())
 	{
 		request.imr_interface.s_addr = htonl (INADDR_ANY);
-		::setsockopt (descriptor, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof(request));
+		::setsockopt (descriptor, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof (request));
 	}
-	else if(interfaceAddress.family == kFamilyIPv4)
+	else if (interfaceAddress.family == kFamilyIPv4)
 		std::memcpy (&request.imr_interface, interfaceAddress.address, 4);
 	else
 		request.imr_interface.s_addr = htonl (INADDR_ANY);
-	if(::setsockopt (descriptor, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request)) != 0)
+	if (::setsockopt (descriptor, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof (request)) != 0)
 		return readError ();
 	return true;
 }
@@ -233,16 +246,16 @@ bool Socket::joinGroup (int32_t descriptor, uint32_t group, bool join)
 	ip_mreq request {};
 	request.imr_multiaddr.s_addr = htonl (group);
 	request.imr_interface.s_addr = htonl (INADDR_ANY);
-	int dropped = ::setsockopt (descriptor, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof(request));
-	if(!join)
+	int dropped = ::setsockopt (descriptor, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof (request));
+	if (!join)
 		return dropped == 0;
-	return ::setsockopt (descriptor, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request)) == 0;
+	return ::setsockopt (descriptor, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof (request)) == 0;
 }
 
 bool Socket::waitReadable (int32_t milliseconds)
 {
 	short returned = 0;
-	if(pollOne (descriptor, POLLIN, milliseconds, returned) != 1)
+	if (pollOne (descriptor, POLLIN, milliseconds, returned) != 1)
 		return false;
 	return (returned & kErrorEvents) == 0 && !hasSocketError (descriptor);
 }
@@ -250,7 +263,7 @@ bool Socket::waitReadable (int32_t milliseconds)
 bool Socket::waitWritable (int32_t milliseconds)
 {
 	short returned = 0;
-	if(pollOne (descriptor, POLLOUT, milliseconds, returned) != 1)
+	if (pollOne (descriptor, POLLOUT, milliseconds, returned) != 1)
 		return false;
 	return (returned & kErrorEvents) == 0 && !hasSocketError (descriptor);
 }
@@ -260,7 +273,7 @@ bool Socket::hasError (int32_t milliseconds)
 	// Linux reports a peer's orderly close only when asked for it (POLLRDHUP),
 	// so that a closed peer shows at once.
 	short returned = 0;
-	if(pollOne (descriptor, POLLRDHUP, milliseconds, returned) != 0)
+	if (pollOne (descriptor, POLLRDHUP, milliseconds, returned) != 0)
 		return true;
 	return hasSocketError (descriptor);
 }
@@ -270,7 +283,7 @@ int32_t Socket::pollDescriptor (int32_t descriptor, int32_t mode, int32_t millis
 	short events = mode == kPollInput ? POLLIN : mode == kPollOutput ? POLLOUT : POLLRDHUP;
 	short returned = 0;
 	int count = pollOne (descriptor, events, milliseconds, returned);
-	if(count < 0 || (returned & (kErrorEvents | POLLRDHUP)) || hasSocketError (descriptor))
+	if (count < 0 || (returned & (kErrorEvents | POLLRDHUP)) || hasSocketError (descriptor))
 		return -1;
 	return count;
 }
@@ -278,7 +291,7 @@ int32_t Socket::pollDescriptor (int32_t descriptor, int32_t mode, int32_t millis
 int32_t Socket::send (const void* data, int32_t size, int32_t flags)
 {
 	ssize_t result = ::send (descriptor, data, size_t (size), flags | MSG_NOSIGNAL);
-	if(result < 0)
+	if (result < 0)
 		noteSendError ();
 	return int32_t (result);
 }
@@ -286,10 +299,10 @@ int32_t Socket::send (const void* data, int32_t size, int32_t flags)
 int32_t Socket::recv (void* buffer, int32_t size, int32_t flags)
 {
 	ssize_t result = ::recv (descriptor, buffer, size_t (size), flags);
-	if(result < 0)
+	if (result < 0)
 	{
 		error = errno;
-		if(!isPending (error, false))
+		if (!isPending (error, false))
 			connected = false;
 	}
 	return int32_t (result);
@@ -300,13 +313,13 @@ int32_t Socket::sendAll (const void* data, int32_t size, int32_t flags)
 	const uint8_t* bytes = static_cast<const uint8_t*> (data);
 	int32_t sent = 0;
 	int32_t idle = 0;
-	while(sent < size)
+	while (sent < size)
 	{
 		ssize_t result = ::send (descriptor, bytes + sent, size_t (size - sent), flags | MSG_NOSIGNAL);
-		if(result < 0)
+		if (result < 0)
 		{
 			noteSendError ();
-			if(!isPending (error, true) || ++idle >= kSendStallLimit)
+			if (!isPending (error, true) || ++idle >= kSendStallLimit)
 				return -1;
 			Core::Threads::sleep (1);
 			continue;
@@ -320,24 +333,25 @@ int32_t Socket::sendAll (const void* data, int32_t size, int32_t flags)
 int32_t Socket::sendTo (const void* data, int32_t size, const SocketAddress& to, int32_t flags)
 {
 	sockaddr_storage storage;
-	int32_t length = sizeof(storage);
-	if(!toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, to))
+	int32_t length = sizeof (storage);
+	if (!toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, to))
 		return -1;
 	ssize_t result = ::sendto (descriptor, data, size_t (size), flags | MSG_NOSIGNAL,
 	                           reinterpret_cast<sockaddr*> (&storage), socklen_t (length));
-	if(result < 0)
+	if (result < 0)
 		noteSendError ();
 	return int32_t (result);
 }
 
 int32_t Socket::recvFrom (void* buffer, int32_t size, SocketAddress& from, int32_t flags)
 {
-	if(!from.isValid ())
+	if (!from.isValid ())
 		return -1;
 	sockaddr_storage storage {};
-	socklen_t length = from.family == kFamilyIPv4 ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
-	ssize_t result = ::recvfrom (descriptor, buffer, size_t (size), flags, reinterpret_cast<sockaddr*> (&storage), &length);
-	if(result < 0)
+	socklen_t length = from.family == kFamilyIPv4 ? sizeof (sockaddr_in) : sizeof (sockaddr_in6);
+	ssize_t result =
+		::recvfrom (descriptor, buffer, size_t (size), flags, reinterpret_cast<sockaddr*> (&storage), &length);
+	if (result < 0)
 	{
 		noteSendError ();
 		return -1;
@@ -349,7 +363,7 @@ int32_t Socket::recvFrom (void* buffer, int32_t size, SocketAddress& from, int32
 int32_t Socket::bytesAvailable () const
 {
 	int count = 0;
-	if(::ioctl (descriptor, FIONREAD, &count) != 0)
+	if (::ioctl (descriptor, FIONREAD, &count) != 0)
 		return 0;
 	return count;
 }
@@ -359,7 +373,8 @@ bool Socket::isWouldBlock (bool countTimeout) const
 	return isPending (error, countTimeout);
 }
 
-int32_t Socket::waitForDescriptors (int32_t highest, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, uint32_t milliseconds)
+int32_t Socket::waitForDescriptors (int32_t highest, fd_set* readSet, fd_set* writeSet, fd_set* errorSet,
+                                    uint32_t milliseconds)
 {
 	timeval time {time_t (milliseconds / 1000), suseconds_t ((milliseconds % 1000) * 1000)};
 	return ::select (highest + 1, readSet, writeSet, errorSet, milliseconds == 0 ? nullptr : &time);
@@ -374,7 +389,7 @@ bool Socket::readError ()
 void Socket::noteSendError ()
 {
 	error = errno;
-	if(!isPending (error, true))
+	if (!isPending (error, true))
 		connected = false;
 }
 
@@ -390,5 +405,4 @@ bool startNetworking ()
 	return true;
 }
 
-void stopNetworking ()
-{}
+void stopNetworking () {}

@@ -102,7 +102,8 @@ public:
 	int32_t lastError () const { return error; }
 
 	/** select over the sets; 0 milliseconds waits without limit. */
-	static int32_t waitForDescriptors (int32_t highest, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, uint32_t milliseconds);
+	static int32_t waitForDescriptors (int32_t highest, fd_set* readSet, fd_set* writeSet, fd_set* errorSet,
+	                                   uint32_t milliseconds);
 
 	/** How long sendAll waits for a peer that takes no bytes at all. */
 	static constexpr int32_t kSendStallLimit = 2000;

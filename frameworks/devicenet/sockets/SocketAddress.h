@@ -24,11 +24,11 @@ enum : int32_t
 
 struct SocketAddress
 {
-	uint32_t size = sizeof(SocketAddress);	///< checked by every operation that takes the record
+	uint32_t size = sizeof (SocketAddress); ///< checked by every operation that takes the record
 	uint32_t family = kFamilyIPv4;
-	uint16_t port = 0;						///< host byte order
+	uint16_t port = 0; ///< host byte order
 	uint16_t reserved = 0;
-	uint8_t address[16] = {};				///< network byte order; IPv4 uses the first four bytes
+	uint8_t address[16] = {}; ///< network byte order; IPv4 uses the first four bytes
 	uint32_t flowInfo = 0;
 	uint32_t scopeId = 0;
 
@@ -43,7 +43,7 @@ struct SocketAddress
 	static SocketAddress ipv4 (uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port = 0);
 };
 
-static_assert (sizeof(SocketAddress) == 36, "SocketAddress is a 36-byte record");
+static_assert (sizeof (SocketAddress) == 36, "SocketAddress is a 36-byte record");
 
 /** Resolves a host name or numeric text. The first IPv4 result wins; an
     IPv6 one is taken only when there is no IPv4 result. The port becomes 0,

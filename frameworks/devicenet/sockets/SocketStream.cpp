@@ -23,12 +23,12 @@ int32_t SocketStream::read (void* buffer, int32_t size)
 {
 	uint8_t* bytes = static_cast<uint8_t*> (buffer);
 	int32_t total = 0;
-	while(total < size)
+	while (total < size)
 	{
 		int32_t result = socket->recv (bytes + total, size - total);
-		if(result < 0)
+		if (result < 0)
 			return total > 0 ? total : -1;
-		if(result == 0)
+		if (result == 0)
 			break; // end of stream
 		total += result;
 	}

@@ -4,7 +4,8 @@
 #include "devicenet/sockets/IConnectionStream.h"
 #include "devicenet/sockets/Socket.h"
 
-class SocketStream: public IConnectionStream, public ZQHeapObject
+class SocketStream: public IConnectionStream,
+					public ZQHeapObject
 {
 public:
 	/** Takes the socket over. */

@@ -13,7 +13,7 @@ struct ZQHeapObject
 	static void* operator new (size_t size)
 	{
 		void* block = size <= UINT32_MAX ? zq_malloc (uint32_t (size)) : nullptr;
-		if(block == nullptr)
+		if (block == nullptr)
 			throw std::bad_alloc ();
 		return block;
 	}

@@ -55,9 +55,9 @@ void Connection::destroyProxies ()
 {
 	// Unregistering first: a dispatch in progress on the client's thread holds
 	// the registry's mutex, so no proxy is destroyed while it is being called.
-	for(ProxyEndpoint* proxy : proxies)
+	for (ProxyEndpoint* proxy : proxies)
 		registry.unregisterId (int32_t (proxy->localId));
-	for(ProxyEndpoint* proxy : proxies)
+	for (ProxyEndpoint* proxy : proxies)
 		delete proxy;
 	proxies.removeAll ();
 }
@@ -66,10 +66,10 @@ void Connection::setStream (IConnectionStream* newStream)
 {
 	stream = newStream;
 	headerPending = false;
-	if(stream == nullptr)
+	if (stream == nullptr)
 		return;
 	int32_t block = stream->blockSize ();
-	if(block >= kWriteBufferSize || block <= 0)
+	if (block >= kWriteBufferSize || block <= 0)
 		writeLimit = kWriteBufferSize;
 	else
 		writeLimit = kWriteBufferSize - (kWriteBufferSize % block);
@@ -82,8 +82,8 @@ void Connection::setName (const char* text)
 
 int32_t Connection::mapRemoteEndpoint (uint32_t remoteId)
 {
-	for(ProxyEndpoint* proxy : proxies)
-		if(proxy->remoteId == remoteId)
+	for (ProxyEndpoint* proxy : proxies)
+		if (proxy->remoteId == remoteId)
 			return int32_t (proxy->localId);
 	return addProxy (remoteId);
 }
@@ -91,15 +91,15 @@ int32_t Connection::mapRemoteEndpoint (uint32_t remoteId)
 int32_t Connection::addProxy (uint32_t remoteId)
 {
 	ProxyEndpoint* proxy = new (std::nothrow) ProxyEndpoint (remoteId, this);
-	if(proxy == nullptr)
+	if (proxy == nullptr)
 		return 0;
-	if(!proxies.add (proxy))
+	if (!proxies.add (proxy))
 	{
 		delete proxy;
 		return 0;
 	}
 	proxy->localId = uint32_t (registry.registerEndpoint (proxy, getType () == kExternal));
-	if(proxy->localId == 0)
+	if (proxy->localId == 0)
 	{
 		proxies.remove (proxy);
 		delete proxy;
@@ -110,18 +110,18 @@ int32_t Connection::addProxy (uint32_t remoteId)
 
 uint32_t Connection::findRemoteId (uint32_t localId) const
 {
-	for(ProxyEndpoint* proxy : proxies)
-		if(proxy->localId == localId)
+	for (ProxyEndpoint* proxy : proxies)
+		if (proxy->localId == localId)
 			return proxy->remoteId;
 	return 0;
 }
 
 bool Connection::removeProxy (uint32_t remoteId)
 {
-	for(int32_t i = 0; i < proxies.count (); i++)
+	for (int32_t i = 0; i < proxies.count (); i++)
 	{
 		ProxyEndpoint* proxy = proxies[i];
-		if(proxy->remoteId == remoteId)
+		if (proxy->remoteId == remoteId)
 		{
 			proxies.removeAt (i);
 			registry.unregisterId (int32_t (proxy->localId));
@@ -141,25 +141,25 @@ bool Connection::processCommon (bool sendOnly)
 {
 	bool activity = false;
 	exchanged = false;
-	if(stream == nullptr)
+	if (stream == nullptr)
 		dropOutgoing ();
 	else
 	{
 		bool received = receiveEvents (activity);
-		if(!received)
+		if (!received)
 			failed = true;
-		if(received || sendOnly)
-			if(!sendPending (sendOnly, activity))
+		if (received || sendOnly)
+			if (!sendPending (sendOnly, activity))
 				failed = true;
 	}
-	if(deliverEvents ())
+	if (deliverEvents ())
 		activity = true;
 	return activity;
 }
 
 void Connection::checkError (const char* message)
 {
-	if(stream && stream->hasError (kErrorWait))
+	if (stream && stream->hasError (kErrorWait))
 	{
 		ZQReportMessage (0, "%s", message);
 		failed = true;
@@ -168,28 +168,28 @@ void Connection::checkError (const char* message)
 
 bool Connection::receiveEvents (bool& activity)
 {
-	if(!stream->waitReadable (kReadWait))
+	if (!stream->waitReadable (kReadWait))
 		return true;
 
 	Buffers& buffers = Buffers::shared ();
 	uint8_t* scratch = buffers.scratch;
-	for(int32_t pass = 0;; pass++)
+	for (int32_t pass = 0;; pass++)
 	{
-		if(pass >= kMaxPassesPerCycle && !headerPending)
+		if (pass >= kMaxPassesPerCycle && !headerPending)
 			break;
 		activity = true;
 
-		if(!headerPending)
+		if (!headerPending)
 		{
 			int32_t available = stream->bytesAvailable ();
-			if(available < 0)
+			if (available < 0)
 				return false;
-			if(available < kHeaderSize)
+			if (available < kHeaderSize)
 				break;
-			if(stream->read (scratch, kHeaderSize) != kHeaderSize)
+			if (stream->read (scratch, kHeaderSize) != kHeaderSize)
 				return false;
 			uint16_t length = readLength (scratch);
-			if(!hasPrefix (scratch) || length > kMaxPayload)
+			if (!hasPrefix (scratch) || length > kMaxPayload)
 				return false;
 			headerPrefix[0] = scratch[0];
 			headerPrefix[1] = scratch[1];
@@ -203,36 +203,36 @@ bool Connection::receiveEvents (bool& activity)
 		// header is kept and the payload resumed in the next cycle.
 		int32_t waits = 0;
 		bool complete = true;
-		for(;;)
+		for (;;)
 		{
 			int32_t available = stream->bytesAvailable ();
-			if(available < 0)
+			if (available < 0)
 				return false;
-			if(available >= headerLength)
+			if (available >= headerLength)
 				break;
-			if(++waits > kMaxPayloadWaits)
+			if (++waits > kMaxPayloadWaits)
 			{
 				complete = false;
 				break;
 			}
 			stream->waitReadable (kReadWait);
 		}
-		if(!complete)
+		if (!complete)
 			break;
 
-		if(headerLength > 0 && stream->read (scratch, headerLength) != headerLength)
+		if (headerLength > 0 && stream->read (scratch, headerLength) != headerLength)
 			return false;
 		headerPending = false;
 
-		if(headerVersion[0] == kVersion[0] && headerVersion[1] == kVersion[1])
-			if(EventObject* event = EventFactory::instance ().readEvent (scratch, headerLength))
+		if (headerVersion[0] == kVersion[0] && headerVersion[1] == kVersion[1])
+			if (EventObject* event = EventFactory::instance ().readEvent (scratch, headerLength))
 			{
 				exchanged = true;
 				countReceived (*event->record (), headerLength, name);
 				receiveQueue.append (event);
 			}
 
-		if(!stream->waitReadable (kReadWait))
+		if (!stream->waitReadable (kReadWait))
 			break;
 	}
 	return true;
@@ -243,32 +243,32 @@ bool Connection::sendPending (bool sendOnly, bool& activity)
 	Buffers& buffers = Buffers::shared ();
 	bool ok = true;
 	bool wrote = false;
-	while(!queue.isEmpty ())
+	while (!queue.isEmpty ())
 	{
 		activity = true;
-		if(!stream->waitWritable (kWriteWait))
+		if (!stream->waitWritable (kWriteWait))
 		{
-			if(sendOnly)
+			if (sendOnly)
 				dropOutgoing ();
 			break;
 		}
 		EventObject* event = queue.pop ();
-		if(event == nullptr)
+		if (event == nullptr)
 			break;
 		ZqEventRecord* record = event->record ();
 		bool done = event->periodic != 0 && sendPeriodic (*record);
-		if(!done)
+		if (!done)
 		{
 			stampIds (*record, true);
 			ok = sendEvent (*record);
 			wrote = wrote || ok;
 		}
 		event->release ();
-		if(!ok)
+		if (!ok)
 			break;
 	}
 
-	if(ok && buffers.writeUsed > 0)
+	if (ok && buffers.writeUsed > 0)
 	{
 		int32_t size = buffers.writeUsed;
 		buffers.writeUsed = 0;
@@ -276,7 +276,7 @@ bool Connection::sendPending (bool sendOnly, bool& activity)
 	}
 	// Records packed for this connection never reach another one.
 	buffers.writeUsed = 0;
-	if(ok && wrote)
+	if (ok && wrote)
 		exchanged = true;
 	return ok;
 }
@@ -286,21 +286,21 @@ bool Connection::sendEvent (const ZqEventRecord& record)
 	Buffers& buffers = Buffers::shared ();
 	uint8_t* scratch = buffers.scratch;
 	int32_t length = EventFactory::instance ().writeEvent (scratch + kHeaderSize, kMaxPayload, record);
-	if(length <= 0)
+	if (length <= 0)
 		return false;
 	writeHeader (scratch, uint16_t (length));
 	int32_t total = length + kHeaderSize;
 
-	if(buffers.writeUsed > 0 && buffers.writeUsed + total > writeLimit)
+	if (buffers.writeUsed > 0 && buffers.writeUsed + total > writeLimit)
 	{
 		int32_t size = buffers.writeUsed;
 		buffers.writeUsed = 0;
-		if(stream->write (buffers.write, size) != size)
+		if (stream->write (buffers.write, size) != size)
 			return false;
 	}
-	if(total > writeLimit)
+	if (total > writeLimit)
 	{
-		if(stream->write (scratch, total) != total)
+		if (stream->write (scratch, total) != total)
 			return false;
 	}
 	else
@@ -315,14 +315,14 @@ bool Connection::sendEvent (const ZqEventRecord& record)
 bool Connection::deliverEvents ()
 {
 	bool delivered = false;
-	while(EventObject* event = receiveQueue.pop ())
+	while (EventObject* event = receiveQueue.pop ())
 	{
 		delivered = true;
 		ZqEventRecord* record = event->record ();
-		if(record->a != 0)
+		if (record->a != 0)
 			record->a = uint32_t (mapRemoteEndpoint (record->a));
 		stampIds (*record, false);
-		if(handleEvent (event, *record) || registry.coalesce (*record))
+		if (handleEvent (event, *record) || registry.coalesce (*record))
 			event->release ();
 		else
 			registry.post (event);
@@ -332,12 +332,12 @@ bool Connection::deliverEvents ()
 
 bool Connection::handleEvent (EventObject* event, ZqEventRecord& record)
 {
-	if(record.type != EchoQueryEvent::kType)
+	if (record.type != EchoQueryEvent::kType)
 		return false;
 	const EchoQueryEvent& query = static_cast<const EchoQueryEvent&> (record);
 	EchoReplyEvent reply {};
 	reply.type = EchoReplyEvent::kType;
-	reply.size = sizeof(EchoReplyEvent);
+	reply.size = sizeof (EchoReplyEvent);
 	reply.a = query.b;
 	// The query's sender is known here by its proxy; the reply goes back to
 	// the remote endpoint's own id.

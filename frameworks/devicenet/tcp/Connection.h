@@ -17,7 +17,8 @@ class ConnectionManager;
 class EndpointRegistry;
 class ProxyEndpoint;
 
-class Connection: public QueuedEndpoint, public ZQHeapObject
+class Connection: public QueuedEndpoint,
+				  public ZQHeapObject
 {
 public:
 	enum Type : int32_t
@@ -30,8 +31,8 @@ public:
 	static constexpr int32_t kNameSize = 256;
 	static constexpr int32_t kMaxPassesPerCycle = 128;
 	static constexpr int32_t kMaxPayloadWaits = 9;
-	static constexpr int32_t kReadWait = 1;		///< ms to wait for input in a cycle
-	static constexpr int32_t kWriteWait = 10;	///< ms to wait for room to write
+	static constexpr int32_t kReadWait = 1;   ///< ms to wait for input in a cycle
+	static constexpr int32_t kWriteWait = 10; ///< ms to wait for room to write
 	static constexpr int32_t kErrorWait = 1;
 
 	Connection (int32_t transportKind, ConnectionManager* owner);
@@ -84,7 +85,7 @@ protected:
 	uint8_t headerVersion[2] = {};
 	uint16_t headerLength = 0;
 	bool headerPending = false;
-	bool exchanged = false;	///< a record was received or written in the last cycle
+	bool exchanged = false; ///< a record was received or written in the last cycle
 
 	void setStream (IConnectionStream* newStream);
 	void setName (const char* text);

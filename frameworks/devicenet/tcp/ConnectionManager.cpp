@@ -15,7 +15,7 @@
 
 uint32_t connectionErrorCode (const Connection& connection, bool retried)
 {
-	if(connection.getType () == Connection::kExternal)
+	if (connection.getType () == Connection::kExternal)
 		return kExternalConnectionFailed;
 	return retried ? kConnectionRetried : kConnectionLost;
 }
@@ -55,11 +55,11 @@ void ConnectionManager::destroy (Connection* connection)
 Socket* ConnectionManager::makeListener (const SocketAddress& address, bool reuseAddress)
 {
 	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, SOCK_STREAM, IPPROTO_TCP);
-	if(socket == nullptr)
+	if (socket == nullptr)
 		return nullptr;
-	if(reuseAddress)
+	if (reuseAddress)
 		socket->setOption (kSocketReuseAddress, 1);
-	if(!socket->bind (address))
+	if (!socket->bind (address))
 		ZQReportMessage (0, "Failed to bind listening socket (error code %d)\n", int (socket->lastError ()));
 	return socket;
 }
@@ -67,38 +67,38 @@ Socket* ConnectionManager::makeListener (const SocketAddress& address, bool reus
 void ConnectionManager::startListening ()
 {
 	listening = true;
-	if(network.isPerInterface ())
+	if (network.isPerInterface ())
 	{
 		network.setTcpPort (network.getConfiguredTcpPort ());
 		const LocalNetworkInfo::AddressList& list = network.refresh (true);
 		SocketAddress addresses[LocalNetworkInfo::kMaxAddresses];
 		int32_t count = list.count;
-		for(int32_t i = 0; i < count; i++)
+		for (int32_t i = 0; i < count; i++)
 			addresses[i] = list.addresses[i];
-		if(count < LocalNetworkInfo::kMaxAddresses)
+		if (count < LocalNetworkInfo::kMaxAddresses)
 			addresses[count++] = SocketAddress::ipv4 (127, 0, 0, 1);
 
-		for(int32_t i = 0; i < count; i++)
+		for (int32_t i = 0; i < count; i++)
 		{
-			if(addresses[i].isAnyAddress ())
+			if (addresses[i].isAnyAddress ())
 				continue;
 			SocketAddress address = addresses[i];
 			address.port = network.getConfiguredTcpPort ();
 			Socket* socket = makeListener (address, true);
-			if(socket == nullptr)
+			if (socket == nullptr)
 				continue;
 			// The first bind on port 0 fixes the port for every other address
 			// and for every later rebuild.
-			if(address.port == 0)
+			if (address.port == 0)
 			{
 				SocketAddress bound;
-				if(socket->getLocalAddress (bound))
+				if (socket->getLocalAddress (bound))
 				{
 					network.setConfiguredTcpPort (bound.port);
 					network.setTcpPort (bound.port);
 				}
 			}
-			if(listenerCount < kMaxListeners)
+			if (listenerCount < kMaxListeners)
 				listeners[listenerCount++] = socket;
 			else
 				delete socket;
@@ -109,35 +109,36 @@ void ConnectionManager::startListening ()
 		SocketAddress any;
 		any.port = network.getConfiguredTcpPort ();
 		Socket* socket = makeListener (any, any.port != 0);
-		if(socket)
+		if (socket)
 		{
 			SocketAddress bound;
-			if(socket->getLocalAddress (bound))
+			if (socket->getLocalAddress (bound))
 				network.setTcpPort (bound.port);
 			listeners[listenerCount++] = socket;
 		}
 	}
 
-	for(int32_t i = 0; i < listenerCount; i++)
+	for (int32_t i = 0; i < listenerCount; i++)
 	{
 		listeners[i]->listen (kListenBacklog);
 		listeners[i]->setOption (kSocketNonBlocking, 1);
 	}
-	ZQReportMessage (0, "Started listening on TCP port %d (%d sockets)", int (network.getTcpPort ()), int (listenerCount));
+	ZQReportMessage (0, "Started listening on TCP port %d (%d sockets)", int (network.getTcpPort ()),
+	                 int (listenerCount));
 }
 
 void ConnectionManager::stopListening ()
 {
-	if(!listening)
+	if (!listening)
 		return;
 	listening = false;
-	for(int32_t i = 0; i < listenerCount; i++)
+	for (int32_t i = 0; i < listenerCount; i++)
 	{
 		delete listeners[i];
 		listeners[i] = nullptr;
 	}
 	listenerCount = 0;
-	for(Connection* connection : incoming)
+	for (Connection* connection : incoming)
 		destroy (connection);
 	incoming.removeAll ();
 	ZQReportMessage (0, "Stopped listening");
@@ -147,31 +148,31 @@ bool ConnectionManager::acceptConnections ()
 {
 	bool accepted = false;
 	bool error = false;
-	for(int32_t i = 0; i < listenerCount; i++)
+	for (int32_t i = 0; i < listenerCount; i++)
 	{
 		int32_t descriptor = listeners[i]->accept ();
-		if(descriptor < 0)
+		if (descriptor < 0)
 		{
-			if(listeners[i]->hasError (Connection::kErrorWait))
+			if (listeners[i]->hasError (Connection::kErrorWait))
 				error = true;
 			continue;
 		}
 		// Unlike some systems, Linux does not pass the listening socket's
 		// non-blocking mode on to the accepted one.
 		Socket* socket = new (std::nothrow) Socket (descriptor);
-		if(socket == nullptr)
+		if (socket == nullptr)
 		{
 			Socket orphan (descriptor);
 			continue;
 		}
 		socket->setOption (kSocketNonBlocking, 1);
 		IncomingConnection* connection = new (std::nothrow) IncomingConnection (this);
-		if(connection == nullptr)
+		if (connection == nullptr)
 		{
 			delete socket;
 			continue;
 		}
-		if(!connection->open (socket, network) || !incoming.add (connection))
+		if (!connection->open (socket, network) || !incoming.add (connection))
 		{
 			delete connection;
 			continue;
@@ -179,7 +180,7 @@ bool ConnectionManager::acceptConnections ()
 		accepted = true;
 	}
 
-	if(error || (network.isPerInterface () && network.hasInterfacesChanged ()))
+	if (error || (network.isPerInterface () && network.hasInterfacesChanged ()))
 	{
 		ZQReportMessage (0, "TCP listen socket(s) rebuild, reason is %s!", error ? "error" : "repair");
 		stopListening ();
@@ -196,31 +197,31 @@ bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, b
 {
 	bool activity = false;
 	Core::Vector<Connection*> failed (5);
-	for(Connection* connection : connections)
+	for (Connection* connection : connections)
 	{
-		if(connection->process (sendOnly))
+		if (connection->process (sendOnly))
 			activity = true;
-		if(connection->isFailed ())
+		if (connection->isFailed ())
 			failed.add (connection);
 	}
-	if(sendOnly)
+	if (sendOnly)
 		return activity;
 
-	for(Connection* connection : failed)
+	for (Connection* connection : failed)
 	{
 		// The error listener may remove server entries and with them
 		// connections of this list: only those still listed are handled.
-		if(!connections.contains (connection))
+		if (!connections.contains (connection))
 			continue;
 		bool ok = connection->retry ();
-		if(errorListener)
+		if (errorListener)
 			errorListener->onConnectionError (connection, ok);
-		if(ok)
+		if (ok)
 			continue;
 		ZQReportMessage (0, "Connection lost!!!");
-		if(!connections.remove (connection))
+		if (!connections.remove (connection))
 			continue;
-		if(!isExternal)
+		if (!isExternal)
 			destroy (connection);
 		else
 		{
@@ -228,7 +229,7 @@ bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, b
 			// stream: it stops carrying events and is destroyed when the
 			// caller removes it, or at closeAll.
 			connection->destroyProxies ();
-			if(!failedExternal.add (connection))
+			if (!failedExternal.add (connection))
 				destroy (connection);
 		}
 	}
@@ -238,33 +239,33 @@ bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, b
 bool ConnectionManager::processConnections (bool sendOnly)
 {
 	bool activity = false;
-	if(!sendOnly && processVector (incoming, sendOnly, false))
+	if (!sendOnly && processVector (incoming, sendOnly, false))
 		activity = true;
-	if(processVector (outgoing, sendOnly, false))
+	if (processVector (outgoing, sendOnly, false))
 		activity = true;
-	if(processVector (external, sendOnly, true))
+	if (processVector (external, sendOnly, true))
 		activity = true;
-	if(udp && udp->process (sendOnly))
+	if (udp && udp->process (sendOnly))
 		activity = true;
 	return activity;
 }
 
 bool ConnectionManager::hasPendingOutput () const
 {
-	for(Connection* connection : outgoing)
-		if(!connection->isFailed () && connection->hasWaiting ())
+	for (Connection* connection : outgoing)
+		if (!connection->isFailed () && connection->hasWaiting ())
 			return true;
-	for(Connection* connection : external)
-		if(!connection->isFailed () && connection->hasWaiting ())
+	for (Connection* connection : external)
+		if (!connection->isFailed () && connection->hasWaiting ())
 			return true;
 	return udp && udp->hasWaiting ();
 }
 
 void ConnectionManager::resetConnections ()
 {
-	for(Connection* connection : incoming)
+	for (Connection* connection : incoming)
 		connection->setFailed ();
-	for(Connection* connection : outgoing)
+	for (Connection* connection : outgoing)
 		connection->setFailed ();
 }
 
@@ -280,12 +281,12 @@ const char* ConnectionManager::hostText (const OutgoingTarget& target)
 OutgoingConnection* ConnectionManager::findOutgoingConnection (const OutgoingTarget& target) const
 {
 	const char* host = hostText (target);
-	for(Connection* connection : outgoing)
+	for (Connection* connection : outgoing)
 	{
 		const char* name = nullptr;
 		uint16_t port = 0;
 		connection->getPeer (name, port);
-		if(port == target.tcpPort && std::strncmp (name, host, Connection::kNameSize - 1) == 0)
+		if (port == target.tcpPort && std::strncmp (name, host, Connection::kNameSize - 1) == 0)
 			return static_cast<OutgoingConnection*> (connection);
 	}
 	return nullptr;
@@ -294,12 +295,13 @@ OutgoingConnection* ConnectionManager::findOutgoingConnection (const OutgoingTar
 int32_t ConnectionManager::addOutgoingConnection (const OutgoingTarget& target)
 {
 	OutgoingConnection* connection = findOutgoingConnection (target);
-	if(connection == nullptr)
+	if (connection == nullptr)
 	{
-		connection = new (std::nothrow) OutgoingConnection (this, hostText (target), target.tcpPort, target.udpPort, target.local);
-		if(connection == nullptr)
+		connection = new (std::nothrow)
+			OutgoingConnection (this, hostText (target), target.tcpPort, target.udpPort, target.local);
+		if (connection == nullptr)
 			return 0;
-		if(!outgoing.add (connection))
+		if (!outgoing.add (connection))
 		{
 			delete connection;
 			return 0;
@@ -314,10 +316,10 @@ int32_t ConnectionManager::addOutgoingConnection (const OutgoingTarget& target)
 void ConnectionManager::removeOutgoingConnection (const OutgoingTarget& target)
 {
 	OutgoingConnection* connection = findOutgoingConnection (target);
-	if(connection == nullptr)
+	if (connection == nullptr)
 		return;
 	connection->removeProxy (target.hid);
-	if(--connection->users <= 0)
+	if (--connection->users <= 0)
 	{
 		outgoing.remove (connection);
 		destroy (connection);
@@ -327,9 +329,9 @@ void ConnectionManager::removeOutgoingConnection (const OutgoingTarget& target)
 ExternalConnection* ConnectionManager::addExternalConnection (IConnectionStream* stream)
 {
 	ExternalConnection* connection = new (std::nothrow) ExternalConnection (this, stream);
-	if(connection == nullptr)
+	if (connection == nullptr)
 		return nullptr;
-	if(!external.add (connection))
+	if (!external.add (connection))
 	{
 		delete connection;
 		return nullptr;
@@ -339,8 +341,8 @@ ExternalConnection* ConnectionManager::addExternalConnection (IConnectionStream*
 
 ExternalConnection* ConnectionManager::findExternalConnection (IConnectionStream* stream) const
 {
-	for(Connection* connection : external)
-		if(connection->getStream () == stream)
+	for (Connection* connection : external)
+		if (connection->getStream () == stream)
 			return static_cast<ExternalConnection*> (connection);
 	return nullptr;
 }
@@ -348,14 +350,14 @@ ExternalConnection* ConnectionManager::findExternalConnection (IConnectionStream
 bool ConnectionManager::removeExternalConnection (IConnectionStream* stream)
 {
 	Connection* connection = findExternalConnection (stream);
-	if(connection)
+	if (connection)
 		external.remove (connection);
 	else
 	{
-		for(Connection* each : failedExternal)
-			if(each->getStream () == stream)
+		for (Connection* each : failedExternal)
+			if (each->getStream () == stream)
 				connection = each;
-		if(connection == nullptr)
+		if (connection == nullptr)
 			return false;
 		failedExternal.remove (connection);
 	}
@@ -365,23 +367,24 @@ bool ConnectionManager::removeExternalConnection (IConnectionStream* stream)
 
 void ConnectionManager::closeAll ()
 {
-	for(Connection* connection : incoming)
+	for (Connection* connection : incoming)
 		destroy (connection);
 	incoming.removeAll ();
-	for(Connection* connection : outgoing)
+	for (Connection* connection : outgoing)
 		destroy (connection);
 	outgoing.removeAll ();
-	for(Connection* connection : external)
+	for (Connection* connection : external)
 		destroy (connection);
 	external.removeAll ();
-	for(Connection* connection : failedExternal)
+	for (Connection* connection : failedExternal)
 		destroy (connection);
 	failedExternal.removeAll ();
-	if(udp)
+	if (udp)
 		udp->closeAll ();
 }
 
 OutgoingConnection* ConnectionManager::asOutgoing (Connection* connection)
 {
-	return connection && connection->getType () == Connection::kOutgoing ? static_cast<OutgoingConnection*> (connection) : nullptr;
+	return connection && connection->getType () == Connection::kOutgoing ? static_cast<OutgoingConnection*> (connection)
+	                                                                     : nullptr;
 }

@@ -22,11 +22,11 @@ class UdpTransport;
 /** What the connection manager needs of a remote server to reach it. */
 struct OutgoingTarget
 {
-	const char* address = "";	///< host name or address text used to connect
+	const char* address = ""; ///< host name or address text used to connect
 	uint16_t tcpPort = 0;
 	uint16_t udpPort = 0;
-	uint32_t hid = 0;			///< the server's own endpoint id on its node
-	bool local = false;			///< on this machine: connect to "localhost"
+	uint32_t hid = 0;   ///< the server's own endpoint id on its node
+	bool local = false; ///< on this machine: connect to "localhost"
 };
 
 class ConnectionManager: public ZQHeapObject
@@ -76,7 +76,10 @@ public:
 	static OutgoingConnection* asOutgoing (Connection* connection);
 
 	int32_t countListeners () const { return listenerCount; }
-	Socket* getListener (int32_t index) const { return index >= 0 && index < listenerCount ? listeners[index] : nullptr; }
+	Socket* getListener (int32_t index) const
+	{
+		return index >= 0 && index < listenerCount ? listeners[index] : nullptr;
+	}
 	const Core::Vector<Connection*>& getIncoming () const { return incoming; }
 	const Core::Vector<Connection*>& getOutgoing () const { return outgoing; }
 	const Core::Vector<Connection*>& getExternal () const { return external; }
@@ -89,7 +92,7 @@ private:
 	Core::Vector<Connection*> incoming;
 	Core::Vector<Connection*> outgoing;
 	Core::Vector<Connection*> external;
-	Core::Vector<Connection*> failedExternal;	///< failed, no longer served, until the caller removes them
+	Core::Vector<Connection*> failedExternal; ///< failed, no longer served, until the caller removes them
 	UdpTransport* udp = nullptr;
 	LocalNetworkInfo& network;
 

@@ -25,16 +25,16 @@ bool ExternalConnection::process (bool sendOnly)
 
 void ExternalConnection::stampIds (ZqEventRecord& record, bool outgoing)
 {
-	if(stampSource)
+	if (stampSource)
 	{
-		if(outgoing)
+		if (outgoing)
 			record.b = 0;
 		else
 			record.a = idValue;
 	}
 	else
 	{
-		if(outgoing)
+		if (outgoing)
 			record.a = 0;
 		else
 			record.b = idValue;
@@ -43,7 +43,7 @@ void ExternalConnection::stampIds (ZqEventRecord& record, bool outgoing)
 
 bool ExternalConnection::handleEvent (EventObject* event, ZqEventRecord& record)
 {
-	if(handler && handler->onEvent (nullptr, &record) == 2)
+	if (handler && handler->onEvent (nullptr, &record) == 2)
 		return true;
 	return Connection::handleEvent (event, record);
 }

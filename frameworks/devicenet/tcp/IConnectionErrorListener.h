@@ -9,9 +9,9 @@ class Connection;
 /** The codes by which a connection failure is told to the network's error listeners. */
 enum ConnectionErrorCode : uint32_t
 {
-	kConnectionRetried = 1003,			///< the connection failed and is tried again
-	kConnectionLost = 1004,				///< the connection failed and was given up
-	kExternalConnectionFailed = 1005	///< an external connection failed
+	kConnectionRetried = 1003,       ///< the connection failed and is tried again
+	kConnectionLost = 1004,          ///< the connection failed and was given up
+	kExternalConnectionFailed = 1005 ///< an external connection failed
 };
 
 /** The code of a failure that the connection manager reported with the given retried flag. */

@@ -10,7 +10,7 @@ IncomingConnection::IncomingConnection (ConnectionManager* owner)
 bool IncomingConnection::open (Socket* socket, LocalNetworkInfo& network)
 {
 	socket->getPeerAddress (peer);
-	if(!adoptSocket (socket))
+	if (!adoptSocket (socket))
 		return false;
 	char text[kAddressTextSize] = {};
 	addressToText (text, peer);

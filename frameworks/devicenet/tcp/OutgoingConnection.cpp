@@ -5,7 +5,8 @@
 
 #include <netinet/in.h>
 
-OutgoingConnection::OutgoingConnection (ConnectionManager* owner, const char* host, uint16_t tcpPort, uint16_t udpPort, bool isLocal)
+OutgoingConnection::OutgoingConnection (ConnectionManager* owner, const char* host, uint16_t tcpPort, uint16_t udpPort,
+                                        bool isLocal)
 : SocketConnection (NetworkActivityCounters::kOutgoingConnection, owner)
 {
 	setName (host);
@@ -21,7 +22,7 @@ OutgoingConnection::~OutgoingConnection ()
 
 void OutgoingConnection::disconnect ()
 {
-	if(ownedStream)
+	if (ownedStream)
 		ownedStream->getSocket ()->disconnect ();
 	destroyStream ();
 }
@@ -32,12 +33,12 @@ void OutgoingConnection::connect ()
 	uint16_t port = peer.port;
 	bool resolved = resolveHost (peer, name);
 	peer.port = port;
-	if(!resolved)
+	if (!resolved)
 		return;
 
 	ZQReportMessage (0, "Connecting to %s...", name);
 	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, SOCK_STREAM, IPPROTO_TCP);
-	if(socket == nullptr)
+	if (socket == nullptr)
 		return;
 	socket->setOption (kSocketNonBlocking, 1);
 	socket->connect (peer);
@@ -46,24 +47,24 @@ void OutgoingConnection::connect ()
 
 bool OutgoingConnection::process (bool sendOnly)
 {
-	if(stream == nullptr && hasWaiting ())
+	if (stream == nullptr && hasWaiting ())
 		connect ();
 	bool activity = processCommon (sendOnly);
-	if(stream)
+	if (stream)
 		checkError ("Outgoing socket is in error state!!!");
 	// A connection that carried records in either direction has worked: the
 	// retry limit counts failures in a row, not in the connection's life.
-	if(exchanged && !failed)
+	if (exchanged && !failed)
 		retries = 0;
 	return activity;
 }
 
 bool OutgoingConnection::retry ()
 {
-	if(!local)
+	if (!local)
 	{
 		int32_t before = retries++;
-		if(before >= kMaxRetries)
+		if (before >= kMaxRetries)
 			return false;
 	}
 	disconnect ();

@@ -18,7 +18,7 @@ public:
 	bool process (bool sendOnly) override;
 	bool retry () override;
 
-	int32_t users = 0;		///< server entries that use this connection
+	int32_t users = 0; ///< server entries that use this connection
 	int32_t getRetries () const { return retries; }
 
 protected:

@@ -10,7 +10,8 @@
 
 class Connection;
 
-class ProxyEndpoint: public IEndpoint, public ZQHeapObject
+class ProxyEndpoint: public IEndpoint,
+					 public ZQHeapObject
 {
 public:
 	ProxyEndpoint (uint32_t remoteId, Connection* connection)

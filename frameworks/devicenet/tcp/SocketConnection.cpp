@@ -23,7 +23,7 @@ void SocketConnection::getPeer (const char*& host, uint16_t& port) const
 bool SocketConnection::adoptSocket (Socket* socket)
 {
 	ownedStream = new (std::nothrow) SocketStream (socket);
-	if(ownedStream == nullptr)
+	if (ownedStream == nullptr)
 	{
 		delete socket;
 		return false;
@@ -42,7 +42,7 @@ void SocketConnection::destroyStream ()
 
 bool SocketConnection::handleEvent (EventObject* event, ZqEventRecord& record)
 {
-	if(record.type == UdpMappingEvent::kType)
+	if (record.type == UdpMappingEvent::kType)
 	{
 		udpPort = static_cast<const UdpMappingEvent&> (record).udpPort;
 		ZQReportMessage (0, "UDP mapping for %s set to %d", name, int (udpPort));
@@ -54,7 +54,7 @@ bool SocketConnection::handleEvent (EventObject* event, ZqEventRecord& record)
 bool SocketConnection::sendPeriodic (ZqEventRecord& record)
 {
 	UdpTransport* udp = owner ? owner->getUdpTransport () : nullptr;
-	if(ownedStream && udpPort != 0 && udp)
+	if (ownedStream && udpPort != 0 && udp)
 	{
 		SocketAddress target = peer;
 		target.port = udpPort;

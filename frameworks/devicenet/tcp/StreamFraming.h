@@ -24,8 +24,14 @@ inline void writeHeader (uint8_t* out, uint16_t length)
 	out[5] = uint8_t (length >> 8);
 }
 
-inline uint16_t readLength (const uint8_t* header) { return uint16_t (header[4] | (header[5] << 8)); }
-inline bool hasPrefix (const uint8_t* header) { return header[0] == kPrefix[0] && header[1] == kPrefix[1]; }
+inline uint16_t readLength (const uint8_t* header)
+{
+	return uint16_t (header[4] | (header[5] << 8));
+}
+inline bool hasPrefix (const uint8_t* header)
+{
+	return header[0] == kPrefix[0] && header[1] == kPrefix[1];
+}
 
 /** The process-wide buffers of the network thread: the write buffer that
     packs small records into one write, and the scratch area for one header

@@ -25,12 +25,12 @@ bool UdpTransport::process (bool sendOnly)
 
 bool UdpTransport::sendTo (const SocketAddress* address, const ZqEventRecord* record)
 {
-	if(address == nullptr || record == nullptr)
+	if (address == nullptr || record == nullptr)
 		return false;
-	if(socket == nullptr)
+	if (socket == nullptr)
 	{
 		socket = new (std::nothrow) Socket (kFamilyIPv4, SOCK_DGRAM, IPPROTO_UDP);
-		if(socket == nullptr)
+		if (socket == nullptr)
 			return false;
 	}
 	uint8_t* buffer = Buffers::shared ().scratch;
@@ -39,10 +39,10 @@ bool UdpTransport::sendTo (const SocketAddress* address, const ZqEventRecord* re
 	buffer[4] = uint8_t (tcpPort & 0xFF);
 	buffer[5] = uint8_t (tcpPort >> 8);
 	int32_t length = EventFactory::instance ().writeEvent (buffer + kHeaderSize, kMaxPayload, *record);
-	if(length <= 0)
+	if (length <= 0)
 		return false;
 	int32_t total = length + kHeaderSize;
-	if(socket->sendTo (buffer, total, *address) != total)
+	if (socket->sendTo (buffer, total, *address) != total)
 		return false;
 	char text[kAddressTextSize] = {};
 	addressToText (text, *address);

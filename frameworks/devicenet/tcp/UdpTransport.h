@@ -7,7 +7,8 @@
 #include "devicenet/sockets/Socket.h"
 #include "devicenet/sockets/ZQHeapObject.h"
 
-class UdpTransport: public QueuedEndpoint, public ZQHeapObject
+class UdpTransport: public QueuedEndpoint,
+					public ZQHeapObject
 {
 public:
 	UdpTransport ();

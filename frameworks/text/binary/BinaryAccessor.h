@@ -13,7 +13,9 @@ namespace IO {
 class BinaryAccessor
 {
 public:
-	explicit BinaryAccessor (int32_t swap) : swap (swap) {}
+	explicit BinaryAccessor (int32_t swap)
+	: swap (swap)
+	{}
 	virtual ~BinaryAccessor () = default;
 
 	/** Count read. */

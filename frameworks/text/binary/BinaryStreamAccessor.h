@@ -17,7 +17,10 @@ namespace IO {
 class BinaryStreamAccessor: public BinaryAccessor
 {
 public:
-	BinaryStreamAccessor (IStream* stream, int32_t swap) : BinaryAccessor (swap), stream (stream) {}
+	BinaryStreamAccessor (IStream* stream, int32_t swap)
+	: BinaryAccessor (swap),
+	  stream (stream)
+	{}
 
 	int32_t readBytes (void* buffer, int32_t count) override;
 	int32_t writeBytes (const void* buffer, int32_t count) override;

@@ -10,10 +10,10 @@ ElementStream::ElementStream (IStream* stream, int32_t size)
 
 int32_t ElementStream::readElements (void* buffer, int32_t count, int32_t bufferBytes)
 {
-	if(count <= 0 || bufferBytes <= 0)
+	if (count <= 0 || bufferBytes <= 0)
 		return 0;
 	int64_t bytes = int64_t (count) * elementSize;
-	if(bytes > bufferBytes)
+	if (bytes > bufferBytes)
 		bytes = bufferBytes;
 	int32_t read = stream->read (buffer, int32_t (bytes));
 	return read > 0 ? read / elementSize : 0;
@@ -21,10 +21,10 @@ int32_t ElementStream::readElements (void* buffer, int32_t count, int32_t buffer
 
 int32_t ElementStream::writeElements (const void* buffer, int32_t count)
 {
-	if(count <= 0)
+	if (count <= 0)
 		return 0;
 	int64_t bytes = int64_t (count) * elementSize;
-	if(bytes > INT32_MAX)
+	if (bytes > INT32_MAX)
 		bytes = INT32_MAX - INT32_MAX % elementSize;
 	int32_t written = stream->write (buffer, int32_t (bytes));
 	return written > 0 ? written / elementSize : 0;

@@ -9,7 +9,7 @@ namespace {
 
 inline uint8_t* alignUp (void* block, uint32_t alignment)
 {
-	if(block == nullptr || alignment == 0)
+	if (block == nullptr || alignment == 0)
 		return static_cast<uint8_t*> (block);
 	uintptr_t address = reinterpret_cast<uintptr_t> (block);
 	return reinterpret_cast<uint8_t*> ((address + alignment - 1) & ~uintptr_t (alignment - 1));
@@ -26,12 +26,12 @@ inline uint32_t blockSize (uint32_t size, uint32_t alignment)
 
 Buffer::Buffer (const void* source, uint32_t sourceSize, bool copy)
 {
-	if(source == nullptr || sourceSize == 0)
+	if (source == nullptr || sourceSize == 0)
 		return;
-	if(copy)
+	if (copy)
 	{
 		data = memAlloc (sourceSize);
-		if(data)
+		if (data)
 		{
 			std::memcpy (data, source, sourceSize);
 			size = sourceSize;
@@ -47,13 +47,13 @@ Buffer::Buffer (const void* source, uint32_t sourceSize, bool copy)
 
 Buffer::Buffer (uint32_t newSize, bool clear)
 {
-	if(newSize == 0)
+	if (newSize == 0)
 		return;
 	data = memAlloc (newSize);
-	if(data)
+	if (data)
 	{
 		size = newSize;
-		if(clear)
+		if (clear)
 			std::memset (data, 0, size);
 	}
 }
@@ -65,7 +65,7 @@ Buffer::~Buffer ()
 
 void Buffer::release ()
 {
-	if(owned && data)
+	if (owned && data)
 		memFree (data);
 	data = nullptr;
 	size = 0;
@@ -77,21 +77,21 @@ void Buffer::release ()
 bool Buffer::reallocate (uint32_t newSize, uint32_t newAlignment)
 {
 	uint32_t total = blockSize (newSize, newAlignment);
-	if(total == 0)
+	if (total == 0)
 		return false;
-	if(alignment == 0 && newAlignment == 0)
+	if (alignment == 0 && newAlignment == 0)
 	{
 		void* block = memRealloc (data, total);
-		if(block == nullptr)
+		if (block == nullptr)
 			return false;
 		data = block;
 	}
 	else
 	{
 		void* block = memAlloc (total);
-		if(block == nullptr)
+		if (block == nullptr)
 			return false;
-		if(data)
+		if (data)
 		{
 			uint32_t kept = size < newSize ? size : newSize;
 			std::memcpy (alignUp (block, newAlignment), alignUp (data, alignment), kept);
@@ -106,15 +106,15 @@ bool Buffer::reallocate (uint32_t newSize, uint32_t newAlignment)
 
 bool Buffer::resize (uint32_t newSize)
 {
-	if(!owned)
+	if (!owned)
 	{
-		if(newSize != 0)
+		if (newSize != 0)
 			return false;
 		data = nullptr;
 		size = 0;
 		return true;
 	}
-	if(newSize == 0)
+	if (newSize == 0)
 	{
 		release ();
 		return true;
@@ -124,7 +124,7 @@ bool Buffer::resize (uint32_t newSize)
 
 void Buffer::setAlignment (uint32_t newAlignment)
 {
-	if(owned && data && size > 0)
+	if (owned && data && size > 0)
 	{
 		reallocate (size, newAlignment);
 		return;
@@ -134,7 +134,7 @@ void Buffer::setAlignment (uint32_t newAlignment)
 
 bool Buffer::setSize (uint32_t newSize)
 {
-	if(newSize > size)
+	if (newSize > size)
 		return false;
 	size = newSize;
 	return true;
@@ -152,7 +152,7 @@ void Buffer::zero ()
 
 void Buffer::fill (uint8_t byte)
 {
-	if(data && size)
+	if (data && size)
 		std::memset (getAlignedAddress (), byte, size);
 }
 
@@ -163,7 +163,7 @@ uint32_t Buffer::copyFrom (const void* source, uint32_t count)
 
 uint32_t Buffer::copyAt (uint32_t offset, const void* source, uint32_t count)
 {
-	if(source == nullptr || data == nullptr || offset >= size)
+	if (source == nullptr || data == nullptr || offset >= size)
 		return 0;
 	uint32_t n = count < size - offset ? count : size - offset;
 	std::memcpy (begin () + offset, source, n);
@@ -172,7 +172,7 @@ uint32_t Buffer::copyAt (uint32_t offset, const void* source, uint32_t count)
 
 uint32_t Buffer::copyTo (void* destination, uint32_t count) const
 {
-	if(destination == nullptr || data == nullptr)
+	if (destination == nullptr || data == nullptr)
 		return 0;
 	uint32_t n = count < size ? count : size;
 	std::memcpy (destination, getAlignedAddress (), n);
@@ -181,18 +181,18 @@ uint32_t Buffer::copyTo (void* destination, uint32_t count) const
 
 bool Buffer::equals (const Buffer& other) const
 {
-	if(size != other.size)
+	if (size != other.size)
 		return false;
-	if(size == 0)
+	if (size == 0)
 		return true;
-	if(data == nullptr || other.data == nullptr)
+	if (data == nullptr || other.data == nullptr)
 		return false;
 	return std::memcmp (getAlignedAddress (), other.getAlignedAddress (), size) == 0;
 }
 
 void Buffer::take (Buffer& other)
 {
-	if(&other == this)
+	if (&other == this)
 		return;
 	release ();
 	data = other.data;

@@ -48,33 +48,33 @@ void DebugHeap::startup ()
 
 void DebugHeap::shutdown ()
 {
-	if(__atomic_exchange_n (&listLockReady, false, __ATOMIC_SEQ_CST))
+	if (__atomic_exchange_n (&listLockReady, false, __ATOMIC_SEQ_CST))
 		pthread_mutex_destroy (&listLock);
-	if(__atomic_exchange_n (&reportLockReady, false, __ATOMIC_SEQ_CST))
+	if (__atomic_exchange_n (&reportLockReady, false, __ATOMIC_SEQ_CST))
 		pthread_mutex_destroy (&reportLock);
 }
 
 void DebugHeap::lockList ()
 {
-	if(__atomic_load_n (&listLockReady, __ATOMIC_ACQUIRE))
+	if (__atomic_load_n (&listLockReady, __ATOMIC_ACQUIRE))
 		pthread_mutex_lock (&listLock);
 }
 
 void DebugHeap::unlockList ()
 {
-	if(__atomic_load_n (&listLockReady, __ATOMIC_ACQUIRE))
+	if (__atomic_load_n (&listLockReady, __ATOMIC_ACQUIRE))
 		pthread_mutex_unlock (&listLock);
 }
 
 void DebugHeap::lockReport ()
 {
-	if(__atomic_load_n (&reportLockReady, __ATOMIC_ACQUIRE))
+	if (__atomic_load_n (&reportLockReady, __ATOMIC_ACQUIRE))
 		pthread_mutex_lock (&reportLock);
 }
 
 void DebugHeap::unlockReport ()
 {
-	if(__atomic_load_n (&reportLockReady, __ATOMIC_ACQUIRE))
+	if (__atomic_load_n (&reportLockReady, __ATOMIC_ACQUIRE))
 		pthread_mutex_unlock (&reportLock);
 }
 
@@ -84,17 +84,17 @@ void DebugHeap::unlockReport ()
 
 DebugHeap::Header* DebugHeap::headerOf (const void* block)
 {
-	return reinterpret_cast<Header*> (const_cast<char*> (static_cast<const char*> (block)) - sizeof(Header));
+	return reinterpret_cast<Header*> (const_cast<char*> (static_cast<const char*> (block)) - sizeof (Header));
 }
 
 void* DebugHeap::userBlockOf (Header* header)
 {
-	return reinterpret_cast<char*> (header) + sizeof(Header);
+	return reinterpret_cast<char*> (header) + sizeof (Header);
 }
 
 void DebugHeap::linkAtTail (Header* header)
 {
-	if(sentinel.next == nullptr) // the list is made circular on first use
+	if (sentinel.next == nullptr) // the list is made circular on first use
 		sentinel.next = sentinel.previous = &sentinel;
 	header->next = &sentinel;
 	header->previous = sentinel.previous;
@@ -111,10 +111,10 @@ void DebugHeap::unlink (Header* header)
 
 bool DebugHeap::isLiveBlock (const void* block) const
 {
-	if(block == nullptr)
+	if (block == nullptr)
 		return false;
 	uint32_t magic;
-	std::memcpy (&magic, static_cast<const char*> (block) - sizeof(uint32_t), sizeof(magic));
+	std::memcpy (&magic, static_cast<const char*> (block) - sizeof (uint32_t), sizeof (magic));
 	return magic == kMagic;
 }
 
@@ -133,22 +133,22 @@ uint64_t DebugHeap::getAllocatedTotal ()
 void* DebugHeap::allocate (uint32_t size, const char* file, int32_t line)
 {
 	assert (line >= 0);
-	if(size == 0)
+	if (size == 0)
 		return nullptr;
-	Header* header = static_cast<Header*> (std::malloc (sizeof(Header) + size));
-	if(header == nullptr)
+	Header* header = static_cast<Header*> (std::malloc (sizeof (Header) + size));
+	if (header == nullptr)
 		return nullptr;
 
-	std::memset (header, 0, sizeof(Header));
-	if(line != 0)
+	std::memset (header, 0, sizeof (Header));
+	if (line != 0)
 	{
-		if(file)
+		if (file)
 			std::strncpy (header->location, file, kLocationSize - 1);
 	}
 	else
 	{
 		const void* address = file;
-		std::memcpy (header->location, &address, sizeof(address));
+		std::memcpy (header->location, &address, sizeof (address));
 	}
 	header->line = line;
 	header->size = size;
@@ -160,7 +160,7 @@ void* DebugHeap::allocate (uint32_t size, const char* file, int32_t line)
 	allocatedTotal += size;
 	unlockList ();
 
-	if(isTracing ())
+	if (isTracing ())
 	{
 		lockReport ();
 		FILE* out = getReportFile ();
@@ -174,18 +174,18 @@ void* DebugHeap::allocate (uint32_t size, const char* file, int32_t line)
 
 void* DebugHeap::resize (void* block, uint32_t size, const char* file, int32_t line)
 {
-	if(block == nullptr)
+	if (block == nullptr)
 		return allocate (size, file, line);
 	// The recorded size of a block that is not ours means nothing; treat it
 	// as the invalid free it would end in.
-	if(!isLiveBlock (block))
+	if (!isLiveBlock (block))
 		invalidFree (block);
 
 	Header* header = headerOf (block);
-	if(header->size >= size)
+	if (header->size >= size)
 		return block;
 	void* larger = allocate (size, file, line);
-	if(larger == nullptr)
+	if (larger == nullptr)
 		return nullptr;
 	std::memcpy (larger, block, static_cast<size_t> (header->size));
 	free (block);
@@ -194,9 +194,9 @@ void* DebugHeap::resize (void* block, uint32_t size, const char* file, int32_t l
 
 void DebugHeap::free (void* block)
 {
-	if(block == nullptr)
+	if (block == nullptr)
 		return;
-	if(!isLiveBlock (block))
+	if (!isLiveBlock (block))
 		invalidFree (block);
 
 	Header* header = headerOf (block);
@@ -208,11 +208,11 @@ void DebugHeap::free (void* block)
 	unlink (header);
 	unlockList ();
 
-	if(isTracing ())
+	if (isTracing ())
 	{
 		lockReport ();
-		std::fprintf (getReportFile (), "free: freed %p (size %lu, %lu bytes still allocated)\n",
-		              block, static_cast<unsigned long> (size), static_cast<unsigned long> (remaining));
+		std::fprintf (getReportFile (), "free: freed %p (size %lu, %lu bytes still allocated)\n", block,
+		              static_cast<unsigned long> (size), static_cast<unsigned long> (remaining));
 		unlockReport ();
 	}
 	std::free (header);
@@ -238,16 +238,16 @@ void DebugHeap::invalidFree (void* block)
 void DebugHeap::printLocation (const Header* header)
 {
 	FILE* out = getReportFile ();
-	if(header->line != 0)
+	if (header->line != 0)
 	{
 		std::fprintf (out, "%s:%d", header->location, header->line);
 		return;
 	}
 	void* address = nullptr;
-	std::memcpy (&address, header->location, sizeof(address));
-	if(address == nullptr)
+	std::memcpy (&address, header->location, sizeof (address));
+	if (address == nullptr)
 		std::fputs ("<Unknown>", out);
-	else if(!printSymbol (address))
+	else if (!printSymbol (address))
 		std::fprintf (out, "%p", address);
 }
 
@@ -266,11 +266,12 @@ int32_t DebugHeap::checkCorruptionLocked ()
 	FILE* out = getReportFile ();
 	std::fputs ("*** Checking for memory corruption: START\n", out);
 	int32_t found = 0;
-	if(sentinel.next)
-		for(Header* header = sentinel.next; header != &sentinel; header = header->next)
-			if(header->magic != kMagic)
+	if (sentinel.next)
+		for (Header* header = sentinel.next; header != &sentinel; header = header->next)
+			if (header->magic != kMagic)
 			{
-				std::fprintf (out, "Heap data corrupt near %p (size %lu, ", userBlockOf (header), static_cast<unsigned long> (header->size));
+				std::fprintf (out, "Heap data corrupt near %p (size %lu, ", userBlockOf (header),
+				              static_cast<unsigned long> (header->size));
 				printLocation (header);
 				std::fputs (")\n", out);
 				found++;
@@ -286,23 +287,23 @@ int32_t DebugHeap::reportLeaks ()
 	FILE* out = getReportFile ();
 	int32_t leaks = 0;
 	int32_t whitelisted = 0;
-	if(sentinel.next)
-		for(Header* header = sentinel.next; header != &sentinel; header = header->next)
+	if (sentinel.next)
+		for (Header* header = sentinel.next; header != &sentinel; header = header->next)
 		{
 			void* block = userBlockOf (header);
-			if(header->magic != kMagic)
+			if (header->magic != kMagic)
 				std::fprintf (out, "warning: heap data corrupt near %p\n", block);
 			leaks++;
 
 			bool allowed = false;
-			if(whitelist)
+			if (whitelist)
 			{
 				void* address = nullptr;
-				if(header->line == 0)
-					std::memcpy (&address, header->location, sizeof(address));
+				if (header->line == 0)
+					std::memcpy (&address, header->location, sizeof (address));
 				allowed = whitelist (header->line != 0 ? header->location : nullptr, header->line, address, 0);
 			}
-			if(allowed)
+			if (allowed)
 				whitelisted++;
 			else
 			{
@@ -311,9 +312,9 @@ int32_t DebugHeap::reportLeaks ()
 				std::fputs (")\n", out);
 			}
 		}
-	if(whitelisted > 0)
+	if (whitelisted > 0)
 		std::fprintf (out, "*** %d leaks found (%d whitelisted)\n", leaks, whitelisted);
-	else if(leaks > 0 || isTracing ())
+	else if (leaks > 0 || isTracing ())
 		std::fprintf (out, "*** %d leaks found\n", leaks);
 	unlockReport ();
 	unlockList ();
@@ -327,8 +328,8 @@ void DebugHeap::use ()
 
 void DebugHeap::unuse ()
 {
-	if(__atomic_sub_fetch (&useCount, 1, __ATOMIC_SEQ_CST) == 0 && leakCheckAtLastUnuse)
-		if(reportLeaks () > 0)
+	if (__atomic_sub_fetch (&useCount, 1, __ATOMIC_SEQ_CST) == 0 && leakCheckAtLastUnuse)
+		if (reportLeaks () > 0)
 			setTrace (true);
 }
 
@@ -339,12 +340,12 @@ void DebugHeap::unuse ()
 void DebugHeap::setExecutablePath (const char* path)
 {
 	lockReport ();
-	if(path == nullptr)
+	if (path == nullptr)
 		executablePath[0] = 0;
 	else
 	{
-		std::strncpy (executablePath, path, sizeof(executablePath) - 1);
-		executablePath[sizeof(executablePath) - 1] = 0;
+		std::strncpy (executablePath, path, sizeof (executablePath) - 1);
+		executablePath[sizeof (executablePath) - 1] = 0;
 	}
 	cachedAddress = nullptr;
 	cachedText[0] = 0;
@@ -354,23 +355,23 @@ void DebugHeap::setExecutablePath (const char* path)
 bool DebugHeap::printSymbol (void* address)
 {
 	FILE* out = getReportFile ();
-	if(address == cachedAddress)
+	if (address == cachedAddress)
 	{
-		if(cachedText[0] == 0)
+		if (cachedText[0] == 0)
 			return false;
 		std::fputs (cachedText, out);
 		return true;
 	}
-	if(executablePath[0] == 0)
+	if (executablePath[0] == 0)
 		return false;
 
 	char text[kSymbolTextSize];
-	if(!lookUpSymbol (address, text, sizeof(text)))
+	if (!lookUpSymbol (address, text, sizeof (text)))
 		return false;
 
 	cachedAddress = address;
 	size_t length = std::strlen (text);
-	if(length >= 2 && std::strcmp (text + length - 2, ":0") == 0)
+	if (length >= 2 && std::strcmp (text + length - 2, ":0") == 0)
 	{
 		cachedText[0] = 0;
 		return false;
@@ -391,30 +392,35 @@ bool DebugHeap::lookUpSymbol (void* address, char* text, int textSize)
 	const char* file = executablePath;
 	uintptr_t offset = reinterpret_cast<uintptr_t> (address);
 	Dl_info info {};
-	if(dladdr (address, &info) != 0 && info.dli_fname && info.dli_fname[0])
+	if (dladdr (address, &info) != 0 && info.dli_fname && info.dli_fname[0])
 	{
 		file = info.dli_fname;
 		offset -= reinterpret_cast<uintptr_t> (info.dli_fbase);
 	}
 	char addressText[32];
-	std::snprintf (addressText, sizeof(addressText), "0x%" PRIxPTR, offset);
+	std::snprintf (addressText, sizeof (addressText), "0x%" PRIxPTR, offset);
 
 	int output[2];
-	if(pipe2 (output, O_CLOEXEC) != 0)
+	if (pipe2 (output, O_CLOEXEC) != 0)
 		return false;
 
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init (&actions);
 	posix_spawn_file_actions_adddup2 (&actions, output[1], STDOUT_FILENO);
 	posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-	char* const arguments[] = {const_cast<char*> ("addr2line"), const_cast<char*> ("-C"), const_cast<char*> ("-f"),
-	                           const_cast<char*> ("-p"), const_cast<char*> ("-e"), const_cast<char*> (file),
-	                           addressText, nullptr};
+	char* const arguments[] = {const_cast<char*> ("addr2line"),
+	                           const_cast<char*> ("-C"),
+	                           const_cast<char*> ("-f"),
+	                           const_cast<char*> ("-p"),
+	                           const_cast<char*> ("-e"),
+	                           const_cast<char*> (file),
+	                           addressText,
+	                           nullptr};
 	pid_t child = 0;
 	int spawned = posix_spawnp (&child, "addr2line", &actions, nullptr, arguments, environ);
 	posix_spawn_file_actions_destroy (&actions);
 	close (output[1]);
-	if(spawned != 0)
+	if (spawned != 0)
 	{
 		close (output[0]);
 		return false;
@@ -424,18 +430,18 @@ bool DebugHeap::lookUpSymbol (void* address, char* text, int textSize)
 	int length = 0;
 	bool lineDone = false;
 	char chunk[256];
-	for(;;)
+	for (;;)
 	{
-		ssize_t got = read (output[0], chunk, sizeof(chunk));
-		if(got < 0 && errno == EINTR)
+		ssize_t got = read (output[0], chunk, sizeof (chunk));
+		if (got < 0 && errno == EINTR)
 			continue;
-		if(got <= 0)
+		if (got <= 0)
 			break;
-		for(ssize_t i = 0; i < got && !lineDone; i++)
+		for (ssize_t i = 0; i < got && !lineDone; i++)
 		{
-			if(chunk[i] == '\n')
+			if (chunk[i] == '\n')
 				lineDone = true;
-			else if(length < textSize - 1)
+			else if (length < textSize - 1)
 				text[length++] = chunk[i];
 		}
 	}
@@ -443,7 +449,7 @@ bool DebugHeap::lookUpSymbol (void* address, char* text, int textSize)
 	close (output[0]);
 
 	int status = 0;
-	while(waitpid (child, &status, 0) < 0 && errno == EINTR)
+	while (waitpid (child, &status, 0) < 0 && errno == EINTR)
 		;
 	bool exitedWell = WIFEXITED (status) && WEXITSTATUS (status) == 0;
 	return length > 0 && exitedWell;

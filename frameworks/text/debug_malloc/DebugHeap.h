@@ -38,7 +38,7 @@ public:
 		int32_t line;
 		uint32_t magic;
 	};
-	static_assert (sizeof(Header) % 16 == 0, "user blocks keep 16-byte alignment");
+	static_assert (sizeof (Header) % 16 == 0, "user blocks keep 16-byte alignment");
 
 	constexpr DebugHeap () = default;
 	DebugHeap (const DebugHeap&) = delete;
@@ -84,13 +84,13 @@ public:
 	static DebugHeap& getProcessHeap ();
 
 private:
-	Header sentinel {};            ///< head of the circular block list
+	Header sentinel {}; ///< head of the circular block list
 	uint64_t allocatedTotal = 0;
 	pthread_mutex_t listLock = PTHREAD_MUTEX_INITIALIZER;
 	pthread_mutex_t reportLock = PTHREAD_MUTEX_INITIALIZER;
 	bool listLockReady = false;
 	bool reportLockReady = false;
-	FILE* reportFile = nullptr;    ///< null reads as standard output
+	FILE* reportFile = nullptr; ///< null reads as standard output
 	bool trace = false;
 	bool leakCheckAtLastUnuse = true;
 	int32_t useCount = 0;

@@ -7,8 +7,17 @@
 
 namespace Core {
 
-void* memAlloc (uint32_t size) { return std::malloc (size); }
-void* memRealloc (void* block, uint32_t size) { return std::realloc (block, size); }
-void memFree (void* block) { std::free (block); }
+void* memAlloc (uint32_t size)
+{
+	return std::malloc (size);
+}
+void* memRealloc (void* block, uint32_t size)
+{
+	return std::realloc (block, size);
+}
+void memFree (void* block)
+{
+	std::free (block);
+}
 
 } // namespace Core

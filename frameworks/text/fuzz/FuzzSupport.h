@@ -18,10 +18,12 @@ namespace Fuzz {
 
 /** Reads the given bytes; collects what is written. */
 class MemoryStream: public RefCounted,
-                    public IStream
+					public IStream
 {
 public:
-	MemoryStream (const uint8_t* data, size_t size) : bytes (reinterpret_cast<const char*> (data), size) {}
+	MemoryStream (const uint8_t* data, size_t size)
+	: bytes (reinterpret_cast<const char*> (data), size)
+	{}
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
@@ -65,7 +67,7 @@ public:
 		bool operator== (const Event& o) const
 		{
 			return kind == o.kind && name == o.name && text == o.text && integer == o.integer &&
-			       std::memcmp (&real, &o.real, sizeof(double)) == 0;
+			       std::memcmp (&real, &o.real, sizeof (double)) == 0;
 		}
 	};
 
@@ -76,7 +78,12 @@ public:
 	bool endObject (const char* name, int32_t) override { return add ('}', name); }
 	bool startArray (const char* name, int32_t) override { return add ('[', name); }
 	bool endArray (const char* name, int32_t) override { return add (']', name); }
-	bool setInt (const char* name, int64_t value, int32_t) override { add ('i', name); events.back ().integer = value; return true; }
+	bool setInt (const char* name, int64_t value, int32_t) override
+	{
+		add ('i', name);
+		events.back ().integer = value;
+		return true;
+	}
 	bool setFloat (const char* name, double value, int32_t) override
 	{
 		add ('f', name);
@@ -84,26 +91,54 @@ public:
 		sawNonFinite = sawNonFinite || !std::isfinite (value);
 		return true;
 	}
-	bool setBool (const char* name, bool value, int32_t) override { add ('b', name); events.back ().integer = value; return true; }
-	bool setString (const char* name, const char* text, int32_t) override { add ('s', name); events.back ().text = text; return true; }
+	bool setBool (const char* name, bool value, int32_t) override
+	{
+		add ('b', name);
+		events.back ().integer = value;
+		return true;
+	}
+	bool setString (const char* name, const char* text, int32_t) override
+	{
+		add ('s', name);
+		events.back ().text = text;
+		return true;
+	}
 	bool setNull (const char* name, int32_t) override { return add ('n', name); }
 
 	void replay (Core::AttributeHandler& handler) const
 	{
-		for(const Event& e : events)
+		for (const Event& e : events)
 		{
 			const char* name = e.name.c_str ();
-			switch(e.kind)
+			switch (e.kind)
 			{
-			case '{': handler.startObject (name, 0); break;
-			case '}': handler.endObject (name, 0); break;
-			case '[': handler.startArray (name, 0); break;
-			case ']': handler.endArray (name, 0); break;
-			case 'i': handler.setInt (name, e.integer, 0); break;
-			case 'f': handler.setFloat (name, e.real, 0); break;
-			case 'b': handler.setBool (name, e.integer != 0, 0); break;
-			case 's': handler.setString (name, e.text.c_str (), 0); break;
-			default: handler.setNull (name, 0); break;
+			case '{':
+				handler.startObject (name, 0);
+				break;
+			case '}':
+				handler.endObject (name, 0);
+				break;
+			case '[':
+				handler.startArray (name, 0);
+				break;
+			case ']':
+				handler.endArray (name, 0);
+				break;
+			case 'i':
+				handler.setInt (name, e.integer, 0);
+				break;
+			case 'f':
+				handler.setFloat (name, e.real, 0);
+				break;
+			case 'b':
+				handler.setBool (name, e.integer != 0, 0);
+				break;
+			case 's':
+				handler.setString (name, e.text.c_str (), 0);
+				break;
+			default:
+				handler.setNull (name, 0);
+				break;
 			}
 		}
 	}
@@ -111,8 +146,8 @@ public:
 private:
 	bool add (char kind, const char* name)
 	{
-		if(name == nullptr)
-			std::abort ();  // readers never pass null
+		if (name == nullptr)
+			std::abort (); // readers never pass null
 		events.push_back ({kind, name, {}});
 		return true;
 	}

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 		ok = reader.parse ();
 	}
 	// Non-finite reals are written as null, so they do not come back as such.
-	if(!ok || first.sawNonFinite)
+	if (!ok || first.sawNonFinite)
 		return 0;
 
 	AutoPtr<Fuzz::MemoryStream> output (new Fuzz::MemoryStream (nullptr, 0));
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 		Core::Text::Json::Writer writer (&adapter);
 		writer.setCompact (size % 2 == 0);
 		first.replay (writer);
-		if(!writer.flush ())
+		if (!writer.flush ())
 			std::abort ();
 	}
 	Fuzz::EventLog second;
 	Core::IO::StreamAdapter adapter (output);
 	Core::Text::Json::Reader reader (adapter, second);
-	if(!reader.parse () || !(first.events == second.events))
+	if (!reader.parse () || !(first.events == second.events))
 		std::abort ();
 	return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 		Core::Text::Json::BinaryReader reader (input, first);
 		ok = reader.parse ();
 	}
-	if(!ok || first.sawNonFinite)
+	if (!ok || first.sawNonFinite)
 		return 0;
 
 	AutoPtr<Fuzz::MemoryStream> output (new Fuzz::MemoryStream (nullptr, 0));
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 	}
 	Fuzz::EventLog second;
 	Core::Text::Json::BinaryReader reader (output, second);
-	if(!reader.parse () || !(first.events == second.events))
+	if (!reader.parse () || !(first.events == second.events))
 		std::abort ();
 	return 0;
 }

@@ -27,15 +27,15 @@ protected:
 };
 
 /** Declares the overrides of every event, for a handler that defines them all in its source file. */
-#define DECLARE_ATTRIBUTE_HANDLER \
-	bool startObject (const char* name, int32_t flags) override; \
-	bool endObject (const char* name, int32_t flags) override; \
-	bool startArray (const char* name, int32_t flags) override; \
-	bool endArray (const char* name, int32_t flags) override; \
-	bool setInt (const char* name, int64_t value, int32_t flags) override; \
-	bool setFloat (const char* name, double value, int32_t flags) override; \
-	bool setBool (const char* name, bool value, int32_t flags) override; \
-	bool setString (const char* name, const char* text, int32_t flags) override; \
+#define DECLARE_ATTRIBUTE_HANDLER                                                                                      \
+	bool startObject (const char* name, int32_t flags) override;                                                       \
+	bool endObject (const char* name, int32_t flags) override;                                                         \
+	bool startArray (const char* name, int32_t flags) override;                                                        \
+	bool endArray (const char* name, int32_t flags) override;                                                          \
+	bool setInt (const char* name, int64_t value, int32_t flags) override;                                             \
+	bool setFloat (const char* name, double value, int32_t flags) override;                                            \
+	bool setBool (const char* name, bool value, int32_t flags) override;                                               \
+	bool setString (const char* name, const char* text, int32_t flags) override;                                       \
 	bool setNull (const char* name, int32_t flags) override;
 
 namespace Text {

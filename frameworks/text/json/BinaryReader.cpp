@@ -10,24 +10,24 @@ BinaryReader::BinaryReader (IStream* stream, AttributeHandler& handler, ErrorSin
   handler (handler),
   errorSink (errorSink)
 {
-	names.append ('\0');  // offset 0: the empty name
+	names.append ('\0'); // offset 0: the empty name
 }
 
 void BinaryReader::takeMarker ()
 {
 	do
 	{
-		if(readBytes (&marker, 1) != 1)
+		if (readBytes (&marker, 1) != 1)
 		{
 			marker = 0;
 			return;
 		}
-	} while(marker == 'N');
+	} while (marker == 'N');
 }
 
 void BinaryReader::report (const char* message)
 {
-	if(!tentative && errorSink)
+	if (!tentative && errorSink)
 		errorSink->report (stream ? stream->tell () : 0, message);
 }
 
@@ -35,9 +35,9 @@ bool BinaryReader::parse ()
 {
 	takeMarker ();
 	Outcome outcome = parseObject (0);
-	if(outcome == kAbsent)
+	if (outcome == kAbsent)
 		outcome = parseArray (0);
-	if(outcome == kAbsent)
+	if (outcome == kAbsent)
 	{
 		report ("Object or array expected.");
 		return false;
@@ -48,14 +48,25 @@ bool BinaryReader::parse ()
 BinaryReader::Outcome BinaryReader::readInteger (int64_t& value)
 {
 	bool ok;
-	switch(marker)
+	switch (marker)
 	{
-	case 'i': ok = readWidened (&BinaryReader::readInt8, value); break;
-	case 'U': ok = readWidened (&BinaryReader::readUInt8, value); break;
-	case 'I': ok = readWidened (&BinaryReader::readInt16, value); break;
-	case 'l': ok = readWidened (&BinaryReader::readInt32, value); break;
-	case 'L': ok = readInt64 (value); break;
-	default: return kAbsent;
+	case 'i':
+		ok = readWidened (&BinaryReader::readInt8, value);
+		break;
+	case 'U':
+		ok = readWidened (&BinaryReader::readUInt8, value);
+		break;
+	case 'I':
+		ok = readWidened (&BinaryReader::readInt16, value);
+		break;
+	case 'l':
+		ok = readWidened (&BinaryReader::readInt32, value);
+		break;
+	case 'L':
+		ok = readInt64 (value);
+		break;
+	default:
+		return kAbsent;
 	}
 	return ok ? kRead : kFailed;
 }
@@ -64,32 +75,32 @@ BinaryReader::Outcome BinaryReader::readText (StringBuffer& buffer)
 {
 	int64_t length = 0;
 	Outcome outcome = readInteger (length);
-	if(outcome != kRead)
+	if (outcome != kRead)
 		return outcome;
-	if(length < 0)
-		return kAbsent;  // refused like a missing length
+	if (length < 0)
+		return kAbsent; // refused like a missing length
 
 	const int32_t start = buffer.getLength ();
 	char chunk[4096];
-	while(length > 0)
+	while (length > 0)
 	{
-		int32_t count = length < int64_t (sizeof(chunk)) ? int32_t (length) : int32_t (sizeof(chunk));
+		int32_t count = length < int64_t (sizeof (chunk)) ? int32_t (length) : int32_t (sizeof (chunk));
 		int32_t got = readBytes (chunk, count);
-		if(got > 0)
+		if (got > 0)
 			buffer.append (chunk, got);
-		if(got != count)
+		if (got != count)
 		{
 			report ("String is shorter than expected.");
 			return kFailed;
 		}
-		if(!buffer.isValid ())
+		if (!buffer.isValid ())
 		{
 			report ("Out of memory.");
 			return kFailed;
 		}
 		length -= count;
 	}
-	if(!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
+	if (!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
 	{
 		tentative = false;
 		report ("Invalid UTF-8 in string.");
@@ -101,7 +112,7 @@ BinaryReader::Outcome BinaryReader::readText (StringBuffer& buffer)
 
 BinaryReader::Outcome BinaryReader::readKey ()
 {
-	if(marker == 'S')
+	if (marker == 'S')
 	{
 		takeMarker ();
 		// A key that announced itself must follow.
@@ -112,9 +123,9 @@ BinaryReader::Outcome BinaryReader::readKey ()
 
 BinaryReader::Outcome BinaryReader::enter (uint8_t opener)
 {
-	if(marker != opener)
+	if (marker != opener)
 		return kAbsent;
-	if(depth >= kMaxDepth)
+	if (depth >= kMaxDepth)
 	{
 		report ("Nesting too deep.");
 		return kFailed;
@@ -127,7 +138,7 @@ BinaryReader::Outcome BinaryReader::enter (uint8_t opener)
 BinaryReader::Outcome BinaryReader::leave (uint8_t closer, bool failed)
 {
 	depth--;
-	if(failed || marker != closer)
+	if (failed || marker != closer)
 		return kFailed;
 	takeMarker ();
 	return kRead;
@@ -136,27 +147,27 @@ BinaryReader::Outcome BinaryReader::leave (uint8_t closer, bool failed)
 BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
 {
 	Outcome opened = enter ('{');
-	if(opened != kRead)
+	if (opened != kRead)
 		return opened;
 	handler.startObject (nameAt (nameOffset), 0);
 	tentative = true;
 
 	const int32_t keyOffset = names.getLength ();
-	for(;;)
+	for (;;)
 	{
 		Outcome key = readKey ();
-		if(key == kFailed)
+		if (key == kFailed)
 			return kFailed;
-		if(key == kAbsent)
+		if (key == kAbsent)
 			break;
 		tentative = false;
 		names.append ('\0');
-		if(!names.isValid ())
+		if (!names.isValid ())
 			return kFailed;
-		if(parseValue (keyOffset) != kRead)
+		if (parseValue (keyOffset) != kRead)
 			return kFailed;
 		names.truncate (keyOffset);
-		if(marker == '}')
+		if (marker == '}')
 			break;
 	}
 
@@ -168,14 +179,14 @@ BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
 BinaryReader::Outcome BinaryReader::parseArray (int32_t nameOffset)
 {
 	Outcome opened = enter ('[');
-	if(opened != kRead)
+	if (opened != kRead)
 		return opened;
 	handler.startArray (nameAt (nameOffset), 0);
 	tentative = true;
 
 	bool failed = false;
-	while(marker != ']')
-		if(parseValue (0) != kRead)
+	while (marker != ']')
+		if (parseValue (0) != kRead)
 		{
 			failed = true;
 			break;
@@ -189,7 +200,7 @@ BinaryReader::Outcome BinaryReader::parseArray (int32_t nameOffset)
 BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 {
 	const char* name = nameAt (nameOffset);
-	switch(marker)
+	switch (marker)
 	{
 	case 'Z':
 		handler.setNull (name, 0);
@@ -205,7 +216,7 @@ BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 	case 'L':
 	{
 		int64_t value = 0;
-		if(readInteger (value) != kRead)
+		if (readInteger (value) != kRead)
 			return kFailed;
 		handler.setInt (name, value, 0);
 		break;
@@ -213,7 +224,7 @@ BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 	case 'd':
 	{
 		float value = 0;
-		if(!readFloat (value))
+		if (!readFloat (value))
 			return kFailed;
 		handler.setFloat (name, double (value), 0);
 		break;
@@ -221,7 +232,7 @@ BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 	case 'D':
 	{
 		double value = 0;
-		if(!readDouble (value))
+		if (!readDouble (value))
 			return kFailed;
 		handler.setFloat (name, value, 0);
 		break;
@@ -229,9 +240,9 @@ BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 	case 'C':
 	{
 		char c[2] = {0, 0};
-		if(readBytes (c, 1) != 1)
+		if (readBytes (c, 1) != 1)
 			return kFailed;
-		if(!Utf8::isValid (c, 1))
+		if (!Utf8::isValid (c, 1))
 		{
 			report ("Invalid UTF-8 in string.");
 			return kFailed;
@@ -243,11 +254,11 @@ BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 	{
 		takeMarker ();
 		text.reset ();
-		if(readText (text) != kRead)
+		if (readText (text) != kRead)
 			return kFailed;
 		text.terminate ();
 		handler.setString (nameAt (nameOffset), text.getText (), 0);
-		return kRead;  // readText took the next marker
+		return kRead; // readText took the next marker
 	}
 	case '{':
 		return parseObject (nameOffset);

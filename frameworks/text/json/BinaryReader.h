@@ -24,14 +24,19 @@ public:
 	bool parse ();
 
 private:
-	enum Outcome { kAbsent, kRead, kFailed };
+	enum Outcome
+	{
+		kAbsent,
+		kRead,
+		kFailed
+	};
 
 	AttributeHandler& handler;
 	ErrorSink* errorSink;
 	bool tentative = false;
-	uint8_t marker = 0;   ///< the current marker; 0 after the end of the input
+	uint8_t marker = 0; ///< the current marker; 0 after the end of the input
 	int32_t depth = 0;
-	StringBuffer names;   ///< the keys of all open objects, each zero-terminated
+	StringBuffer names; ///< the keys of all open objects, each zero-terminated
 	StringBuffer text;
 
 	void takeMarker ();

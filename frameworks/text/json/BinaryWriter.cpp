@@ -14,26 +14,26 @@ BinaryWriter::BinaryWriter (IStream* stream, bool doublePrecision)
 
 bool BinaryWriter::putInteger (int64_t value)
 {
-	if(value >= -128 && value <= 127)
+	if (value >= -128 && value <= 127)
 		return putMarker ('i') && accessor.writeInt8 (int8_t (value));
-	if(value >= 128 && value <= 255)
+	if (value >= 128 && value <= 255)
 		return putMarker ('U') && accessor.writeUInt8 (uint8_t (value));
-	if(value >= -32768 && value <= 32767)
+	if (value >= -32768 && value <= 32767)
 		return putMarker ('I') && accessor.writeInt16 (int16_t (value));
-	if(value >= -2147483647 && value <= 2147483647)
+	if (value >= -2147483647 && value <= 2147483647)
 		return putMarker ('l') && accessor.writeInt32 (int32_t (value));
 	return putMarker ('L') && accessor.writeInt64 (value);
 }
 
 bool BinaryWriter::putLength (int64_t length)
 {
-	if(length <= 127)
+	if (length <= 127)
 		return putMarker ('i') && accessor.writeInt8 (int8_t (length));
-	if(length <= 255)
+	if (length <= 255)
 		return putMarker ('U') && accessor.writeUInt8 (uint8_t (length));
-	if(length <= 32767)
+	if (length <= 32767)
 		return putMarker ('I') && accessor.writeInt16 (int16_t (length));
-	if(length <= INT32_MAX)
+	if (length <= INT32_MAX)
 		return putMarker ('l') && accessor.writeInt32 (int32_t (length));
 	return putMarker ('L') && accessor.writeInt64 (length);
 }
@@ -41,16 +41,16 @@ bool BinaryWriter::putLength (int64_t length)
 bool BinaryWriter::putText (const char* text)
 {
 	size_t length = std::strlen (text);
-	if(!putLength (int64_t (length)))
+	if (!putLength (int64_t (length)))
 		return false;
 	return length == 0 || accessor.writeBytes (text, int32_t (length)) == int32_t (length);
 }
 
 bool BinaryWriter::putName (const char* name)
 {
-	if(name == nullptr)
+	if (name == nullptr)
 		name = "";
-	if(name[0] == 0 && !isInObject ())
+	if (name[0] == 0 && !isInObject ())
 		return true;
 	return putText (name);
 }
@@ -64,7 +64,7 @@ bool BinaryWriter::startObject (const char* name, int32_t)
 
 bool BinaryWriter::endObject (const char*, int32_t)
 {
-	if(containers.count () > 0)
+	if (containers.count () > 0)
 		containers.removeAt (containers.count () - 1);
 	return putMarker ('}');
 }
@@ -78,7 +78,7 @@ bool BinaryWriter::startArray (const char* name, int32_t)
 
 bool BinaryWriter::endArray (const char*, int32_t)
 {
-	if(containers.count () > 0)
+	if (containers.count () > 0)
 		containers.removeAt (containers.count () - 1);
 	return putMarker (']');
 }
@@ -90,11 +90,11 @@ bool BinaryWriter::setInt (const char* name, int64_t value, int32_t)
 
 bool BinaryWriter::setFloat (const char* name, double value, int32_t)
 {
-	if(!putName (name))
+	if (!putName (name))
 		return false;
-	if(!std::isfinite (value))
+	if (!std::isfinite (value))
 		return putMarker ('Z');
-	if(doublePrecision)
+	if (doublePrecision)
 		return putMarker ('D') && accessor.writeDouble (value);
 	return putMarker ('d') && accessor.writeFloat (float (value));
 }

@@ -25,7 +25,7 @@ public:
 private:
 	IO::BinaryStreamAccessor accessor;
 	bool doublePrecision;
-	Vector<uint8_t> containers {64};  ///< 1 for an object, 0 for an array, innermost last
+	Vector<uint8_t> containers {64}; ///< 1 for an object, 0 for an array, innermost last
 
 	bool isInObject () const { return containers.count () > 0 && containers[containers.count () - 1] == 1; }
 	bool putMarker (char marker) { return accessor.writeInt8 (int8_t (marker)); }

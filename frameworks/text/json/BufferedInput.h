@@ -12,12 +12,14 @@ class BufferedInput
 public:
 	static constexpr int32_t kBufferSize = 4096;
 
-	explicit BufferedInput (IO::StreamAdapter& adapter) : adapter (adapter) {}
+	explicit BufferedInput (IO::StreamAdapter& adapter)
+	: adapter (adapter)
+	{}
 
 	/** The next byte; 0 once the stream gives nothing more. */
 	char next ()
 	{
-		if(index < fill)
+		if (index < fill)
 			return buffer[index++];
 		return refill ();
 	}
@@ -29,7 +31,7 @@ public:
 	{
 		start = buffer + index;
 		int32_t i = index;
-		while(i < fill && buffer[i] != '"' && buffer[i] != '\\' && buffer[i] != 0)
+		while (i < fill && buffer[i] != '"' && buffer[i] != '\\' && buffer[i] != 0)
 			i++;
 		int32_t count = i - index;
 		index = i;
@@ -47,7 +49,7 @@ private:
 		int32_t count = adapter.read (buffer, kBufferSize);
 		fill = count > 0 ? (count < kBufferSize ? count : kBufferSize) : 0;
 		index = 0;
-		if(fill == 0)
+		if (fill == 0)
 			return 0;
 		return buffer[index++];
 	}

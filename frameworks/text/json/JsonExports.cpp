@@ -10,7 +10,7 @@ using namespace Core::Text::Json;
 
 tresult JsonParse (IStream* stream, IAttributeHandler* handler)
 {
-	if(stream == nullptr || handler == nullptr)
+	if (stream == nullptr || handler == nullptr)
 		return kResultFailed;
 	Core::IO::StreamAdapter adapter (stream);
 	ReadAdapter events (handler);
@@ -20,14 +20,14 @@ tresult JsonParse (IStream* stream, IAttributeHandler* handler)
 
 IAttributeHandler* JsonStringify (IStream* stream, int32_t flags)
 {
-	if(stream == nullptr)
+	if (stream == nullptr)
 		return nullptr;
 	return new (std::nothrow) JsonWriterObject (stream, flags);
 }
 
 tresult UBJsonParse (IStream* stream, IAttributeHandler* handler)
 {
-	if(stream == nullptr || handler == nullptr)
+	if (stream == nullptr || handler == nullptr)
 		return kResultFailed;
 	stream->retain ();
 	ReadAdapter events (handler);
@@ -39,7 +39,7 @@ tresult UBJsonParse (IStream* stream, IAttributeHandler* handler)
 
 IAttributeHandler* UBJsonWrite (IStream* stream, int32_t flags)
 {
-	if(stream == nullptr)
+	if (stream == nullptr)
 		return nullptr;
 	return new (std::nothrow) BinaryWriterObject (stream, flags);
 }

@@ -19,16 +19,19 @@ constexpr int64_t kExponentLimit = 1000000;
 
 int32_t hexValue (char c)
 {
-	if(c >= '0' && c <= '9')
+	if (c >= '0' && c <= '9')
 		return c - '0';
-	if(c >= 'a' && c <= 'f')
+	if (c >= 'a' && c <= 'f')
 		return c - 'a' + 10;
-	if(c >= 'A' && c <= 'F')
+	if (c >= 'A' && c <= 'F')
 		return c - 'A' + 10;
 	return -1;
 }
 
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
+bool isDigit (char c)
+{
+	return c >= '0' && c <= '9';
+}
 
 void appendCodePoint (StringBuffer& buffer, uint32_t codePoint)
 {
@@ -45,12 +48,12 @@ Reader::Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink
   handler (handler),
   errorSink (errorSink)
 {
-	names.append ('\0');  // offset 0: the empty name
+	names.append ('\0'); // offset 0: the empty name
 }
 
 void Reader::report (const char* message)
 {
-	if(!tentative && errorSink)
+	if (!tentative && errorSink)
 		errorSink->report (position, message);
 }
 
@@ -63,7 +66,7 @@ void Reader::abort (const char* message)
 
 bool Reader::enter ()
 {
-	if(depth >= kMaxDepth)
+	if (depth >= kMaxDepth)
 	{
 		abort ("Nesting too deep.");
 		return false;
@@ -76,9 +79,9 @@ bool Reader::parse ()
 {
 	take ();
 	Outcome outcome = parseObject (0);
-	if(outcome == kAbsent)
+	if (outcome == kAbsent)
 		outcome = parseArray (0);
-	if(outcome == kAbsent)
+	if (outcome == kAbsent)
 	{
 		report ("Object or array expected. Btw, UTF-8 BOM is unsupported.");
 		return false;
@@ -89,25 +92,25 @@ bool Reader::parse ()
 Reader::Outcome Reader::parseObject (int32_t nameOffset)
 {
 	skipWhitespace ();
-	if(current != '{')
+	if (current != '{')
 		return kAbsent;
-	if(!enter ())
+	if (!enter ())
 		return kFailed;
 	take ();
 	handler.startObject (nameAt (nameOffset), 0);
 
 	const int32_t keyOffset = names.getLength ();
 	bool afterComma = false;
-	for(;;)
+	for (;;)
 	{
 		tentative = true;
 		Outcome key = parseString (names);
 		tentative = false;
-		if(key == kFailed || aborted)
+		if (key == kFailed || aborted)
 			return kFailed;
-		if(key == kAbsent)
+		if (key == kAbsent)
 		{
-			if(afterComma)
+			if (afterComma)
 			{
 				report ("Expected \" after \",\".");
 				return kFailed;
@@ -115,24 +118,24 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 			break;
 		}
 		skipWhitespace ();
-		if(current != ':')
+		if (current != ':')
 		{
 			report ("\":\" expected for key.");
 			return kFailed;
 		}
 		take ();
-		names.append ('\0');  // the key's zero stays on the stack while its value is read
-		if(!names.isValid ())
+		names.append ('\0'); // the key's zero stays on the stack while its value is read
+		if (!names.isValid ())
 		{
 			abort ("Out of memory.");
 			return kFailed;
 		}
-		if(parseValue (keyOffset) != kRead)
+		if (parseValue (keyOffset) != kRead)
 			return kFailed;
 		names.truncate (keyOffset);
 
 		skipWhitespace ();
-		if(current != ',')
+		if (current != ',')
 			break;
 		take ();
 		afterComma = true;
@@ -142,7 +145,7 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 	handler.endObject (nameAt (nameOffset), 0);
 	leave ();
 	skipWhitespace ();
-	if(current != '}')
+	if (current != '}')
 		return kFailed;
 	take ();
 	return kRead;
@@ -151,29 +154,29 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 Reader::Outcome Reader::parseArray (int32_t nameOffset)
 {
 	skipWhitespace ();
-	if(current != '[')
+	if (current != '[')
 		return kAbsent;
-	if(!enter ())
+	if (!enter ())
 		return kFailed;
 	take ();
 	handler.startArray (nameAt (nameOffset), 0);
 	tentative = true;
 
 	Outcome element = parseValue (0);
-	if(element == kFailed || aborted)
+	if (element == kFailed || aborted)
 	{
 		tentative = false;
 		return kFailed;
 	}
-	if(element == kRead)
+	if (element == kRead)
 	{
-		for(;;)
+		for (;;)
 		{
 			skipWhitespace ();
-			if(current != ',')
+			if (current != ',')
 				break;
 			take ();
-			if(parseValue (0) != kRead || aborted)
+			if (parseValue (0) != kRead || aborted)
 			{
 				tentative = false;
 				report ("Expected value after \",\".");
@@ -186,7 +189,7 @@ Reader::Outcome Reader::parseArray (int32_t nameOffset)
 	handler.endArray (nameAt (nameOffset), 0);
 	leave ();
 	skipWhitespace ();
-	if(current != ']')
+	if (current != ']')
 		return kFailed;
 	take ();
 	return kRead;
@@ -197,7 +200,7 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 	skipWhitespace ();
 	const int64_t start = position;
 	Outcome outcome;
-	switch(current)
+	switch (current)
 	{
 	case '{':
 		outcome = parseObject (nameOffset);
@@ -208,7 +211,7 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 	case '"':
 		text.reset ();
 		outcome = parseString (text);
-		if(outcome == kRead)
+		if (outcome == kRead)
 		{
 			text.terminate ();
 			handler.setString (nameAt (nameOffset), text.getText (), 0);
@@ -226,7 +229,7 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 	// A value that failed without taking a character did not start here:
 	// that is how an empty array shows. One that started and failed fails
 	// the document.
-	if(outcome == kFailed && position == start && !aborted)
+	if (outcome == kFailed && position == start && !aborted)
 		return kAbsent;
 	return outcome;
 }
@@ -234,13 +237,13 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 Reader::Outcome Reader::parseLiteral (int32_t nameOffset)
 {
 	const char* literal = current == 't' ? "true" : current == 'f' ? "false" : "null";
-	for(const char* p = literal; *p; p++)
+	for (const char* p = literal; *p; p++)
 	{
-		if(current != *p)
+		if (current != *p)
 			return kFailed;
 		take ();
 	}
-	if(literal[0] == 'n')
+	if (literal[0] == 'n')
 		handler.setNull (nameAt (nameOffset), 0);
 	else
 		handler.setBool (nameAt (nameOffset), literal[0] == 't', 0);
@@ -250,35 +253,34 @@ Reader::Outcome Reader::parseLiteral (int32_t nameOffset)
 Reader::Outcome Reader::parseString (StringBuffer& buffer)
 {
 	skipWhitespace ();
-	if(current != '"')
+	if (current != '"')
 	{
 		report ("'\"' expected when reading string.");
 		return kAbsent;
 	}
 	take ();
 	const int32_t start = buffer.getLength ();
-	uint32_t pendingHigh = 0;  // a high surrogate waiting for its low half
-	auto flushPending = [&] ()
-	{
-		if(pendingHigh)
+	uint32_t pendingHigh = 0; // a high surrogate waiting for its low half
+	auto flushPending = [&] () {
+		if (pendingHigh)
 			appendCodePoint (buffer, kReplacementCharacter);
 		pendingHigh = 0;
 	};
 
-	for(;;)
+	for (;;)
 	{
 		char c = current;
-		if(c == 0)
+		if (c == 0)
 		{
 			report ("Unexpected end of string.");
 			return kFailed;
 		}
-		if(c == '"')
+		if (c == '"')
 		{
 			take ();
 			break;
 		}
-		if(c != '\\')
+		if (c != '\\')
 		{
 			flushPending ();
 			buffer.append (c);
@@ -294,18 +296,18 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		take ();
 		char letter = current;
 		take ();
-		if(letter == 'u')
+		if (letter == 'u')
 		{
 			char digits[4];
 			int32_t count = 0;
 			uint32_t unit = 0;
-			while(count < 4 && hexValue (current) >= 0)
+			while (count < 4 && hexValue (current) >= 0)
 			{
 				unit = unit * 16 + uint32_t (hexValue (current));
 				digits[count++] = current;
 				take ();
 			}
-			if(count < 4)
+			if (count < 4)
 			{
 				// Not an escape of a code point: as with any unknown
 				// escape letter, the backslash and the letter vanish.
@@ -313,9 +315,9 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 				buffer.append (digits, count);
 				continue;
 			}
-			if(pendingHigh)
+			if (pendingHigh)
 			{
-				if(unit >= 0xDC00 && unit <= 0xDFFF)
+				if (unit >= 0xDC00 && unit <= 0xDFFF)
 				{
 					appendCodePoint (buffer, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
 					pendingHigh = 0;
@@ -323,9 +325,9 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 				}
 				flushPending ();
 			}
-			if(unit >= 0xD800 && unit <= 0xDBFF)
+			if (unit >= 0xD800 && unit <= 0xDBFF)
 				pendingHigh = unit;
-			else if(unit >= 0xDC00 && unit <= 0xDFFF)
+			else if (unit >= 0xDC00 && unit <= 0xDFFF)
 				appendCodePoint (buffer, kReplacementCharacter);
 			else
 				appendCodePoint (buffer, unit);
@@ -333,7 +335,7 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		}
 
 		flushPending ();
-		switch(letter)
+		switch (letter)
 		{
 		case '"':
 		case '\'':
@@ -341,23 +343,33 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		case '\\':
 			buffer.append (letter);
 			break;
-		case 'b': buffer.append ('\b'); break;
-		case 'f': buffer.append ('\f'); break;
-		case 'n': buffer.append ('\n'); break;
-		case 'r': buffer.append ('\r'); break;
-		case 't': buffer.append ('\t'); break;
+		case 'b':
+			buffer.append ('\b');
+			break;
+		case 'f':
+			buffer.append ('\f');
+			break;
+		case 'n':
+			buffer.append ('\n');
+			break;
+		case 'r':
+			buffer.append ('\r');
+			break;
+		case 't':
+			buffer.append ('\t');
+			break;
 		default:
-			break;  // an unknown escape appends nothing
+			break; // an unknown escape appends nothing
 		}
 	}
 	flushPending ();
 
-	if(!buffer.isValid ())
+	if (!buffer.isValid ())
 	{
 		abort ("Out of memory.");
 		return kFailed;
 	}
-	if(!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
+	if (!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
 	{
 		abort ("Invalid UTF-8 in string.");
 		return kFailed;
@@ -368,12 +380,12 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 {
 	bool negative = false;
-	if(current == '-')
+	if (current == '-')
 	{
 		negative = true;
 		take ();
 	}
-	if(!isDigit (current))
+	if (!isDigit (current))
 	{
 		report ("Digit 0..9 expected when reading number.");
 		return kFailed;
@@ -387,33 +399,32 @@ Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 	bool droppedNonZero = false;
 	uint64_t magnitude = 0;
 	bool integerOverflow = false;
-	auto addDigit = [&] (char c, bool fraction)
-	{
-		if(number.getLength () == 0 && c == '0')
+	auto addDigit = [&] (char c, bool fraction) {
+		if (number.getLength () == 0 && c == '0')
 		{
-			if(fraction)
+			if (fraction)
 				scale--;
 			return;
 		}
-		if(number.getLength () < kMaxSignificantDigits)
+		if (number.getLength () < kMaxSignificantDigits)
 		{
 			number.append (c);
-			if(fraction)
+			if (fraction)
 				scale--;
 		}
 		else
 		{
-			if(!fraction)
+			if (!fraction)
 				scale++;
-			if(c != '0')
+			if (c != '0')
 				droppedNonZero = true;
 		}
 	};
 
-	while(isDigit (current))
+	while (isDigit (current))
 	{
 		uint64_t digit = uint64_t (current - '0');
-		if(magnitude > (UINT64_MAX - digit) / 10)
+		if (magnitude > (UINT64_MAX - digit) / 10)
 			integerOverflow = true;
 		else
 			magnitude = magnitude * 10 + digit;
@@ -423,11 +434,11 @@ Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 
 	bool isFloat = false;
 	skipWhitespace ();
-	if(current == '.')
+	if (current == '.')
 	{
 		isFloat = true;
 		take ();
-		while(isDigit (current))
+		while (isDigit (current))
 		{
 			addDigit (current, true);
 			take ();
@@ -436,38 +447,38 @@ Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 
 	skipWhitespace ();
 	int64_t exponent = 0;
-	if(current == 'e' || current == 'E')
+	if (current == 'e' || current == 'E')
 	{
 		isFloat = true;
 		take ();
 		skipWhitespace ();
 		bool negativeExponent = false;
-		if(current == '-' || current == '+')
+		if (current == '-' || current == '+')
 		{
 			negativeExponent = current == '-';
 			take ();
 		}
-		while(isDigit (current))
+		while (isDigit (current))
 		{
-			if(exponent < kExponentLimit)
+			if (exponent < kExponentLimit)
 				exponent = exponent * 10 + (current - '0');
 			take ();
 		}
-		if(negativeExponent)
+		if (negativeExponent)
 			exponent = -exponent;
 	}
 
 	const char* name = nameAt (nameOffset);
-	if(!isFloat)
+	if (!isFloat)
 	{
 		// Integers that a signed 64-bit value holds stay integers; larger
 		// ones are delivered as the nearest double.
-		if(!integerOverflow && magnitude <= uint64_t (INT64_MAX))
+		if (!integerOverflow && magnitude <= uint64_t (INT64_MAX))
 		{
 			handler.setInt (name, negative ? -int64_t (magnitude) : int64_t (magnitude), 0);
 			return kRead;
 		}
-		if(!integerOverflow && negative && magnitude == uint64_t (INT64_MAX) + 1)
+		if (!integerOverflow && negative && magnitude == uint64_t (INT64_MAX) + 1)
 		{
 			handler.setInt (name, INT64_MIN, 0);
 			return kRead;
@@ -475,31 +486,31 @@ Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 	}
 
 	double value = 0.;
-	if(number.getLength () > 0)
+	if (number.getLength () > 0)
 	{
-		if(droppedNonZero)
+		if (droppedNonZero)
 		{
 			number.append ('1');
 			scale--;
 		}
 		const int32_t digitCount = number.getLength ();
 		int64_t total = scale + exponent;
-		if(total > kExponentLimit)
+		if (total > kExponentLimit)
 			total = kExponentLimit;
-		else if(total < -kExponentLimit)
+		else if (total < -kExponentLimit)
 			total = -kExponentLimit;
 		char exponentText[24];
 		exponentText[0] = 'e';
-		auto written = std::to_chars (exponentText + 1, exponentText + sizeof(exponentText), total);
+		auto written = std::to_chars (exponentText + 1, exponentText + sizeof (exponentText), total);
 		number.append (exponentText, int32_t (written.ptr - exponentText));
-		if(!number.isValid ())
+		if (!number.isValid ())
 		{
 			abort ("Out of memory.");
 			return kFailed;
 		}
 		const char* first = number.getText ();
 		auto result = std::from_chars (first, first + number.getLength (), value);
-		if(result.ec == std::errc::result_out_of_range)
+		if (result.ec == std::errc::result_out_of_range)
 		{
 			// The decimal magnitude tells overflow from underflow.
 			int64_t magnitudeExponent = total + digitCount;

@@ -33,7 +33,12 @@ public:
 private:
 	/** Outcome of a rule: absent means it did not start at the current
 	    character (nothing was taken), which empty containers rely on. */
-	enum Outcome { kAbsent, kRead, kFailed };
+	enum Outcome
+	{
+		kAbsent,
+		kRead,
+		kFailed
+	};
 
 	BufferedInput input;
 	char current = 0;
@@ -41,11 +46,11 @@ private:
 	AttributeHandler& handler;
 	ErrorSink* errorSink;
 	bool tentative = false;
-	bool aborted = false;      ///< a failure that no enclosing rule may take as "absent"
+	bool aborted = false; ///< a failure that no enclosing rule may take as "absent"
 	int32_t depth = 0;
-	StringBuffer names;        ///< the keys of all open objects, each zero-terminated
-	StringBuffer text;         ///< the string value being read
-	StringBuffer number;       ///< significant digits of the number being read
+	StringBuffer names;  ///< the keys of all open objects, each zero-terminated
+	StringBuffer text;   ///< the string value being read
+	StringBuffer number; ///< significant digits of the number being read
 
 	void take ()
 	{
@@ -54,7 +59,7 @@ private:
 	}
 	void skipWhitespace ()
 	{
-		while(current == ' ' || current == '\t' || current == '\n' || current == '\r')
+		while (current == ' ' || current == '\t' || current == '\n' || current == '\r')
 			take ();
 	}
 	void report (const char* message);

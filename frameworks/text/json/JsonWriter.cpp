@@ -14,7 +14,7 @@ Writer::Writer (IO::StreamAdapter* adapter)
 
 bool Writer::putSeparator ()
 {
-	if(first)
+	if (first)
 	{
 		first = false;
 		return true;
@@ -27,25 +27,39 @@ bool Writer::putEscaped (const char* text)
 {
 	bool ok = true;
 	const char* run = text;
-	for(const char* p = text;; p++)
+	for (const char* p = text;; p++)
 	{
 		unsigned char c = static_cast<unsigned char> (*p);
-		if(c != 0 && c >= 0x20 && c != '"' && c != '\\')
+		if (c != 0 && c >= 0x20 && c != '"' && c != '\\')
 			continue;
 		ok = put (run, int32_t (p - run)) && ok;
-		if(c == 0)
+		if (c == 0)
 			break;
 		char escape[8] = {'\\', 0};
 		int32_t length = 2;
-		switch(c)
+		switch (c)
 		{
-		case '\b': escape[1] = 'b'; break;
-		case '\t': escape[1] = 't'; break;
-		case '\n': escape[1] = 'n'; break;
-		case '\f': escape[1] = 'f'; break;
-		case '\r': escape[1] = 'r'; break;
-		case '"': escape[1] = '"'; break;
-		case '\\': escape[1] = '\\'; break;
+		case '\b':
+			escape[1] = 'b';
+			break;
+		case '\t':
+			escape[1] = 't';
+			break;
+		case '\n':
+			escape[1] = 'n';
+			break;
+		case '\f':
+			escape[1] = 'f';
+			break;
+		case '\r':
+			escape[1] = 'r';
+			break;
+		case '"':
+			escape[1] = '"';
+			break;
+		case '\\':
+			escape[1] = '\\';
+			break;
 		default:
 		{
 			static const char kHex[] = "0123456789abcdef";
@@ -64,10 +78,10 @@ bool Writer::putEscaped (const char* text)
 
 bool Writer::putNameOrIndentation (const char* name)
 {
-	if(name == nullptr)
+	if (name == nullptr)
 		name = "";
 	bool ok = putIndentation ();
-	if(name[0] == 0 && !isInObject ())
+	if (name[0] == 0 && !isInObject ())
 		return ok;
 	ok = put ('"') && ok;
 	ok = putEscaped (name) && ok;
@@ -77,7 +91,7 @@ bool Writer::putNameOrIndentation (const char* name)
 bool Writer::start (const char* name, char bracket, uint8_t kind)
 {
 	bool ok = putSeparator ();
-	if((name && name[0]) || isInObject ())
+	if ((name && name[0]) || isInObject ())
 	{
 		ok = putNameOrIndentation (name) && ok;
 		ok = putLineBreak () && ok;
@@ -94,7 +108,7 @@ bool Writer::start (const char* name, char bracket, uint8_t kind)
 bool Writer::finish (char bracket)
 {
 	level--;
-	if(containers.count () > 0)
+	if (containers.count () > 0)
 		containers.removeAt (containers.count () - 1);
 	bool ok = putLineBreak ();
 	ok = putIndentation () && ok;
@@ -103,10 +117,22 @@ bool Writer::finish (char bracket)
 	return ok;
 }
 
-bool Writer::startObject (const char* name, int32_t) { return start (name, '{', 1); }
-bool Writer::endObject (const char*, int32_t) { return finish ('}'); }
-bool Writer::startArray (const char* name, int32_t) { return start (name, '[', 0); }
-bool Writer::endArray (const char*, int32_t) { return finish (']'); }
+bool Writer::startObject (const char* name, int32_t)
+{
+	return start (name, '{', 1);
+}
+bool Writer::endObject (const char*, int32_t)
+{
+	return finish ('}');
+}
+bool Writer::startArray (const char* name, int32_t)
+{
+	return start (name, '[', 0);
+}
+bool Writer::endArray (const char*, int32_t)
+{
+	return finish (']');
+}
 
 bool Writer::putValue (const char* name, const char* text, int32_t length)
 {
@@ -118,20 +144,20 @@ bool Writer::putValue (const char* name, const char* text, int32_t length)
 bool Writer::setInt (const char* name, int64_t value, int32_t)
 {
 	char text[24];
-	auto result = std::to_chars (text, text + sizeof(text), value);
+	auto result = std::to_chars (text, text + sizeof (text), value);
 	return putValue (name, text, int32_t (result.ptr - text));
 }
 
 int32_t Writer::formatFloat (double value, char* text)
 {
-	if(!std::isfinite (value))
+	if (!std::isfinite (value))
 	{
 		std::memcpy (text, "null", 4);
 		return 4;
 	}
 	// Locale-independent forms of printf's "%.1f" and "%.50g".
 	std::to_chars_result result;
-	if(value == std::floor (value))
+	if (value == std::floor (value))
 		result = std::to_chars (text, text + kMaxNumberText, value, std::chars_format::fixed, 1);
 	else
 		result = std::to_chars (text, text + kMaxNumberText, value, std::chars_format::general, 50);

@@ -13,7 +13,7 @@ namespace Text {
 namespace Json {
 
 class Writer final: public TextWriter,
-              public AttributeHandler
+					public AttributeHandler
 {
 public:
 	explicit Writer (IO::StreamAdapter* adapter = nullptr);
@@ -28,7 +28,7 @@ public:
 
 private:
 	bool first = true;
-	Vector<uint8_t> containers {64};  ///< 1 for an object, 0 for an array, innermost last
+	Vector<uint8_t> containers {64}; ///< 1 for an object, 0 for an array, innermost last
 
 	bool putSeparator ();
 	bool putEscaped (const char* text);

@@ -11,7 +11,7 @@ namespace {
 String fromUTF8 (const char* text)
 {
 	String string;
-	if(text && *text)
+	if (text && *text)
 		string.appendCString (TextEncoding::kUTF8, text);
 	return string;
 }

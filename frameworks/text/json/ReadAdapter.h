@@ -12,11 +12,13 @@ namespace Text {
 namespace Json {
 
 class ReadAdapter final: public AttributeHandler,
-                         public ErrorSink
+						 public ErrorSink
 {
 public:
 	/** The handler is not retained: it lives for the one parse. */
-	explicit ReadAdapter (IAttributeHandler* handler) : handler (handler) {}
+	explicit ReadAdapter (IAttributeHandler* handler)
+	: handler (handler)
+	{}
 
 	DECLARE_ATTRIBUTE_HANDLER
 

@@ -6,7 +6,7 @@ namespace IO {
 StreamAdapter::StreamAdapter (IStream* stream)
 : stream (stream)
 {
-	if(stream)
+	if (stream)
 		stream->retain ();
 }
 
@@ -17,7 +17,7 @@ StreamAdapter::~StreamAdapter ()
 
 void StreamAdapter::releaseStream ()
 {
-	if(stream)
+	if (stream)
 		stream->release ();
 	stream = nullptr;
 }
@@ -29,9 +29,9 @@ int64_t StreamAdapter::position ()
 
 int64_t StreamAdapter::seek (int64_t newPosition, int32_t mode)
 {
-	if(stream == nullptr)
+	if (stream == nullptr)
 		return 0;
-	if(!stream->isSeekable ())
+	if (!stream->isSeekable ())
 		return stream->tell ();
 	return stream->seek (newPosition, mode);
 }

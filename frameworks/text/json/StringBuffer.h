@@ -24,7 +24,7 @@ public:
 
 	void append (char c)
 	{
-		if(length < kInlineSize - 1 && overflow.isEmpty ())
+		if (length < kInlineSize - 1 && overflow.isEmpty ())
 			inlineBytes[length++] = c;
 		else
 			appendSlow (&c, 1);
@@ -35,7 +35,11 @@ public:
 	/** Sets the length to 0 and empties the overflow block. */
 	void reset ();
 	/** Cuts the text back to count bytes (count not above the length). */
-	void truncate (int32_t count) { if(count >= 0 && count < length) length = count; }
+	void truncate (int32_t count)
+	{
+		if (count >= 0 && count < length)
+			length = count;
+	}
 
 	int32_t getLength () const { return length; }
 	/** The text; zero-terminated after terminate. */

@@ -7,16 +7,16 @@ namespace Text {
 
 bool TextWriter::put (const char* text, int32_t length)
 {
-	while(length > 0)
+	while (length > 0)
 	{
-		if(failed)
+		if (failed)
 			return false;
 		int32_t count = kBufferSize - fill < length ? kBufferSize - fill : length;
 		std::memcpy (buffer + fill, text, size_t (count));
 		fill += count;
 		text += count;
 		length -= count;
-		if(fill == kBufferSize && !writeBuffer ())
+		if (fill == kBufferSize && !writeBuffer ())
 			return false;
 	}
 	return !failed;
@@ -29,10 +29,10 @@ bool TextWriter::put (const char* text)
 
 bool TextWriter::putIndentation ()
 {
-	if(compact)
+	if (compact)
 		return true;
 	bool ok = true;
-	for(int32_t i = 0; i < level; i++)
+	for (int32_t i = 0; i < level; i++)
 		ok = put ('\t') && ok;
 	return ok;
 }
@@ -40,7 +40,7 @@ bool TextWriter::putIndentation ()
 bool TextWriter::writeBuffer ()
 {
 	int32_t written = adapter ? adapter->write (buffer, fill) : -1;
-	if(written != fill)
+	if (written != fill)
 	{
 		failed = true;
 		return false;
@@ -51,9 +51,9 @@ bool TextWriter::writeBuffer ()
 
 bool TextWriter::flush ()
 {
-	if(failed)
+	if (failed)
 		return false;
-	if(fill == 0)
+	if (fill == 0)
 		return true;
 	return writeBuffer ();
 }

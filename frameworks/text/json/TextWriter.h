@@ -16,7 +16,9 @@ class TextWriter
 public:
 	static constexpr int32_t kBufferSize = 4096;
 
-	explicit TextWriter (IO::StreamAdapter* adapter = nullptr) : adapter (adapter) {}
+	explicit TextWriter (IO::StreamAdapter* adapter = nullptr)
+	: adapter (adapter)
+	{}
 
 	void setAdapter (IO::StreamAdapter* newAdapter) { adapter = newAdapter; }
 	void setCompact (bool state) { compact = state; }
@@ -25,7 +27,7 @@ public:
 
 	bool put (char c)
 	{
-		if(failed)
+		if (failed)
 			return false;
 		buffer[fill++] = c;
 		return fill < kBufferSize || writeBuffer ();

@@ -44,9 +44,9 @@ bool WriterObject::setValue (const String& name, const Variant& value)
 
 bool WriterObject::setValue (const char* name, const Variant& value)
 {
-	if(name == nullptr)
+	if (name == nullptr)
 		name = "";
-	switch(value.getType ())
+	switch (value.getType ())
 	{
 	case Variant::kInt:
 		writer->setInt (name, value.getInt (), 0);

@@ -15,7 +15,7 @@ namespace Text {
 namespace Json {
 
 class WriterObject: public RefCounted,
-                    public IAttributeHandler
+					public IAttributeHandler
 {
 public:
 	tresult queryInterface (UIDRef iid, void** object) override;
@@ -32,7 +32,9 @@ protected:
 	AttributeHandler* writer = nullptr;
 	IO::StreamAdapter adapter;
 
-	explicit WriterObject (IStream* stream) : adapter (stream) {}
+	explicit WriterObject (IStream* stream)
+	: adapter (stream)
+	{}
 };
 
 /** Writes JSON text; the last release writes what is still buffered. */

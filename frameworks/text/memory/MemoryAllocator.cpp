@@ -22,7 +22,7 @@ void MemoryAllocator::free (void* block)
 
 tresult MemoryAllocator::queryInterface (UIDRef iid, void** object)
 {
-	if(object == nullptr)
+	if (object == nullptr)
 		return kInvalidArgument;
 	QUERY_INTERFACE (IMemoryAllocator)
 	return RefCounted::queryInterface (iid, object);
@@ -43,7 +43,7 @@ IMemoryAllocator* getMemoryAllocator ()
 {
 	// Made once, in static storage, and never destroyed, so that code that
 	// runs late at exit can still use it.
-	alignas (MemoryAllocator) static unsigned char storage[sizeof(MemoryAllocator)];
+	alignas (MemoryAllocator) static unsigned char storage[sizeof (MemoryAllocator)];
 	static MemoryAllocator* allocator = ::new (storage) MemoryAllocator;
 	return allocator;
 }

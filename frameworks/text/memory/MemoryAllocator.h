@@ -9,7 +9,7 @@
 namespace Core {
 
 class MemoryAllocator: public RefCounted,
-                       public IMemoryAllocator
+					   public IMemoryAllocator
 {
 public:
 	virtual void* allocate (uint32_t size) override;

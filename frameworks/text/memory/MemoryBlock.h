@@ -9,7 +9,7 @@
 namespace Core {
 
 class MemoryBlock: public RefCounted,
-                   public IMemoryBlock
+				   public IMemoryBlock
 {
 public:
 	MemoryBlock () = default;

@@ -7,8 +7,8 @@
 
 enum ModulePhase : int32_t
 {
-	kModuleInit = 1,  ///< after loading
-	kModuleExit = 2   ///< before exit
+	kModuleInit = 1, ///< after loading
+	kModuleExit = 2  ///< before exit
 };
 
 /** vyrtext needs no explicit start or stop: everything it keeps is made on

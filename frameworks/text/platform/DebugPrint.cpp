@@ -12,7 +12,7 @@ namespace {
 
 // The print lock is made once on first use and deliberately never destroyed:
 // static destructors and exit handlers that run late may still print.
-alignas (Threads::Mutex) unsigned char lockStorage[sizeof(Threads::Mutex)];
+alignas (Threads::Mutex) unsigned char lockStorage[sizeof (Threads::Mutex)];
 Threads::Mutex* printLock = nullptr;
 pthread_once_t printLockOnce = PTHREAD_ONCE_INIT;
 
@@ -31,7 +31,7 @@ Threads::Mutex& getPrintLock ()
 
 void debugPrint (const char* text)
 {
-	if(text == nullptr)
+	if (text == nullptr)
 		return;
 	Threads::ScopedLock guard (getPrintLock ());
 	std::fputs (text, stderr);
@@ -40,7 +40,7 @@ void debugPrint (const char* text)
 
 void debugPrintv (const char* format, va_list arguments)
 {
-	if(format == nullptr)
+	if (format == nullptr)
 		return;
 	char buffer[kDebugPrintMaxLength + 2];
 	std::vsnprintf (buffer, kDebugPrintMaxLength + 1, format, arguments);

@@ -41,7 +41,7 @@ const char* getLocalTimeText ()
 	static thread_local char buffer[64];
 	time_t now = time (nullptr);
 	tm local;
-	if(localtime_r (&now, &local) == nullptr || asctime_r (&local, buffer) == nullptr)
+	if (localtime_r (&now, &local) == nullptr || asctime_r (&local, buffer) == nullptr)
 		buffer[0] = 0;
 	return buffer;
 }

@@ -13,9 +13,9 @@ struct BaseNCoding
 	int32_t bitsPerSymbol;
 	int32_t bytesPerBlock;
 	int32_t symbolsPerBlock;
-	const char* alphabet;  ///< pad character, then the symbols
-	bool ignoresCase;      ///< the decoder reads lower-case letters as upper-case
-	uint8_t values[256];   ///< the value of each character, 0 outside the alphabet
+	const char* alphabet; ///< pad character, then the symbols
+	bool ignoresCase;     ///< the decoder reads lower-case letters as upper-case
+	uint8_t values[256];  ///< the value of each character, 0 outside the alphabet
 
 	static constexpr int32_t kMaxBytesPerBlock = 5;
 	static constexpr int32_t kMaxSymbolsPerBlock = 8;

@@ -18,8 +18,8 @@ private:
 	char symbols[BaseNCoding::kMaxSymbolsPerBlock] = {};
 	int32_t symbolCount = 0;
 	uint8_t bytes[BaseNCoding::kMaxBytesPerBlock] = {};
-	int32_t byteCount = 0;  ///< bytes of the current block
-	int32_t delivered = 0;  ///< of those, handed out so far
+	int32_t byteCount = 0; ///< bytes of the current block
+	int32_t delivered = 0; ///< of those, handed out so far
 
 	void decodeBlock ();
 	void deliver (const TransformBlock& block, int32_t& produced);

@@ -6,34 +6,35 @@ tresult BaseNEncoder::transform (const TransformBlock& block, int32_t& consumed,
 	const int32_t blockBytes = coding.bytesPerBlock;
 	const int32_t blockBits = blockBytes * 8;
 
-	if(fill < blockBytes)
+	if (fill < blockBytes)
 	{
-		while(fill < blockBytes && consumed < block.inputLength)
+		while (fill < blockBytes && consumed < block.inputLength)
 			bytes[fill++] = block.input[consumed++];
 		validBits = blockBits;
-		if(fill < blockBytes && block.last && fill > 0)
+		if (fill < blockBytes && block.last && fill > 0)
 		{
 			validBits = fill * 8;
-			while(fill < blockBytes)
+			while (fill < blockBytes)
 				bytes[fill++] = 0;
 		}
 	}
-	if(fill < blockBytes)
+	if (fill < blockBytes)
 		return kResultOk;
-	if(block.outputLength < coding.symbolsPerBlock)
-		return kInvalidArgument;  // the block stays for a call with room
+	if (block.outputLength < coding.symbolsPerBlock)
+		return kInvalidArgument; // the block stays for a call with room
 
 	uint64_t value = 0;
-	for(int32_t i = 0; i < blockBytes; i++)
+	for (int32_t i = 0; i < blockBytes; i++)
 		value = (value << 8) | bytes[i];
 	const uint32_t mask = (1u << coding.bitsPerSymbol) - 1;
-	for(int32_t i = 0; i < coding.symbolsPerBlock; i++)
+	for (int32_t i = 0; i < coding.symbolsPerBlock; i++)
 	{
 		int32_t firstBit = i * coding.bitsPerSymbol;
-		if(firstBit >= validBits)
+		if (firstBit >= validBits)
 			block.output[i] = uint8_t (coding.padCharacter ());
 		else
-			block.output[i] = uint8_t (coding.symbol (uint32_t (value >> (blockBits - firstBit - coding.bitsPerSymbol)) & mask));
+			block.output[i] =
+				uint8_t (coding.symbol (uint32_t (value >> (blockBits - firstBit - coding.bitsPerSymbol)) & mask));
 	}
 	produced = coding.symbolsPerBlock;
 	fill = 0;

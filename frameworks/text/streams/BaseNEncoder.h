@@ -14,5 +14,5 @@ public:
 private:
 	uint8_t bytes[BaseNCoding::kMaxBytesPerBlock] = {};
 	int32_t fill = 0;
-	int32_t validBits = 0;  ///< bits of the full block that hold data; the rest is padding
+	int32_t validBits = 0; ///< bits of the full block that hold data; the rest is padding
 };

@@ -8,12 +8,14 @@
 #include "core/portable/RefCounted.h"
 
 class BaseNTransformer: public RefCounted,
-                        public IDataTransformer
+						public IDataTransformer
 {
 public:
 	static constexpr int32_t kBufferSize = 16384;
 
-	explicit BaseNTransformer (const BaseNCoding& coding) : coding (coding) {}
+	explicit BaseNTransformer (const BaseNCoding& coding)
+	: coding (coding)
+	{}
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	DELEGATE_REFCOUNT (RefCounted)

@@ -12,7 +12,7 @@ namespace {
 
 IDataTransformer* createBaseN (const BaseNCoding& coding, int32_t mode)
 {
-	if(mode == IDataTransformer::kEncode)
+	if (mode == IDataTransformer::kEncode)
 		return new (std::nothrow) BaseNEncoder (coding);
 	return new (std::nothrow) BaseNDecoder (coding);
 }
@@ -21,31 +21,31 @@ IDataTransformer* createBaseN (const BaseNCoding& coding, int32_t mode)
 
 IDataTransformer* CreateDataTransformer (UIDRef classId, int32_t mode)
 {
-	if(mode != IDataTransformer::kEncode && mode != IDataTransformer::kDecode)
+	if (mode != IDataTransformer::kEncode && mode != IDataTransformer::kDecode)
 		return nullptr;
-	if(classId == DataTransformerClass::kZlib)
+	if (classId == DataTransformerClass::kZlib)
 	{
-		if(mode == IDataTransformer::kEncode)
+		if (mode == IDataTransformer::kEncode)
 			return new (std::nothrow) ZlibDeflater;
 		return new (std::nothrow) ZlibInflater;
 	}
-	if(classId == DataTransformerClass::kBase16)
+	if (classId == DataTransformerClass::kBase16)
 		return createBaseN (BaseNCoding::kBase16, mode);
-	if(classId == DataTransformerClass::kBase32)
+	if (classId == DataTransformerClass::kBase32)
 		return createBaseN (BaseNCoding::kBase32, mode);
-	if(classId == DataTransformerClass::kBase64)
+	if (classId == DataTransformerClass::kBase64)
 		return createBaseN (BaseNCoding::kBase64, mode);
 	return nullptr;
 }
 
 IStream* CreateTransformStream (IStream* stream, IDataTransformer* transformer, bool write)
 {
-	if(write)
+	if (write)
 	{
 		auto* writer = new (std::nothrow) WriteTransformStream (stream, transformer);
-		if(writer == nullptr)
+		if (writer == nullptr)
 			return nullptr;
-		if(!writer->setup ())
+		if (!writer->setup ())
 		{
 			writer->release ();
 			return nullptr;
@@ -53,9 +53,9 @@ IStream* CreateTransformStream (IStream* stream, IDataTransformer* transformer, 
 		return static_cast<IFlushableStream*> (writer);
 	}
 	auto* reader = new (std::nothrow) ReadTransformStream (stream, transformer);
-	if(reader == nullptr)
+	if (reader == nullptr)
 		return nullptr;
-	if(!reader->setup ())
+	if (!reader->setup ())
 	{
 		reader->release ();
 		return nullptr;

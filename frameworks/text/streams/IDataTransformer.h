@@ -13,17 +13,17 @@ struct TransformBlock
 {
 	const uint8_t* input = nullptr;
 	uint8_t* output = nullptr;
-	int32_t inputLength = 0;   ///< bytes available at input
-	int32_t outputLength = 0;  ///< space at output
-	bool last = false;         ///< no more input will follow: finish the data
+	int32_t inputLength = 0;  ///< bytes available at input
+	int32_t outputLength = 0; ///< space at output
+	bool last = false;        ///< no more input will follow: finish the data
 };
 
 struct IDataTransformer: IUnknown
 {
 	enum Mode : int32_t
 	{
-		kDecode = 0,  ///< decode or expand
-		kEncode = 1   ///< encode or compress
+		kDecode = 0, ///< decode or expand
+		kEncode = 1  ///< encode or compress
 	};
 
 	/** The block sizes this transformer works best with. */

@@ -12,9 +12,9 @@ struct IStream: IUnknown
 {
 	enum SeekMode : int32_t
 	{
-		kSeekSet = 0,  ///< from the start
-		kSeekCur = 1,  ///< from the current position
-		kSeekEnd = 2   ///< from the end
+		kSeekSet = 0, ///< from the start
+		kSeekCur = 1, ///< from the current position
+		kSeekEnd = 2  ///< from the end
 	};
 
 	/** Count read; 0 at the end; negative on failure. */

@@ -9,7 +9,7 @@
 #include "core/portable/RefCounted.h"
 
 class ReadTransformStream: public RefCounted,
-                           public IStream
+						   public IStream
 {
 public:
 	ReadTransformStream (IStream* source, IDataTransformer* transformer);
@@ -35,11 +35,11 @@ public:
 private:
 	IDataTransformer* transformer;
 	IStream* source;
-	int64_t position = 0;  ///< bytes delivered so far
-	TransformBlock block;  ///< its last flag is the end-of-source flag
+	int64_t position = 0; ///< bytes delivered so far
+	TransformBlock block; ///< its last flag is the end-of-source flag
 	Core::Buffer inputBuffer;
-	int32_t start = 0;     ///< where the waiting bytes begin in the input buffer
-	int32_t waiting = 0;   ///< bytes waiting in the input buffer
+	int32_t start = 0;   ///< where the waiting bytes begin in the input buffer
+	int32_t waiting = 0; ///< bytes waiting in the input buffer
 
 	/** Moves the waiting bytes to the front when the end of the buffer is full
 	    and at least half of it has been taken. */

@@ -10,16 +10,16 @@
     and begins the conversion; false when either fails. */
 inline bool beginTransform (IDataTransformer* transformer, Core::Buffer& buffer, bool input)
 {
-	if(transformer == nullptr)
+	if (transformer == nullptr)
 		return false;
 	int32_t inputSize = 0, outputSize = 0;
 	transformer->getBufferSizes (inputSize, outputSize);
-	if(inputSize <= 0)
+	if (inputSize <= 0)
 		inputSize = 16384;
-	if(outputSize <= 0)
+	if (outputSize <= 0)
 		outputSize = 16384;
 	const uint32_t size = uint32_t (input ? inputSize : outputSize);
-	if(!buffer.resize (size) || buffer.getSize () != size)
+	if (!buffer.resize (size) || buffer.getSize () != size)
 		return false;
 	return transformer->begin (inputSize, outputSize) == kResultOk;
 }

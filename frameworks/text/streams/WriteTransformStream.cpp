@@ -5,30 +5,31 @@ WriteTransformStream::WriteTransformStream (IStream* target, IDataTransformer* t
 : transformer (transformer),
   target (target)
 {
-	if(transformer)
+	if (transformer)
 		transformer->retain ();
-	if(target)
+	if (target)
 		target->retain ();
 }
 
 WriteTransformStream::~WriteTransformStream ()
 {
-	if(transformer && target)
+	if (transformer && target)
 	{
 		flush ();
 		transformer->end ();
 	}
-	if(target)
+	if (target)
 	{
 		IFlushableStream* flushable = nullptr;
-		if(target->queryInterface (IFlushableStream::kIID, reinterpret_cast<void**> (&flushable)) == kResultOk && flushable)
+		if (target->queryInterface (IFlushableStream::kIID, reinterpret_cast<void**> (&flushable)) == kResultOk &&
+		    flushable)
 		{
 			flushable->flush ();
 			flushable->release ();
 		}
 		target->release ();
 	}
-	if(transformer)
+	if (transformer)
 		transformer->release ();
 }
 
@@ -40,7 +41,7 @@ bool WriteTransformStream::setup ()
 tresult WriteTransformStream::queryInterface (UIDRef iid, void** object)
 {
 	QUERY_INTERFACE (IFlushableStream)
-	if(iid == IStream::kIID)
+	if (iid == IStream::kIID)
 	{
 		*object = static_cast<IStream*> (static_cast<IFlushableStream*> (this));
 		retain ();
@@ -58,13 +59,13 @@ void WriteTransformStream::pointOutput ()
 void WriteTransformStream::emit (int32_t produced)
 {
 	// A target that takes less is not retried: the transformer has moved on.
-	if(target)
+	if (target)
 		target->write (outputBuffer.begin (), produced);
 }
 
 int32_t WriteTransformStream::write (const void* buffer, int32_t size)
 {
-	if(size <= 0 || buffer == nullptr)
+	if (size <= 0 || buffer == nullptr)
 		return 0;
 	block.input = static_cast<const uint8_t*> (buffer);
 	block.inputLength = size;
@@ -72,7 +73,7 @@ int32_t WriteTransformStream::write (const void* buffer, int32_t size)
 	pointOutput ();
 
 	int32_t taken = 0;
-	for(;;)
+	for (;;)
 	{
 		int32_t consumed = 0, produced = 0;
 		tresult result = transformer->transform (block, consumed, produced);
@@ -80,13 +81,13 @@ int32_t WriteTransformStream::write (const void* buffer, int32_t size)
 		taken += consumed;
 		block.input += consumed;
 		block.inputLength -= consumed;
-		if(result != kResultOk)
+		if (result != kResultOk)
 			return taken;
-		if(produced > 0)
+		if (produced > 0)
 			emit (produced);
-		else if(consumed == 0)
+		else if (consumed == 0)
 			return taken;
-		if(block.inputLength == 0)
+		if (block.inputLength == 0)
 			break;
 	}
 	return size;
@@ -94,16 +95,16 @@ int32_t WriteTransformStream::write (const void* buffer, int32_t size)
 
 void WriteTransformStream::flush ()
 {
-	if(transformer == nullptr || outputBuffer.isEmpty ())
+	if (transformer == nullptr || outputBuffer.isEmpty ())
 		return;
 	block.input = nullptr;
 	block.inputLength = 0;
 	block.last = true;
 	pointOutput ();
-	for(;;)
+	for (;;)
 	{
 		int32_t consumed = 0, produced = 0;
-		if(transformer->transform (block, consumed, produced) != kResultOk || produced <= 0)
+		if (transformer->transform (block, consumed, produced) != kResultOk || produced <= 0)
 			break;
 		emit (produced);
 	}
@@ -112,9 +113,9 @@ void WriteTransformStream::flush ()
 
 void WriteTransformStream::setTargetStream (IStream* stream)
 {
-	if(stream)
+	if (stream)
 		stream->retain ();
-	if(target)
+	if (target)
 		target->release ();
 	target = stream;
 }

@@ -9,7 +9,7 @@
 #include "core/portable/RefCounted.h"
 
 class WriteTransformStream: public RefCounted,
-                            public IFlushableStream
+							public IFlushableStream
 {
 public:
 	WriteTransformStream (IStream* target, IDataTransformer* transformer);
@@ -33,7 +33,7 @@ public:
 private:
 	IDataTransformer* transformer;
 	IStream* target;
-	int64_t position = 0;  ///< input bytes taken so far
+	int64_t position = 0; ///< input bytes taken so far
 	TransformBlock block;
 	Core::Buffer outputBuffer;
 

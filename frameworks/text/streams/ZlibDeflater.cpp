@@ -13,11 +13,11 @@ tresult ZlibDeflater::queryInterface (UIDRef iid, void** object)
 
 tresult ZlibDeflater::begin (int32_t, int32_t)
 {
-	if(active)
+	if (active)
 		end ();
 	prepareStream ();
 	const int kMemoryLevel = 8;
-	if(deflateInit2 (&stream, zlibLevel (level), Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+	if (deflateInit2 (&stream, zlibLevel (level), Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
 		return 1;
 	active = true;
 	return kResultOk;
@@ -26,7 +26,7 @@ tresult ZlibDeflater::begin (int32_t, int32_t)
 tresult ZlibDeflater::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {
 	consumed = produced = 0;
-	if(!active)
+	if (!active)
 		return kResultFailed;
 	setupStream (block);
 	int result = deflate (&stream, block.last ? Z_FINISH : Z_NO_FLUSH);
@@ -36,14 +36,14 @@ tresult ZlibDeflater::transform (const TransformBlock& block, int32_t& consumed,
 
 void ZlibDeflater::end ()
 {
-	if(active)
+	if (active)
 		deflateEnd (&stream);
 	active = false;
 }
 
 void ZlibDeflater::reset ()
 {
-	if(active)
+	if (active)
 		deflateReset (&stream);
 }
 

@@ -5,7 +5,7 @@
 #include "text/streams/ZlibTransformer.h"
 
 class ZlibDeflater: public ZlibTransformer,
-                    public ICompressionLevel
+					public ICompressionLevel
 {
 public:
 	~ZlibDeflater () override;

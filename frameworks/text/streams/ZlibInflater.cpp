@@ -7,10 +7,10 @@ ZlibInflater::~ZlibInflater ()
 
 tresult ZlibInflater::begin (int32_t, int32_t)
 {
-	if(active)
+	if (active)
 		end ();
 	prepareStream ();
-	if(inflateInit2 (&stream, windowBits) != Z_OK)
+	if (inflateInit2 (&stream, windowBits) != Z_OK)
 		return 1;
 	active = true;
 	return kResultOk;
@@ -19,7 +19,7 @@ tresult ZlibInflater::begin (int32_t, int32_t)
 tresult ZlibInflater::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {
 	consumed = produced = 0;
-	if(!active)
+	if (!active)
 		return 1;
 	setupStream (block);
 	// The end of the data is in the data itself: the flush mode does not depend on last.
@@ -30,13 +30,13 @@ tresult ZlibInflater::transform (const TransformBlock& block, int32_t& consumed,
 
 void ZlibInflater::end ()
 {
-	if(active)
+	if (active)
 		inflateEnd (&stream);
 	active = false;
 }
 
 void ZlibInflater::reset ()
 {
-	if(active)
+	if (active)
 		inflateReset (&stream);
 }

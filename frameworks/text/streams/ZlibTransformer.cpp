@@ -8,7 +8,7 @@ namespace {
 voidpf zlibAlloc (voidpf, uInt items, uInt size)
 {
 	uint64_t bytes = uint64_t (items) * size;
-	if(bytes == 0 || bytes > UINT32_MAX)
+	if (bytes == 0 || bytes > UINT32_MAX)
 		return Z_NULL;
 	return core_malloc (static_cast<uint32_t> (bytes));
 }
@@ -22,7 +22,7 @@ void zlibFree (voidpf, voidpf block)
 
 ZlibTransformer::ZlibTransformer ()
 {
-	std::memset (&stream, 0, sizeof(stream));
+	std::memset (&stream, 0, sizeof (stream));
 }
 
 tresult ZlibTransformer::queryInterface (UIDRef iid, void** object)
@@ -51,7 +51,7 @@ tresult ZlibTransformer::setWindowBits (int32_t bits)
 
 void ZlibTransformer::prepareStream ()
 {
-	std::memset (&stream, 0, sizeof(stream));
+	std::memset (&stream, 0, sizeof (stream));
 	stream.zalloc = zlibAlloc;
 	stream.zfree = zlibFree;
 	stream.opaque = Z_NULL;

@@ -9,8 +9,8 @@
 #include <zlib.h>
 
 class ZlibTransformer: public RefCounted,
-                       public IDataTransformer,
-                       public IZlibSettings
+					   public IDataTransformer,
+					   public IZlibSettings
 {
 public:
 	static constexpr int32_t kDefaultWindowBits = 15;

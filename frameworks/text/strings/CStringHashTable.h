@@ -25,7 +25,7 @@ struct CStringKey
 	CStringKey& operator= (const CStringKey&) = delete;
 	~CStringKey ()
 	{
-		if(owned)
+		if (owned)
 			Core::memFree (const_cast<char*> (text));
 	}
 
@@ -34,7 +34,7 @@ struct CStringKey
 	{
 		size_t length = std::strlen (source);
 		char* block = static_cast<char*> (Core::memAlloc (uint32_t (length + 1)));
-		if(block == nullptr)
+		if (block == nullptr)
 			return false;
 		std::memcpy (block, source, length + 1);
 		text = block;
@@ -50,12 +50,12 @@ inline int32_t hashCString (const char* text, int32_t bucketCount)
 	int32_t n = int32_t (std::strlen (text));
 	auto b = [text] (int32_t i) { return uint32_t (int32_t (static_cast<signed char> (text[i]))); };
 	uint32_t h = 0;
-	if(n >= 1 && n <= 3)
+	if (n >= 1 && n <= 3)
 	{
-		for(int32_t i = 0; i < n; i++)
+		for (int32_t i = 0; i < n; i++)
 			h = h * 257u + b (i);
 	}
-	else if(n >= 4)
+	else if (n >= 4)
 	{
 		h = b (0) * 257u + b (1);
 		h = h * 257u + b (n - 2);
@@ -74,22 +74,22 @@ public:
 	explicit CStringHashTable (int32_t bucketCount)
 	: bucketCount (bucketCount > 0 ? bucketCount : 1)
 	{
-		void* block = Core::memAlloc (uint32_t (sizeof(Bucket) * size_t (this->bucketCount)));
-		if(block == nullptr)
+		void* block = Core::memAlloc (uint32_t (sizeof (Bucket) * size_t (this->bucketCount)));
+		if (block == nullptr)
 		{
 			this->bucketCount = 0;
 			return;
 		}
 		buckets = static_cast<Bucket*> (block);
-		for(int32_t i = 0; i < this->bucketCount; i++)
+		for (int32_t i = 0; i < this->bucketCount; i++)
 			new (&buckets[i]) Bucket;
 	}
 
 	~CStringHashTable ()
 	{
-		for(int32_t i = 0; i < bucketCount; i++)
+		for (int32_t i = 0; i < bucketCount; i++)
 		{
-			for(Entry* entry : buckets[i])
+			for (Entry* entry : buckets[i])
 				destroy (entry);
 			buckets[i].~Bucket ();
 		}
@@ -105,10 +105,10 @@ public:
 	/** The first entry for text, or null. */
 	Entry* lookup (const char* text) const
 	{
-		if(bucketCount == 0)
+		if (bucketCount == 0)
 			return nullptr;
-		for(Entry* entry : buckets[hashCString (text, bucketCount)])
-			if(std::strcmp (entry->key.text, text) == 0)
+		for (Entry* entry : buckets[hashCString (text, bucketCount)])
+			if (std::strcmp (entry->key.text, text) == 0)
 				return entry;
 		return nullptr;
 	}
@@ -116,7 +116,7 @@ public:
 	/** A new entry on the allocator, not yet in the table; null when memory is short. */
 	static Entry* create ()
 	{
-		void* block = Core::memAlloc (sizeof(Entry));
+		void* block = Core::memAlloc (sizeof (Entry));
 		return block ? new (block) Entry : nullptr;
 	}
 
@@ -130,7 +130,7 @@ public:
 	    entry destroyed) when memory is short. */
 	bool add (Entry* entry)
 	{
-		if(bucketCount == 0 || !buckets[hashCString (entry->key.text, bucketCount)].append (entry))
+		if (bucketCount == 0 || !buckets[hashCString (entry->key.text, bucketCount)].append (entry))
 		{
 			destroy (entry);
 			return false;

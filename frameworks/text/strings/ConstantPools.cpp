@@ -36,12 +36,12 @@ const char kEmptyKey[] = "";
 IString* GetEmptyString ()
 {
 	StringObject* object = emptyString.load (std::memory_order_acquire);
-	if(object == nullptr)
+	if (object == nullptr)
 	{
 		StringObject* made = StringObject::create ();
-		if(made == nullptr)
+		if (made == nullptr)
 			return nullptr;
-		if(emptyString.compare_exchange_strong (object, made, std::memory_order_acq_rel))
+		if (emptyString.compare_exchange_strong (object, made, std::memory_order_acq_rel))
 			object = made;
 		else
 			made->release (); // another thread was first
@@ -51,23 +51,23 @@ IString* GetEmptyString ()
 
 const String* GetConstantString (const char* text)
 {
-	if(text == nullptr)
+	if (text == nullptr)
 		return nullptr;
 	Core::Threads::ScopedLock lock (stringPoolMutex ());
-	if(stringPool == nullptr)
+	if (stringPool == nullptr)
 		stringPool = new (std::nothrow) CStringHashTable<StringEntry> (kBucketCount);
-	if(stringPool == nullptr)
+	if (stringPool == nullptr)
 		return nullptr;
-	if(StringEntry* entry = stringPool->lookup (text))
+	if (StringEntry* entry = stringPool->lookup (text))
 		return &entry->string;
 
 	StringEntry* entry = CStringHashTable<StringEntry>::create ();
-	if(entry == nullptr)
+	if (entry == nullptr)
 		return nullptr;
 	StringObject* object = StringObject::create ();
-	if(object == nullptr || !entry->key.copy (text))
+	if (object == nullptr || !entry->key.copy (text))
 	{
-		if(object)
+		if (object)
 			object->release ();
 		CStringHashTable<StringEntry>::destroy (entry);
 		return nullptr;
@@ -80,20 +80,20 @@ const String* GetConstantString (const char* text)
 
 const CString* GetConstantCString (const char* text)
 {
-	if(text == nullptr)
+	if (text == nullptr)
 		return nullptr;
 	Core::Threads::ScopedLock lock (cStringPoolMutex ());
-	if(cStringPool == nullptr)
+	if (cStringPool == nullptr)
 		cStringPool = new (std::nothrow) CStringHashTable<CStringEntry> (kBucketCount);
-	if(cStringPool == nullptr)
+	if (cStringPool == nullptr)
 		return nullptr;
-	if(CStringEntry* entry = cStringPool->lookup (text))
+	if (CStringEntry* entry = cStringPool->lookup (text))
 		return &entry->string;
 
 	CStringEntry* entry = CStringHashTable<CStringEntry>::create ();
-	if(entry == nullptr)
+	if (entry == nullptr)
 		return nullptr;
-	if(*text == 0)
+	if (*text == 0)
 	{
 		entry->key.text = kEmptyKey;
 		entry->string = CString (kEmptyKey);
@@ -101,7 +101,7 @@ const CString* GetConstantCString (const char* text)
 	else
 	{
 		MutableCString copy (text);
-		if(copy.getBuffer () == nullptr)
+		if (copy.getBuffer () == nullptr)
 		{
 			CStringHashTable<CStringEntry>::destroy (entry);
 			return nullptr;
@@ -114,7 +114,7 @@ const CString* GetConstantCString (const char* text)
 
 void ConstantPools::releaseAll ()
 {
-	if(StringObject* object = emptyString.exchange (nullptr))
+	if (StringObject* object = emptyString.exchange (nullptr))
 		object->release ();
 	{
 		Core::Threads::ScopedLock lock (stringPoolMutex ());

@@ -17,7 +17,7 @@ struct StringEntry
 
 struct CStringEntry
 {
-	CStringKey key;        ///< points into the text object of string
+	CStringKey key; ///< points into the text object of string
 	CString string;
 };
 

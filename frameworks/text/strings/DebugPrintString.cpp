@@ -11,10 +11,10 @@ namespace Platform {
 void debugPrintString (const String& text)
 {
 	int32_t length = text.length ();
-	if(length == 0)
+	if (length == 0)
 		return;
 	std::vector<char> buffer (size_t (length) * 4 + 1);
-	if(text.toCString (TextEncoding::kUTF8, buffer.data (), int32_t (buffer.size ())))
+	if (text.toCString (TextEncoding::kUTF8, buffer.data (), int32_t (buffer.size ())))
 		debugPrint (buffer.data ());
 }
 

@@ -11,9 +11,9 @@ bool isDigit (uchar unit)
 int32_t readNumber (const uchar* format, int32_t& position)
 {
 	int64_t value = 0;
-	while(isDigit (format[position]))
+	while (isDigit (format[position]))
 	{
-		if(value < 0x7FFFFFFF)
+		if (value < 0x7FFFFFFF)
 			value = value * 10 + (format[position] - '0');
 		position++;
 	}
@@ -31,13 +31,13 @@ int32_t typeOf (const char* name)
 	                              {"int", FormatSpec::kInt},       {"i", FormatSpec::kInt},
 	                              {"hex", FormatSpec::kHex},       {"x", FormatSpec::kHex},
 	                              {"float", FormatSpec::kFloat},   {"f", FormatSpec::kFloat}};
-	for(const Name& entry : kNames)
+	for (const Name& entry : kNames)
 	{
 		const char* a = entry.text;
 		const char* b = name;
-		while(*a && *a == *b)
+		while (*a && *a == *b)
 			a++, b++;
-		if(*a == 0 && *b == 0)
+		if (*a == 0 && *b == 0)
 			return entry.type;
 	}
 	return FormatSpec::kDefault;
@@ -49,22 +49,22 @@ namespace FormatParser {
 
 bool parse (const uchar* format, int32_t count, FormatHandler& handler)
 {
-	if(format == nullptr)
+	if (format == nullptr)
 		return false;
 	int32_t i = 0;
-	while(i < count)
+	while (i < count)
 	{
 		uchar unit = format[i];
-		if(unit != '%')
+		if (unit != '%')
 		{
-			if(!handler.literal (unit))
+			if (!handler.literal (unit))
 				return false;
 			i++;
 			continue;
 		}
-		if(format[i + 1] == '%')
+		if (format[i + 1] == '%')
 		{
-			if(!handler.literal ('%'))
+			if (!handler.literal ('%'))
 				return false;
 			i += 2;
 			continue;
@@ -75,14 +75,14 @@ bool parse (const uchar* format, int32_t count, FormatHandler& handler)
 		char name[8];
 		int32_t nameLength = 0;
 		int32_t j = i + 1;
-		while(format[j] != '(')
+		while (format[j] != '(')
 		{
-			if(format[j] == 0)
+			if (format[j] == 0)
 				return false;
-			if(nameLength < int32_t (sizeof(name)) - 1)
+			if (nameLength < int32_t (sizeof (name)) - 1)
 				name[nameLength++] = format[j] < 255 ? char (format[j]) : '?';
 			else
-				nameLength = sizeof(name) - 1, name[0] = '?';
+				nameLength = sizeof (name) - 1, name[0] = '?';
 			j++;
 		}
 		name[nameLength] = 0;
@@ -91,19 +91,19 @@ bool parse (const uchar* format, int32_t count, FormatHandler& handler)
 		FormatSpec spec;
 		spec.type = typeOf (name);
 		spec.index = readNumber (format, j) - 1;
-		if(format[j] == ':')
+		if (format[j] == ':')
 		{
 			j++;
-			if(isDigit (format[j]))
+			if (isDigit (format[j]))
 				spec.digits = readNumber (format, j);
 		}
-		while(format[j] != ')')
+		while (format[j] != ')')
 		{
-			if(format[j] == 0)
+			if (format[j] == 0)
 				return false;
 			j++;
 		}
-		if(!handler.placeholder (spec))
+		if (!handler.placeholder (spec))
 			return false;
 		i = j + 1;
 	}

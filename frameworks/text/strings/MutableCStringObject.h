@@ -7,7 +7,8 @@
 #include "core/portable/RefCounted.h"
 #include "text/strings/IMutableCString.h"
 
-class MutableCStringObject: public RefCounted, public IMutableCString
+class MutableCStringObject: public RefCounted,
+							public IMutableCString
 {
 public:
 	/** A copy of text; no buffer for null or "". */

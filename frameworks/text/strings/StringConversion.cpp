@@ -27,12 +27,12 @@ public:
 	CLocaleScope ()
 	{
 		static locale_t cLocale = newlocale (LC_ALL_MASK, "C", locale_t (0));
-		if(cLocale)
+		if (cLocale)
 			previous = uselocale (cLocale);
 	}
 	~CLocaleScope ()
 	{
-		if(previous)
+		if (previous)
 			uselocale (previous);
 	}
 
@@ -56,18 +56,18 @@ int32_t StringObject::getIntValue (int64_t& value)
 	char buffer[256];
 	toNumberText (buffer);
 	const char* c = buffer;
-	while(*c == ' ')
+	while (*c == ' ')
 		c++;
 	bool negative = false;
-	if(*c == '-')
+	if (*c == '-')
 	{
 		negative = true;
 		c++;
 	}
-	if(*c < '0' || *c > '9')
+	if (*c < '0' || *c > '9')
 		return 1;
 	uint64_t result = 0;
-	while(*c >= '0' && *c <= '9')
+	while (*c >= '0' && *c <= '9')
 		result = result * 10u + uint64_t (*c++ - '0');
 	value = static_cast<int64_t> (negative ? 0u - result : result);
 	return 0;
@@ -78,11 +78,11 @@ int32_t StringObject::getFloatValue (double& value)
 	value = 0.;
 	char buffer[256];
 	toNumberText (buffer);
-	if(char* comma = std::strchr (buffer, ','))
+	if (char* comma = std::strchr (buffer, ','))
 		*comma = '.';
 	CLocaleScope scope;
 	double result = 0.;
-	if(std::sscanf (buffer, "%lf", &result) != 1)
+	if (std::sscanf (buffer, "%lf", &result) != 1)
 		return 1;
 	value = result;
 	return 0;
@@ -94,7 +94,7 @@ int32_t StringObject::getHexValue (int64_t& value)
 	char buffer[256];
 	toNumberText (buffer);
 	unsigned long long result = 0;
-	if(std::sscanf (buffer, "%llx", &result) != 1)
+	if (std::sscanf (buffer, "%llx", &result) != 1)
 		return 1;
 	value = static_cast<int64_t> (result);
 	return 0;
@@ -110,12 +110,12 @@ tresult StringObject::appendPrinted (const char* format, ...)
 	int length;
 	{
 		CLocaleScope scope;
-		length = std::vsnprintf (buffer, sizeof(buffer), format, arguments);
+		length = std::vsnprintf (buffer, sizeof (buffer), format, arguments);
 	}
 	va_end (arguments);
-	if(length < 0)
+	if (length < 0)
 		return kResultFailed;
-	if(length < int (sizeof(buffer)))
+	if (length < int (sizeof (buffer)))
 		return appendCString (TextEncoding::kASCII, buffer, -1);
 
 	// Long numbers (large doubles in fixed point, wide padding) get a heap buffer.
@@ -131,7 +131,7 @@ tresult StringObject::appendPrinted (const char* format, ...)
 
 tresult StringObject::appendIntValue (int64_t value, int32_t digits)
 {
-	if(digits >= 1)
+	if (digits >= 1)
 		return appendPrinted ("%0*lld", int (digits), static_cast<long long> (value));
 	return appendPrinted ("%lld", static_cast<long long> (value));
 }
@@ -139,14 +139,14 @@ tresult StringObject::appendIntValue (int64_t value, int32_t digits)
 tresult StringObject::appendHexValue (int64_t value, int32_t digits)
 {
 	unsigned long long bits = static_cast<unsigned long long> (value);
-	if(digits >= 1)
+	if (digits >= 1)
 		return appendPrinted ("%0*llX", int (digits), bits);
 	return appendPrinted ("%llX", bits);
 }
 
 tresult StringObject::appendFloatValue (double value, int32_t decimals)
 {
-	if(decimals < 0)
+	if (decimals < 0)
 		return appendPrinted ("%.50g", value);
 
 	// Round half away from zero at the given decimals. Scaled values of 2^52
@@ -157,10 +157,10 @@ tresult StringObject::appendFloatValue (double value, int32_t decimals)
 	double inverse = std::pow (10., -decimals);
 	double scaled = value * scale;
 	double rounded = value;
-	if(std::isfinite (scaled) && std::fabs (scaled) < 4503599627370496.0)
+	if (std::isfinite (scaled) && std::fabs (scaled) < 4503599627370496.0)
 	{
 		double whole = std::trunc (scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-		if(whole == 0.)
+		if (whole == 0.)
 			whole = 0.; // no "-0.00" for small negative values
 		rounded = whole * inverse;
 	}
@@ -183,7 +183,7 @@ public:
 
 	bool literal (uchar unit) override
 	{
-		if(pending == kChunk && !flush ())
+		if (pending == kChunk && !flush ())
 			return false;
 		chunk[pending++] = unit;
 		return true;
@@ -191,24 +191,28 @@ public:
 
 	bool placeholder (const FormatSpec& spec) override
 	{
-		if(spec.index < 0 || spec.index >= count)
+		if (spec.index < 0 || spec.index >= count)
 			return false;
-		if(!flush ())
+		if (!flush ())
 			return false;
 		const Variant& argument = arguments[spec.index];
 		int type = argument.getType ();
-		switch(spec.type)
+		switch (spec.type)
 		{
-		case FormatSpec::kInt: return result.appendIntValue (asInteger (argument), spec.digits) == kResultOk;
-		case FormatSpec::kHex: return result.appendHexValue (asInteger (argument), spec.digits) == kResultOk;
-		case FormatSpec::kFloat: return result.appendFloatValue (asDouble (argument), spec.digits) == kResultOk;
-		case FormatSpec::kString: return appendString (argument);
+		case FormatSpec::kInt:
+			return result.appendIntValue (asInteger (argument), spec.digits) == kResultOk;
+		case FormatSpec::kHex:
+			return result.appendHexValue (asInteger (argument), spec.digits) == kResultOk;
+		case FormatSpec::kFloat:
+			return result.appendFloatValue (asDouble (argument), spec.digits) == kResultOk;
+		case FormatSpec::kString:
+			return appendString (argument);
 		default:
-			if(type == Variant::kInt)
+			if (type == Variant::kInt)
 				return result.appendIntValue (argument.getInt (), spec.digits) == kResultOk;
-			if(type == Variant::kFloat)
+			if (type == Variant::kFloat)
 				return result.appendFloatValue (argument.getFloat (), spec.digits) == kResultOk;
-			if(type == Variant::kString)
+			if (type == Variant::kString)
 				return appendString (argument);
 			return true;
 		}
@@ -216,7 +220,7 @@ public:
 
 	bool flush ()
 	{
-		if(pending == 0)
+		if (pending == 0)
 			return true;
 		int32_t n = pending;
 		pending = 0;
@@ -233,18 +237,18 @@ private:
 
 	static int64_t asInteger (const Variant& argument)
 	{
-		if(argument.getType () == Variant::kInt)
+		if (argument.getType () == Variant::kInt)
 			return argument.getInt ();
-		if(argument.getType () == Variant::kFloat)
+		if (argument.getType () == Variant::kFloat)
 			return Core::truncateToInt64 (argument.getFloat ());
 		return 0;
 	}
 
 	static double asDouble (const Variant& argument)
 	{
-		if(argument.getType () == Variant::kInt)
+		if (argument.getType () == Variant::kInt)
 			return static_cast<double> (argument.getInt ());
-		if(argument.getType () == Variant::kFloat)
+		if (argument.getType () == Variant::kFloat)
 			return argument.getFloat ();
 		return 0.;
 	}
@@ -272,7 +276,7 @@ public:
 
 	bool literal (uchar unit) override
 	{
-		if(position < length && text[position] != 0 && text[position] == unit)
+		if (position < length && text[position] != 0 && text[position] == unit)
 		{
 			position++;
 			return true;
@@ -282,21 +286,21 @@ public:
 
 	bool placeholder (const FormatSpec& spec) override
 	{
-		if(spec.index < 0 || spec.index >= count)
+		if (spec.index < 0 || spec.index >= count)
 			return false;
 		Variant& argument = arguments[spec.index];
 		argument.clear ();
 
-		if(spec.type == FormatSpec::kString)
+		if (spec.type == FormatSpec::kString)
 		{
 			IUnicodeUtilities* unicode = GetUnicodeUtilities ();
 			uint32_t limit = uint32_t (spec.digits);
 			int32_t start = position;
-			while(position < length && uint32_t (position - start) < limit && text[position] != 0 &&
-			      !unicode->isWhitespace (text[position]))
+			while (position < length && uint32_t (position - start) < limit && text[position] != 0 &&
+			       !unicode->isWhitespace (text[position]))
 				position++;
 			StringObject* value = StringObject::create (text + start, position - start);
-			if(value == nullptr)
+			if (value == nullptr)
 				return false;
 			argument.setStringObject (value, false);
 			argument.share ();
@@ -308,27 +312,27 @@ public:
 		char number[256];
 		int32_t taken = 0;
 		auto take = [&] (uchar unit) {
-			if(taken < int32_t (sizeof(number)) - 1)
+			if (taken < int32_t (sizeof (number)) - 1)
 				number[taken] = char (unit);
 			taken++;
 			position++;
 		};
-		if(position < length && (text[position] == '+' || text[position] == '-'))
+		if (position < length && (text[position] == '+' || text[position] == '-'))
 			take (text[position]);
-		while(position < length && allowed (spec.type, text[position]))
+		while (position < length && allowed (spec.type, text[position]))
 			take (text[position]);
-		if(taken == 0)
+		if (taken == 0)
 			return false;
-		number[taken < int32_t (sizeof(number)) ? taken : int32_t (sizeof(number)) - 1] = 0;
+		number[taken < int32_t (sizeof (number)) ? taken : int32_t (sizeof (number)) - 1] = 0;
 
 		CLocaleScope scope;
-		if(spec.type == FormatSpec::kFloat)
+		if (spec.type == FormatSpec::kFloat)
 		{
 			double value = 0.;
 			std::sscanf (number, "%lf", &value);
 			argument.setFloat (value);
 		}
-		else if(spec.type == FormatSpec::kHex)
+		else if (spec.type == FormatSpec::kHex)
 		{
 			unsigned long long value = 0;
 			std::sscanf (number, "%llx", &value);
@@ -355,12 +359,14 @@ private:
 	static bool allowed (int32_t type, uchar unit)
 	{
 		bool digit = unit >= '0' && unit <= '9';
-		switch(type)
+		switch (type)
 		{
-		case FormatSpec::kHex: return digit || (unit >= 'A' && unit <= 'F') || (unit >= 'a' && unit <= 'f');
+		case FormatSpec::kHex:
+			return digit || (unit >= 'A' && unit <= 'F') || (unit >= 'a' && unit <= 'f');
 		case FormatSpec::kFloat:
 			return digit || unit == '+' || unit == '-' || unit == '.' || unit == 'E' || unit == 'e';
-		default: return digit;
+		default:
+			return digit;
 		}
 	}
 };
@@ -371,13 +377,13 @@ class FormatUnits
 public:
 	explicit FormatUnits (IString* format)
 	{
-		if(format)
+		if (format)
 			format->getChars (chars);
 		object = format;
 	}
 	~FormatUnits ()
 	{
-		if(object)
+		if (object)
 			object->releaseChars (chars);
 	}
 	const uchar* units () const { return chars.chars; }
@@ -392,17 +398,17 @@ private:
 
 tresult StringObject::appendFormat (IString* format, const Variant* arguments, int32_t count)
 {
-	if(format == nullptr)
+	if (format == nullptr)
 		return kInvalidArgument;
 	StringObject* result = create ();
-	if(result == nullptr)
+	if (result == nullptr)
 		return kResultOutOfMemory;
 	FormatUnits units (format);
 	FormatWriter writer (*result, arguments, count);
-	bool complete = units.units () == nullptr || (FormatParser::parse (units.units (), units.count (), writer) &&
-	                                              writer.flush ());
+	bool complete =
+		units.units () == nullptr || (FormatParser::parse (units.units (), units.count (), writer) && writer.flush ());
 	tresult status = 1;
-	if(complete)
+	if (complete)
 		status = append (result);
 	result->release ();
 	return status;
@@ -412,10 +418,10 @@ int32_t StringObject::scanFormat (IString* format, Variant* arguments, int32_t c
 {
 	int32_t length = 0;
 	const uchar* units = getUnits (length);
-	if(format == nullptr || units == nullptr)
+	if (format == nullptr || units == nullptr)
 		return 0;
 	FormatUnits formatUnits (format);
-	if(formatUnits.units () == nullptr)
+	if (formatUnits.units () == nullptr)
 		return 0;
 	FormatScanner scanner (units, length, arguments, count);
 	FormatParser::parse (formatUnits.units (), formatUnits.count (), scanner);
@@ -433,31 +439,31 @@ tresult ParseVariantString (Variant& variant, const String& text)
 	bool isFloat = false;
 	int32_t dots = 0;
 	int32_t signs = 0;
-	for(int32_t i = 0; i < length && !isString; i++)
+	for (int32_t i = 0; i < length && !isString; i++)
 	{
 		uchar unit = string->charAt (i);
-		if(unit == '.')
+		if (unit == '.')
 			dots++, isFloat = true;
-		else if(unit == '+' || unit == '-')
+		else if (unit == '+' || unit == '-')
 			signs++;
-		else if(unit == 'e' || unit == 'E')
+		else if (unit == 'e' || unit == 'E')
 			isFloat = true;
-		else if(unit < '0' || unit > '9')
+		else if (unit < '0' || unit > '9')
 			isString = true;
-		if(dots > 1 || signs > 2)
+		if (dots > 1 || signs > 2)
 			isString = true;
 	}
 
-	if(!isString)
+	if (!isString)
 	{
 		void* object = nullptr;
-		if(string->queryInterface (IStringConversion::kIID, &object) == kResultOk && object)
+		if (string->queryInterface (IStringConversion::kIID, &object) == kResultOk && object)
 		{
 			IStringConversion* conversion = static_cast<IStringConversion*> (object);
-			if(isFloat)
+			if (isFloat)
 			{
 				double value = 0.;
-				if(conversion->getFloatValue (value) == 0)
+				if (conversion->getFloatValue (value) == 0)
 					variant.setFloat (value);
 				else
 					isString = true;
@@ -465,7 +471,7 @@ tresult ParseVariantString (Variant& variant, const String& text)
 			else
 			{
 				int64_t value = 0;
-				if(conversion->getIntValue (value) == 0)
+				if (conversion->getIntValue (value) == 0)
 					variant.setInt (value);
 				else
 					isString = true;
@@ -475,7 +481,7 @@ tresult ParseVariantString (Variant& variant, const String& text)
 		else
 			isString = true;
 	}
-	if(isString)
+	if (isString)
 		variant.setStringObject (string, false);
 	return kResultOk;
 }

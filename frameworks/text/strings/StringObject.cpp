@@ -11,7 +11,7 @@
 
 StringObject::~StringObject ()
 {
-	if(platform)
+	if (platform)
 		platform->release ();
 }
 
@@ -23,10 +23,10 @@ StringObject* StringObject::create ()
 StringObject* StringObject::create (const uchar* units, int32_t count)
 {
 	StringObject* object = create ();
-	if(object && units && count > 0)
+	if (object && units && count > 0)
 	{
 		object->platform = PlatformString::create (units, count);
-		if(object->platform == nullptr)
+		if (object->platform == nullptr)
 		{
 			object->release ();
 			return nullptr;
@@ -37,19 +37,19 @@ StringObject* StringObject::create (const uchar* units, int32_t count)
 
 StringObject* StringObject::fromInterface (IString* string)
 {
-	if(string == nullptr)
+	if (string == nullptr)
 		return nullptr;
 	void* access = nullptr;
-	if(string->queryInterface (IStringAccess::kIID, &access) != kResultOk || access == nullptr)
+	if (string->queryInterface (IStringAccess::kIID, &access) != kResultOk || access == nullptr)
 		return nullptr;
 	return static_cast<IStringAccess*> (access)->getObject ();
 }
 
 tresult StringObject::queryInterface (UIDRef iid, void** object)
 {
-	if(object == nullptr)
+	if (object == nullptr)
 		return kInvalidArgument;
-	if(iid == IStringAccess::kIID)
+	if (iid == IStringAccess::kIID)
 	{
 		// Internal access: answered without a reference.
 		*object = static_cast<IStringAccess*> (this);
@@ -62,14 +62,14 @@ tresult StringObject::queryInterface (UIDRef iid, void** object)
 
 PlatformString* StringObject::makePlatform ()
 {
-	if(platform == nullptr)
+	if (platform == nullptr)
 		platform = PlatformString::create ();
 	return platform;
 }
 
 const uchar* StringObject::getUnits (int32_t& count) const
 {
-	if(platform == nullptr || platform->length () == 0)
+	if (platform == nullptr || platform->length () == 0)
 	{
 		count = 0;
 		return nullptr;
@@ -84,7 +84,7 @@ namespace {
 const uchar* unitsOf (IString* string, int32_t& count)
 {
 	StringObject* object = StringObject::fromInterface (string);
-	if(object == nullptr)
+	if (object == nullptr)
 	{
 		count = 0;
 		return nullptr;
@@ -101,7 +101,7 @@ tresult StringObject::appendASCII (const char* text)
 
 void StringObject::clear ()
 {
-	if(platform)
+	if (platform)
 	{
 		platform->release ();
 		platform = nullptr;
@@ -122,7 +122,7 @@ int32_t StringObject::length ()
 
 uchar StringObject::charAt (int32_t index)
 {
-	if(platform == nullptr || index < 0 || index >= platform->length ())
+	if (platform == nullptr || index < 0 || index >= platform->length ())
 		return 0;
 	return platform->at (index);
 }
@@ -133,12 +133,12 @@ tresult StringObject::getChars (StringChars& record)
 	record.flags = 0;
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
-	if(units == nullptr)
+	if (units == nullptr)
 		return kResultOk;
-	uchar* copy = static_cast<uchar*> (Core::memAlloc (uint32_t ((size_t (count) + 1) * sizeof(uchar))));
-	if(copy == nullptr)
+	uchar* copy = static_cast<uchar*> (Core::memAlloc (uint32_t ((size_t (count) + 1) * sizeof (uchar))));
+	if (copy == nullptr)
 		return kResultOutOfMemory;
-	std::memcpy (copy, units, size_t (count) * sizeof(uchar));
+	std::memcpy (copy, units, size_t (count) * sizeof (uchar));
 	copy[count] = 0;
 	record.chars = copy;
 	record.flags = StringChars::kAllocated;
@@ -147,7 +147,7 @@ tresult StringObject::getChars (StringChars& record)
 
 tresult StringObject::releaseChars (StringChars& record)
 {
-	if(record.flags & StringChars::kAllocated)
+	if (record.flags & StringChars::kAllocated)
 	{
 		Core::memFree (const_cast<uchar*> (record.chars));
 		record.chars = nullptr;
@@ -158,37 +158,37 @@ tresult StringObject::releaseChars (StringChars& record)
 
 tresult StringObject::toUTF16 (uchar* buffer, int32_t size)
 {
-	if(buffer == nullptr || size < 1)
+	if (buffer == nullptr || size < 1)
 		return kInvalidArgument;
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
-	if(count > size - 1)
+	if (count > size - 1)
 		count = size - 1;
-	if(count > 0)
-		std::memcpy (buffer, units, size_t (count) * sizeof(uchar));
+	if (count > 0)
+		std::memcpy (buffer, units, size_t (count) * sizeof (uchar));
 	buffer[count] = 0;
 	return kResultOk;
 }
 
 tresult StringObject::toCString (uint32_t encoding, char* buffer, int32_t size)
 {
-	if(!TextEncodingConverter::isByteEncoding (encoding) || buffer == nullptr || size < 1)
+	if (!TextEncodingConverter::isByteEncoding (encoding) || buffer == nullptr || size < 1)
 		return kInvalidArgument;
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
-	int32_t written = TextEncodingConverter::encode (encoding, units, count, reinterpret_cast<uint8_t*> (buffer),
-	                                                 size - 1, true);
+	int32_t written =
+		TextEncodingConverter::encode (encoding, units, count, reinterpret_cast<uint8_t*> (buffer), size - 1, true);
 	buffer[written] = 0;
 	return kResultOk;
 }
 
 tresult StringObject::toPascalString (uint32_t encoding, uint8_t* buffer, int32_t size)
 {
-	if(buffer == nullptr || size < 1)
+	if (buffer == nullptr || size < 1)
 		return kInvalidArgument;
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
-	if(count == 0)
+	if (count == 0)
 	{
 		buffer[0] = 0;
 		return kResultOk;
@@ -196,7 +196,7 @@ tresult StringObject::toPascalString (uint32_t encoding, uint8_t* buffer, int32_
 	int32_t room = size - 1 < 255 ? size - 1 : 255;
 	int32_t consumed = 0;
 	int32_t written = TextEncodingConverter::encode (encoding, units, count, buffer + 1, room, false, &consumed);
-	if(written < 0 || consumed < count)
+	if (written < 0 || consumed < count)
 		return kResultOutOfMemory;
 	buffer[0] = uint8_t (written);
 	return kResultOk;
@@ -208,31 +208,32 @@ int32_t StringObject::compare (IString* other, int32_t flags)
 	const uchar* units = getUnits (count);
 	int32_t otherCount = 0;
 	const uchar* otherUnits = unitsOf (other, otherCount);
-	if(count > 0 && otherCount > 0)
-		return PlatformString::compare (units, count, otherUnits, otherCount, flags & (kIgnoreCase | kIgnoreDiacritics));
-	if(count == 0)
+	if (count > 0 && otherCount > 0)
+		return PlatformString::compare (units, count, otherUnits, otherCount,
+		                                flags & (kIgnoreCase | kIgnoreDiacritics));
+	if (count == 0)
 		return otherCount > 0 ? -1 : 0;
 	return 1;
 }
 
 int32_t StringObject::compareChars (const uchar* given, int32_t count)
 {
-	if(given == nullptr)
+	if (given == nullptr)
 		return 0;
 	int32_t length = 0;
 	const uchar* units = getUnits (length);
 	bool counted = count >= 0;
-	for(int32_t i = 0;; i++)
+	for (int32_t i = 0;; i++)
 	{
 		bool givenEnds = (counted && i >= count) || given[i] == 0;
-		if(i == length)
+		if (i == length)
 			return givenEnds ? 0 : -1;
 		uchar unit = units[i];
-		if(unit == 0)
+		if (unit == 0)
 			return givenEnds ? 0 : -1;
-		if(givenEnds)
+		if (givenEnds)
 			return 1;
-		if(unit != given[i])
+		if (unit != given[i])
 			return unit < given[i] ? -1 : 1;
 	}
 }
@@ -241,7 +242,7 @@ int32_t StringObject::find (IString* other, int32_t flags)
 {
 	int32_t otherCount = 0;
 	const uchar* otherUnits = unitsOf (other, otherCount);
-	if(platform == nullptr || otherCount == 0)
+	if (platform == nullptr || otherCount == 0)
 		return -1;
 	return platform->find (otherUnits, otherCount, flags & (kIgnoreCase | kSearchBackwards));
 }
@@ -250,16 +251,16 @@ IString* StringObject::subString (int32_t start, int32_t count)
 {
 	int32_t length = 0;
 	const uchar* units = getUnits (length);
-	if(units == nullptr)
+	if (units == nullptr)
 		return nullptr;
 	// The range is cut to the text, so nothing outside it is ever read.
-	if(start < 0)
+	if (start < 0)
 		start = 0;
-	if(start > length)
+	if (start > length)
 		start = length;
-	if(count < 0 || count > length - start)
+	if (count < 0 || count > length - start)
 		count = length - start;
-	if(count <= 0)
+	if (count <= 0)
 		return nullptr;
 	StringObject* part = create (units + start, count);
 	return part ? static_cast<IString*> (part) : nullptr;
@@ -267,10 +268,10 @@ IString* StringObject::subString (int32_t start, int32_t count)
 
 IStringTokenizer* StringObject::tokenize (IString* delimiters, int32_t flags)
 {
-	if(delimiters == nullptr || isEmpty ())
+	if (delimiters == nullptr || isEmpty ())
 		return nullptr;
 	StringObject* delimiterObject = fromInterface (delimiters);
-	if(delimiterObject == nullptr || delimiterObject->getPlatformString () == nullptr)
+	if (delimiterObject == nullptr || delimiterObject->getPlatformString () == nullptr)
 		return nullptr;
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
@@ -282,12 +283,12 @@ IStringTokenizer* StringObject::tokenize (IString* delimiters, int32_t flags)
 IString* StringObject::clone ()
 {
 	StringObject* copy = create ();
-	if(copy == nullptr)
+	if (copy == nullptr)
 		return nullptr;
-	if(platform)
+	if (platform)
 	{
 		copy->platform = PlatformString::create (platform->units (), platform->length ());
-		if(copy->platform == nullptr)
+		if (copy->platform == nullptr)
 		{
 			copy->release ();
 			return nullptr;
@@ -305,7 +306,7 @@ PlatformStringRef StringObject::createPlatformString ()
 
 void StringObject::releasePlatformString (PlatformStringRef string)
 {
-	if(string)
+	if (string)
 		string->release ();
 }
 
@@ -314,7 +315,7 @@ uint32_t StringObject::getHashCode ()
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
 	uint32_t h = 0;
-	for(int32_t i = 0; i < count; i++)
+	for (int32_t i = 0; i < count; i++)
 		h = h * 65599u + units[i];
 	return h;
 }
@@ -331,44 +332,44 @@ tresult StringObject::appendBytes (uint32_t encoding, const uint8_t* bytes, int3
 {
 	// Most texts are plain ASCII: widen them straight into the store.
 	bool widen = encoding == TextEncoding::kLatin1;
-	if(encoding == TextEncoding::kASCII || encoding == TextEncoding::kUTF8)
+	if (encoding == TextEncoding::kASCII || encoding == TextEncoding::kUTF8)
 	{
 		widen = true;
-		for(int32_t i = 0; i < length && widen; i++)
+		for (int32_t i = 0; i < length && widen; i++)
 			widen = bytes[i] < 0x80;
 	}
-	if(widen)
+	if (widen)
 	{
 		PlatformString* store = makePlatform ();
 		return store && store->appendWidened (bytes, length) ? kResultOk : kResultOutOfMemory;
 	}
 
 	std::vector<uchar> units;
-	if(!TextEncodingConverter::decode (encoding, bytes, length, strict, units))
+	if (!TextEncodingConverter::decode (encoding, bytes, length, strict, units))
 		return kResultFailed;
-	if(units.empty ())
+	if (units.empty ())
 		return kResultOk;
 	PlatformString* store = makePlatform ();
-	if(store == nullptr || !store->append (units.data (), int32_t (units.size ())))
+	if (store == nullptr || !store->append (units.data (), int32_t (units.size ())))
 		return kResultOutOfMemory;
 	return kResultOk;
 }
 
 tresult StringObject::appendCString (uint32_t encoding, const char* bytes, int32_t length)
 {
-	if(!TextEncodingConverter::isByteEncoding (encoding))
+	if (!TextEncodingConverter::isByteEncoding (encoding))
 		return kInvalidArgument;
-	if(bytes == nullptr || length == 0 || bytes[0] == 0)
+	if (bytes == nullptr || length == 0 || bytes[0] == 0)
 		return kResultOk;
 	const uint8_t* data = reinterpret_cast<const uint8_t*> (bytes);
-	if(length < 0 || std::memchr (bytes, 0, size_t (length)) != nullptr)
+	if (length < 0 || std::memchr (bytes, 0, size_t (length)) != nullptr)
 		return appendBytes (encoding, data, int32_t (std::strlen (bytes)), false);
 	return appendBytes (encoding, data, length, true);
 }
 
 tresult StringObject::appendPascalString (uint32_t encoding, const uint8_t* bytes)
 {
-	if(bytes == nullptr || bytes[0] == 0)
+	if (bytes == nullptr || bytes[0] == 0)
 		return kResultOk;
 	appendBytes (encoding, bytes + 1, bytes[0], false);
 	return kResultOk;
@@ -376,17 +377,17 @@ tresult StringObject::appendPascalString (uint32_t encoding, const uint8_t* byte
 
 tresult StringObject::appendChars (const uchar* units, int32_t count)
 {
-	if(units == nullptr || count == 0 || units[0] == 0)
+	if (units == nullptr || count == 0 || units[0] == 0)
 		return kResultOk;
 	int32_t n = 0;
-	if(count < 0)
-		while(units[n] != 0)
+	if (count < 0)
+		while (units[n] != 0)
 			n++;
 	else
-		while(n < count && units[n] != 0)
+		while (n < count && units[n] != 0)
 			n++;
 	PlatformString* store = makePlatform ();
-	if(store == nullptr || !store->append (units, n))
+	if (store == nullptr || !store->append (units, n))
 		return kResultOutOfMemory;
 	return kResultOk;
 }
@@ -395,10 +396,10 @@ tresult StringObject::append (IString* other)
 {
 	int32_t count = 0;
 	const uchar* units = unitsOf (other, count);
-	if(count == 0)
+	if (count == 0)
 		return kResultOk;
 	PlatformString* store = makePlatform ();
-	if(store == nullptr || !store->append (units, count))
+	if (store == nullptr || !store->append (units, count))
 		return kResultOutOfMemory;
 	return kResultOk;
 }
@@ -407,28 +408,28 @@ tresult StringObject::appendRepeated (IString* other, int32_t times)
 {
 	int32_t count = 0;
 	const uchar* units = unitsOf (other, count);
-	if(count == 0 || times < 1)
+	if (count == 0 || times < 1)
 		return kResultOk;
-	if(int64_t (count) * times > 0x3FFFFFF0)
+	if (int64_t (count) * times > 0x3FFFFFF0)
 		return kResultOutOfMemory;
 	// Copy first: other may be this object, whose store grows below.
 	std::vector<uchar> pattern (units, units + count);
 	std::vector<uchar> all;
 	all.reserve (size_t (count) * size_t (times));
-	for(int32_t i = 0; i < times; i++)
+	for (int32_t i = 0; i < times; i++)
 		all.insert (all.end (), pattern.begin (), pattern.end ());
 	PlatformString* store = makePlatform ();
-	if(store == nullptr || !store->append (all.data (), int32_t (all.size ())))
+	if (store == nullptr || !store->append (all.data (), int32_t (all.size ())))
 		return kResultOutOfMemory;
 	return kResultOk;
 }
 
 tresult StringObject::appendPlatformString (PlatformStringRef string)
 {
-	if(string == nullptr || string->length () == 0)
+	if (string == nullptr || string->length () == 0)
 		return kResultOk;
 	PlatformString* store = makePlatform ();
-	if(store == nullptr || !store->append (string->units (), string->length ()))
+	if (store == nullptr || !store->append (string->units (), string->length ()))
 		return kResultOutOfMemory;
 	return kResultOk;
 }
@@ -437,24 +438,24 @@ tresult StringObject::insert (int32_t index, IString* other)
 {
 	int32_t count = 0;
 	const uchar* units = unitsOf (other, count);
-	if(count == 0)
+	if (count == 0)
 		return kResultOk;
 	PlatformString* store = makePlatform ();
-	if(store == nullptr || !store->insert (index, units, count))
+	if (store == nullptr || !store->insert (index, units, count))
 		return kResultOutOfMemory;
 	return kResultOk;
 }
 
 tresult StringObject::remove (int32_t index, int32_t count)
 {
-	if(platform)
+	if (platform)
 		platform->remove (index, count);
 	return kResultOk;
 }
 
 tresult StringObject::truncate (int32_t newLength)
 {
-	if(newLength < 0 || newLength >= length ())
+	if (newLength < 0 || newLength >= length ())
 		return kInvalidArgument;
 	platform->truncate (newLength);
 	return kResultOk;
@@ -462,7 +463,7 @@ tresult StringObject::truncate (int32_t newLength)
 
 tresult StringObject::trimWhitespace ()
 {
-	if(platform)
+	if (platform)
 		platform->trimWhitespace ();
 	return kResultOk;
 }
@@ -484,7 +485,7 @@ tresult StringObject::capitalize ()
 
 int32_t StringObject::replace (IString* search, IString* replacement, int32_t flags)
 {
-	if(isEmpty ())
+	if (isEmpty ())
 		return 0;
 	int32_t searchCount = 0;
 	const uchar* searchUnits = unitsOf (search, searchCount);
@@ -499,7 +500,7 @@ tresult StringObject::replaceSpecialCharacters ()
 {
 	int32_t count = 0;
 	const uchar* units = getUnits (count);
-	if(count == 0)
+	if (count == 0)
 		return kResultOk;
 
 	// Up to 2047 units fit the stack buffer; longer texts take a heap one.
@@ -507,33 +508,33 @@ tresult StringObject::replaceSpecialCharacters ()
 	uchar stackBuffer[kStackUnits];
 	int64_t needed = 2 * int64_t (count) + 1;
 	uchar* result = stackBuffer;
-	if(needed > kStackUnits)
+	if (needed > kStackUnits)
 	{
-		result = static_cast<uchar*> (Core::memAlloc (uint32_t (needed * int64_t (sizeof(uchar)))));
-		if(result == nullptr)
+		result = static_cast<uchar*> (Core::memAlloc (uint32_t (needed * int64_t (sizeof (uchar)))));
+		if (result == nullptr)
 			return kResultOutOfMemory;
 	}
 	int32_t written = 0;
 	bool replacedAny = false;
-	for(int32_t i = 0; i < count; i++)
+	for (int32_t i = 0; i < count; i++)
 	{
 		const char* replacement = units[i] >= 128 ? SpecialCharacters::lookup (units[i]) : nullptr;
-		if(replacement)
+		if (replacement)
 		{
 			replacedAny = true;
-			for(const char* c = replacement; *c; c++)
+			for (const char* c = replacement; *c; c++)
 				result[written++] = uchar (*c);
 		}
 		else
 			result[written++] = units[i];
 	}
 	tresult status = kResultOk;
-	if(replacedAny)
+	if (replacedAny)
 	{
 		PlatformString* store = platform;
 		status = store->assign (result, written) ? kResultOk : kResultOutOfMemory;
 	}
-	if(result != stackBuffer)
+	if (result != stackBuffer)
 		Core::memFree (result);
 	return status;
 }

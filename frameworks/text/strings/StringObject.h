@@ -12,7 +12,10 @@
 
 class PlatformString;
 
-class StringObject: public RefCounted, public IString, public IStringConversion, public IStringAccess
+class StringObject: public RefCounted,
+					public IString,
+					public IStringConversion,
+					public IStringAccess
 {
 public:
 	StringObject () = default;

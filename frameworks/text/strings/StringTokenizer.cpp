@@ -7,13 +7,13 @@ StringTokenizer::StringTokenizer ()
 
 StringTokenizer::~StringTokenizer ()
 {
-	for(IString* token : tokens)
+	for (IString* token : tokens)
 		token->release ();
 }
 
 tresult StringTokenizer::queryInterface (UIDRef iid, void** object)
 {
-	if(object == nullptr)
+	if (object == nullptr)
 		return kInvalidArgument;
 	QUERY_INTERFACE (IStringTokenizer)
 	return RefCounted::queryInterface (iid, object);
@@ -22,9 +22,9 @@ tresult StringTokenizer::queryInterface (UIDRef iid, void** object)
 bool StringTokenizer::addToken (const uchar* units, int32_t count, uchar delimiter)
 {
 	StringObject* token = StringObject::create (units, count);
-	if(token == nullptr)
+	if (token == nullptr)
 		return false;
-	if(!tokens.append (token))
+	if (!tokens.append (token))
 	{
 		token->release ();
 		return false;
@@ -36,30 +36,30 @@ IStringTokenizer* StringTokenizer::create (const uchar* units, int32_t count, co
                                            int32_t delimiterCount, int32_t flags)
 {
 	StringTokenizer* tokenizer = new (std::nothrow) StringTokenizer;
-	if(tokenizer == nullptr)
+	if (tokenizer == nullptr)
 		return nullptr;
 	bool keepEmpty = (flags & kKeepEmptyTokens) != 0;
 	int32_t tokenStart = 0;
 	bool ok = true;
-	for(int32_t i = 0; i < count && ok; i++)
+	for (int32_t i = 0; i < count && ok; i++)
 	{
 		bool isDelimiter = false;
-		for(int32_t d = 0; d < delimiterCount; d++)
-			if(units[i] == delimiterUnits[d])
+		for (int32_t d = 0; d < delimiterCount; d++)
+			if (units[i] == delimiterUnits[d])
 			{
 				isDelimiter = true;
 				break;
 			}
-		if(!isDelimiter)
+		if (!isDelimiter)
 			continue;
-		if(keepEmpty || i > tokenStart)
+		if (keepEmpty || i > tokenStart)
 			ok = tokenizer->addToken (units + tokenStart, i - tokenStart, units[i]);
 		tokenStart = i + 1;
 	}
 	// An empty last token is never kept.
-	if(ok && count > tokenStart)
+	if (ok && count > tokenStart)
 		ok = tokenizer->addToken (units + tokenStart, count - tokenStart, 0);
-	if(!ok)
+	if (!ok)
 	{
 		tokenizer->release ();
 		return nullptr;
@@ -69,7 +69,7 @@ IStringTokenizer* StringTokenizer::create (const uchar* units, int32_t count, co
 
 void StringTokenizer::startIteration ()
 {
-	if(!started)
+	if (!started)
 	{
 		started = true;
 		iterator = tokens.getHead ();
@@ -85,7 +85,7 @@ bool StringTokenizer::done ()
 const String& StringTokenizer::nextToken (uchar& delimiter)
 {
 	startIteration ();
-	if(iterator == nullptr)
+	if (iterator == nullptr)
 	{
 		delimiter = 0;
 		current.empty ();

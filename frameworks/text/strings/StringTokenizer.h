@@ -8,13 +8,14 @@
 #include "core/values/String.h"
 #include "text/strings/IStringTokenizer.h"
 
-class StringTokenizer: public RefCounted, public IStringTokenizer
+class StringTokenizer: public RefCounted,
+					   public IStringTokenizer
 {
 public:
 	/** Splits units at delimiters; the new tokenizer's interface (count 1),
 	    or null when memory is short. */
-	static IStringTokenizer* create (const uchar* units, int32_t count, const uchar* delimiters,
-	                                 int32_t delimiterCount, int32_t flags);
+	static IStringTokenizer* create (const uchar* units, int32_t count, const uchar* delimiters, int32_t delimiterCount,
+	                                 int32_t flags);
 
 	StringTokenizer ();
 	~StringTokenizer () override;

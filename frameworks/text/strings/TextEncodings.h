@@ -19,7 +19,7 @@ constexpr uint32_t kDOS437 = makeFourCC ('C', '4', '3', '7');   ///< DOS code pa
 constexpr uint32_t kMacRoman = makeFourCC ('M', 'a', 'c', 'R'); ///< Mac OS Roman
 constexpr uint32_t kShiftJIS = makeFourCC ('S', 'J', 'I', 'S'); ///< Shift-JIS as Windows code page 932
 constexpr uint32_t kUTF8 = makeFourCC ('U', 'T', 'F', '8');
-constexpr uint32_t kSystem = makeFourCC ('S', 'y', 's', 't');   ///< the platform's 8-bit encoding: Mac OS Roman
+constexpr uint32_t kSystem = makeFourCC ('S', 'y', 's', 't'); ///< the platform's 8-bit encoding: Mac OS Roman
 constexpr uint32_t kUTF16LE = makeFourCC ('U', '1', '6', 'L');
 constexpr uint32_t kUTF16BE = makeFourCC ('U', '1', '6', 'B');
 

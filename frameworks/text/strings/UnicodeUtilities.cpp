@@ -26,7 +26,7 @@ UnicodeUtilities& UnicodeUtilities::instance ()
 
 tresult UnicodeUtilities::queryInterface (UIDRef iid, void** object)
 {
-	if(object == nullptr)
+	if (object == nullptr)
 		return kInvalidArgument;
 	QUERY_INTERFACE (IUnicodeUtilities)
 	return RefCounted::queryInterface (iid, object);
@@ -45,7 +45,7 @@ bool UnicodeUtilities::isAlphaNumeric (uint32_t c)
 bool UnicodeUtilities::isWhitespace (uint32_t c)
 {
 	uint32_t unit = c & 0xFFFF;
-	if(unit < 128)
+	if (unit < 128)
 		return std::isspace (int (unit)) != 0;
 	return std::iswspace (wint_t (unit)) != 0;
 }

@@ -6,7 +6,8 @@
 #include "core/portable/RefCounted.h"
 #include "text/strings/IUnicodeUtilities.h"
 
-class UnicodeUtilities: public RefCounted, public IUnicodeUtilities
+class UnicodeUtilities: public RefCounted,
+						public IUnicodeUtilities
 {
 public:
 	/** The process-wide object; it lives until the process ends. */

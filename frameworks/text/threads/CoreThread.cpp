@@ -32,12 +32,12 @@ struct Level
 };
 
 const Level kLevels[] = {
-	{0, 19},   // below index 0
-	{15, 10},  // index 0
-	{27, 2},   // index 1
-	{31, 0},   // index 2
-	{47, -8},  // index 3
-	{63, -16}  // index 4
+	{0, 19},  // below index 0
+	{15, 10}, // index 0
+	{27, 2},  // index 1
+	{31, 0},  // index 2
+	{47, -8}, // index 3
+	{63, -16} // index 4
 };
 
 constexpr int kRealTimePriority = 10;
@@ -46,7 +46,7 @@ constexpr int32_t kRealTimeLevelBase = 64;
 
 const Level& levelOf (int32_t index)
 {
-	if(index < 0)
+	if (index < 0)
 		return kLevels[0];
 	return kLevels[index + 1];
 }
@@ -68,7 +68,7 @@ CoreThread::CoreThread (ThreadHandle existing)
   hasThread (true)
 {
 	pthread_mutex_init (&applyLock, nullptr);
-	if(pthread_equal (existing, pthread_self ()))
+	if (pthread_equal (existing, pthread_self ()))
 		threadId = currentThreadId ();
 }
 
@@ -79,7 +79,7 @@ CoreThread::~CoreThread ()
 
 void CoreThread::setName (const char* text)
 {
-	if(text == nullptr)
+	if (text == nullptr)
 		text = "";
 	std::strncpy (name, text, kNameSize - 1);
 	name[kNameSize - 1] = 0;
@@ -90,9 +90,9 @@ void* CoreThread::entry (void* argument)
 	CoreThread* self = static_cast<CoreThread*> (argument);
 	pthread_mutex_lock (&self->applyLock);
 	self->threadId = currentThreadId ();
-	if(self->priority != kDefaultPriority)
+	if (self->priority != kDefaultPriority)
 		self->applyPriorityLocked ();
-	if(self->affinity >= 0)
+	if (self->affinity >= 0)
 		self->applyAffinityLocked ();
 	pthread_mutex_unlock (&self->applyLock);
 
@@ -105,7 +105,7 @@ void CoreThread::start ()
 {
 	pthread_mutex_lock (&applyLock);
 	pthread_t handle;
-	if(pthread_create (&handle, nullptr, entry, this) == 0)
+	if (pthread_create (&handle, nullptr, entry, this) == 0)
 	{
 		thread = handle;
 		hasThread = true;
@@ -117,14 +117,14 @@ void CoreThread::setPriority (int32_t index)
 {
 	pthread_mutex_lock (&applyLock);
 	priority = index;
-	if(hasThread)
+	if (hasThread)
 		applyPriorityLocked ();
 	pthread_mutex_unlock (&applyLock);
 }
 
 void CoreThread::applyPriorityLocked ()
 {
-	if(priority > 4)
+	if (priority > 4)
 	{
 		sched_param parameters {};
 		parameters.sched_priority = kRealTimePriority;
@@ -134,14 +134,14 @@ void CoreThread::applyPriorityLocked ()
 
 	int policy = SCHED_OTHER;
 	sched_param parameters {};
-	if(pthread_getschedparam (thread, &policy, &parameters) == 0 && policy != SCHED_OTHER)
+	if (pthread_getschedparam (thread, &policy, &parameters) == 0 && policy != SCHED_OTHER)
 	{
 		sched_param normal {};
 		pthread_setschedparam (thread, SCHED_OTHER, &normal);
 	}
 	// The nice value is addressed by the kernel's thread id; a thread adopted
 	// from elsewhere has none known and keeps its level.
-	if(threadId != 0)
+	if (threadId != 0)
 		setpriority (PRIO_PROCESS, static_cast<id_t> (threadId), levelOf (priority).nice);
 }
 
@@ -151,23 +151,23 @@ int32_t CoreThread::getPriority ()
 	int32_t result = kLevels[3].value;
 	int policy = SCHED_OTHER;
 	sched_param parameters {};
-	if(hasThread && pthread_getschedparam (thread, &policy, &parameters) == 0)
+	if (hasThread && pthread_getschedparam (thread, &policy, &parameters) == 0)
 	{
-		if(policy == SCHED_RR || policy == SCHED_FIFO)
+		if (policy == SCHED_RR || policy == SCHED_FIFO)
 			result = kRealTimeLevelBase + parameters.sched_priority;
-		else if(threadId != 0)
+		else if (threadId != 0)
 		{
 			errno = 0;
 			int nice = getpriority (PRIO_PROCESS, static_cast<id_t> (threadId));
-			if(errno == 0)
+			if (errno == 0)
 			{
 				// The level whose nice value lies nearest.
 				const Level* best = &kLevels[0];
-				for(const Level& level : kLevels)
+				for (const Level& level : kLevels)
 				{
 					int distance = level.nice > nice ? level.nice - nice : nice - level.nice;
 					int bestDistance = best->nice > nice ? best->nice - nice : nice - best->nice;
-					if(distance < bestDistance)
+					if (distance < bestDistance)
 						best = &level;
 				}
 				result = best->value;
@@ -188,7 +188,7 @@ void CoreThread::setAffinity (int32_t tag)
 void CoreThread::applyAffinity ()
 {
 	pthread_mutex_lock (&applyLock);
-	if(hasThread && affinity >= 0)
+	if (hasThread && affinity >= 0)
 		applyAffinityLocked ();
 	pthread_mutex_unlock (&applyLock);
 }
@@ -200,22 +200,22 @@ void CoreThread::applyAffinityLocked ()
 {
 	cpu_set_t allowed;
 	CPU_ZERO (&allowed);
-	if(sched_getaffinity (0, sizeof(allowed), &allowed) != 0)
+	if (sched_getaffinity (0, sizeof (allowed), &allowed) != 0)
 		return;
 	int available = CPU_COUNT (&allowed);
-	if(available <= 0)
+	if (available <= 0)
 		return;
 	int wanted = affinity % available;
-	for(int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+	for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
 	{
-		if(!CPU_ISSET (cpu, &allowed))
+		if (!CPU_ISSET (cpu, &allowed))
 			continue;
-		if(wanted-- == 0)
+		if (wanted-- == 0)
 		{
 			cpu_set_t chosen;
 			CPU_ZERO (&chosen);
 			CPU_SET (cpu, &chosen);
-			pthread_setaffinity_np (thread, sizeof(chosen), &chosen);
+			pthread_setaffinity_np (thread, sizeof (chosen), &chosen);
 			return;
 		}
 	}
@@ -225,20 +225,20 @@ void CoreThread::applyName ()
 {
 	// Linux keeps at most 15 characters of a thread's name.
 	char shortName[16];
-	std::strncpy (shortName, name, sizeof(shortName) - 1);
-	shortName[sizeof(shortName) - 1] = 0;
+	std::strncpy (shortName, name, sizeof (shortName) - 1);
+	shortName[sizeof (shortName) - 1] = 0;
 	pthread_setname_np (pthread_self (), shortName);
 }
 
 void CoreThread::cancel ()
 {
-	if(hasThread)
+	if (hasThread)
 		pthread_cancel (thread);
 }
 
 bool CoreThread::join ()
 {
-	if(hasThread)
+	if (hasThread)
 	{
 		pthread_join (thread, nullptr);
 		// The handle of an ended thread names nothing any more.

@@ -10,7 +10,7 @@ namespace {
 constexpr int kPointerBits = 48;
 constexpr uint64_t kPointerMask = (uint64_t (1) << kPointerBits) - 1;
 
-static_assert (sizeof(void*) == 8, "the tagged head needs 64-bit pointers");
+static_assert (sizeof (void*) == 8, "the tagged head needs 64-bit pointers");
 
 inline void* topOf (uint64_t head)
 {
@@ -45,16 +45,16 @@ inline void storeLink (void* element, void* next)
 
 void LockFreeStack::push (void* element)
 {
-	if(element == nullptr)
+	if (element == nullptr)
 		return;
 	// User-space addresses on the supported machines fit 48 bits.
 	assert ((reinterpret_cast<uintptr_t> (element) & ~kPointerMask) == 0);
 	uint64_t old = __atomic_load_n (&head, __ATOMIC_ACQUIRE);
-	for(;;)
+	for (;;)
 	{
 		storeLink (element, topOf (old));
 		uint64_t next = makeHead (element, old);
-		if(__atomic_compare_exchange_n (&head, &old, next, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
+		if (__atomic_compare_exchange_n (&head, &old, next, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
 			break;
 	}
 	__atomic_fetch_add (&total, 1, __ATOMIC_SEQ_CST);
@@ -63,13 +63,13 @@ void LockFreeStack::push (void* element)
 void* LockFreeStack::pop ()
 {
 	uint64_t old = __atomic_load_n (&head, __ATOMIC_ACQUIRE);
-	for(;;)
+	for (;;)
 	{
 		void* top = topOf (old);
-		if(top == nullptr)
+		if (top == nullptr)
 			return nullptr;
 		uint64_t next = makeHead (loadLink (top), old);
-		if(__atomic_compare_exchange_n (&head, &old, next, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
+		if (__atomic_compare_exchange_n (&head, &old, next, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
 		{
 			__atomic_fetch_sub (&total, 1, __ATOMIC_SEQ_CST);
 			return top;
@@ -79,7 +79,7 @@ void* LockFreeStack::pop ()
 
 void LockFreeStack::clear ()
 {
-	while(pop () != nullptr)
+	while (pop () != nullptr)
 		;
 }
 
@@ -87,7 +87,7 @@ void LockFreeStack::clear ()
 
 void LockedStack::push (void* element)
 {
-	if(element == nullptr)
+	if (element == nullptr)
 		return;
 	ScopedLock guard (mutex);
 	*static_cast<void**> (element) = top;
@@ -99,7 +99,7 @@ void* LockedStack::pop ()
 {
 	ScopedLock guard (mutex);
 	void* element = top;
-	if(element)
+	if (element)
 	{
 		void** link = static_cast<void**> (element);
 		top = *link;

@@ -9,7 +9,7 @@ namespace Core {
 namespace Threads {
 
 class LockFreeStackObject: public RefCounted,
-                           public ILockFreeStack
+						   public ILockFreeStack
 {
 public:
 	// ILockFreeStack

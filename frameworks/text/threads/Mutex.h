@@ -28,7 +28,11 @@ private:
 class ScopedLock
 {
 public:
-	explicit ScopedLock (Mutex& m) : mutex (m) { mutex.lock (); }
+	explicit ScopedLock (Mutex& m)
+	: mutex (m)
+	{
+		mutex.lock ();
+	}
 	~ScopedLock () { mutex.unlock (); }
 	ScopedLock (const ScopedLock&) = delete;
 	ScopedLock& operator= (const ScopedLock&) = delete;

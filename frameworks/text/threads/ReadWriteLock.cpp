@@ -13,10 +13,22 @@ ReadWriteLock::~ReadWriteLock ()
 	pthread_rwlock_destroy (&lock);
 }
 
-void ReadWriteLock::writeLock () { pthread_rwlock_wrlock (&lock); }
-void ReadWriteLock::writeUnlock () { pthread_rwlock_unlock (&lock); }
-void ReadWriteLock::readLock () { pthread_rwlock_rdlock (&lock); }
-void ReadWriteLock::readUnlock () { pthread_rwlock_unlock (&lock); }
+void ReadWriteLock::writeLock ()
+{
+	pthread_rwlock_wrlock (&lock);
+}
+void ReadWriteLock::writeUnlock ()
+{
+	pthread_rwlock_unlock (&lock);
+}
+void ReadWriteLock::readLock ()
+{
+	pthread_rwlock_rdlock (&lock);
+}
+void ReadWriteLock::readUnlock ()
+{
+	pthread_rwlock_unlock (&lock);
+}
 
 } // namespace Threads
 } // namespace Core

@@ -28,10 +28,10 @@ Signal::~Signal ()
 void Signal::signal ()
 {
 	pthread_mutex_lock (&mutex);
-	if(!signaled)
+	if (!signaled)
 	{
 		signaled = true;
-		if(manualReset)
+		if (manualReset)
 			pthread_cond_broadcast (&condition);
 		else
 			pthread_cond_signal (&condition);
@@ -49,28 +49,28 @@ void Signal::reset ()
 bool Signal::wait (uint32_t milliseconds)
 {
 	pthread_mutex_lock (&mutex);
-	if(!signaled && milliseconds == kWaitForever)
+	if (!signaled && milliseconds == kWaitForever)
 	{
-		while(!signaled)
+		while (!signaled)
 			pthread_cond_wait (&condition, &mutex);
 	}
-	else if(!signaled && milliseconds > 0)
+	else if (!signaled && milliseconds > 0)
 	{
 		timespec deadline;
 		clock_gettime (CLOCK_MONOTONIC, &deadline);
 		deadline.tv_sec += milliseconds / 1000;
 		deadline.tv_nsec += long (milliseconds % 1000) * 1000000L;
-		if(deadline.tv_nsec >= 1000000000L)
+		if (deadline.tv_nsec >= 1000000000L)
 		{
 			deadline.tv_sec++;
 			deadline.tv_nsec -= 1000000000L;
 		}
-		while(!signaled)
-			if(pthread_cond_timedwait (&condition, &mutex, &deadline) == ETIMEDOUT)
+		while (!signaled)
+			if (pthread_cond_timedwait (&condition, &mutex, &deadline) == ETIMEDOUT)
 				break;
 	}
 	bool result = signaled;
-	if(!manualReset)
+	if (!manualReset)
 		signaled = false;
 	pthread_mutex_unlock (&mutex);
 	return result;

@@ -14,7 +14,7 @@ inline bool attempt (int32_t* word)
 /** Watches the word with cheap reads until it is free or the reads are used up. */
 inline void watch (int32_t* word, int reads)
 {
-	for(int i = 0; i < reads && __atomic_load_n (word, __ATOMIC_RELAXED) != 0; i++)
+	for (int i = 0; i < reads && __atomic_load_n (word, __ATOMIC_RELAXED) != 0; i++)
 		;
 }
 
@@ -22,12 +22,12 @@ inline void watch (int32_t* word, int reads)
 
 bool SpinLock::tryLock ()
 {
-	if(attempt (&word))
+	if (attempt (&word))
 		return true;
-	for(int i = 0; i < 9; i++)
+	for (int i = 0; i < 9; i++)
 	{
 		watch (&word, 100);
-		if(attempt (&word))
+		if (attempt (&word))
 			return true;
 	}
 	return false;
@@ -35,7 +35,7 @@ bool SpinLock::tryLock ()
 
 void SpinLock::lock ()
 {
-	while(!attempt (&word))
+	while (!attempt (&word))
 		watch (&word, 10);
 }
 

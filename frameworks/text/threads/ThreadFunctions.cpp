@@ -15,7 +15,7 @@ void sleepNanoseconds (uint64_t nanoseconds)
 	rest.tv_sec = static_cast<time_t> (nanoseconds / 1000000000ull);
 	rest.tv_nsec = static_cast<long> (nanoseconds % 1000000000ull);
 	// A signal handler may cut the sleep short; sleep the remainder.
-	while(nanosleep (&rest, &rest) != 0 && errno == EINTR)
+	while (nanosleep (&rest, &rest) != 0 && errno == EINTR)
 		;
 }
 
@@ -47,28 +47,28 @@ void yieldThread ()
 ThreadKey createThreadKey ()
 {
 	pthread_key_t key;
-	if(pthread_key_create (&key, nullptr) != 0)
+	if (pthread_key_create (&key, nullptr) != 0)
 		return 0;
 	return static_cast<ThreadKey> (key) + 1;
 }
 
 void* getThreadValue (ThreadKey key)
 {
-	if(key == 0)
+	if (key == 0)
 		return nullptr;
 	return pthread_getspecific (static_cast<pthread_key_t> (key - 1));
 }
 
 bool setThreadValue (ThreadKey key, void* value)
 {
-	if(key == 0)
+	if (key == 0)
 		return false;
 	return pthread_setspecific (static_cast<pthread_key_t> (key - 1), value) == 0;
 }
 
 bool deleteThreadKey (ThreadKey key)
 {
-	if(key == 0)
+	if (key == 0)
 		return false;
 	return pthread_key_delete (static_cast<pthread_key_t> (key - 1)) == 0;
 }

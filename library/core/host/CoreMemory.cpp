@@ -5,8 +5,17 @@
 
 namespace Core {
 
-void* memAlloc (uint32_t size) { return core_malloc (size); }
-void* memRealloc (void* block, uint32_t size) { return core_realloc (block, size); }
-void memFree (void* block) { core_free (block); }
+void* memAlloc (uint32_t size)
+{
+	return core_malloc (size);
+}
+void* memRealloc (void* block, uint32_t size)
+{
+	return core_realloc (block, size);
+}
+void memFree (void* block)
+{
+	core_free (block);
+}
 
 } // namespace Core

@@ -20,7 +20,7 @@ constexpr int kBufferSize = DebugOutput::kMaxLength + 2; // 4096
 void DebugOutput::format (char* buffer, const char* pattern, va_list arguments)
 {
 	buffer[0] = 0;
-	if(pattern)
+	if (pattern)
 		std::vsnprintf (buffer, kBufferSize - 1, pattern, arguments);
 }
 
@@ -51,9 +51,9 @@ void DebugOutput::warning (const char* pattern, ...)
 	// "### Warning: %s", cut like every formatted text.
 	static const char kPrefix[] = "### Warning: ";
 	char line[kBufferSize];
-	size_t prefixLength = sizeof(kPrefix) - 1;
+	size_t prefixLength = sizeof (kPrefix) - 1;
 	size_t textLength = std::strlen (text);
-	if(textLength > size_t (kMaxLength) - prefixLength)
+	if (textLength > size_t (kMaxLength) - prefixLength)
 		textLength = size_t (kMaxLength) - prefixLength;
 	std::memcpy (line, kPrefix, prefixLength);
 	std::memcpy (line + prefixLength, text, textLength);
@@ -61,7 +61,7 @@ void DebugOutput::warning (const char* pattern, ...)
 	Core::Platform::debugPrint (line);
 
 	size_t length = std::strlen (text);
-	while(length > 0 && text[length - 1] == '\n')
+	while (length > 0 && text[length - 1] == '\n')
 		text[--length] = 0;
 	reportWarning (text);
 }
@@ -74,7 +74,7 @@ void DebugOutput::assertFailed (const char* expression, const char* file, int li
 
 bool DebugOutput::checkHeap ()
 {
-	if(core_check_heap == nullptr || core_check_heap () != 0)
+	if (core_check_heap == nullptr || core_check_heap () != 0)
 		return true;
 	breakPoint ("Heap check failed!");
 	return false;
@@ -84,7 +84,7 @@ void DebugOutput::breakPoint (const char* message)
 {
 	// There is no debugger to stop in: the message is printed and the
 	// program goes on.
-	if(message && *message)
+	if (message && *message)
 		Core::Platform::debugPrint (message);
 }
 

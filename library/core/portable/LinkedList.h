@@ -38,16 +38,20 @@ public:
 	bool isEmpty () const { return head == nullptr; }
 
 	void registerIterator (RegisteredIterator* iterator) { registered = iterator; }
-	void unregisterIterator (RegisteredIterator* iterator) { if(registered == iterator) registered = nullptr; }
+	void unregisterIterator (RegisteredIterator* iterator)
+	{
+		if (registered == iterator)
+			registered = nullptr;
+	}
 
 	/** Appends after the tail; false when memory is short. */
 	bool append (const T& value)
 	{
 		Node* node = makeNode (value);
-		if(node == nullptr)
+		if (node == nullptr)
 			return false;
 		node->previous = tail;
-		if(tail)
+		if (tail)
 			tail->next = node;
 		else
 			head = node;
@@ -56,22 +60,19 @@ public:
 	}
 
 	/** Links a new node in front of the head. */
-	bool prepend (const T& value)
-	{
-		return head ? insertBefore (head, value) : append (value);
-	}
+	bool prepend (const T& value) { return head ? insertBefore (head, value) : append (value); }
 
 	/** Links a new node before an existing one. */
 	bool insertBefore (Node* before, const T& value)
 	{
-		if(before == nullptr)
+		if (before == nullptr)
 			return append (value);
 		Node* node = makeNode (value);
-		if(node == nullptr)
+		if (node == nullptr)
 			return false;
 		node->next = before;
 		node->previous = before->previous;
-		if(before->previous)
+		if (before->previous)
 			before->previous->next = node;
 		else
 			head = node;
@@ -83,7 +84,7 @@ public:
 	bool removeValue (const T& value)
 	{
 		Node* node = findNode (value);
-		if(node == nullptr)
+		if (node == nullptr)
 			return false;
 		removeNode (node);
 		return true;
@@ -92,13 +93,13 @@ public:
 	/** Unlinks and frees a node of this list. */
 	void removeNode (Node* node)
 	{
-		if(registered && registered->current == node)
+		if (registered && registered->current == node)
 			registered->current = node->next;
-		if(node->previous)
+		if (node->previous)
 			node->previous->next = node->next;
 		else
 			head = node->next;
-		if(node->next)
+		if (node->next)
 			node->next->previous = node->previous;
 		else
 			tail = node->previous;
@@ -109,21 +110,21 @@ public:
 	void removeAll ()
 	{
 		Node* node = head;
-		while(node)
+		while (node)
 		{
 			Node* next = node->next;
 			freeNode (node);
 			node = next;
 		}
 		head = tail = nullptr;
-		if(registered)
+		if (registered)
 			registered->current = nullptr;
 	}
 
 	int32_t count () const
 	{
 		int32_t n = 0;
-		for(Node* node = head; node; node = node->next)
+		for (Node* node = head; node; node = node->next)
 			n++;
 		return n;
 	}
@@ -131,16 +132,16 @@ public:
 	/** The value at index, or the default value. */
 	T at (int32_t index) const
 	{
-		for(Node* node = head; node; node = node->next)
-			if(index-- == 0)
+		for (Node* node = head; node; node = node->next)
+			if (index-- == 0)
 				return node->value;
 		return T ();
 	}
 
 	Node* findNode (const T& value) const
 	{
-		for(Node* node = head; node; node = node->next)
-			if(node->value == value)
+		for (Node* node = head; node; node = node->next)
+			if (node->value == value)
 				return node;
 		return nullptr;
 	}
@@ -150,8 +151,8 @@ public:
 	int32_t indexOf (const T& value) const
 	{
 		int32_t index = 0;
-		for(Node* node = head; node; node = node->next, index++)
-			if(node->value == value)
+		for (Node* node = head; node; node = node->next, index++)
+			if (node->value == value)
 				return index;
 		return -1;
 	}
@@ -159,10 +160,17 @@ public:
 	class ConstIterator
 	{
 	public:
-		explicit ConstIterator (Node* n) : node (n) {}
+		explicit ConstIterator (Node* n)
+		: node (n)
+		{}
 		const T& operator* () const { return node->value; }
-		ConstIterator& operator++ () { node = node->next; return *this; }
+		ConstIterator& operator++ ()
+		{
+			node = node->next;
+			return *this;
+		}
 		bool operator!= (const ConstIterator& o) const { return node != o.node; }
+
 	private:
 		Node* node;
 	};
@@ -176,7 +184,7 @@ private:
 
 	static Node* makeNode (const T& value)
 	{
-		void* block = memAlloc (sizeof(Node));
+		void* block = memAlloc (sizeof (Node));
 		return block ? new (block) Node {value} : nullptr;
 	}
 

@@ -2,9 +2,9 @@
 
 tresult RefCounted::queryInterface (UIDRef iid, void** object)
 {
-	if(object == nullptr)
+	if (object == nullptr)
 		return kInvalidArgument;
-	if(iid == kIUnknownUID)
+	if (iid == kIUnknownUID)
 	{
 		*object = static_cast<IUnknown*> (this);
 		retain ();
@@ -22,7 +22,7 @@ int32_t RefCounted::retain ()
 int32_t RefCounted::release ()
 {
 	int32_t count = __atomic_sub_fetch (&refCount, 1, __ATOMIC_SEQ_CST);
-	if(count == 0)
+	if (count == 0)
 	{
 		__atomic_store_n (&refCount, kDestroyingCount, __ATOMIC_SEQ_CST);
 		delete this;
@@ -37,7 +37,7 @@ int32_t RefCounted::release ()
 void* RefCounted::operator new (size_t size)
 {
 	void* block = size <= UINT32_MAX ? Core::memAlloc (static_cast<uint32_t> (size)) : nullptr;
-	if(block == nullptr)
+	if (block == nullptr)
 		throw std::bad_alloc ();
 	return block;
 }
@@ -59,15 +59,15 @@ void RefCounted::operator delete (void* block, const std::nothrow_t&) noexcept
 
 bool isSameObject (IUnknown* a, IUnknown* b)
 {
-	if(a == nullptr || b == nullptr)
+	if (a == nullptr || b == nullptr)
 		return a == b;
 	void* ua = nullptr;
 	void* ub = nullptr;
 	a->queryInterface (kIUnknownUID, &ua);
 	b->queryInterface (kIUnknownUID, &ub);
-	if(ua)
+	if (ua)
 		static_cast<IUnknown*> (ua)->release ();
-	if(ub)
+	if (ub)
 		static_cast<IUnknown*> (ub)->release ();
 	return ua == ub;
 }

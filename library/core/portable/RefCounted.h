@@ -38,35 +38,83 @@ protected:
 
 /** Implements the three IUnknown operations of a class that carries
     interface tables besides its RefCounted base, forwarding to it. */
-#define DELEGATE_REFCOUNT(Base) \
-	int32_t retain () override { return Base::retain (); } \
-	int32_t release () override { return Base::release (); }
+#define DELEGATE_REFCOUNT(Base)                                                                                        \
+	int32_t retain () override                                                                                         \
+	{                                                                                                                  \
+		return Base::retain ();                                                                                        \
+	}                                                                                                                  \
+	int32_t release () override                                                                                        \
+	{                                                                                                                  \
+		return Base::release ();                                                                                       \
+	}
 
 /** Same, with the query answered by the base too. */
-#define DELEGATE_UNKNOWN(Base) \
-	tresult queryInterface (UIDRef iid, void** object) override { return Base::queryInterface (iid, object); } \
+#define DELEGATE_UNKNOWN(Base)                                                                                         \
+	tresult queryInterface (UIDRef iid, void** object) override                                                        \
+	{                                                                                                                  \
+		return Base::queryInterface (iid, object);                                                                     \
+	}                                                                                                                  \
 	DELEGATE_REFCOUNT (Base)
 
 /** Answers one interface of a query: when iid matches, stores the interface
     pointer, retains the object and returns from the calling function. */
-#define QUERY_INTERFACE(Interface) \
-	if(iid == Interface::kIID) { *object = static_cast<Interface*> (this); this->retain (); return kResultOk; }
+#define QUERY_INTERFACE(Interface)                                                                                     \
+	if (iid == Interface::kIID)                                                                                        \
+	{                                                                                                                  \
+		*object = static_cast<Interface*> (this);                                                                      \
+		this->retain ();                                                                                               \
+		return kResultOk;                                                                                              \
+	}
 
 /** Holds one reference to an interface and releases it when it goes. */
 template<class T>
 class AutoPtr
 {
 public:
-	AutoPtr (T* p = nullptr) : ptr (p) {}
-	AutoPtr (const AutoPtr& o) : ptr (o.ptr) { if(ptr) ptr->retain (); }
-	AutoPtr (AutoPtr&& o) noexcept : ptr (o.ptr) { o.ptr = nullptr; }
-	~AutoPtr () { if(ptr) ptr->release (); }
-	AutoPtr& operator= (T* p) { if(ptr) ptr->release (); ptr = p; return *this; }
-	AutoPtr& operator= (const AutoPtr& o) { if(o.ptr) o.ptr->retain (); if(ptr) ptr->release (); ptr = o.ptr; return *this; }
-	T* operator-> () const { return ptr; }
+	AutoPtr (T* p = nullptr)
+	: ptr (p)
+	{}
+	AutoPtr (const AutoPtr& o)
+	: ptr (o.ptr)
+	{
+		if (ptr)
+			ptr->retain ();
+	}
+	AutoPtr (AutoPtr&& o) noexcept
+	: ptr (o.ptr)
+	{
+		o.ptr = nullptr;
+	}
+	~AutoPtr ()
+	{
+		if (ptr)
+			ptr->release ();
+	}
+	AutoPtr& operator= (T* p)
+	{
+		if (ptr)
+			ptr->release ();
+		ptr = p;
+		return *this;
+	}
+	AutoPtr& operator= (const AutoPtr& o)
+	{
+		if (o.ptr)
+			o.ptr->retain ();
+		if (ptr)
+			ptr->release ();
+		ptr = o.ptr;
+		return *this;
+	}
+	T* operator->() const { return ptr; }
 	operator T* () const { return ptr; }
 	T* get () const { return ptr; }
-	T* detach () { T* p = ptr; ptr = nullptr; return p; }
+	T* detach ()
+	{
+		T* p = ptr;
+		ptr = nullptr;
+		return p;
+	}
 
 private:
 	T* ptr;

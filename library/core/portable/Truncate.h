@@ -9,11 +9,11 @@ namespace Core {
     where a plain conversion would be undefined. */
 inline int64_t truncateToInt64 (double value)
 {
-	if(std::isnan (value))
+	if (std::isnan (value))
 		return 0;
-	if(value >= 9223372036854775807.0)
+	if (value >= 9223372036854775807.0)
 		return INT64_MAX;
-	if(value <= -9223372036854775808.0)
+	if (value <= -9223372036854775808.0)
 		return INT64_MIN;
 	return static_cast<int64_t> (value);
 }

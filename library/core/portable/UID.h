@@ -13,20 +13,26 @@ struct UID
 
 	enum Format
 	{
-		kBraced = 0,   ///< {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, 38 characters
-		kPlain = 1     ///< 32 hexadecimal digits
+		kBraced = 0, ///< {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, 38 characters
+		kPlain = 1   ///< 32 hexadecimal digits
 	};
 
 	constexpr UID () = default;
-	constexpr UID (uint32_t d1, uint16_t d2, uint16_t d3,
-	               uint8_t a, uint8_t b, uint8_t c, uint8_t d,
-	               uint8_t e, uint8_t f, uint8_t g, uint8_t h)
-	: data1 (d1), data2 (d2), data3 (d3), data4 {a, b, c, d, e, f, g, h}
+	constexpr UID (uint32_t d1, uint16_t d2, uint16_t d3, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e,
+	               uint8_t f, uint8_t g, uint8_t h)
+	: data1 (d1),
+	  data2 (d2),
+	  data3 (d3),
+	  data4 {a, b, c, d, e, f, g, h}
 	{}
 
-	bool operator== (const UID& other) const { return std::memcmp (this, &other, sizeof(UID)) == 0; }
+	bool operator== (const UID& other) const { return std::memcmp (this, &other, sizeof (UID)) == 0; }
 	bool operator!= (const UID& other) const { return !(*this == other); }
-	bool isNull () const { static const UID kNull; return *this == kNull; }
+	bool isNull () const
+	{
+		static const UID kNull;
+		return *this == kNull;
+	}
 
 	/** Writes the id as upper-case hex text; format kPlain gives the plain form,
 	    any other value the braced one. Text longer than bufferSize - 1 is cut. */
@@ -47,7 +53,7 @@ struct UID
 	static const char* formatText (int32_t format);
 };
 
-static_assert (sizeof(UID) == 16, "UID must be 16 bytes");
+static_assert (sizeof (UID) == 16, "UID must be 16 bytes");
 
 using UIDRef = const UID&;
 

@@ -25,23 +25,23 @@ public:
 	Vector (const Vector& other)
 	: delta (other.delta)
 	{
-		if(resize (other.capacity))
+		if (resize (other.capacity))
 		{
 			total = other.total <= capacity ? other.total : capacity;
-			for(int32_t i = 0; i < total; i++)
+			for (int32_t i = 0; i < total; i++)
 				data[i] = other.data[i];
 		}
 	}
 
 	Vector& operator= (const Vector& other)
 	{
-		if(this != &other)
+		if (this != &other)
 		{
 			removeAll ();
-			if(resize (other.capacity))
+			if (resize (other.capacity))
 			{
 				total = other.total <= capacity ? other.total : capacity;
-				for(int32_t i = 0; i < total; i++)
+				for (int32_t i = 0; i < total; i++)
 					data[i] = other.data[i];
 			}
 		}
@@ -60,28 +60,28 @@ public:
 	    capacity are dropped. False (and no change) when memory is short. */
 	bool resize (int32_t newCapacity)
 	{
-		if(newCapacity == capacity)
+		if (newCapacity == capacity)
 			return true;
-		if(newCapacity < 1)
+		if (newCapacity < 1)
 		{
 			freeBlock ();
 			return true;
 		}
 		int32_t rest = newCapacity % delta;
 		int64_t rounded = rest != 0 ? int64_t (newCapacity) + (delta - rest) : newCapacity;
-		if(rounded > INT32_MAX / int32_t (sizeof(T)))
+		if (rounded > INT32_MAX / int32_t (sizeof (T)))
 			return false;
-		if(rounded == capacity)
+		if (rounded == capacity)
 			return true;
 
-		T* block = static_cast<T*> (memAlloc (static_cast<uint32_t> (rounded * sizeof(T))));
-		if(block == nullptr)
+		T* block = static_cast<T*> (memAlloc (static_cast<uint32_t> (rounded * sizeof (T))));
+		if (block == nullptr)
 			return false;
-		for(int64_t i = 0; i < rounded; i++)
+		for (int64_t i = 0; i < rounded; i++)
 			new (block + i) T ();
 
 		int32_t kept = total < rounded ? total : int32_t (rounded);
-		for(int32_t i = 0; i < kept; i++)
+		for (int32_t i = 0; i < kept; i++)
 			block[i] = std::move (data[i]);
 		freeBlock ();
 		data = block;
@@ -93,7 +93,7 @@ public:
 	/** Appends; false when the vector could not grow. */
 	bool add (const T& value)
 	{
-		if(total >= capacity && !resize (total + 1))
+		if (total >= capacity && !resize (total + 1))
 			return false;
 		data[total++] = value;
 		return true;
@@ -102,11 +102,11 @@ public:
 	/** Inserts at index 0..count; false for another index or when the vector could not grow. */
 	bool insertAt (int32_t index, const T& value)
 	{
-		if(index < 0 || index > total)
+		if (index < 0 || index > total)
 			return false;
-		if(total >= capacity && !resize (total + 1))
+		if (total >= capacity && !resize (total + 1))
 			return false;
-		for(int32_t i = total; i > index; i--)
+		for (int32_t i = total; i > index; i--)
 			data[i] = std::move (data[i - 1]);
 		data[index] = value;
 		total++;
@@ -116,9 +116,9 @@ public:
 	/** Removes the element at index; later elements move down. */
 	bool removeAt (int32_t index)
 	{
-		if(index < 0 || index >= total)
+		if (index < 0 || index >= total)
 			return false;
-		for(int32_t i = index; i < total - 1; i++)
+		for (int32_t i = index; i < total - 1; i++)
 			data[i] = std::move (data[i + 1]);
 		data[--total] = T ();
 		return true;
@@ -134,15 +134,15 @@ public:
 	/** Forgets all elements; the capacity stays. */
 	void removeAll ()
 	{
-		for(int32_t i = 0; i < total; i++)
+		for (int32_t i = 0; i < total; i++)
 			data[i] = T ();
 		total = 0;
 	}
 
 	int32_t indexOf (const T& value) const
 	{
-		for(int32_t i = 0; i < total; i++)
-			if(data[i] == value)
+		for (int32_t i = 0; i < total; i++)
+			if (data[i] == value)
 				return i;
 		return -1;
 	}
@@ -152,7 +152,7 @@ public:
 	/** The element, or the default value outside 0..count-1. */
 	T at (int32_t index) const
 	{
-		if(index < 0 || index >= total)
+		if (index < 0 || index >= total)
 			return T ();
 		return data[index];
 	}
@@ -174,9 +174,9 @@ protected:
 
 	void freeBlock ()
 	{
-		if(capacity != 0)
+		if (capacity != 0)
 		{
-			for(int32_t i = 0; i < capacity; i++)
+			for (int32_t i = 0; i < capacity; i++)
 				data[i].~T ();
 			memFree (data);
 		}

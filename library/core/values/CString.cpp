@@ -17,7 +17,7 @@ bool isAsciiSpace (char c)
 /** Bytes reserved per UTF-16 unit when a String is converted to an encoding. */
 int32_t bytesPerUnit (uint32_t encoding)
 {
-	switch(encoding)
+	switch (encoding)
 	{
 	case TextEncoding::kShiftJIS:
 	case TextEncoding::kUTF16BE:
@@ -34,7 +34,7 @@ int32_t bytesPerUnit (uint32_t encoding)
     and its zero): growing a handle can move its own text. */
 const char* outsideOf (const char* text, int32_t length, const char* bytes, size_t count, std::vector<char>& own)
 {
-	if(text && bytes >= text && bytes <= text + length)
+	if (text && bytes >= text && bytes <= text + length)
 	{
 		own.assign (bytes, bytes + count);
 		return own.data ();
@@ -52,21 +52,21 @@ CString::CString (const CString& other)
 : text (other.text),
   owner (other.owner)
 {
-	if(owner)
+	if (owner)
 		owner->retain ();
 }
 
 CString::~CString ()
 {
-	if(owner)
+	if (owner)
 		owner->release ();
 }
 
 CString& CString::operator= (const CString& other)
 {
-	if(other.owner)
+	if (other.owner)
 		other.owner->retain ();
-	if(owner)
+	if (owner)
 		owner->release ();
 	text = other.text;
 	owner = other.owner;
@@ -82,7 +82,7 @@ CString& CString::operator= (const char* newText)
 
 void CString::setOwner (IMutableCString* newOwner)
 {
-	if(owner)
+	if (owner)
 		owner->release ();
 	owner = newOwner;
 }
@@ -115,7 +115,7 @@ const CString& CString::getLineEnd (int32_t lineFormat)
 
 MutableCString::MutableCString (const char* bytes)
 {
-	if(bytes && *bytes)
+	if (bytes && *bytes)
 	{
 		owner = CreateMutableCString (bytes);
 		readBuffer ();
@@ -127,7 +127,7 @@ MutableCString::MutableCString (const char* bytes)
 MutableCString::MutableCString (const CString& other)
 : CString (other)
 {
-	if(owner == nullptr && !isEmpty ())
+	if (owner == nullptr && !isEmpty ())
 	{
 		owner = CreateMutableCString (text);
 		text = owner ? owner->getBuffer () : nullptr;
@@ -143,16 +143,16 @@ MutableCString::MutableCString (const CString& other, int32_t start, int32_t cou
 {
 	const char* source = other.str ();
 	int32_t total = int32_t (std::strlen (source));
-	if(start < 0 || start >= total)
+	if (start < 0 || start >= total)
 		return;
-	if(count < 0 || count > total - start)
+	if (count < 0 || count > total - start)
 		count = total - start;
-	if(count == 0)
+	if (count == 0)
 		return;
 	IMutableCString* object = CreateMutableCString (nullptr);
-	if(object == nullptr)
+	if (object == nullptr)
 		return;
-	if(!object->resize (count))
+	if (!object->resize (count))
 	{
 		object->release ();
 		return;
@@ -173,10 +173,10 @@ MutableCString& MutableCString::operator= (const char* bytes)
 
 MutableCString& MutableCString::operator= (const CString& other)
 {
-	if(&other == this)
+	if (&other == this)
 		return *this;
 	MutableCString copy (other);
-	if(copy.owner == nullptr && copy.text)
+	if (copy.owner == nullptr && copy.text)
 		copy = copy.text; // an empty literal: a text object of its own
 	CString::operator= (copy);
 	return *this;
@@ -197,26 +197,26 @@ MutableCString& MutableCString::empty ()
 
 bool MutableCString::makePrivate ()
 {
-	if(owner == nullptr)
+	if (owner == nullptr)
 	{
 		owner = CreateMutableCString (text);
-		if(owner == nullptr)
+		if (owner == nullptr)
 			return false;
 		text = owner->getBuffer ();
 	}
 	IMutableCString* current = owner;
 	bool isPrivate = current->retain () == 2;
-	if(!isPrivate)
+	if (!isPrivate)
 	{
 		IMutableCString* copy = current->clone ();
-		if(copy && (copy->getBuffer () != nullptr || current->getBuffer () == nullptr))
+		if (copy && (copy->getBuffer () != nullptr || current->getBuffer () == nullptr))
 		{
 			current->release ();
 			owner = copy;
 			text = owner->getBuffer ();
 			isPrivate = true;
 		}
-		else if(copy)
+		else if (copy)
 			copy->release ();
 	}
 	current->release ();
@@ -231,7 +231,7 @@ MutableCString& MutableCString::makeWritable ()
 
 MutableCString& MutableCString::makeOwnedCopy ()
 {
-	if(owner == nullptr)
+	if (owner == nullptr)
 	{
 		owner = CreateMutableCString (text);
 		readBuffer ();
@@ -247,10 +247,10 @@ bool MutableCString::grow (int32_t newLength)
 bool MutableCString::resize (int32_t newLength)
 {
 	int32_t oldLength = length ();
-	if(!makePrivate () || !owner->resize (newLength))
+	if (!makePrivate () || !owner->resize (newLength))
 		return false;
 	text = owner->getBuffer ();
-	if(text)
+	if (text)
 	{
 		// Keep the text zero-terminated inside the new room.
 		char* buffer = const_cast<char*> (text);
@@ -261,15 +261,15 @@ bool MutableCString::resize (int32_t newLength)
 
 MutableCString& MutableCString::append (const char* bytes, int32_t count)
 {
-	if(bytes == nullptr || count == 0 || *bytes == 0)
+	if (bytes == nullptr || count == 0 || *bytes == 0)
 		return *this;
 	size_t n = count < 0 ? std::strlen (bytes) : strnlen (bytes, size_t (count));
 	int32_t oldLength = length ();
-	if(n > size_t (0x7FFFFFE0 - oldLength))
+	if (n > size_t (0x7FFFFFE0 - oldLength))
 		return *this;
 	std::vector<char> own;
 	bytes = outsideOf (text, oldLength, bytes, n, own);
-	if(!grow (oldLength + int32_t (n)))
+	if (!grow (oldLength + int32_t (n)))
 		return *this;
 	char* buffer = const_cast<char*> (text);
 	std::memcpy (buffer + oldLength, bytes, n);
@@ -285,17 +285,17 @@ MutableCString& MutableCString::append (const String& string)
 MutableCString& MutableCString::appendString (const String& string, uint32_t encoding)
 {
 	int32_t n = string.length ();
-	if(n < 1)
+	if (n < 1)
 		return *this;
 	int32_t perUnit = bytesPerUnit (encoding);
 	int32_t oldLength = length ();
 	int64_t room = int64_t (n) * perUnit;
-	if(room > 0x7FFFFFE0 - oldLength)
+	if (room > 0x7FFFFFE0 - oldLength)
 		return *this;
-	if(!grow (oldLength + int32_t (room)))
+	if (!grow (oldLength + int32_t (room)))
 		return *this;
 	char* buffer = const_cast<char*> (text);
-	if(!string.toCString (encoding, buffer + oldLength, int32_t (room) + 1))
+	if (!string.toCString (encoding, buffer + oldLength, int32_t (room) + 1))
 		buffer[oldLength] = 0;
 	return *this;
 }
@@ -305,28 +305,28 @@ MutableCString& MutableCString::appendPrintf (const char* format, ...)
 	char buffer[4095];
 	va_list arguments;
 	va_start (arguments, format);
-	int n = std::vsnprintf (buffer, sizeof(buffer), format, arguments);
+	int n = std::vsnprintf (buffer, sizeof (buffer), format, arguments);
 	va_end (arguments);
-	if(n > 0)
+	if (n > 0)
 		append (buffer, -1);
 	return *this;
 }
 
 MutableCString& MutableCString::insert (int32_t index, const char* bytes)
 {
-	if(bytes == nullptr || *bytes == 0)
+	if (bytes == nullptr || *bytes == 0)
 		return *this;
 	int32_t oldLength = length ();
-	if(oldLength == 0 || index >= oldLength)
+	if (oldLength == 0 || index >= oldLength)
 		return append (bytes, -1);
-	if(index < 0)
+	if (index < 0)
 		return *this;
 	size_t k = std::strlen (bytes);
-	if(k > size_t (0x7FFFFFE0 - oldLength))
+	if (k > size_t (0x7FFFFFE0 - oldLength))
 		return *this;
 	std::vector<char> own;
 	bytes = outsideOf (text, oldLength, bytes, k, own);
-	if(!grow (oldLength + int32_t (k)))
+	if (!grow (oldLength + int32_t (k)))
 		return *this;
 	char* buffer = const_cast<char*> (text);
 	std::memmove (buffer + index + k, buffer + index, size_t (oldLength - index) + 1);
@@ -337,24 +337,24 @@ MutableCString& MutableCString::insert (int32_t index, const char* bytes)
 MutableCString& MutableCString::replace (int32_t start, int32_t count, const char* bytes)
 {
 	int32_t oldLength = length ();
-	if(start < 0 || count == 0 || start >= oldLength)
+	if (start < 0 || count == 0 || start >= oldLength)
 		return *this;
-	if(count < 0)
+	if (count < 0)
 		count = oldLength - start;
-	if(count > oldLength - start)
+	if (count > oldLength - start)
 		return *this;
-	if(bytes == nullptr)
+	if (bytes == nullptr)
 		bytes = "";
 	size_t k = std::strlen (bytes);
-	if(k > size_t (0x7FFFFFE0 - oldLength))
+	if (k > size_t (0x7FFFFFE0 - oldLength))
 		return *this;
 	std::vector<char> own;
 	bytes = outsideOf (text, oldLength, bytes, k, own);
 	int32_t newLength = oldLength - count + int32_t (k);
-	if(int32_t (k) <= count ? !makePrivate () : !grow (newLength))
+	if (int32_t (k) <= count ? !makePrivate () : !grow (newLength))
 		return *this;
 	char* buffer = getBuffer ();
-	if(buffer == nullptr)
+	if (buffer == nullptr)
 		return *this;
 	text = buffer;
 	std::memmove (buffer + start + k, buffer + start + count, size_t (oldLength - start - count) + 1);
@@ -364,23 +364,23 @@ MutableCString& MutableCString::replace (int32_t start, int32_t count, const cha
 
 MutableCString& MutableCString::replace (char from, char to)
 {
-	if(isEmpty () || std::strchr (text, from) == nullptr || from == 0)
+	if (isEmpty () || std::strchr (text, from) == nullptr || from == 0)
 		return *this;
-	if(!makePrivate ())
+	if (!makePrivate ())
 		return *this;
-	for(char* c = getBuffer (); c && *c; c++)
-		if(*c == from)
+	for (char* c = getBuffer (); c && *c; c++)
+		if (*c == from)
 			*c = to;
 	return *this;
 }
 
 MutableCString& MutableCString::truncate (int32_t newLength)
 {
-	if(newLength < 0 || newLength >= length ())
+	if (newLength < 0 || newLength >= length ())
 		return *this;
-	if(!makePrivate ())
+	if (!makePrivate ())
 		return *this;
-	if(char* buffer = getBuffer ())
+	if (char* buffer = getBuffer ())
 		buffer[newLength] = 0;
 	return *this;
 }
@@ -397,38 +397,38 @@ MutableCString& MutableCString::toUppercase ()
 
 MutableCString& MutableCString::shiftRange (char first, char last, int32_t shift)
 {
-	if(isEmpty ())
+	if (isEmpty ())
 		return *this;
-	if(!makePrivate ())
+	if (!makePrivate ())
 		return *this;
-	for(char* c = getBuffer (); c && *c; c++)
-		if(*c >= first && *c <= last)
+	for (char* c = getBuffer (); c && *c; c++)
+		if (*c >= first && *c <= last)
 			*c = char (*c + shift);
 	return *this;
 }
 
 MutableCString& MutableCString::trimWhitespace ()
 {
-	if(isEmpty ())
+	if (isEmpty ())
 		return *this;
 	int32_t total = length ();
 	int32_t first = 0;
-	while(first < total && isAsciiSpace (text[first]))
+	while (first < total && isAsciiSpace (text[first]))
 		first++;
-	if(first == total)
+	if (first == total)
 		return empty ();
 	int32_t last = total - 1;
-	while(isAsciiSpace (text[last]))
+	while (isAsciiSpace (text[last]))
 		last--;
-	if(first == 0 && last == total - 1)
+	if (first == 0 && last == total - 1)
 		return *this;
-	if(!makePrivate ())
+	if (!makePrivate ())
 		return *this;
 	char* buffer = getBuffer ();
-	if(buffer == nullptr)
+	if (buffer == nullptr)
 		return *this;
 	buffer[last + 1] = 0;
-	if(first > 0)
+	if (first > 0)
 		std::memmove (buffer, buffer + first, size_t (last - first + 2));
 	return *this;
 }

@@ -17,7 +17,10 @@ class CString
 {
 public:
 	/** Points at text itself (null reads as ""); nothing is copied. */
-	CString (const char* text = nullptr) : text (text), owner (nullptr) {}
+	CString (const char* text = nullptr)
+	: text (text),
+	  owner (nullptr)
+	{}
 	CString (const CString& other);
 	~CString ();
 	CString& operator= (const CString& other);
@@ -58,7 +61,9 @@ public:
 	MutableCString (const char* text);
 	/** Shares other's text object; a non-empty text without one is copied. */
 	MutableCString (const CString& other);
-	MutableCString (const MutableCString& other) : MutableCString (static_cast<const CString&> (other)) {}
+	MutableCString (const MutableCString& other)
+	: MutableCString (static_cast<const CString&> (other))
+	{}
 	/** The String converted to the encoding. */
 	MutableCString (const String& string, uint32_t encoding = TextEncoding::kASCII);
 	/** count bytes of other from start (count < 0 or past the end: the rest);

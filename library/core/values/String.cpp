@@ -14,15 +14,15 @@ public:
 	explicit Conversion (IString* text)
 	{
 		void* object = nullptr;
-		if(text->queryInterface (IStringConversion::kIID, &object) == kResultOk)
+		if (text->queryInterface (IStringConversion::kIID, &object) == kResultOk)
 			conversion = static_cast<IStringConversion*> (object);
 	}
 	~Conversion ()
 	{
-		if(conversion)
+		if (conversion)
 			conversion->release ();
 	}
-	IStringConversion* operator-> () const { return conversion; }
+	IStringConversion* operator->() const { return conversion; }
 	explicit operator bool () const { return conversion != nullptr; }
 
 private:
@@ -52,21 +52,21 @@ String::String (IString* object)
 String::String (const char* ascii)
 : String ()
 {
-	if(ascii && *ascii)
+	if (ascii && *ascii)
 		appendCString (TextEncoding::kASCII, ascii, -1);
 }
 
 String::String (uint32_t encoding, const char* bytes)
 : String ()
 {
-	if(bytes && *bytes)
+	if (bytes && *bytes)
 		appendCString (encoding, bytes, -1);
 }
 
 String::String (const uchar* units)
 : String ()
 {
-	if(units && *units && makePrivate ())
+	if (units && *units && makePrivate ())
 	{
 		text->assignChars (units, -1);
 		refreshTextPointer ();
@@ -110,10 +110,10 @@ bool String::makePrivate ()
 {
 	IString* current = text;
 	bool isPrivate = current->retain () == 2;
-	if(!isPrivate)
+	if (!isPrivate)
 	{
 		IString* copy = current->clone ();
-		if(copy)
+		if (copy)
 		{
 			current->release ();
 			setText (copy);
@@ -132,9 +132,18 @@ String& String::makeWritable ()
 
 // Queries ---------------------------------------------------------------------
 
-bool String::isEmpty () const { return text->isEmpty (); }
-int32_t String::length () const { return text->length (); }
-uchar String::charAt (int32_t index) const { return text->charAt (index); }
+bool String::isEmpty () const
+{
+	return text->isEmpty ();
+}
+int32_t String::length () const
+{
+	return text->length ();
+}
+uchar String::charAt (int32_t index) const
+{
+	return text->charAt (index);
+}
 
 bool String::toUTF16 (uchar* buffer, int32_t size) const
 {
@@ -163,7 +172,7 @@ int32_t String::compareWithOptions (const String& other, int32_t flags) const
 
 int32_t String::compareChars (const uchar* units, int32_t count) const
 {
-	if(units == nullptr || text->isEmpty ())
+	if (units == nullptr || text->isEmpty ())
 		return 0;
 	return text->compareChars (units, count);
 }
@@ -181,15 +190,15 @@ int32_t String::lastIndex (const String& other, bool caseSensitive) const
 String String::subString (int32_t index, int32_t count) const
 {
 	int32_t total = text->length ();
-	if(index < 0)
+	if (index < 0)
 		index = 0;
-	if(index >= total)
+	if (index >= total)
 		return String ();
-	if(count < 0 || count > total - index)
+	if (count < 0 || count > total - index)
 		count = total - index;
 	IString* part = text->subString (index, count);
 	String result (part);
-	if(part)
+	if (part)
 		part->release ();
 	return result;
 }
@@ -199,7 +208,10 @@ IStringTokenizer* String::tokenize (const String& delimiters, int32_t flags) con
 	return text->tokenize (delimiters.text, flags);
 }
 
-uint32_t String::getHashCode () const { return text->getHashCode (); }
+uint32_t String::getHashCode () const
+{
+	return text->getHashCode ();
+}
 
 bool String::getFloatValue (double& value) const
 {
@@ -241,7 +253,7 @@ int32_t String::scanFormat (const String& format, Variant* arguments, int32_t co
 template<class Change>
 String& String::change (Change apply)
 {
-	if(makePrivate ())
+	if (makePrivate ())
 	{
 		apply ();
 		refreshTextPointer ();
@@ -273,7 +285,7 @@ String& String::appendASCII (const char* ascii, int32_t length)
 
 bool String::appendCString (uint32_t encoding, const char* bytes, int32_t length)
 {
-	if(!makePrivate ())
+	if (!makePrivate ())
 		return false;
 	bool result = text->appendCString (encoding, bytes, length) == kResultOk;
 	refreshTextPointer ();
@@ -282,7 +294,7 @@ bool String::appendCString (uint32_t encoding, const char* bytes, int32_t length
 
 bool String::appendPascalString (uint32_t encoding, const uint8_t* bytes)
 {
-	if(!makePrivate ())
+	if (!makePrivate ())
 		return false;
 	bool result = text->appendPascalString (encoding, bytes) == kResultOk;
 	refreshTextPointer ();
@@ -291,7 +303,7 @@ bool String::appendPascalString (uint32_t encoding, const uint8_t* bytes)
 
 String& String::appendChars (const uchar* units, int32_t count)
 {
-	if(count == 0)
+	if (count == 0)
 		return *this;
 	return change ([&] { text->appendChars (units, count); });
 }
@@ -319,18 +331,18 @@ String& String::insert (int32_t index, const String& other)
 String& String::remove (int32_t index, int32_t count)
 {
 	int32_t total = text->length ();
-	if(index < 0)
+	if (index < 0)
 		index = 0;
-	if(index >= total || count <= 0)
+	if (index >= total || count <= 0)
 		return *this;
-	if(count > total - index)
+	if (count > total - index)
 		count = total - index;
 	return change ([&] { text->remove (index, count); });
 }
 
 String& String::truncate (int32_t length)
 {
-	if(length < 0 || length >= text->length ())
+	if (length < 0 || length >= text->length ())
 		return *this;
 	return change ([&] { text->truncate (length); });
 }
@@ -371,7 +383,7 @@ String& String::appendIntValue (int64_t value, int32_t digits)
 {
 	return change ([&] {
 		Conversion conversion (text);
-		if(conversion)
+		if (conversion)
 			conversion->appendIntValue (value, digits);
 	});
 }
@@ -380,7 +392,7 @@ String& String::appendHexValue (int64_t value, int32_t digits)
 {
 	return change ([&] {
 		Conversion conversion (text);
-		if(conversion)
+		if (conversion)
 			conversion->appendHexValue (value, digits);
 	});
 }
@@ -389,7 +401,7 @@ String& String::appendFloatValue (double value, int32_t decimals)
 {
 	return change ([&] {
 		Conversion conversion (text);
-		if(conversion)
+		if (conversion)
 			conversion->appendFloatValue (value, decimals);
 	});
 }
@@ -399,7 +411,7 @@ String& String::appendFormat (const String& format, const Variant* arguments, in
 	String keep (format);
 	return change ([&] {
 		Conversion conversion (text);
-		if(conversion)
+		if (conversion)
 			conversion->appendFormat (keep.text, arguments, count);
 	});
 }

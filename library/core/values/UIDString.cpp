@@ -8,7 +8,7 @@
 void toString (UIDRef uid, String& out, int32_t format)
 {
 	char buffer[128];
-	uid.toText (buffer, sizeof(buffer), format);
+	uid.toText (buffer, sizeof (buffer), format);
 	out.empty ();
 	out.appendASCII (buffer);
 }
@@ -16,14 +16,14 @@ void toString (UIDRef uid, String& out, int32_t format)
 void toCString (UIDRef uid, MutableCString& out, int32_t format)
 {
 	char buffer[128];
-	uid.toText (buffer, sizeof(buffer), format);
+	uid.toText (buffer, sizeof (buffer), format);
 	out = buffer;
 }
 
 bool fromString (UID& uid, const String& text, int32_t format)
 {
 	char buffer[128];
-	if(!text.toASCII (buffer, sizeof(buffer)))
+	if (!text.toASCII (buffer, sizeof (buffer)))
 		return false;
 	return uid.fromText (buffer, format);
 }
@@ -52,10 +52,10 @@ bool generateUID (UID& uid)
 {
 	uint8_t bytes[16];
 	size_t got = 0;
-	while(got < sizeof(bytes))
+	while (got < sizeof (bytes))
 	{
-		ssize_t n = getrandom (bytes + got, sizeof(bytes) - got, 0);
-		if(n <= 0)
+		ssize_t n = getrandom (bytes + got, sizeof (bytes) - got, 0);
+		if (n <= 0)
 			return false;
 		got += size_t (n);
 	}
@@ -66,5 +66,5 @@ bool generateUID (UID& uid)
 
 uint32_t hashUID (UIDRef uid)
 {
-	return Hash (&uid, sizeof(UID), 0);
+	return Hash (&uid, sizeof (UID), 0);
 }

@@ -32,9 +32,21 @@ public:
 	};
 
 	Variant () = default;
-	Variant (int64_t value) : type (kInt) { payload.lValue = value; }
-	Variant (int32_t value) : type (kInt) { payload.lValue = value; }
-	Variant (double value) : type (kFloat) { payload.fValue = value; }
+	Variant (int64_t value)
+	: type (kInt)
+	{
+		payload.lValue = value;
+	}
+	Variant (int32_t value)
+	: type (kInt)
+	{
+		payload.lValue = value;
+	}
+	Variant (double value)
+	: type (kFloat)
+	{
+		payload.fValue = value;
+	}
 	/** An object, held (retained) when shared is true, else borrowed. */
 	Variant (IUnknown* object, bool shared = false);
 	/** A string object, held when shared is true, else borrowed. */
@@ -48,7 +60,10 @@ public:
 	int getType () const { return type & kTypeMask; }
 	bool isShared () const { return (type & kShared) != 0; }
 	uint16_t getUserFlags () const { return type & kUserFlagsMask; }
-	void setUserFlags (uint16_t flags) { type = static_cast<uint16_t> ((type & ~kUserFlagsMask) | (flags & kUserFlagsMask)); }
+	void setUserFlags (uint16_t flags)
+	{
+		type = static_cast<uint16_t> ((type & ~kUserFlagsMask) | (flags & kUserFlagsMask));
+	}
 
 	bool isVoid () const { return getType () == kVoid; }
 	bool isInt () const { return getType () == kInt; }
@@ -67,8 +82,20 @@ public:
 	/** Makes the variant hold its own reference to its string or object. */
 	void share ();
 
-	Variant& setInt (int64_t value) { clear (); type = kInt; payload.lValue = value; return *this; }
-	Variant& setFloat (double value) { clear (); type = kFloat; payload.fValue = value; return *this; }
+	Variant& setInt (int64_t value)
+	{
+		clear ();
+		type = kInt;
+		payload.lValue = value;
+		return *this;
+	}
+	Variant& setFloat (double value)
+	{
+		clear ();
+		type = kFloat;
+		payload.fValue = value;
+		return *this;
+	}
 	Variant& setObject (IUnknown* object, bool shared = false);
 	Variant& setStringObject (IString* string, bool shared);
 
@@ -92,7 +119,7 @@ public:
 	bool operator== (const Variant& other) const;
 	bool operator!= (const Variant& other) const { return !(*this == other); }
 	bool operator> (const Variant& other) const;
-	bool operator< (const Variant& other) const { return other > *this; }
+	bool operator<(const Variant& other) const { return other > *this; }
 
 private:
 	uint16_t type = kVoid;

@@ -26,7 +26,7 @@ int VariantStrings::compare (IString* a, IString* b)
 bool VariantStrings::isTrueText (IString* string)
 {
 	char buffer[8];
-	if(!String (string).toASCII (buffer, sizeof(buffer)))
+	if (!String (string).toASCII (buffer, sizeof (buffer)))
 		return false;
 	return (buffer[0] == '1' && buffer[1] == 0) || strcasecmp (buffer, "true") == 0;
 }
@@ -50,13 +50,22 @@ double VariantStrings::parseFloat (const Variant& value, double defaultValue)
 bool Variant::toString (String& out) const
 {
 	out.empty ();
-	switch(getType ())
+	switch (getType ())
 	{
-	case kInt: out.appendIntValue (payload.lValue); break;
-	case kFloat: out.appendFloatValue (payload.fValue); break;
-	case kString: out = String (payload.string); break;
-	case kObject: out.appendASCII ("[OBJECT]"); break;
-	default: break;
+	case kInt:
+		out.appendIntValue (payload.lValue);
+		break;
+	case kFloat:
+		out.appendFloatValue (payload.fValue);
+		break;
+	case kString:
+		out = String (payload.string);
+		break;
+	case kObject:
+		out.appendASCII ("[OBJECT]");
+		break;
+	default:
+		break;
 	}
 	return true;
 }
@@ -65,19 +74,24 @@ bool Variant::toCString (MutableCString& out) const
 {
 	out.empty ();
 	char buffer[128];
-	switch(getType ())
+	switch (getType ())
 	{
 	case kInt:
-		std::snprintf (buffer, sizeof(buffer), "%lld", static_cast<long long> (payload.lValue));
+		std::snprintf (buffer, sizeof (buffer), "%lld", static_cast<long long> (payload.lValue));
 		out = buffer;
 		break;
 	case kFloat:
-		std::snprintf (buffer, sizeof(buffer), "%.50g", payload.fValue);
+		std::snprintf (buffer, sizeof (buffer), "%.50g", payload.fValue);
 		out = buffer;
 		break;
-	case kString: out = String (payload.string); break;
-	case kObject: out = "[OBJECT]"; break;
-	default: break;
+	case kString:
+		out = String (payload.string);
+		break;
+	case kObject:
+		out = "[OBJECT]";
+		break;
+	default:
+		break;
 	}
 	return true;
 }

@@ -23,10 +23,12 @@ using Fuzz::EventLog;
 
 /** Reads a string; counts and drops what is written. */
 class MemoryStream: public RefCounted,
-                    public IStream
+					public IStream
 {
 public:
-	explicit MemoryStream (const std::string* text = nullptr) : text (text) {}
+	explicit MemoryStream (const std::string* text = nullptr)
+	: text (text)
+	{}
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
@@ -63,22 +65,24 @@ std::string makeDocument (size_t size)
 	std::mt19937_64 random (42);
 	std::string text = "[";
 	char number[64];
-	for(int i = 0; text.size () < size; i++)
+	for (int i = 0; text.size () < size; i++)
 	{
-		if(i > 0)
+		if (i > 0)
 			text += ",";
 		text += "{\"id\": " + std::to_string (random () % 1000000);
-		std::snprintf (number, sizeof(number), "%.17g", double (random () % 100000000) / 7.);
+		std::snprintf (number, sizeof (number), "%.17g", double (random () % 100000000) / 7.);
 		text += ", \"gain\": ";
 		text += number;
 		text += ", \"name\": \"Speaker \\\"M\\u00fcnchen\\\" K\xc3\xa4\\nfloor " + std::to_string (i) + "\"";
 		text += ", \"on\": true, \"link\": null, \"eq\": [";
-		for(int band = 0; band < 8; band++)
+		for (int band = 0; band < 8; band++)
 		{
-			std::snprintf (number, sizeof(number), "%s%.6f", band ? ", " : "", double (int64_t (random () % 4000) - 2000) / 100.);
+			std::snprintf (number, sizeof (number), "%s%.6f", band ? ", " : "",
+			               double (int64_t (random () % 4000) - 2000) / 100.);
 			text += number;
 		}
-		text += "], \"pos\": {\"x\": " + std::to_string (random () % 1000) + ", \"y\": -" + std::to_string (random () % 1000) + "}}";
+		text += "], \"pos\": {\"x\": " + std::to_string (random () % 1000) + ", \"y\": -" +
+		        std::to_string (random () % 1000) + "}}";
 	}
 	return text + "]";
 }
@@ -87,7 +91,7 @@ const std::string& document (int64_t megabytes)
 {
 	static std::string documents[65];
 	std::string& text = documents[megabytes];
-	if(text.empty ())
+	if (text.empty ())
 		text = makeDocument (size_t (megabytes) << 20);
 	return text;
 }
@@ -112,7 +116,7 @@ const EventLog& events (int64_t megabytes)
 {
 	static EventLog logs[65];
 	EventLog& log = logs[megabytes];
-	if(log.events.empty ())
+	if (log.events.empty ())
 	{
 		MemoryStream stream (&document (megabytes));
 		Core::IO::StreamAdapter adapter (&stream);
@@ -124,14 +128,14 @@ const EventLog& events (int64_t megabytes)
 void JsonReaderParse (benchmark::State& state)
 {
 	const std::string& text = document (state.range (0));
-	for(auto _ : state)
+	for (auto _ : state)
 	{
 		auto* stream = new MemoryStream (&text);
 		NullHandler handler;
 		{
 			Core::IO::StreamAdapter adapter (stream);
 			Core::Text::Json::Reader reader (adapter, handler);
-			if(!reader.parse ())
+			if (!reader.parse ())
 				state.SkipWithError ("not read");
 		}
 		stream->release ();
@@ -149,12 +153,12 @@ struct RapidHandler: rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RapidHandle
 void RapidJsonParse (benchmark::State& state)
 {
 	const std::string& text = document (state.range (0));
-	for(auto _ : state)
+	for (auto _ : state)
 	{
 		rapidjson::Reader reader;
 		rapidjson::StringStream stream (text.c_str ());
 		RapidHandler handler;
-		if(reader.Parse<rapidjson::kParseFullPrecisionFlag> (stream, handler).IsError ())
+		if (reader.Parse<rapidjson::kParseFullPrecisionFlag> (stream, handler).IsError ())
 			state.SkipWithError ("not read");
 		benchmark::DoNotOptimize (handler.events);
 	}
@@ -165,7 +169,7 @@ void JsonWriterWrite (benchmark::State& state)
 {
 	const EventLog& log = events (state.range (0));
 	size_t written = 0;
-	for(auto _ : state)
+	for (auto _ : state)
 	{
 		auto* stream = new MemoryStream;
 		{
@@ -185,26 +189,48 @@ void RapidJsonWrite (benchmark::State& state)
 {
 	const EventLog& log = events (state.range (0));
 	size_t written = 0;
-	for(auto _ : state)
+	for (auto _ : state)
 	{
 		rapidjson::StringBuffer buffer;
 		rapidjson::Writer<rapidjson::StringBuffer> writer (buffer);
 		std::vector<bool> inObject {false};
-		for(const EventLog::Event& e : log.events)
+		for (const EventLog::Event& e : log.events)
 		{
-			if(inObject.back () && e.kind != '}' && e.kind != ']')
+			if (inObject.back () && e.kind != '}' && e.kind != ']')
 				writer.Key (e.name.c_str (), rapidjson::SizeType (e.name.size ()));
-			switch(e.kind)
+			switch (e.kind)
 			{
-			case '{': writer.StartObject (); inObject.push_back (true); break;
-			case '}': writer.EndObject (); inObject.pop_back (); break;
-			case '[': writer.StartArray (); inObject.push_back (false); break;
-			case ']': writer.EndArray (); inObject.pop_back (); break;
-			case 'i': writer.Int64 (e.integer); break;
-			case 'f': writer.Double (e.real); break;
-			case 'b': writer.Bool (e.integer != 0); break;
-			case 's': writer.String (e.text.c_str (), rapidjson::SizeType (e.text.size ())); break;
-			default: writer.Null (); break;
+			case '{':
+				writer.StartObject ();
+				inObject.push_back (true);
+				break;
+			case '}':
+				writer.EndObject ();
+				inObject.pop_back ();
+				break;
+			case '[':
+				writer.StartArray ();
+				inObject.push_back (false);
+				break;
+			case ']':
+				writer.EndArray ();
+				inObject.pop_back ();
+				break;
+			case 'i':
+				writer.Int64 (e.integer);
+				break;
+			case 'f':
+				writer.Double (e.real);
+				break;
+			case 'b':
+				writer.Bool (e.integer != 0);
+				break;
+			case 's':
+				writer.String (e.text.c_str (), rapidjson::SizeType (e.text.size ()));
+				break;
+			default:
+				writer.Null ();
+				break;
 			}
 		}
 		written = buffer.GetSize ();

@@ -25,7 +25,7 @@ TEST (Buffer, ConstructionOwnsCopiesOrWraps)
 
 	Buffer cleared (32, true);
 	ASSERT_EQ (cleared.getSize (), 32u);
-	for(uint32_t i = 0; i < 32; i++)
+	for (uint32_t i = 0; i < 32; i++)
 		ASSERT_EQ (cleared.begin ()[i], 0);
 }
 
@@ -44,11 +44,16 @@ TEST (Buffer, AWrappedBufferRefusesEveryResizeButZero)
 TEST (Buffer, CopiesAreBoundedBySizeAndOffset)
 {
 	Buffer buffer (4u);
-	struct Case { uint32_t offset; uint32_t count; uint32_t copied; };
+	struct Case
+	{
+		uint32_t offset;
+		uint32_t count;
+		uint32_t copied;
+	};
 	const Case cases[] = {
 		{0, 2, 2}, {0, 10, 4}, {3, 5, 1}, {4, 1, 0}, {9, 1, 0},
 	};
-	for(const Case& c : cases)
+	for (const Case& c : cases)
 		EXPECT_EQ (buffer.copyAt (c.offset, "wxyzabcdef", c.count), c.copied) << c.offset << "," << c.count;
 	EXPECT_EQ (buffer.copyFrom (nullptr, 3), 0u);
 	EXPECT_EQ (buffer.copyFrom ("12345", 5), 4u);
@@ -77,11 +82,11 @@ TEST (Buffer, AlignmentRoundsTheAddressAndKeepsTheBytes)
 {
 	Buffer buffer ("0123456789", 10, true);
 	EXPECT_EQ (buffer.getAlignedAddress (), buffer.getAddress ());
-	for(uint32_t alignment : {16u, 64u, 0u, 32u})
+	for (uint32_t alignment : {16u, 64u, 0u, 32u})
 	{
 		buffer.setAlignment (alignment);
 		EXPECT_EQ (buffer.getAlignment (), alignment);
-		if(alignment)
+		if (alignment)
 		{
 			EXPECT_EQ (reinterpret_cast<uintptr_t> (buffer.getAlignedAddress ()) % alignment, 0u);
 		}

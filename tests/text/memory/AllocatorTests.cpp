@@ -34,7 +34,7 @@ TEST (CoreMalloc, GlobalNewComesFromTheProcessAllocator)
 TEST (CoreMalloc, AnAllocationBeyondThirtyTwoBitsFailsCleanly)
 {
 	EXPECT_EQ (::operator new (size_t (1) << 33, std::nothrow), nullptr);
-	EXPECT_THROW ((void) ::operator new (size_t (1) << 33), std::bad_alloc);
+	EXPECT_THROW ((void)::operator new (size_t (1) << 33), std::bad_alloc);
 }
 
 TEST (MemoryAllocator, IsOneObjectOnTheProcessAllocator)
@@ -83,13 +83,19 @@ TEST (MemoryBlock, ShowsItsBufferThroughTheInterface)
 
 TEST (CoreMalloc, OverAlignedNewKeepsItsAlignment)
 {
-	struct alignas (64) Line { char bytes[64]; };
-	struct alignas (256) Page { char bytes[300]; };
+	struct alignas (64) Line
+	{
+		char bytes[64];
+	};
+	struct alignas (256) Page
+	{
+		char bytes[300];
+	};
 	Line* line = new Line;
 	Page* pages = new Page[3];
 	EXPECT_EQ (reinterpret_cast<uintptr_t> (line) % 64, 0u);
 	EXPECT_EQ (reinterpret_cast<uintptr_t> (pages) % 256, 0u);
-	std::memset (pages, 1, 3 * sizeof(Page));
+	std::memset (pages, 1, 3 * sizeof (Page));
 	delete line;
 	delete[] pages;
 	EXPECT_EQ (::operator new (size_t (1) << 33, std::align_val_t (64), std::nothrow), nullptr);

@@ -47,12 +47,15 @@ protected:
 	static std::string format (const char* pattern, const void* block, unsigned long size, const std::string& location)
 	{
 		char text[512];
-		std::snprintf (text, sizeof(text), pattern, block, size, location.c_str ());
+		std::snprintf (text, sizeof (text), pattern, block, size, location.c_str ());
 		return text;
 	}
 };
 
-int leakMarker () { return 42; }
+int leakMarker ()
+{
+	return 42;
+}
 
 bool whitelistAllowed (const char* file, int32_t, void*, int32_t)
 {
@@ -71,10 +74,9 @@ TEST_F (DebugHeapTest, LeakReportNamesEveryBlockWithItsLocationAndCountsThem)
 	EXPECT_EQ (heap.getAllocatedTotal (), 60u);
 
 	EXPECT_EQ (heap.reportLeaks (), 3);
-	std::string expected = format ("Leaked object at %p (size %lu, %s)\n", a, 10, "a.cpp:12")
-		+ format ("Leaked object at %p (size %lu, %s)\n", b, 20, std::string (107, 'f') + ":7")
-		+ format ("Leaked object at %p (size %lu, %s)\n", c, 30, "<Unknown>")
-		+ "*** 3 leaks found\n";
+	std::string expected = format ("Leaked object at %p (size %lu, %s)\n", a, 10, "a.cpp:12") +
+	                       format ("Leaked object at %p (size %lu, %s)\n", b, 20, std::string (107, 'f') + ":7") +
+	                       format ("Leaked object at %p (size %lu, %s)\n", c, 30, "<Unknown>") + "*** 3 leaks found\n";
 	EXPECT_EQ (takeReport (), expected);
 
 	heap.free (a);
@@ -90,8 +92,8 @@ TEST_F (DebugHeapTest, WhitelistedLeaksCountButAreNamedOnlyInTheFinalLine)
 	heap.setWhitelist (whitelistAllowed);
 
 	EXPECT_EQ (heap.reportLeaks (), 2);
-	EXPECT_EQ (takeReport (), format ("Leaked object at %p (size %lu, %s)\n", leaked, 16, "other.cpp:2")
-	                          + "*** 2 leaks found (1 whitelisted)\n");
+	EXPECT_EQ (takeReport (), format ("Leaked object at %p (size %lu, %s)\n", leaked, 16, "other.cpp:2") +
+	                              "*** 2 leaks found (1 whitelisted)\n");
 	heap.free (kept);
 	heap.free (leaked);
 }
@@ -111,10 +113,10 @@ TEST_F (DebugHeapTest, TracingPrintsEveryAllocationAndFree)
 	void* a = heap.allocate (5, "t.cpp", 3);
 	void* b = heap.allocate (7, "t.cpp", 4);
 	heap.free (a);
-	std::string expected = format ("malloc: allocated %p (size %lu, %s)\n", a, 5, "t.cpp:3")
-		+ format ("malloc: allocated %p (size %lu, %s)\n", b, 7, "t.cpp:4");
+	std::string expected = format ("malloc: allocated %p (size %lu, %s)\n", a, 5, "t.cpp:3") +
+	                       format ("malloc: allocated %p (size %lu, %s)\n", b, 7, "t.cpp:4");
 	char line[128];
-	std::snprintf (line, sizeof(line), "free: freed %p (size 5, 7 bytes still allocated)\n", a);
+	std::snprintf (line, sizeof (line), "free: freed %p (size 5, 7 bytes still allocated)\n", a);
 	expected += line;
 	EXPECT_EQ (takeReport (), expected);
 	heap.setTrace (false);
@@ -145,15 +147,16 @@ TEST_F (DebugHeapTest, CorruptionCheckNamesBlocksWithABrokenMagic)
 	void* sound = heap.allocate (8, "s.cpp", 1);
 	void* broken = heap.allocate (9, "b.cpp", 2);
 	EXPECT_EQ (heap.checkCorruption (), 0);
-	EXPECT_EQ (takeReport (), "*** Checking for memory corruption: START\n*** Checking for memory corruption: 0 FOUND\n");
+	EXPECT_EQ (takeReport (),
+	           "*** Checking for memory corruption: START\n*** Checking for memory corruption: 0 FOUND\n");
 
-	uint32_t* magic = reinterpret_cast<uint32_t*> (static_cast<char*> (broken) - sizeof(uint32_t));
+	uint32_t* magic = reinterpret_cast<uint32_t*> (static_cast<char*> (broken) - sizeof (uint32_t));
 	*magic = 0xDEADBEEF; // an underrun from the block before
 	EXPECT_FALSE (heap.isLiveBlock (broken));
 	EXPECT_EQ (heap.checkCorruption (), 1);
-	EXPECT_EQ (takeReport (), "*** Checking for memory corruption: START\n"
-	                          + format ("Heap data corrupt near %p (size %lu, %s)\n", broken, 9, "b.cpp:2")
-	                          + "*** Checking for memory corruption: 1 FOUND\n");
+	EXPECT_EQ (takeReport (), "*** Checking for memory corruption: START\n" +
+	                              format ("Heap data corrupt near %p (size %lu, %s)\n", broken, 9, "b.cpp:2") +
+	                              "*** Checking for memory corruption: 1 FOUND\n");
 
 	*magic = DebugHeap::kMagic;
 	heap.free (broken);
@@ -168,11 +171,12 @@ TEST_F (DebugHeapTest, LastUnuseReportsLeaksAndSwitchesTracingOn)
 	heap.unuse ();
 	EXPECT_EQ (takeReport (), "");
 	heap.unuse ();
-	EXPECT_EQ (takeReport (), format ("Leaked object at %p (size %lu, %s)\n", leaked, 3, "u.cpp:9") + "*** 1 leaks found\n");
+	EXPECT_EQ (takeReport (),
+	           format ("Leaked object at %p (size %lu, %s)\n", leaked, 3, "u.cpp:9") + "*** 1 leaks found\n");
 	EXPECT_TRUE (heap.isTracing ());
 	heap.free (leaked);
 	char line[128];
-	std::snprintf (line, sizeof(line), "free: freed %p (size 3, 0 bytes still allocated)\n", leaked);
+	std::snprintf (line, sizeof (line), "free: freed %p (size 3, 0 bytes still allocated)\n", leaked);
 	EXPECT_EQ (takeReport (), line);
 }
 
@@ -183,7 +187,7 @@ TEST_F (DebugHeapTest, CodeAddressLocationsAreLookedUpOnlyWithAnExecutablePath)
 
 	heap.reportLeaks ();
 	char plain[64];
-	std::snprintf (plain, sizeof(plain), "(size 4, %p)\n", static_cast<const void*> (address));
+	std::snprintf (plain, sizeof (plain), "(size 4, %p)\n", static_cast<const void*> (address));
 	EXPECT_NE (takeReport ().find (plain), std::string::npos);
 
 	heap.setExecutablePath ("/proc/self/exe");
@@ -210,7 +214,7 @@ TEST_F (DebugHeapTest, AHostileExecutablePathReachesNoShell)
 	heap.free (block);
 	FILE* check = std::fopen (marker.c_str (), "r");
 	EXPECT_EQ (check, nullptr);
-	if(check)
+	if (check)
 		std::fclose (check);
 }
 
@@ -223,17 +227,19 @@ TEST_F (DebugHeapDeathTest, FreeingAPointerItDidNotHandOutIsReportedAndEndsThePr
 	void* live = heap.allocate (6, "live.cpp", 5);
 	ASSERT_NE (live, nullptr);
 	void* broken = heap.allocate (7, "broken.cpp", 6);
-	uint32_t* magic = reinterpret_cast<uint32_t*> (static_cast<char*> (broken) - sizeof(uint32_t));
+	uint32_t* magic = reinterpret_cast<uint32_t*> (static_cast<char*> (broken) - sizeof (uint32_t));
 	// The death test runs in a fresh copy of the program, where addresses differ.
 	const char* pattern = "free: invalid pointer 0x[0-9a-f]+ \\(<Unknown>\\)\n"
-	                      "\\*\\*\\* Checking for memory corruption: START\n"
-	                      "Heap data corrupt near 0x[0-9a-f]+ \\(size 7, broken.cpp:6\\)\n"
-	                      "\\*\\*\\* Checking for memory corruption: 1 FOUND\n";
-	EXPECT_DEATH ({
-		heap.setReportFile (stderr);
-		*magic = 0; // the corruption check then names one block
-		heap.free (foreign + 32);
-	}, pattern);
+						  "\\*\\*\\* Checking for memory corruption: START\n"
+						  "Heap data corrupt near 0x[0-9a-f]+ \\(size 7, broken.cpp:6\\)\n"
+						  "\\*\\*\\* Checking for memory corruption: 1 FOUND\n";
+	EXPECT_DEATH (
+		{
+			heap.setReportFile (stderr);
+			*magic = 0; // the corruption check then names one block
+			heap.free (foreign + 32);
+		},
+		pattern);
 	heap.free (broken);
 	heap.free (live);
 }

@@ -16,12 +16,15 @@ namespace {
 class PrintingThread: public Core::Threads::CoreThread
 {
 public:
-	PrintingThread (char letter, int lines) : letter (letter), lines (lines) {}
+	PrintingThread (char letter, int lines)
+	: letter (letter),
+	  lines (lines)
+	{}
 
 	int32_t run () override
 	{
 		std::string line (200, letter);
-		for(int i = 0; i < lines; i++)
+		for (int i = 0; i < lines; i++)
 			debugPrintf ("%s\n", line.c_str ());
 		return 0;
 	}
@@ -58,7 +61,7 @@ TEST (DebugPrint, LinesOfTwoThreadsNeverMix)
 
 	int counts[2] = {};
 	size_t start = 0;
-	while(start < text.size ())
+	while (start < text.size ())
 	{
 		size_t end = text.find ('\n', start);
 		ASSERT_NE (end, std::string::npos);
@@ -77,7 +80,7 @@ TEST (SystemClock, NeverGoesBackwards)
 	uint64_t lastTicks = getTicks ();
 	int64_t lastMilliseconds = getSystemMilliseconds ();
 	double lastSeconds = getSystemSeconds ();
-	for(int i = 0; i < 200000; i++)
+	for (int i = 0; i < 200000; i++)
 	{
 		uint64_t ticks = getTicks ();
 		int64_t milliseconds = getSystemMilliseconds ();

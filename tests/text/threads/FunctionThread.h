@@ -11,8 +11,11 @@ template<class Function>
 class FunctionThread: public Core::Threads::CoreThread
 {
 public:
-	explicit FunctionThread (Function f) : function (f) {}
+	explicit FunctionThread (Function f)
+	: function (f)
+	{}
 	int32_t run () override { return function (); }
+
 private:
 	Function function;
 };

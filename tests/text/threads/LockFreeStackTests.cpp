@@ -21,24 +21,26 @@ class StressThread: public CoreThread
 {
 public:
 	StressThread (LockFreeStack& stack, int32_t index, int rounds)
-	: stack (stack), index (index), rounds (rounds)
+	: stack (stack),
+	  index (index),
+	  rounds (rounds)
 	{}
 
 	int32_t run () override
 	{
 		// Pop a few nodes, touch them as their owner, push them back.
 		Node* held[4];
-		for(int round = 0; round < rounds; round++)
+		for (int round = 0; round < rounds; round++)
 		{
 			int n = 0;
-			for(; n < 4; n++)
+			for (; n < 4; n++)
 			{
 				held[n] = static_cast<Node*> (stack.pop ());
-				if(held[n] == nullptr)
+				if (held[n] == nullptr)
 					break;
 				held[n]->poppedBy = index;
 			}
-			for(int i = 0; i < n; i++)
+			for (int i = 0; i < n; i++)
 				stack.push (held[i]);
 		}
 		return 0;
@@ -59,7 +61,7 @@ TEST (LockFreeStack, PopsInReverseOrderAndEmptyPopGivesNull)
 	EXPECT_EQ (stack.count (), 0);
 
 	Node nodes[3];
-	for(Node& node : nodes)
+	for (Node& node : nodes)
 		stack.push (&node);
 	EXPECT_EQ (stack.count (), 3);
 	EXPECT_EQ (stack.pop (), &nodes[2]);
@@ -77,18 +79,18 @@ TEST (LockFreeStack, StressOfConcurrentPushAndPopKeepsEveryNodeExactlyOnce)
 
 	std::vector<Node> nodes (kNodes);
 	LockFreeStack stack;
-	for(int i = 0; i < kNodes; i++)
+	for (int i = 0; i < kNodes; i++)
 	{
 		nodes[i].id = i;
 		stack.push (&nodes[i]);
 	}
 
 	std::vector<StressThread*> threads;
-	for(int t = 0; t < kThreads; t++)
+	for (int t = 0; t < kThreads; t++)
 		threads.push_back (new StressThread (stack, t, kRounds));
-	for(StressThread* thread : threads)
+	for (StressThread* thread : threads)
 		thread->start ();
-	for(StressThread* thread : threads)
+	for (StressThread* thread : threads)
 	{
 		thread->join ();
 		delete thread;
@@ -97,14 +99,14 @@ TEST (LockFreeStack, StressOfConcurrentPushAndPopKeepsEveryNodeExactlyOnce)
 	EXPECT_EQ (stack.count (), kNodes);
 	std::vector<int> seen (kNodes, 0);
 	int popped = 0;
-	while(Node* node = static_cast<Node*> (stack.pop ()))
+	while (Node* node = static_cast<Node*> (stack.pop ()))
 	{
 		ASSERT_GE (node->id, 0);
 		ASSERT_LT (node->id, kNodes);
 		seen[node->id]++;
 		ASSERT_LE (++popped, kNodes) << "the stack holds a cycle or a duplicate";
 	}
-	for(int i = 0; i < kNodes; i++)
+	for (int i = 0; i < kNodes; i++)
 		EXPECT_EQ (seen[i], 1) << "node " << i;
 	EXPECT_EQ (stack.count (), 0);
 }

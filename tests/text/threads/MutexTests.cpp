@@ -20,19 +20,25 @@ TEST (Mutex, IsRecursiveForItsHolderAndBusyForOthers)
 	mutex.lock ();
 
 	bool otherGotIt = true;
-	runOnThread ([&] () -> int32_t { otherGotIt = mutex.tryLock (); return 0; });
+	runOnThread ([&] () -> int32_t {
+		otherGotIt = mutex.tryLock ();
+		return 0;
+	});
 	EXPECT_FALSE (otherGotIt);
 
 	// Still held after two of three unlocks.
 	mutex.unlock ();
 	mutex.unlock ();
-	runOnThread ([&] () -> int32_t { otherGotIt = mutex.tryLock (); return 0; });
+	runOnThread ([&] () -> int32_t {
+		otherGotIt = mutex.tryLock ();
+		return 0;
+	});
 	EXPECT_FALSE (otherGotIt);
 
 	mutex.unlock ();
 	runOnThread ([&] () -> int32_t {
 		otherGotIt = mutex.tryLock ();
-		if(otherGotIt)
+		if (otherGotIt)
 			mutex.unlock ();
 		return 0;
 	});
@@ -44,7 +50,7 @@ TEST (Mutex, KeepsACounterExactUnderContention)
 	Mutex mutex;
 	int counter = 0;
 	auto body = [&] () -> int32_t {
-		for(int i = 0; i < 20000; i++)
+		for (int i = 0; i < 20000; i++)
 		{
 			ScopedLock guard (mutex);
 			counter++;
@@ -112,7 +118,7 @@ TEST (SpinLock, TryLockFailsWhileHeldAndLockGuardsACounter)
 
 	int counter = 0;
 	auto body = [&] () -> int32_t {
-		for(int i = 0; i < 20000; i++)
+		for (int i = 0; i < 20000; i++)
 		{
 			spin.lock ();
 			counter++;

@@ -30,7 +30,7 @@ TEST (Signal, ManualResetStaysSetUntilReset)
 	Signal signal (true);
 	signal.signal ();
 	signal.signal (); // a set signal stays as it is
-	for(int i = 0; i < 3; i++)
+	for (int i = 0; i < 3; i++)
 		EXPECT_TRUE (signal.wait (0));
 	signal.reset ();
 	EXPECT_FALSE (signal.wait (0));
@@ -38,13 +38,13 @@ TEST (Signal, ManualResetStaysSetUntilReset)
 
 TEST (Signal, WaiterOnAnotherThreadWakesOnSignal)
 {
-	for(bool manual : {false, true})
+	for (bool manual : {false, true})
 	{
 		Signal go (manual);
 		Signal done (true);
 		int32_t woke = 0;
 		auto body = [&] () -> int32_t {
-			if(go.wait (Signal::kWaitForever))
+			if (go.wait (Signal::kWaitForever))
 				__atomic_store_n (&woke, 1, __ATOMIC_SEQ_CST);
 			done.signal ();
 			return 0;
@@ -65,7 +65,7 @@ TEST (Signal, ManualResetWakesEveryWaiter)
 	Signal go (true);
 	int32_t woke = 0;
 	auto body = [&] () -> int32_t {
-		if(go.wait (Signal::kWaitForever))
+		if (go.wait (Signal::kWaitForever))
 			__atomic_add_fetch (&woke, 1, __ATOMIC_SEQ_CST);
 		return 0;
 	};

@@ -50,8 +50,8 @@ public:
 	int32_t find (const uchar* pattern, int32_t patternLength, int32_t flags) const;
 	/** Replaces every occurrence of pattern (flags as find, found from the end
 	    with kSearchBackwards); the number replaced, -1 when memory is short. */
-	int32_t replace (const uchar* pattern, int32_t patternLength, const uchar* replacement,
-	                 int32_t replacementLength, int32_t flags);
+	int32_t replace (const uchar* pattern, int32_t patternLength, const uchar* replacement, int32_t replacementLength,
+	                 int32_t flags);
 
 private:
 	int32_t refCount = 1;
