@@ -1,7 +1,7 @@
 #include "core/portable/DebugOutput.h"
 #include "text/memory/CoreMalloc.h"
 
-#include "tests/support/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 
-#include "tests/support/AsciiText.h"
+#include "support/AsciiText.h"
 
 #include <gtest/gtest.h>
 

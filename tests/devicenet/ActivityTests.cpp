@@ -1,6 +1,6 @@
 #include "EventTestSupport.h"
-#include "devicenet/activity/NetworkActivityManager.h"
-#include "devicenet/queue/QueuedEndpoint.h"
+#include "activity/NetworkActivityManager.h"
+#include "queue/QueuedEndpoint.h"
 #include "devicenet/ZQNet.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "devicenet/sockets/DnsSd.h"
-#include "devicenet/sockets/TxtRecord.h"
+#include "sockets/DnsSd.h"
+#include "sockets/TxtRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EventTestSupport.h"
-#include "devicenet/registry/EndpointRegistry.h"
+#include "registry/EndpointRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EventTestSupport.h"
-#include "tests/support/ByteRuns.h"
+#include "support/ByteRuns.h"
 
 #include <gtest/gtest.h>
 

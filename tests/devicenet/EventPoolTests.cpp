@@ -1,5 +1,5 @@
 #include "EventTestSupport.h"
-#include "devicenet/events/EventPool.h"
+#include "events/EventPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "EventTestSupport.h"
-#include "devicenet/queue/EventQueue.h"
-#include "devicenet/queue/MeterMergeTable.h"
-#include "devicenet/queue/MidiMergeHandler.h"
-#include "devicenet/queue/QueuedEndpoint.h"
+#include "queue/EventQueue.h"
+#include "queue/MeterMergeTable.h"
+#include "queue/MidiMergeHandler.h"
+#include "queue/QueuedEndpoint.h"
 #include "devicenet/ZQResult.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // valid records of every type, and payload encoding into exact-size buffers.
 
 #include "devicenet/ZqEvents.h"
-#include "devicenet/events/EventFactory.h"
-#include "devicenet/events/EventTypes.h"
-#include "devicenet/events/EventPool.h"
+#include "events/EventFactory.h"
+#include "events/EventTypes.h"
+#include "events/EventPool.h"
 
 #include <cstring>
 #include <memory>

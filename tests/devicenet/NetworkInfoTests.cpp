@@ -1,4 +1,4 @@
-#include "devicenet/netinfo/LocalNetworkInfo.h"
+#include "netinfo/LocalNetworkInfo.h"
 
 #include "SocketTestSupport.h"
 

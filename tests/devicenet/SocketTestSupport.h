@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the socket, network information and TCP tests.
 
-#include "devicenet/sockets/NetworkInterfaces.h"
-#include "devicenet/sockets/Socket.h"
+#include "sockets/NetworkInterfaces.h"
+#include "sockets/Socket.h"
 
 #include "devicenet/ZQNet.h"
 

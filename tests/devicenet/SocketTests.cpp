@@ -1,6 +1,6 @@
-#include "devicenet/sockets/NamedSemaphore.h"
-#include "devicenet/sockets/SharedMemory.h"
-#include "devicenet/sockets/SocketStream.h"
+#include "sockets/NamedSemaphore.h"
+#include "sockets/SharedMemory.h"
+#include "sockets/SocketStream.h"
 
 #include "SocketTestSupport.h"
 

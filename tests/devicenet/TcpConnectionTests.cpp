@@ -1,8 +1,8 @@
 #include "TcpTestSupport.h"
 
-#include "devicenet/tcp/ExternalConnection.h"
-#include "devicenet/tcp/OutgoingConnection.h"
-#include "devicenet/tcp/UdpTransport.h"
+#include "tcp/ExternalConnection.h"
+#include "tcp/OutgoingConnection.h"
+#include "tcp/UdpTransport.h"
 
 using namespace SocketTest;
 using namespace TcpTest;

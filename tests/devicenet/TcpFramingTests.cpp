@@ -1,6 +1,6 @@
 #include "TcpTestSupport.h"
 
-#include "devicenet/activity/NetworkActivityManager.h"
+#include "activity/NetworkActivityManager.h"
 
 #include <thread>
 

@@ -3,17 +3,17 @@
 // play the other side, an endpoint that records what the registry delivers,
 // and helpers that frame records by hand.
 
-#include "devicenet/events/EventFactory.h"
-#include "devicenet/netinfo/LocalNetworkInfo.h"
-#include "devicenet/registry/EndpointRegistry.h"
-#include "devicenet/tcp/Connection.h"
-#include "devicenet/tcp/ConnectionManager.h"
-#include "devicenet/tcp/IConnectionErrorListener.h"
-#include "devicenet/tcp/StreamFraming.h"
+#include "events/EventFactory.h"
+#include "netinfo/LocalNetworkInfo.h"
+#include "registry/EndpointRegistry.h"
+#include "tcp/Connection.h"
+#include "tcp/ConnectionManager.h"
+#include "tcp/IConnectionErrorListener.h"
+#include "tcp/StreamFraming.h"
 #include "devicenet/ZqEvents.h"
 
 #include "SocketTestSupport.h"
-#include "tests/support/ByteRuns.h"
+#include "support/ByteRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "devicenet/base/UidText.h"
-#include "devicenet/base/DeletableList.h"
+#include "base/UidText.h"
+#include "base/DeletableList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "text/strings/ConstantPools.h"
-#include "text/strings/MarkupElementNames.h"
+#include "strings/ConstantPools.h"
+#include "strings/MarkupElementNames.h"
 #include "text/strings/StringExports.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "text/streams/DataTransformers.h"
-#include "text/streams/ReadTransformStream.h"
-#include "text/streams/ZlibDeflater.h"
+#include "streams/ReadTransformStream.h"
+#include "streams/ZlibDeflater.h"
 
 #include "ExternalTools.h"
 #include "MemoryTestStream.h"

@@ -1,4 +1,4 @@
-#include "text/strings/DebugPrintString.h"
+#include "strings/DebugPrintString.h"
 
 #include "core/values/String.h"
 

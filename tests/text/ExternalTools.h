@@ -2,7 +2,7 @@
 // Runs the machine's own tools (coreutils, Debian's Python) on bytes the tests
 // made, to check the framework's output against independent implementations.
 
-#include "tests/support/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <cstdio>
 #include <cstdlib>

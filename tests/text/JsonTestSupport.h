@@ -1,10 +1,10 @@
 #pragma once
 // Runs the JSON and UBJSON readers and writers on bytes in memory.
 
-#include "text/json/BinaryReader.h"
-#include "text/json/BinaryWriter.h"
-#include "text/json/JsonReader.h"
-#include "text/json/JsonWriter.h"
+#include "json/BinaryReader.h"
+#include "json/BinaryWriter.h"
+#include "json/JsonReader.h"
+#include "json/JsonWriter.h"
 
 #include "EventListing.h"
 #include "MemoryTestStream.h"

@@ -1,4 +1,4 @@
-#include "text/strings/MutableCStringObject.h"
+#include "strings/MutableCStringObject.h"
 #include "text/strings/StringExports.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // library's iconv, the Unicode encodings, and malformed input.
 
 #include "text/strings/StringExports.h"
-#include "text/strings/StringObject.h"
+#include "strings/StringObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Numbered placeholders: appendFormat and scanFormat of the string object.
 
 #include "text/strings/StringExports.h"
-#include "text/strings/StringObject.h"
+#include "strings/StringObject.h"
 
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 
-#include "tests/support/AsciiText.h"
+#include "support/AsciiText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Number readers and writers of the string object, and ParseVariantString.
 
 #include "text/strings/StringExports.h"
-#include "text/strings/StringObject.h"
+#include "strings/StringObject.h"
 
 #include "core/values/String.h"
 #include "core/values/Variant.h"

@@ -2,8 +2,8 @@
 
 #include "text/strings/IStringTokenizer.h"
 #include "text/strings/StringExports.h"
-#include "text/strings/StringObject.h"
-#include "text/platform/strings/PlatformString.h"
+#include "strings/StringObject.h"
+#include "platform/strings/PlatformString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "text/strings/IStringTokenizer.h"
-#include "text/strings/StringObject.h"
+#include "strings/StringObject.h"
 
 #include "core/values/String.h"
 

@@ -1,4 +1,4 @@
-#include "devicenet/activity/NetworkActivityManager.h"
+#include "activity/NetworkActivityManager.h"
 #include "devicenet/ZQNet.h"
 
 #include <cstring>
@@ -9,7 +9,7 @@ NetworkActivityManager& NetworkActivityManager::instance ()
 	return manager;
 }
 
-VYR_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ()
+ZQ_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ()
 {
 	return &NetworkActivityManager::instance ();
 }

@@ -1,4 +1,4 @@
-#include "devicenet/base/DeletableList.h"
+#include "base/DeletableList.h"
 
 namespace Core {
 namespace Portable {

@@ -1,4 +1,4 @@
-#include "devicenet/base/UidText.h"
+#include "base/UidText.h"
 
 const char* uidFormatText (int32_t mode)
 {

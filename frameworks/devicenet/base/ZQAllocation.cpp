@@ -1,4 +1,4 @@
-#include "devicenet/base/ZQAllocation.h"
+#include "base/ZQAllocation.h"
 #include "core/portable/CoreMemory.h"
 
 #include <cstdlib>

@@ -12,12 +12,12 @@ constexpr int kReportBufferSize = 4096;
 
 } // namespace
 
-VYR_EXPORT void ZQSetReportFunction (ZQReportFunction function)
+ZQ_EXPORT void ZQSetReportFunction (ZQReportFunction function)
 {
 	reportFunction.store (function, std::memory_order_release);
 }
 
-VYR_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...)
+ZQ_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...)
 {
 	ZQReportFunction function = reportFunction.load (std::memory_order_acquire);
 	if (function == nullptr || format == nullptr)

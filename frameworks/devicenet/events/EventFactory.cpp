@@ -1,5 +1,5 @@
-#include "devicenet/events/EventFactory.h"
-#include "devicenet/events/EventTypes.h"
+#include "events/EventFactory.h"
+#include "events/EventTypes.h"
 
 EventFactory& EventFactory::instance ()
 {

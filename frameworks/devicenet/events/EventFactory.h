@@ -6,7 +6,7 @@
 // exactly once. Records given to it are copied; the caller may change or
 // drop them as soon as a call returns.
 
-#include "devicenet/events/EventType.h"
+#include "events/EventType.h"
 
 #include <cstdint>
 

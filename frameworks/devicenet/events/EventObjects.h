@@ -5,8 +5,8 @@
 
 #include "devicenet/EventObject.h"
 #include "devicenet/ZqEvents.h"
-#include "devicenet/base/ZQAllocation.h"
-#include "devicenet/events/EventPool.h"
+#include "base/ZQAllocation.h"
+#include "events/EventPool.h"
 #include "text/buffer/Buffer.h"
 
 #include <new>

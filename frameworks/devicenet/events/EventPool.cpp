@@ -1,5 +1,5 @@
-#include "devicenet/events/EventPool.h"
-#include "devicenet/base/ZQAllocation.h"
+#include "events/EventPool.h"
+#include "base/ZQAllocation.h"
 
 EventPool& EventPool::get (int index)
 {

@@ -1,4 +1,4 @@
-#include "devicenet/events/EventType.h"
+#include "events/EventType.h"
 
 bool EventType::writeHeader (PayloadCursor& cursor, const ZqEventRecord& record)
 {

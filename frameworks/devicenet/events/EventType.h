@@ -7,7 +7,7 @@
 // read as a whole.
 
 #include "devicenet/EventObject.h"
-#include "devicenet/events/PayloadCursor.h"
+#include "events/PayloadCursor.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 // its zero, a count over the capacity), so no field is ever read beyond its
 // end.
 
-#include "devicenet/events/EventTypes.h"
-#include "devicenet/events/EventObjects.h"
+#include "events/EventTypes.h"
+#include "events/EventObjects.h"
 
 #include <algorithm>
 #include <cstring>

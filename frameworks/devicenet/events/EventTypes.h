@@ -1,7 +1,7 @@
 #pragma once
 // The event types of the protocol, in the order the factory enters them.
 
-#include "devicenet/events/EventType.h"
+#include "events/EventType.h"
 
 namespace EventTypes {
 

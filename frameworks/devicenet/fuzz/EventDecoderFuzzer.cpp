@@ -7,8 +7,8 @@
 // Several payloads in one input are read one after another with the cursor,
 // as the UDP transport reads a datagram.
 
-#include "devicenet/events/EventFactory.h"
-#include "devicenet/queue/EventQueue.h"
+#include "events/EventFactory.h"
+#include "queue/EventQueue.h"
 
 #include <cstdint>
 #include <cstdlib>

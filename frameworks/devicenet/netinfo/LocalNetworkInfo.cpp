@@ -1,6 +1,6 @@
-#include "devicenet/netinfo/LocalNetworkInfo.h"
-#include "devicenet/sockets/NetworkInterfaces.h"
-#include "devicenet/base/ZQReport.h"
+#include "netinfo/LocalNetworkInfo.h"
+#include "sockets/NetworkInterfaces.h"
+#include "base/ZQReport.h"
 
 #include <strings.h>
 

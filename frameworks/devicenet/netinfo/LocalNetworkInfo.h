@@ -6,8 +6,8 @@
 // and raises interfacesChanged for that one pass when they differ, so the
 // listener and the UDP transport rebuild their sockets in the same pass.
 
-#include "devicenet/sockets/SocketAddress.h"
-#include "devicenet/sockets/ZQHeapObject.h"
+#include "sockets/SocketAddress.h"
+#include "sockets/ZQHeapObject.h"
 
 #include <cstdint>
 

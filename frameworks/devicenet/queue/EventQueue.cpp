@@ -1,6 +1,6 @@
-#include "devicenet/queue/EventQueue.h"
-#include "devicenet/queue/MeterMergeTable.h"
-#include "devicenet/queue/MidiMergeHandler.h"
+#include "queue/EventQueue.h"
+#include "queue/MeterMergeTable.h"
+#include "queue/MidiMergeHandler.h"
 #include "devicenet/ZqEvents.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "devicenet/queue/MeterMergeTable.h"
+#include "queue/MeterMergeTable.h"
 #include "devicenet/ZQResult.h"
 
 MeterMergeTable& MeterMergeTable::instance ()

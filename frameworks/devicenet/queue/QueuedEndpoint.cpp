@@ -1,6 +1,6 @@
-#include "devicenet/queue/QueuedEndpoint.h"
-#include "devicenet/activity/NetworkActivityManager.h"
-#include "devicenet/events/EventFactory.h"
+#include "queue/QueuedEndpoint.h"
+#include "activity/NetworkActivityManager.h"
+#include "events/EventFactory.h"
 
 QueuedEndpoint::QueuedEndpoint (int32_t statisticsIndex)
 : statisticsIndex (statisticsIndex),

@@ -6,7 +6,7 @@
 
 #include "devicenet/INetworkEndpoint.h"
 #include "devicenet/INetworkActivityManager.h"
-#include "devicenet/queue/EventQueue.h"
+#include "queue/EventQueue.h"
 
 class NetworkActivityManager;
 

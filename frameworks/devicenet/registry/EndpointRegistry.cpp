@@ -1,4 +1,4 @@
-#include "devicenet/registry/EndpointRegistry.h"
+#include "registry/EndpointRegistry.h"
 
 EndpointRegistry& EndpointRegistry::instance ()
 {

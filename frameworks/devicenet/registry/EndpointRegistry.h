@@ -8,7 +8,7 @@
 // only the endpoint pointers and never owns them.
 
 #include "devicenet/INetworkEndpoint.h"
-#include "devicenet/queue/EventQueue.h"
+#include "queue/EventQueue.h"
 #include "core/portable/Vector.h"
 #include "text/threads/Mutex.h"
 

@@ -1,4 +1,4 @@
-#include "devicenet/sockets/DnsSd.h"
+#include "sockets/DnsSd.h"
 
 #include <dns_sd.h>
 

@@ -8,7 +8,7 @@
 // The service type text is "_<word>._tcp." for protocol 6 and "_<word>._udp."
 // otherwise; replies carry it back, and the word and protocol are read from it.
 
-#include "devicenet/sockets/TxtRecord.h"
+#include "sockets/TxtRecord.h"
 
 #include <cstdint>
 

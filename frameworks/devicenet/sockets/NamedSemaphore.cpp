@@ -1,5 +1,5 @@
-#include "devicenet/sockets/NamedSemaphore.h"
-#include "devicenet/sockets/SharedMemory.h"
+#include "sockets/NamedSemaphore.h"
+#include "sockets/SharedMemory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

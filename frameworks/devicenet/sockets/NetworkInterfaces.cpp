@@ -1,4 +1,4 @@
-#include "devicenet/sockets/NetworkInterfaces.h"
+#include "sockets/NetworkInterfaces.h"
 
 #include <ifaddrs.h>
 #include <linux/if_packet.h>

@@ -3,7 +3,7 @@
 // address is IPv4 and the interface is running and not the loopback; whether
 // it is up is not consulted. Every call reads a fresh list and frees it.
 
-#include "devicenet/sockets/SocketAddress.h"
+#include "sockets/SocketAddress.h"
 
 #include "core/portable/Vector.h"
 

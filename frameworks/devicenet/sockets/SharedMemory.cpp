@@ -1,4 +1,4 @@
-#include "devicenet/sockets/SharedMemory.h"
+#include "sockets/SharedMemory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

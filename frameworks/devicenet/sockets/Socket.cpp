@@ -1,4 +1,4 @@
-#include "devicenet/sockets/Socket.h"
+#include "sockets/Socket.h"
 #include "text/threads/ThreadFunctions.h"
 
 #include <fcntl.h>

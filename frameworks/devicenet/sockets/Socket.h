@@ -7,8 +7,8 @@
 // SIGPIPE: every send passes MSG_NOSIGNAL, so the library never touches the
 // process's signal handling.
 
-#include "devicenet/sockets/SocketAddress.h"
-#include "devicenet/sockets/ZQHeapObject.h"
+#include "sockets/SocketAddress.h"
+#include "sockets/ZQHeapObject.h"
 
 #include <sys/select.h>
 

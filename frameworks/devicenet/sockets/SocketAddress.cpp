@@ -1,4 +1,4 @@
-#include "devicenet/sockets/SocketAddress.h"
+#include "sockets/SocketAddress.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

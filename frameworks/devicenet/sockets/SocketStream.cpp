@@ -1,4 +1,4 @@
-#include "devicenet/sockets/SocketStream.h"
+#include "sockets/SocketStream.h"
 
 SocketStream::SocketStream (Socket* socket)
 : socket (socket)

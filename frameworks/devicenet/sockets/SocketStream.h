@@ -1,8 +1,8 @@
 #pragma once
 // The connection stream over a socket that it owns and closes.
 
-#include "devicenet/sockets/IConnectionStream.h"
-#include "devicenet/sockets/Socket.h"
+#include "sockets/IConnectionStream.h"
+#include "sockets/Socket.h"
 
 class SocketStream: public IConnectionStream,
 					public ZQHeapObject

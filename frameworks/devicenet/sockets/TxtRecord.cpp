@@ -1,4 +1,4 @@
-#include "devicenet/sockets/TxtRecord.h"
+#include "sockets/TxtRecord.h"
 
 #include <cstdio>
 #include <cstdlib>

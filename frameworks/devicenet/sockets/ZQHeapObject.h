@@ -2,7 +2,7 @@
 // Base of the framework's heap objects: they live on zqnet's own allocation
 // wrappers, whoever links the library and whatever operator new it has.
 
-#include "devicenet/base/ZQAllocation.h"
+#include "base/ZQAllocation.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "devicenet/tcp/Connection.h"
-#include "devicenet/tcp/ProxyEndpoint.h"
-#include "devicenet/tcp/StreamFraming.h"
+#include "tcp/Connection.h"
+#include "tcp/ProxyEndpoint.h"
+#include "tcp/StreamFraming.h"
 
-#include "devicenet/base/ZQReport.h"
-#include "devicenet/events/EventFactory.h"
-#include "devicenet/registry/EndpointRegistry.h"
+#include "base/ZQReport.h"
+#include "events/EventFactory.h"
+#include "registry/EndpointRegistry.h"
 #include "devicenet/ZqEvents.h"
 
 #include <cstdio>

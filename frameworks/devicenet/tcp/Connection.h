@@ -5,9 +5,9 @@
 // are written by process (); records read from the stream are decoded into
 // the receive queue and handed to the endpoint registry in the same cycle.
 
-#include "devicenet/queue/QueuedEndpoint.h"
-#include "devicenet/sockets/IConnectionStream.h"
-#include "devicenet/sockets/ZQHeapObject.h"
+#include "queue/QueuedEndpoint.h"
+#include "sockets/IConnectionStream.h"
+#include "sockets/ZQHeapObject.h"
 
 #include "core/portable/Vector.h"
 

@@ -1,12 +1,12 @@
-#include "devicenet/tcp/ConnectionManager.h"
-#include "devicenet/tcp/ExternalConnection.h"
-#include "devicenet/tcp/IConnectionErrorListener.h"
-#include "devicenet/tcp/IncomingConnection.h"
-#include "devicenet/tcp/OutgoingConnection.h"
-#include "devicenet/tcp/UdpTransport.h"
+#include "tcp/ConnectionManager.h"
+#include "tcp/ExternalConnection.h"
+#include "tcp/IConnectionErrorListener.h"
+#include "tcp/IncomingConnection.h"
+#include "tcp/OutgoingConnection.h"
+#include "tcp/UdpTransport.h"
 
-#include "devicenet/base/ZQReport.h"
-#include "devicenet/netinfo/LocalNetworkInfo.h"
+#include "base/ZQReport.h"
+#include "netinfo/LocalNetworkInfo.h"
 
 #include <netinet/in.h>
 

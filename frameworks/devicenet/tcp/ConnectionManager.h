@@ -4,8 +4,8 @@
 // thread. All calls come from the network thread or from network manager
 // operations, under the network manager's mutex.
 
-#include "devicenet/sockets/Socket.h"
-#include "devicenet/sockets/ZQHeapObject.h"
+#include "sockets/Socket.h"
+#include "sockets/ZQHeapObject.h"
 
 #include "core/portable/Vector.h"
 

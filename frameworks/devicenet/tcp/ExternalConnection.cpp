@@ -1,4 +1,4 @@
-#include "devicenet/tcp/ExternalConnection.h"
+#include "tcp/ExternalConnection.h"
 
 #include "devicenet/INetworkActivityManager.h"
 #include "devicenet/INetworkEndpoint.h"

@@ -2,7 +2,7 @@
 // A connection over a stream that the user of the framework hands in. The
 // stream stays the caller's: the connection never destroys it.
 
-#include "devicenet/tcp/Connection.h"
+#include "tcp/Connection.h"
 
 class INetworkEndpoint;
 

@@ -1,6 +1,6 @@
-#include "devicenet/tcp/IncomingConnection.h"
+#include "tcp/IncomingConnection.h"
 
-#include "devicenet/netinfo/LocalNetworkInfo.h"
+#include "netinfo/LocalNetworkInfo.h"
 #include "devicenet/INetworkActivityManager.h"
 
 IncomingConnection::IncomingConnection (ConnectionManager* owner)

@@ -2,7 +2,7 @@
 // A connection that the listener accepted. It is never retried: a failure
 // drops it at the end of the cycle.
 
-#include "devicenet/tcp/SocketConnection.h"
+#include "tcp/SocketConnection.h"
 
 class LocalNetworkInfo;
 

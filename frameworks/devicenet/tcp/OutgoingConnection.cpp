@@ -1,6 +1,6 @@
-#include "devicenet/tcp/OutgoingConnection.h"
+#include "tcp/OutgoingConnection.h"
 
-#include "devicenet/base/ZQReport.h"
+#include "base/ZQReport.h"
 #include "devicenet/INetworkActivityManager.h"
 
 #include <netinet/in.h>

@@ -4,7 +4,7 @@
 // this machine, else up to three times in a row without a successful
 // exchange in between; then it is lost.
 
-#include "devicenet/tcp/SocketConnection.h"
+#include "tcp/SocketConnection.h"
 
 class OutgoingConnection: public SocketConnection
 {

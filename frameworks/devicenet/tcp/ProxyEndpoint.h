@@ -4,7 +4,7 @@
 // connection with the remote endpoint's own id as target.
 
 #include "devicenet/INetworkEndpoint.h"
-#include "devicenet/sockets/ZQHeapObject.h"
+#include "sockets/ZQHeapObject.h"
 
 #include <cstdint>
 

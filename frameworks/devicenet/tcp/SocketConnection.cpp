@@ -1,8 +1,8 @@
-#include "devicenet/tcp/SocketConnection.h"
-#include "devicenet/tcp/ConnectionManager.h"
-#include "devicenet/tcp/UdpTransport.h"
+#include "tcp/SocketConnection.h"
+#include "tcp/ConnectionManager.h"
+#include "tcp/UdpTransport.h"
 
-#include "devicenet/base/ZQReport.h"
+#include "base/ZQReport.h"
 #include "devicenet/ZqEvents.h"
 
 SocketConnection::SocketConnection (int32_t transportKind, ConnectionManager* owner)

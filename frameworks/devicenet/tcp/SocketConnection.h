@@ -3,9 +3,9 @@
 // outgoing connections. Periodic events go to the peer's UDP port, which the
 // peer announces with a UDP mapping event.
 
-#include "devicenet/tcp/Connection.h"
-#include "devicenet/sockets/SocketAddress.h"
-#include "devicenet/sockets/SocketStream.h"
+#include "tcp/Connection.h"
+#include "sockets/SocketAddress.h"
+#include "sockets/SocketStream.h"
 
 class SocketConnection: public Connection
 {

@@ -1,8 +1,8 @@
-#include "devicenet/tcp/UdpTransport.h"
-#include "devicenet/tcp/StreamFraming.h"
+#include "tcp/UdpTransport.h"
+#include "tcp/StreamFraming.h"
 
-#include "devicenet/events/EventFactory.h"
-#include "devicenet/netinfo/LocalNetworkInfo.h"
+#include "events/EventFactory.h"
+#include "netinfo/LocalNetworkInfo.h"
 #include "devicenet/INetworkActivityManager.h"
 
 #include <netinet/in.h>

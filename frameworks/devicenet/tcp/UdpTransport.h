@@ -3,9 +3,9 @@
 // an outgoing queue and sends single events as datagrams, and does nothing
 // else yet. The full transport with discovery sockets replaces it.
 
-#include "devicenet/queue/QueuedEndpoint.h"
-#include "devicenet/sockets/Socket.h"
-#include "devicenet/sockets/ZQHeapObject.h"
+#include "queue/QueuedEndpoint.h"
+#include "sockets/Socket.h"
+#include "sockets/ZQHeapObject.h"
 
 class UdpTransport: public QueuedEndpoint,
 					public ZQHeapObject

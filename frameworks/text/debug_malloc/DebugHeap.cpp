@@ -1,4 +1,4 @@
-#include "text/debug_malloc/DebugHeap.h"
+#include "debug_malloc/DebugHeap.h"
 
 #include <cassert>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // into the same events.
 
 #include "FuzzSupport.h"
-#include "text/json/JsonReader.h"
-#include "text/json/JsonWriter.h"
+#include "json/JsonReader.h"
+#include "json/JsonWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

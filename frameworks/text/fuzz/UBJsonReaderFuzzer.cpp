@@ -3,8 +3,8 @@
 // double precision, must read back into the same events.
 
 #include "FuzzSupport.h"
-#include "text/json/BinaryReader.h"
-#include "text/json/BinaryWriter.h"
+#include "json/BinaryReader.h"
+#include "json/BinaryWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
-#include "text/json/BinaryReader.h"
-#include "text/json/Utf8.h"
+#include "json/BinaryReader.h"
+#include "json/Utf8.h"
 
 namespace Core {
 namespace Text {

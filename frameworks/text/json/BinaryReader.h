@@ -7,7 +7,7 @@
 
 #include "text/binary/BinaryStreamAccessor.h"
 #include "text/json/AttributeHandler.h"
-#include "text/json/StringBuffer.h"
+#include "json/StringBuffer.h"
 
 namespace Core {
 namespace Text {

@@ -1,4 +1,4 @@
-#include "text/json/BinaryWriter.h"
+#include "json/BinaryWriter.h"
 
 #include <cmath>
 #include <cstring>

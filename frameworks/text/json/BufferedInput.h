@@ -1,7 +1,7 @@
 #pragma once
 // Reads a stream in blocks of 4096 bytes and hands them out one by one.
 
-#include "text/json/StreamAdapter.h"
+#include "json/StreamAdapter.h"
 
 namespace Core {
 namespace Text {

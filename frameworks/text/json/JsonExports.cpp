@@ -1,8 +1,8 @@
 #include "text/json/JsonExports.h"
-#include "text/json/BinaryReader.h"
-#include "text/json/JsonReader.h"
-#include "text/json/ReadAdapter.h"
-#include "text/json/WriterObject.h"
+#include "json/BinaryReader.h"
+#include "json/JsonReader.h"
+#include "json/ReadAdapter.h"
+#include "json/WriterObject.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
-#include "text/json/JsonReader.h"
-#include "text/json/Utf8.h"
+#include "json/JsonReader.h"
+#include "json/Utf8.h"
 
 #include <charconv>
 #include <cmath>

@@ -10,8 +10,8 @@
 // bracket is not examined.
 
 #include "text/json/AttributeHandler.h"
-#include "text/json/BufferedInput.h"
-#include "text/json/StringBuffer.h"
+#include "json/BufferedInput.h"
+#include "json/StringBuffer.h"
 
 namespace Core {
 namespace Text {

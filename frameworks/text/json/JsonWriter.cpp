@@ -1,4 +1,4 @@
-#include "text/json/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 // written as null, since JSON has no form for it.
 
 #include "text/json/AttributeHandler.h"
-#include "text/json/TextWriter.h"
+#include "json/TextWriter.h"
 #include "core/portable/Vector.h"
 
 namespace Core {

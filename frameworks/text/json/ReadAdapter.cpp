@@ -1,4 +1,4 @@
-#include "text/json/ReadAdapter.h"
+#include "json/ReadAdapter.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 

@@ -1,4 +1,4 @@
-#include "text/json/StreamAdapter.h"
+#include "json/StreamAdapter.h"
 
 namespace Core {
 namespace IO {

@@ -1,4 +1,4 @@
-#include "text/json/StringBuffer.h"
+#include "json/StringBuffer.h"
 
 #include <cstring>
 

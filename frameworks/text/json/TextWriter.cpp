@@ -1,4 +1,4 @@
-#include "text/json/TextWriter.h"
+#include "json/TextWriter.h"
 
 #include <cstring>
 

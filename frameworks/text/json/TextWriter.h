@@ -4,7 +4,7 @@
 // indentation level and the compact switch. Once the stream has refused
 // bytes the writer stops: later bytes are dropped and every put answers false.
 
-#include "text/json/StreamAdapter.h"
+#include "json/StreamAdapter.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "text/json/Utf8.h"
+#include "json/Utf8.h"
 
 namespace Core {
 namespace Text {

@@ -1,4 +1,4 @@
-#include "text/json/WriterObject.h"
+#include "json/WriterObject.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"

@@ -4,10 +4,10 @@
 // UTF-8. Every operation answers true whatever the stream did. The stream is
 // held until the last release.
 
-#include "text/json/BinaryWriter.h"
+#include "json/BinaryWriter.h"
 #include "text/json/IAttributeHandler.h"
-#include "text/json/JsonWriter.h"
-#include "text/json/StreamAdapter.h"
+#include "json/JsonWriter.h"
+#include "json/StreamAdapter.h"
 #include "core/portable/RefCounted.h"
 
 namespace Core {

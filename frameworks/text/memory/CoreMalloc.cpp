@@ -7,7 +7,7 @@
 // Debug configuration: every export runs the process's debug heap. A plain
 // allocation records its caller's code address as its location.
 
-#include "text/debug_malloc/DebugHeap.h"
+#include "debug_malloc/DebugHeap.h"
 
 using Core::DebugHeap;
 

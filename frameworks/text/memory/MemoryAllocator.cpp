@@ -1,4 +1,4 @@
-#include "text/memory/MemoryAllocator.h"
+#include "memory/MemoryAllocator.h"
 #include "text/memory/CoreMalloc.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "text/memory/MemoryBlock.h"
+#include "memory/MemoryBlock.h"
 
 namespace Core {
 

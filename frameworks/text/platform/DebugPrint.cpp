@@ -1,4 +1,4 @@
-#include "text/platform/DebugPrint.h"
+#include "core/portable/DebugPrint.h"
 #include "text/threads/Mutex.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "text/platform/SystemClock.h"
+#include "core/portable/SystemClock.h"
 
 #include <ctime>
 

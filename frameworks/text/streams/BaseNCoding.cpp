@@ -1,4 +1,4 @@
-#include "text/streams/BaseNCoding.h"
+#include "streams/BaseNCoding.h"
 
 const BaseNCoding BaseNCoding::kBase16 {4, 1, 2, "=0123456789ABCDEF", true};
 const BaseNCoding BaseNCoding::kBase32 {5, 5, 8, "=ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", true};

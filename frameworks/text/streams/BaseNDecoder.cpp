@@ -1,4 +1,4 @@
-#include "text/streams/BaseNDecoder.h"
+#include "streams/BaseNDecoder.h"
 
 tresult BaseNDecoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {

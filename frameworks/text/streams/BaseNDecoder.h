@@ -3,7 +3,7 @@
 // the alphabet (a line end or a space too) decodes as zero bits, and the first
 // pad character of a block cuts the block's byte count.
 
-#include "text/streams/BaseNTransformer.h"
+#include "streams/BaseNTransformer.h"
 
 class BaseNDecoder: public BaseNTransformer
 {

@@ -1,4 +1,4 @@
-#include "text/streams/BaseNEncoder.h"
+#include "streams/BaseNEncoder.h"
 
 tresult BaseNEncoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Encodes bytes as base-16/32/64 text, padding the last block with "=".
 
-#include "text/streams/BaseNTransformer.h"
+#include "streams/BaseNTransformer.h"
 
 class BaseNEncoder: public BaseNTransformer
 {

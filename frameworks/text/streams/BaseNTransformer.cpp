@@ -1,4 +1,4 @@
-#include "text/streams/BaseNTransformer.h"
+#include "streams/BaseNTransformer.h"
 
 tresult BaseNTransformer::queryInterface (UIDRef iid, void** object)
 {

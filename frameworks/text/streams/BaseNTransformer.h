@@ -3,7 +3,7 @@
 // frame. Both work one block per transform call and keep a partly filled
 // block across begin, so each object is meant for one conversion.
 
-#include "text/streams/BaseNCoding.h"
+#include "streams/BaseNCoding.h"
 #include "text/streams/IDataTransformer.h"
 #include "core/portable/RefCounted.h"
 

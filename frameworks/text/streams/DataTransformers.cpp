@@ -1,10 +1,10 @@
 #include "text/streams/DataTransformers.h"
-#include "text/streams/BaseNDecoder.h"
-#include "text/streams/BaseNEncoder.h"
-#include "text/streams/ReadTransformStream.h"
-#include "text/streams/WriteTransformStream.h"
-#include "text/streams/ZlibDeflater.h"
-#include "text/streams/ZlibInflater.h"
+#include "streams/BaseNDecoder.h"
+#include "streams/BaseNEncoder.h"
+#include "streams/ReadTransformStream.h"
+#include "streams/WriteTransformStream.h"
+#include "streams/ZlibDeflater.h"
+#include "streams/ZlibInflater.h"
 
 #include <zlib.h>
 

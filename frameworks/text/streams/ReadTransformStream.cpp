@@ -1,5 +1,5 @@
-#include "text/streams/ReadTransformStream.h"
-#include "text/streams/TransformSetup.h"
+#include "streams/ReadTransformStream.h"
+#include "streams/TransformSetup.h"
 
 #include <cstring>
 

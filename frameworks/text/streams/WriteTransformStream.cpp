@@ -1,5 +1,5 @@
-#include "text/streams/WriteTransformStream.h"
-#include "text/streams/TransformSetup.h"
+#include "streams/WriteTransformStream.h"
+#include "streams/TransformSetup.h"
 
 WriteTransformStream::WriteTransformStream (IStream* target, IDataTransformer* transformer)
 : transformer (transformer),

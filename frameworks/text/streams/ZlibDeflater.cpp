@@ -1,4 +1,4 @@
-#include "text/streams/ZlibDeflater.h"
+#include "streams/ZlibDeflater.h"
 
 ZlibDeflater::~ZlibDeflater ()
 {

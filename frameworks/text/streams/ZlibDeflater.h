@@ -2,7 +2,7 @@
 // Compresses into the zlib format. The level is a float in 0..1 that maps to
 // zlib's 0..9 (rounded); the default 1.0 is zlib's best compression.
 
-#include "text/streams/ZlibTransformer.h"
+#include "streams/ZlibTransformer.h"
 
 class ZlibDeflater: public ZlibTransformer,
 					public ICompressionLevel

@@ -1,4 +1,4 @@
-#include "text/streams/ZlibInflater.h"
+#include "streams/ZlibInflater.h"
 
 ZlibInflater::~ZlibInflater ()
 {

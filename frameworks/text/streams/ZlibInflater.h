@@ -2,7 +2,7 @@
 // Expands data in the zlib format (or, with other window bits, raw deflate or
 // gzip, as zlib reads them). Damaged data fails the transform.
 
-#include "text/streams/ZlibTransformer.h"
+#include "streams/ZlibTransformer.h"
 
 class ZlibInflater: public ZlibTransformer
 {

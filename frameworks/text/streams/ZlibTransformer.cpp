@@ -1,4 +1,4 @@
-#include "text/streams/ZlibTransformer.h"
+#include "streams/ZlibTransformer.h"
 #include "text/memory/CoreMalloc.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "text/strings/ConstantPools.h"
+#include "strings/ConstantPools.h"
 #include "text/strings/StringExports.h"
-#include "text/strings/StringObject.h"
+#include "strings/StringObject.h"
 #include "text/threads/Mutex.h"
 
 #include <atomic>

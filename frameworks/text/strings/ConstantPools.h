@@ -3,7 +3,7 @@
 
 #include "core/values/CString.h"
 #include "core/values/String.h"
-#include "text/strings/CStringHashTable.h"
+#include "strings/CStringHashTable.h"
 
 namespace ConstantPools {
 

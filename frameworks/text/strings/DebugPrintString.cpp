@@ -1,5 +1,5 @@
-#include "text/strings/DebugPrintString.h"
-#include "text/platform/DebugPrint.h"
+#include "strings/DebugPrintString.h"
+#include "core/portable/DebugPrint.h"
 
 #include "core/values/String.h"
 

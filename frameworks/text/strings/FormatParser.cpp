@@ -1,4 +1,4 @@
-#include "text/strings/FormatParser.h"
+#include "strings/FormatParser.h"
 
 namespace {
 

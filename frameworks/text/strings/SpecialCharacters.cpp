@@ -1,4 +1,4 @@
-#include "text/strings/SpecialCharacters.h"
+#include "strings/SpecialCharacters.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Numbers and formats of the string object (its IStringConversion), and
 // ParseVariantString.
 
-#include "text/strings/FormatParser.h"
+#include "strings/FormatParser.h"
 #include "text/strings/StringExports.h"
-#include "text/strings/StringObject.h"
-#include "text/strings/UnicodeUtilities.h"
+#include "strings/StringObject.h"
+#include "strings/UnicodeUtilities.h"
 
 #include "core/values/String.h"
 #include "core/values/Variant.h"

@@ -4,8 +4,8 @@
 // go in the reverse order of their making, so the handler runs before the
 // element names (each holds a reference of its own) are destroyed.
 
-#include "text/strings/ConstantPools.h"
-#include "text/strings/MarkupElementNames.h"
+#include "strings/ConstantPools.h"
+#include "strings/MarkupElementNames.h"
 #include "text/strings/StringExports.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "text/strings/StringObject.h"
-#include "text/strings/SpecialCharacters.h"
-#include "text/strings/StringTokenizer.h"
-#include "text/platform/strings/PlatformString.h"
-#include "text/platform/strings/TextEncodingConverter.h"
+#include "strings/StringObject.h"
+#include "strings/SpecialCharacters.h"
+#include "strings/StringTokenizer.h"
+#include "platform/strings/PlatformString.h"
+#include "platform/strings/TextEncodingConverter.h"
 
 #include "core/portable/CoreMemory.h"
 

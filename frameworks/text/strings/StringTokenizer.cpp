@@ -1,5 +1,5 @@
-#include "text/strings/StringTokenizer.h"
-#include "text/strings/StringObject.h"
+#include "strings/StringTokenizer.h"
+#include "strings/StringObject.h"
 
 StringTokenizer::StringTokenizer ()
 : delimiters (5)

@@ -1,4 +1,4 @@
-#include "text/strings/UnicodeUtilities.h"
+#include "strings/UnicodeUtilities.h"
 #include "text/strings/StringExports.h"
 
 #include <unicode/uchar.h>

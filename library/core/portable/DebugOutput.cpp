@@ -1,6 +1,6 @@
 #include "core/portable/DebugOutput.h"
-#include "text/platform/DebugPrint.h"
-#include "text/platform/SystemClock.h"
+#include "core/portable/DebugPrint.h"
+#include "core/portable/SystemClock.h"
 
 #include <cstdint>
 #include <cstdio>

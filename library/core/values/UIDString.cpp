@@ -1,9 +1,8 @@
 #include "core/values/UIDString.h"
+#include "core/portable/RandomBytes.h"
 #include "core/values/CString.h"
 #include "core/values/Hash.h"
 #include "core/values/String.h"
-
-#include <sys/random.h>
 
 void toString (UIDRef uid, String& out, int32_t format)
 {
@@ -51,14 +50,8 @@ bool isValidUIDString (const String& text)
 bool generateUID (UID& uid)
 {
 	uint8_t bytes[16];
-	size_t got = 0;
-	while (got < sizeof (bytes))
-	{
-		ssize_t n = getrandom (bytes + got, sizeof (bytes) - got, 0);
-		if (n <= 0)
-			return false;
-		got += size_t (n);
-	}
+	if (!Core::Platform::getRandomBytes (bytes, sizeof (bytes)))
+		return false;
 	bytes[6] = uint8_t ((bytes[6] & 0x0F) | 0x40); // version 4
 	bytes[8] = uint8_t ((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
 	return uid.fromBytes (bytes);

@@ -2,10 +2,10 @@
 // the reader and the writer take time in proportion to the document (compare
 // the bytes per second across the sizes).
 
-#include "text/json/JsonReader.h"
-#include "text/json/JsonWriter.h"
+#include "json/JsonReader.h"
+#include "json/JsonWriter.h"
 #include "core/portable/RefCounted.h"
-#include "text/fuzz/FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/reader.h>

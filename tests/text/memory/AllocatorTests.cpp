@@ -1,6 +1,6 @@
 #include "text/memory/CoreMalloc.h"
-#include "text/memory/MemoryAllocator.h"
-#include "text/memory/MemoryBlock.h"
+#include "memory/MemoryAllocator.h"
+#include "memory/MemoryBlock.h"
 
 #include <gtest/gtest.h>
 

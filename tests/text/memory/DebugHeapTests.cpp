@@ -1,5 +1,5 @@
-#include "text/debug_malloc/DebugHeap.h"
-#include "tests/support/StderrCapture.h"
+#include "debug_malloc/DebugHeap.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "text/platform/DebugPrint.h"
-#include "text/platform/SystemClock.h"
+#include "core/portable/DebugPrint.h"
+#include "core/portable/SystemClock.h"
 #include "text/threads/CoreThread.h"
-#include "tests/support/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/platform/strings/PlatformString.h"
+#include "platform/strings/PlatformString.h"
 
 #include "core/portable/CoreMemory.h"
 

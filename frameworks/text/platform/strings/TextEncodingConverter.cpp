@@ -1,4 +1,4 @@
-#include "text/platform/strings/TextEncodingConverter.h"
+#include "platform/strings/TextEncodingConverter.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The exported functions of the device network framework.
 
-#include "text/VyrExport.h"
+#include "devicenet/ZQExport.h"
 
 #include <cstdint>
 
@@ -12,11 +12,11 @@ class INetworkActivityManager;
 typedef void (*ZQReportFunction) (uint32_t level, const char* text);
 
 /** Installs the report function; null switches reporting off. */
-VYR_EXPORT void ZQSetReportFunction (ZQReportFunction function);
+ZQ_EXPORT void ZQSetReportFunction (ZQReportFunction function);
 
 /** Formats like printf (at most 4094 characters, longer text is cut) and
     hands the text to the report function; does nothing without one. */
-VYR_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...) __attribute__ ((format (printf, 2, 3)));
+ZQ_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...) __attribute__ ((format (printf, 2, 3)));
 
 /** The traffic counters of the framework's transports. */
-VYR_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ();
+ZQ_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ();
