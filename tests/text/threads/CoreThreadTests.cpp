@@ -71,7 +71,7 @@ TEST (CoreThread, AffinityTagBindsTheThreadToOneProcessor)
 	ASSERT_TRUE (thread.running.wait (10000));
 	cpu_set_t set;
 	CPU_ZERO (&set);
-	ASSERT_EQ (pthread_getaffinity_np (thread.getHandle (), sizeof (set), &set), 0);
+	ASSERT_EQ (pthread_getaffinity_np (pthread_t (thread.getHandle ()), sizeof (set), &set), 0);
 	EXPECT_EQ (CPU_COUNT (&set), 1);
 	thread.release.signal ();
 	thread.join ();

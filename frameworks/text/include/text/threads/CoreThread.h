@@ -9,11 +9,10 @@
 // start leaves the scheduling as the system made it), 3 above normal,
 // 4 highest normal, 5 to 7 and above: real time; below 0: lowest.
 
+#include "text/threads/Mutex.h"
 #include "text/threads/ThreadFunctions.h"
 
 #include <cstdint>
-#include <pthread.h>
-#include <sys/types.h>
 
 namespace Core {
 namespace Threads {
@@ -67,8 +66,8 @@ protected:
 	bool hasThread = false;
 
 private:
-	pthread_mutex_t applyLock;
-	pid_t threadId = 0; ///< kernel id of the running thread, 0 until it runs
+	Mutex applyLock;
+	int32_t threadId = 0; ///< kernel id of the running thread, 0 until it runs
 
 	static void* entry (void* argument);
 	void applyPriorityLocked ();

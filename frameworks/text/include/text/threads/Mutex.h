@@ -2,7 +2,7 @@
 // Recursive mutex: the thread that holds it may lock it again and unlocks it
 // as often as it locked it.
 
-#include <pthread.h>
+#include "text/threads/NativeStorage.h"
 
 namespace Core {
 namespace Threads {
@@ -21,7 +21,7 @@ public:
 	void unlock ();
 
 private:
-	pthread_mutex_t mutex;
+	NativeStorage<64> mutex;
 };
 
 /** Holds a mutex for the lifetime of a scope. */

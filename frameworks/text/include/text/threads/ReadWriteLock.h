@@ -1,7 +1,7 @@
 #pragma once
 // Many readers or one writer, private to the process.
 
-#include <pthread.h>
+#include "text/threads/NativeStorage.h"
 
 namespace Core {
 namespace Threads {
@@ -20,7 +20,7 @@ public:
 	void readUnlock ();
 
 private:
-	pthread_rwlock_t lock;
+	NativeStorage<64> lock;
 };
 
 } // namespace Threads

@@ -6,7 +6,7 @@
 // reset.
 
 #include <cstdint>
-#include <pthread.h>
+#include "text/threads/NativeStorage.h"
 
 namespace Core {
 namespace Threads {
@@ -32,8 +32,8 @@ public:
 	bool wait (uint32_t milliseconds);
 
 private:
-	pthread_mutex_t mutex;
-	pthread_cond_t condition;
+	NativeStorage<64> mutex;
+	NativeStorage<64> condition;
 	bool manualReset;
 	bool signaled = false;
 };

@@ -3,13 +3,12 @@
 // yielding and thread-local keys.
 
 #include <cstdint>
-#include <pthread.h>
 
 namespace Core {
 namespace Threads {
 
-/** Native handle of a thread. */
-using ThreadHandle = pthread_t;
+/** Native handle of a thread, as the platform end stores it. */
+using ThreadHandle = uintptr_t;
 
 /** Thread-local key; 0 is never a valid key. */
 using ThreadKey = uint32_t;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <pthread.h>
 #include <sched.h>
 
 namespace Core {
@@ -23,7 +24,8 @@ void sleepNanoseconds (uint64_t nanoseconds)
 
 ThreadHandle currentThread ()
 {
-	return pthread_self ();
+	static_assert (sizeof (pthread_t) <= sizeof (ThreadHandle), "a thread handle holds a pthread_t");
+	return ThreadHandle (pthread_self ());
 }
 
 void sleep (uint32_t milliseconds)

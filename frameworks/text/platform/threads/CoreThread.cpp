@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -51,31 +52,30 @@ const Level& levelOf (int32_t index)
 	return kLevels[index + 1];
 }
 
-pid_t currentThreadId ()
+int32_t currentThreadId ()
 {
-	return static_cast<pid_t> (gettid ());
+	return static_cast<int32_t> (gettid ());
+}
+
+pthread_t nativeHandle (ThreadHandle handle)
+{
+	static_assert (sizeof (pthread_t) <= sizeof (ThreadHandle), "a thread handle holds a pthread_t");
+	return pthread_t (handle);
 }
 
 } // namespace
 
-CoreThread::CoreThread ()
-{
-	pthread_mutex_init (&applyLock, nullptr);
-}
+CoreThread::CoreThread () = default;
 
 CoreThread::CoreThread (ThreadHandle existing)
 : thread (existing),
   hasThread (true)
 {
-	pthread_mutex_init (&applyLock, nullptr);
-	if (pthread_equal (existing, pthread_self ()))
+	if (pthread_equal (nativeHandle (existing), pthread_self ()))
 		threadId = currentThreadId ();
 }
 
-CoreThread::~CoreThread ()
-{
-	pthread_mutex_destroy (&applyLock);
-}
+CoreThread::~CoreThread () = default;
 
 void CoreThread::setName (const char* text)
 {
@@ -88,13 +88,13 @@ void CoreThread::setName (const char* text)
 void* CoreThread::entry (void* argument)
 {
 	CoreThread* self = static_cast<CoreThread*> (argument);
-	pthread_mutex_lock (&self->applyLock);
+	self->applyLock.lock ();
 	self->threadId = currentThreadId ();
 	if (self->priority != kDefaultPriority)
 		self->applyPriorityLocked ();
 	if (self->affinity >= 0)
 		self->applyAffinityLocked ();
-	pthread_mutex_unlock (&self->applyLock);
+	self->applyLock.unlock ();
 
 	self->applyName ();
 	int32_t result = self->run ();
@@ -103,23 +103,23 @@ void* CoreThread::entry (void* argument)
 
 void CoreThread::start ()
 {
-	pthread_mutex_lock (&applyLock);
+	applyLock.lock ();
 	pthread_t handle;
 	if (pthread_create (&handle, nullptr, entry, this) == 0)
 	{
-		thread = handle;
+		thread = ThreadHandle (handle);
 		hasThread = true;
 	}
-	pthread_mutex_unlock (&applyLock);
+	applyLock.unlock ();
 }
 
 void CoreThread::setPriority (int32_t index)
 {
-	pthread_mutex_lock (&applyLock);
+	applyLock.lock ();
 	priority = index;
 	if (hasThread)
 		applyPriorityLocked ();
-	pthread_mutex_unlock (&applyLock);
+	applyLock.unlock ();
 }
 
 void CoreThread::applyPriorityLocked ()
@@ -128,16 +128,16 @@ void CoreThread::applyPriorityLocked ()
 	{
 		sched_param parameters {};
 		parameters.sched_priority = kRealTimePriority;
-		pthread_setschedparam (thread, SCHED_RR, &parameters);
+		pthread_setschedparam (nativeHandle (thread), SCHED_RR, &parameters);
 		return;
 	}
 
 	int policy = SCHED_OTHER;
 	sched_param parameters {};
-	if (pthread_getschedparam (thread, &policy, &parameters) == 0 && policy != SCHED_OTHER)
+	if (pthread_getschedparam (nativeHandle (thread), &policy, &parameters) == 0 && policy != SCHED_OTHER)
 	{
 		sched_param normal {};
-		pthread_setschedparam (thread, SCHED_OTHER, &normal);
+		pthread_setschedparam (nativeHandle (thread), SCHED_OTHER, &normal);
 	}
 	// The nice value is addressed by the kernel's thread id; a thread adopted
 	// from elsewhere has none known and keeps its level.
@@ -147,11 +147,11 @@ void CoreThread::applyPriorityLocked ()
 
 int32_t CoreThread::getPriority ()
 {
-	pthread_mutex_lock (&applyLock);
+	applyLock.lock ();
 	int32_t result = kLevels[3].value;
 	int policy = SCHED_OTHER;
 	sched_param parameters {};
-	if (hasThread && pthread_getschedparam (thread, &policy, &parameters) == 0)
+	if (hasThread && pthread_getschedparam (nativeHandle (thread), &policy, &parameters) == 0)
 	{
 		if (policy == SCHED_RR || policy == SCHED_FIFO)
 			result = kRealTimeLevelBase + parameters.sched_priority;
@@ -174,23 +174,23 @@ int32_t CoreThread::getPriority ()
 			}
 		}
 	}
-	pthread_mutex_unlock (&applyLock);
+	applyLock.unlock ();
 	return result;
 }
 
 void CoreThread::setAffinity (int32_t tag)
 {
-	pthread_mutex_lock (&applyLock);
+	applyLock.lock ();
 	affinity = tag;
-	pthread_mutex_unlock (&applyLock);
+	applyLock.unlock ();
 }
 
 void CoreThread::applyAffinity ()
 {
-	pthread_mutex_lock (&applyLock);
+	applyLock.lock ();
 	if (hasThread && affinity >= 0)
 		applyAffinityLocked ();
-	pthread_mutex_unlock (&applyLock);
+	applyLock.unlock ();
 }
 
 // An affinity tag groups threads that should run on the same processor: tag t
@@ -215,7 +215,7 @@ void CoreThread::applyAffinityLocked ()
 			cpu_set_t chosen;
 			CPU_ZERO (&chosen);
 			CPU_SET (cpu, &chosen);
-			pthread_setaffinity_np (thread, sizeof (chosen), &chosen);
+			pthread_setaffinity_np (nativeHandle (thread), sizeof (chosen), &chosen);
 			return;
 		}
 	}
@@ -233,19 +233,19 @@ void CoreThread::applyName ()
 void CoreThread::cancel ()
 {
 	if (hasThread)
-		pthread_cancel (thread);
+		pthread_cancel (nativeHandle (thread));
 }
 
 bool CoreThread::join ()
 {
 	if (hasThread)
 	{
-		pthread_join (thread, nullptr);
+		pthread_join (nativeHandle (thread), nullptr);
 		// The handle of an ended thread names nothing any more.
-		pthread_mutex_lock (&applyLock);
+		applyLock.lock ();
 		hasThread = false;
 		threadId = 0;
-		pthread_mutex_unlock (&applyLock);
+		applyLock.unlock ();
 	}
 	return true;
 }
