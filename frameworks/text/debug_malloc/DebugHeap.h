@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <pthread.h>
+#include "text/threads/NativeStorage.h"
 
 namespace Core {
 
@@ -86,8 +86,8 @@ public:
 private:
 	Header sentinel {}; ///< head of the circular block list
 	uint64_t allocatedTotal = 0;
-	pthread_mutex_t listLock = PTHREAD_MUTEX_INITIALIZER;
-	pthread_mutex_t reportLock = PTHREAD_MUTEX_INITIALIZER;
+	Threads::NativeStorage<64> listLock {}; ///< native locks, made by startup
+	Threads::NativeStorage<64> reportLock {};
 	bool listLockReady = false;
 	bool reportLockReady = false;
 	FILE* reportFile = nullptr; ///< null reads as standard output

@@ -4,9 +4,25 @@
 #include "text/strings/StringExports.h"
 
 #include <cstdio>
-#include <strings.h>
 
 // The string kind of Variant, on the string handles.
+
+namespace {
+
+char asciiLower (char c)
+{
+	return c >= 'A' && c <= 'Z' ? char (c + ('a' - 'A')) : c;
+}
+
+bool equalsIgnoringAsciiCase (const char* a, const char* b)
+{
+	for (; *a && *b; a++, b++)
+		if (asciiLower (*a) != asciiLower (*b))
+			return false;
+	return *a == *b;
+}
+
+} // namespace
 
 void VariantStrings::retain (IString* string)
 {
@@ -28,7 +44,7 @@ bool VariantStrings::isTrueText (IString* string)
 	char buffer[8];
 	if (!String (string).toASCII (buffer, sizeof (buffer)))
 		return false;
-	return (buffer[0] == '1' && buffer[1] == 0) || strcasecmp (buffer, "true") == 0;
+	return (buffer[0] == '1' && buffer[1] == 0) || equalsIgnoringAsciiCase (buffer, "true");
 }
 
 int64_t VariantStrings::parseInt (const Variant& value, int64_t defaultValue)
