@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only those that
-# are missing), then configures and builds the project.
+# are missing), then configures the project with CMake and Ninja.
 #
 #   scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
 set -euo pipefail
@@ -14,7 +14,7 @@ packages=(
   libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev
   libavahi-compat-libdnssd-dev
   python3 python3-ubjson
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   binutils iproute2 util-linux
 )
 missing=()
@@ -29,4 +29,3 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build"

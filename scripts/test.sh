@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through CTest.
+# Sets up, builds everything and runs every test through CTest.
 #
 #   scripts/test.sh [BUILD_DIR] [extra cmake arguments...]
+#
+# Tests of the device network framework run inside private network
+# namespaces made by ../shared/tools/netns-run, so ../shared must stand beside
+# the clone, and the tests need root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 [ $# -gt 0 ] && shift
 "$root/scripts/setup.sh" "$build" "$@"
-jobs=$(nproc)
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
