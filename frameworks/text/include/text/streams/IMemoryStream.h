@@ -1,0 +1,23 @@
+#pragma once
+// A byte stream over one memory block, answered beside IStream by the
+// program's memory streams: a consumer that wants the whole content at once
+// takes the block's address and the count of valid bytes instead of reading.
+
+#include "text/streams/IStream.h"
+
+struct IMemoryStream: IStream
+{
+	/** The byte block; null before the stream first grew. */
+	virtual void* getMemoryAddress () = 0;
+	/** The number of valid bytes at the address. */
+	virtual uint32_t getBytesWritten () = 0;
+	/** Sets the number of valid bytes; false beyond the block. */
+	virtual bool setBytesWritten (uint32_t count) = 0;
+	/** Makes the block size bytes large; false when the memory cannot be had. */
+	virtual bool allocateMemory (uint32_t size) = 0;
+
+	static constexpr UID kIID {0x4BFCD923, 0xCD79, 0x47FF, 0x8F, 0xB4, 0xFE, 0x02, 0x45, 0x0B, 0x38, 0x18};
+
+protected:
+	~IMemoryStream () = default;
+};
