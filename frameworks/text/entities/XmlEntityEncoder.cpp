@@ -1,0 +1,113 @@
+#include "entities/XmlEntityEncoder.h"
+#include "entities/CharacterEntities.h"
+#include "textstreams/StringUnits.h"
+#include "textstreams/UnitBuffer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Core {
+namespace Text {
+
+String XmlEntityEncoder::encodeText (const String& text)
+{
+	String result;
+	StringUnits units (text);
+	UnitBuffer out (result);
+	for (uchar unit : units)
+	{
+		if (const char* entity = CharacterEntities::entityFor (unit))
+			out.put (entity);
+		else if (unit >= 0x20)
+			out.put (unit);
+	}
+	out.flush ();
+	return result;
+}
+
+MutableCString XmlEntityEncoder::encodeASCII (const String& text)
+{
+	MutableCString result;
+	char buffer[512];
+	int32_t fill = 0;
+	auto put = [&] (const char* bytes, int32_t count) {
+		if (fill + count > int32_t (sizeof (buffer)))
+		{
+			result.append (buffer, fill);
+			fill = 0;
+		}
+		for (int32_t i = 0; i < count; i++)
+			buffer[fill++] = bytes[i];
+	};
+	for (uchar unit : StringUnits (text))
+	{
+		if (const char* entity = CharacterEntities::entityFor (unit))
+			put (entity, int32_t (std::strlen (entity)));
+		else if (unit < 0x20 || unit > 0x7E)
+		{
+			char reference[16];
+			put (reference, std::snprintf (reference, sizeof (reference), "&#%d;", int (unit)));
+		}
+		else
+		{
+			char c = char (unit);
+			put (&c, 1);
+		}
+	}
+	if (fill > 0)
+		result.append (buffer, fill);
+	return result;
+}
+
+namespace {
+
+/** The value of a decimal reference as "%d" reads it: blanks, a sign, digits. */
+bool readDecimal (const char* text, int32_t& value)
+{
+	char* end = nullptr;
+	long long number = std::strtoll (text, &end, 10);
+	if (end == text)
+		return false;
+	value = int32_t (number);
+	return true;
+}
+
+} // namespace
+
+String XmlEntityEncoder::decodeText (const String& text)
+{
+	String result;
+	StringUnits chars (text);
+	const uchar* units = chars.data ();
+	const int32_t length = chars.size ();
+	UnitBuffer out (result);
+	for (int32_t i = 0; i < length; i++)
+	{
+		if (units[i] != '&')
+		{
+			out.put (units[i]);
+			continue;
+		}
+		// The name runs to the next ";" or to the end of the text; only its
+		// first bytes matter, since no known name or number is longer.
+		char name[256];
+		int32_t fill = 0;
+		for (i++; i < length && units[i] != ';'; i++)
+			if (fill < int32_t (sizeof (name)) - 1)
+				name[fill++] = units[i] > 0xFF ? '?' : char (units[i]);
+		name[fill] = 0;
+		if (name[0] == '#')
+		{
+			int32_t value = 0;
+			if (name[1] != 'x' && name[1] != 'X' && readDecimal (name + 1, value))
+				out.put (uchar (value & 0xFFFF));
+		}
+		else if (uchar character = CharacterEntities::characterFor (name))
+			out.put (character);
+	}
+	out.flush ();
+	return result;
+}
+
+} // namespace Text
+} // namespace Core
