@@ -1,6 +1,6 @@
 #include "xml/XmlWriter.h"
 #include "entities/CharacterEntities.h"
-#include "text/textstreams/IMemoryStream.h"
+#include "text/streams/IMemoryStream.h"
 
 #include <cstring>
 
