@@ -2,7 +2,7 @@
 
 #include "tcp/ExternalConnection.h"
 #include "tcp/OutgoingConnection.h"
-#include "tcp/UdpTransport.h"
+#include "discovery/UdpTransport.h"
 
 using namespace SocketTest;
 using namespace TcpTest;
@@ -133,7 +133,10 @@ TEST (TcpConnection, OutgoingConnectionWithNothingToSendNeverOpens)
 		manager, [] { return false; }, 5);
 	EXPECT_EQ (manager.getOutgoing ()[0]->getStream (), nullptr);
 	EXPECT_FALSE (server.listener->waitReadable (0));
-	EXPECT_TRUE (reports.texts ().empty ());
+	// The UDP transport's first pass opens its socket and says so; nothing
+	// else is reported.
+	for (const std::string& text : reports.texts ())
+		EXPECT_NE (text.find ("UDP"), std::string::npos) << text;
 	EXPECT_FALSE (manager.hasPendingOutput ());
 	manager.getOutgoing ()[0]->post (keepAlive (1, 2));
 	EXPECT_TRUE (manager.hasPendingOutput ());

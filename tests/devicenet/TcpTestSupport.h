@@ -51,8 +51,16 @@ inline Bytes frame (const Bytes& payload, uint8_t version0 = 0, uint8_t version1
 {
 	if (length < 0)
 		length = int32_t (payload.size ());
-	Bytes bytes = {'Z', 'Q', version0, version1, uint8_t (length & 0xFF), uint8_t ((length >> 8) & 0xFF)};
-	bytes.insert (bytes.end (), payload.begin (), payload.end ());
+	// Sized once and filled in place: growing a six-byte vector by insert
+	// trips a false array-bounds warning of the compiler.
+	Bytes bytes (StreamFraming::kHeaderSize + payload.size ());
+	bytes[0] = 'Z';
+	bytes[1] = 'Q';
+	bytes[2] = version0;
+	bytes[3] = version1;
+	bytes[4] = uint8_t (length & 0xFF);
+	bytes[5] = uint8_t ((length >> 8) & 0xFF);
+	std::copy (payload.begin (), payload.end (), bytes.begin () + StreamFraming::kHeaderSize);
 	return bytes;
 }
 

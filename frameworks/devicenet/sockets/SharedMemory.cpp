@@ -50,6 +50,18 @@ bool SharedMemory::open (const char* objectName, uint32_t objectSize)
 
 bool SharedMemory::map (uint32_t objectSize)
 {
+	// Touching a mapping beyond the object's end faults: an object that
+	// someone else made too small is refused.
+	struct stat status
+	{};
+	if (::fstat (descriptor, &status) != 0 || status.st_size < off_t (objectSize))
+	{
+		::close (descriptor);
+		descriptor = -1;
+		created = false;
+		name[0] = 0;
+		return false;
+	}
 	size = objectSize;
 	void* region = ::mmap (nullptr, objectSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
 	if (region == MAP_FAILED)

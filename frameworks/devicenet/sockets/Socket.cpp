@@ -1,10 +1,12 @@
 #include "sockets/Socket.h"
+#include "base/Clock.h"
 #include "text/threads/ThreadFunctions.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -57,6 +59,10 @@ Socket::Socket (int32_t family, int32_t type, int32_t protocol)
 		descriptor = -1;
 	}
 }
+
+Socket::Socket (uint32_t family, Kind kind)
+: Socket (int32_t (family), kind == kDatagram ? SOCK_DGRAM : SOCK_STREAM, kind == kDatagram ? IPPROTO_UDP : IPPROTO_TCP)
+{}
 
 Socket::Socket (int32_t adopted)
 : descriptor (adopted)
@@ -312,20 +318,25 @@ int32_t Socket::sendAll (const void* data, int32_t size, int32_t flags)
 {
 	const uint8_t* bytes = static_cast<const uint8_t*> (data);
 	int32_t sent = 0;
-	int32_t idle = 0;
+	int64_t stalledSince = -1;
 	while (sent < size)
 	{
 		ssize_t result = ::send (descriptor, bytes + sent, size_t (size - sent), flags | MSG_NOSIGNAL);
 		if (result < 0)
 		{
 			noteSendError ();
-			if (!isPending (error, true) || ++idle >= kSendStallLimit)
+			if (!isPending (error, true))
 				return -1;
-			Core::Threads::sleep (1);
+			int64_t now = ZQ::Clock::now ();
+			if (stalledSince < 0)
+				stalledSince = now;
+			else if (now - stalledSince >= kSendStallLimit)
+				return -1;
+			ZQ::Clock::sleep (1);
 			continue;
 		}
 		sent += int32_t (result);
-		idle = 0;
+		stalledSince = -1;
 	}
 	return size;
 }
@@ -358,6 +369,13 @@ int32_t Socket::recvFrom (void* buffer, int32_t size, SocketAddress& from, int32
 	}
 	fromPlatformAddress (from, reinterpret_cast<sockaddr*> (&storage), int32_t (length));
 	return int32_t (result);
+}
+
+int32_t Socket::receiveDatagram (void* buffer, int32_t size, SocketAddress& from)
+{
+	// MSG_TRUNC makes the call answer the datagram's real length, so a cut
+	// datagram is told apart from one that just fills the buffer.
+	return recvFrom (buffer, size, from, MSG_TRUNC);
 }
 
 int32_t Socket::bytesAvailable () const
@@ -398,6 +416,13 @@ void Socket::noteSendError ()
 int32_t processId ()
 {
 	return int32_t (::getpid ());
+}
+
+bool isProcessAlive (int64_t pid)
+{
+	if (pid <= 0 || pid > INT32_MAX)
+		return false;
+	return ::kill (pid_t (pid), 0) == 0 || errno == EPERM;
 }
 
 bool startNetworking ()

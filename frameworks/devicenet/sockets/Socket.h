@@ -37,6 +37,15 @@ public:
 		kPollError = 2
 	};
 
+	/** What kind of socket to make, by meaning. */
+	enum Kind : int32_t
+	{
+		kStream = 0,  ///< TCP
+		kDatagram = 1 ///< UDP
+	};
+
+	/** A TCP or UDP socket of the family (kFamilyIPv4 or kFamilyIPv6). */
+	Socket (uint32_t family, Kind kind);
 	Socket (int32_t family, int32_t type, int32_t protocol);
 	/** Adopts a descriptor, e.g. one that accept answered. */
 	explicit Socket (int32_t descriptor);
@@ -93,6 +102,10 @@ public:
 	/** The family of from chooses the address size expected. */
 	int32_t recvFrom (void* buffer, int32_t size, SocketAddress& from, int32_t flags = 0);
 
+	/** Reads one datagram of at most size bytes; the datagram's whole length
+	    (more than size when it was cut), or -1. */
+	int32_t receiveDatagram (void* buffer, int32_t size, SocketAddress& from);
+
 	/** Bytes that can be read now; 0 when unknown. */
 	int32_t bytesAvailable () const;
 
@@ -119,6 +132,8 @@ private:
 
 /** The process id. */
 int32_t processId ();
+/** A process of that id exists (possibly owned by another user). */
+bool isProcessAlive (int64_t pid);
 /** The platform needs no preparation for networking. */
 bool startNetworking ();
 void stopNetworking ();

@@ -3,7 +3,7 @@
 #include "tcp/IConnectionErrorListener.h"
 #include "tcp/IncomingConnection.h"
 #include "tcp/OutgoingConnection.h"
-#include "tcp/UdpTransport.h"
+#include "discovery/UdpTransport.h"
 
 #include "base/ZQReport.h"
 #include "netinfo/LocalNetworkInfo.h"
@@ -29,7 +29,7 @@ ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo)
   outgoing (5),
   external (5),
   failedExternal (5),
-  udp (new (std::nothrow) UdpTransport),
+  udp (new (std::nothrow) ZQ::UdpTransport (networkInfo)),
   network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ())
 {}
 
@@ -307,10 +307,21 @@ int32_t ConnectionManager::addOutgoingConnection (const OutgoingTarget& target)
 			return 0;
 		}
 	}
-	connection->users++;
 	// Each server entry has a proxy of its own, so removing one entry never
-	// takes another's id away.
-	return connection->addProxy (target.hid);
+	// takes another's id away. A user is counted only with its proxy, so a
+	// failed proxy leaves no connection that nothing can remove.
+	int32_t id = connection->addProxy (target.hid);
+	if (id == 0)
+	{
+		if (connection->users <= 0)
+		{
+			outgoing.remove (connection);
+			destroy (connection);
+		}
+		return 0;
+	}
+	connection->users++;
+	return id;
 }
 
 void ConnectionManager::removeOutgoingConnection (const OutgoingTarget& target)

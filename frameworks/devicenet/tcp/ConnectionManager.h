@@ -17,7 +17,11 @@ class IConnectionErrorListener;
 class IConnectionStream;
 class LocalNetworkInfo;
 class OutgoingConnection;
+
+namespace ZQ {
 class UdpTransport;
+}
+using ZQ::UdpTransport;
 
 /** What the connection manager needs of a remote server to reach it. */
 struct OutgoingTarget

@@ -1,6 +1,6 @@
 #include "tcp/SocketConnection.h"
 #include "tcp/ConnectionManager.h"
-#include "tcp/UdpTransport.h"
+#include "discovery/UdpTransport.h"
 
 #include "base/ZQReport.h"
 #include "devicenet/ZqEvents.h"
