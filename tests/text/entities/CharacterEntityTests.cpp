@@ -1,0 +1,76 @@
+// The entity encoder's three conversions, the declaration text and the XML
+// encoding names.
+
+#include "text/TextTestSupport.h"
+#include "entities/CharacterEntities.h"
+#include "entities/XmlEntityEncoder.h"
+
+#include <gtest/gtest.h>
+
+using namespace TextTestSupport;
+using namespace Core::Text;
+
+TEST (CharacterEntities, EncodeTextWritesReferencesAndDropsControlCharacters)
+{
+	XmlEntityEncoder encoder;
+	const std::pair<std::u16string, std::string> cases[] = {
+		{u"\t<\u00E9\u0001", "&#9;&lt;\xC3\xA9"},
+		{u"\"&'<>", "&quot;&amp;&apos;&lt;&gt;"},
+		{u"\n\r\f", "&#10;&#13;"},
+		{u"\u00A0\u00A9\u00AE\u20AC\u2122\u2764", "&nbsp;&copy;&reg;&euro;&trade;&heart;"},
+		{u"\U0001F600", "\xF0\x9F\x98\x80"},
+		{u"", ""},
+	};
+	for (const auto& [input, output] : cases)
+		EXPECT_EQ (utf8 (encoder.encodeText (fromUnits (input))), output) << output;
+}
+
+TEST (CharacterEntities, EncodeASCIIWritesEveryOtherCharacterAsANumericReference)
+{
+	XmlEntityEncoder encoder;
+	const std::pair<std::u16string, std::string> cases[] = {
+		{u"\u00E9\u20AC", "&#233;&euro;"},
+		{u"a<b\u0001~\u007F", "a&lt;b&#1;~&#127;"},
+		{u"\U0001F600", "&#55357;&#56832;"},
+	};
+	for (const auto& [input, output] : cases)
+		EXPECT_STREQ (encoder.encodeASCII (fromUnits (input)).str (), output.c_str ());
+}
+
+TEST (CharacterEntities, DecodeTextReplacesKnownReferencesAndDropsTheRest)
+{
+	XmlEntityEncoder encoder;
+	const std::pair<std::string, std::u16string> cases[] = {
+		{"a&lt;b&#65;&nbsp;", u"a<bA\u00A0"},
+		{"x&amp y z", u"x"},           // no semicolon: the rest is an unknown name
+		{"&#x41;&bogus;&AMP;.", u"."}, // hexadecimal, unknown, case matters
+		{"&#131137;", u"A"},           // 65 + 65536: the low 16 bits
+		{"&#0;&#65536;b", u"b"},       // a zero unit is never stored
+		{"&quot;&apos;&gt;&heart;", u"\"'>\u2764"},
+		{"&#;&#-;", u""},
+	};
+	for (const auto& [input, output] : cases)
+		EXPECT_EQ (units (encoder.decodeText (fromUtf8 (input))), output) << input;
+}
+
+TEST (CharacterEntities, DeclarationsListTheNamedEntitiesInTableOrder)
+{
+	MutableCString lf = CharacterEntities::buildEntityDeclarations (3);
+	EXPECT_EQ (std::string (lf.str ()).rfind ("<!ENTITY tab \"&#9;\">\n<!ENTITY nl \"&#10;\">\n", 0), 0u);
+	EXPECT_EQ (std::string (lf.str ()).size () - std::string (lf.str ()).rfind ("<!ENTITY heart \"&#10084;\">\n"),
+	           std::string ("<!ENTITY heart \"&#10084;\">\n").size ());
+	MutableCString crlf = CharacterEntities::buildEntityDeclarations (1);
+	EXPECT_NE (std::string (crlf.str ()).find ("<!ENTITY euro \"&#8364;\">\r\n<!ENTITY trade"), std::string::npos);
+	EXPECT_STREQ (CharacterEntities::getBuiltInDeclarations ().str (), lf.str ());
+}
+
+TEST (CharacterEntities, EncodingNamesForTheFiveEncodingsOnly)
+{
+	EXPECT_STREQ (CharacterEntities::xmlEncodingName (TextEncoding::kASCII), "US-ASCII");
+	EXPECT_STREQ (CharacterEntities::xmlEncodingName (TextEncoding::kLatin1), "ISO-8859-1");
+	EXPECT_STREQ (CharacterEntities::xmlEncodingName (TextEncoding::kUTF8), "UTF-8");
+	EXPECT_STREQ (CharacterEntities::xmlEncodingName (TextEncoding::kUTF16LE), "UTF-16");
+	EXPECT_STREQ (CharacterEntities::xmlEncodingName (TextEncoding::kUTF16BE), "UTF-16");
+	EXPECT_EQ (CharacterEntities::xmlEncodingName (TextEncoding::kShiftJIS), nullptr);
+	EXPECT_EQ (CharacterEntities::xmlEncodingName (0), nullptr);
+}
