@@ -15,7 +15,27 @@ namespace {
 
 constexpr int kBufferSize = DebugOutput::kMaxLength + 2; // 4096
 
+const DebugOutput::Route* route = nullptr;
+
+const DebugOutput::Route* currentRoute ()
+{
+	return __atomic_load_n (&route, __ATOMIC_ACQUIRE);
+}
+
+void printText (const char* text)
+{
+	if (const DebugOutput::Route* r = currentRoute ())
+		r->print (text);
+	else
+		Core::Platform::debugPrint (text);
+}
+
 } // namespace
+
+void DebugOutput::setRoute (const Route* newRoute)
+{
+	__atomic_store_n (&route, newRoute, __ATOMIC_RELEASE);
+}
 
 void DebugOutput::format (char* buffer, const char* pattern, va_list arguments)
 {
@@ -31,13 +51,13 @@ void DebugOutput::print (const char* pattern, ...)
 	va_start (arguments, pattern);
 	format (text, pattern, arguments);
 	va_end (arguments);
-	Core::Platform::debugPrint (text);
+	printText (text);
 }
 
 void DebugOutput::printLine (const char* text)
 {
-	Core::Platform::debugPrint (text ? text : "");
-	Core::Platform::debugPrint ("\n");
+	printText (text ? text : "");
+	printText ("\n");
 }
 
 void DebugOutput::warning (const char* pattern, ...)
@@ -58,7 +78,7 @@ void DebugOutput::warning (const char* pattern, ...)
 	std::memcpy (line, kPrefix, prefixLength);
 	std::memcpy (line + prefixLength, text, textLength);
 	line[prefixLength + textLength] = 0;
-	Core::Platform::debugPrint (line);
+	printText (line);
 
 	size_t length = std::strlen (text);
 	while (length > 0 && text[length - 1] == '\n')
@@ -82,15 +102,19 @@ bool DebugOutput::checkHeap ()
 
 void DebugOutput::breakPoint (const char* message)
 {
-	// There is no debugger to stop in: the message is printed and the
-	// program goes on.
 	if (message && *message)
-		Core::Platform::debugPrint (message);
+		printText (message);
+	// Without a route there is no debugger to stop in: the program goes on.
+	if (const Route* r = currentRoute ())
+		r->breakPoint ();
 }
 
-void DebugOutput::reportWarning (const char*)
+void DebugOutput::reportWarning (const char* text)
 {
-	// The warning text was printed by the caller already; nothing more shows.
+	// Without a route the warning was printed by the caller already and
+	// nothing more shows.
+	if (const Route* r = currentRoute ())
+		r->reportWarning (text ? text : "");
 }
 
 double DebugOutput::getProfileTime ()

@@ -34,4 +34,16 @@ public:
 
 	/** Formats into buffer (kMaxLength + 2 bytes), cutting the text. */
 	static void format (char* buffer, const char* format, va_list arguments);
+
+	/** Where a deliverable sends its debug output instead of the platform's
+	    print: printing, the debugger break and warning reports. */
+	struct Route
+	{
+		void (*print) (const char* text);
+		void (*breakPoint) ();
+		void (*reportWarning) (const char* text);
+	};
+	/** Installs a route (null: the platform's print again); the route must
+	    live until it is replaced. */
+	static void setRoute (const Route* route);
 };

@@ -1,0 +1,44 @@
+#pragma once
+// System folders and the program's resource folder.
+//
+//   'Sett'  $XDG_CONFIG_HOME, else $HOME/.config
+//   'Apps'  the program's folder in 'Sett'
+//   'xAps'  the program's folder in $XDG_DATA_HOME, else $HOME/.local/share
+//   'As32', 'As64'  the same as 'Apps'
+//
+// Tests set one root that replaces both XDG folders ("root/config" and
+// "root/data"), so nothing touches the user's own folders.
+
+#include <cstdint>
+#include <string>
+
+namespace PlatformFiles {
+
+class SystemFolders
+{
+public:
+	static constexpr uint32_t kSettings = 0x53657474;      // 'Sett'
+	static constexpr uint32_t kAppSettings = 0x41707073;   // 'Apps'
+	static constexpr uint32_t kAppData = 0x78417073;       // 'xAps'
+	static constexpr uint32_t kAppSettings32 = 0x41733332; // 'As32'
+	static constexpr uint32_t kAppSettings64 = 0x41733634; // 'As64'
+
+	/** The folder of the kind (not created); false for an unknown kind or
+	    when neither the XDG variable nor HOME is set. */
+	static bool getFolder (std::string& path, uint32_t kind);
+
+	/** The name of the program's own folders. */
+	static std::string getProgramFolderName ();
+	static void setProgramFolderName (const std::string& name);
+
+	/** Replaces the XDG folders by folders below root; empty restores them. */
+	static void setRoot (const std::string& root);
+
+	/** The program's resource folder: "resources" beside the executable,
+	    unless replaced. */
+	static std::string getResourceFolder ();
+	/** Replaces the resource folder (tests); empty restores it. */
+	static void setResourceFolder (const std::string& path);
+};
+
+} // namespace PlatformFiles

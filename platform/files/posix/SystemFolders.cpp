@@ -1,0 +1,117 @@
+#include "platform/files/SystemFolders.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace PlatformFiles {
+
+namespace {
+
+std::mutex lock;
+std::string root;
+std::string resourceFolder;
+std::string programFolderName = "ZeltControl";
+
+std::string fromEnvironment (const char* variable, const char* belowHome)
+{
+	const char* value = ::getenv (variable);
+	// The XDG rules take only absolute paths.
+	if (value && value[0] == '/')
+		return value;
+	const char* home = ::getenv ("HOME");
+	if (home == nullptr || home[0] != '/')
+		return std::string ();
+	std::string path = home;
+	if (path.back () != '/')
+		path += '/';
+	return path + belowHome;
+}
+
+std::string executableFolder ()
+{
+	std::vector<char> buffer (4096);
+	for (;;)
+	{
+		ssize_t length = ::readlink ("/proc/self/exe", buffer.data (), buffer.size ());
+		if (length < 0)
+			return std::string ();
+		if (size_t (length) < buffer.size ())
+		{
+			std::string path (buffer.data (), size_t (length));
+			size_t slash = path.rfind ('/');
+			return slash == std::string::npos ? std::string () : path.substr (0, slash);
+		}
+		buffer.resize (buffer.size () * 2);
+	}
+}
+
+} // namespace
+
+bool SystemFolders::getFolder (std::string& path, uint32_t kind)
+{
+	std::lock_guard<std::mutex> guard (lock);
+	std::string config = root.empty () ? fromEnvironment ("XDG_CONFIG_HOME", ".config") : root + "/config";
+	std::string data = root.empty () ? fromEnvironment ("XDG_DATA_HOME", ".local/share") : root + "/data";
+	std::string result;
+	switch (kind)
+	{
+	case kSettings:
+		result = config;
+		break;
+	case kAppSettings:
+	case kAppSettings32:
+	case kAppSettings64:
+		result = config.empty () ? config : config + "/" + programFolderName;
+		break;
+	case kAppData:
+		result = data.empty () ? data : data + "/" + programFolderName;
+		break;
+	default:
+		return false;
+	}
+	if (result.empty ())
+		return false;
+	path = result;
+	return true;
+}
+
+std::string SystemFolders::getProgramFolderName ()
+{
+	std::lock_guard<std::mutex> guard (lock);
+	return programFolderName;
+}
+
+void SystemFolders::setProgramFolderName (const std::string& name)
+{
+	std::lock_guard<std::mutex> guard (lock);
+	programFolderName = name;
+}
+
+void SystemFolders::setRoot (const std::string& newRoot)
+{
+	std::lock_guard<std::mutex> guard (lock);
+	root = newRoot;
+	while (root.size () > 1 && root.back () == '/')
+		root.pop_back ();
+}
+
+std::string SystemFolders::getResourceFolder ()
+{
+	std::lock_guard<std::mutex> guard (lock);
+	if (!resourceFolder.empty ())
+		return resourceFolder;
+	std::string folder = executableFolder ();
+	return folder.empty () ? std::string () : folder + "/resources";
+}
+
+void SystemFolders::setResourceFolder (const std::string& path)
+{
+	std::lock_guard<std::mutex> guard (lock);
+	resourceFolder = path;
+	while (resourceFolder.size () > 1 && resourceFolder.back () == '/')
+		resourceFolder.pop_back ();
+}
+
+} // namespace PlatformFiles

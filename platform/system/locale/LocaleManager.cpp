@@ -1,0 +1,199 @@
+#include "platform/system/LocaleManager.h"
+
+#include "core/values/CString.h"
+#include "core/values/String.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+/** The language of a locale name: its letters before "_", "." or "@",
+    lower-cased; "en" for C, POSIX and anything without such letters. */
+MutableCString languageOf (const char* name)
+{
+	MutableCString language;
+	size_t length = 0;
+	while (name[length] && std::isalpha (static_cast<unsigned char> (name[length])))
+		length++;
+	char end = name[length];
+	bool wellFormed = length >= 2 && length <= 3 && (end == 0 || end == '_' || end == '.' || end == '@');
+	if (!wellFormed)
+		return MutableCString ("en");
+	language.append (name, int32_t (length));
+	language.toLowercase ();
+	return language;
+}
+
+MutableCString languageFromEnvironment ()
+{
+	for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+	{
+		const char* value = std::getenv (variable);
+		if (value && *value)
+			return languageOf (value);
+	}
+	return MutableCString ("en");
+}
+
+void assign (String& text, const char* bytes)
+{
+	text = String (bytes);
+}
+
+class PlainLocale final: public ILocale
+{
+public:
+	void printDate (String& text, int32_t year, int32_t month, int32_t day, bool) override
+	{
+		char buffer[64];
+		std::snprintf (buffer, sizeof (buffer), "%04d-%02d-%02d", year, month, day);
+		assign (text, buffer);
+	}
+
+	void printTime (String& text, int32_t hour, int32_t minute, int32_t second, int32_t millisecond,
+	                bool withMilliseconds) override
+	{
+		char buffer[80];
+		if (withMilliseconds)
+			std::snprintf (buffer, sizeof (buffer), "%02d:%02d:%02d.%03d", hour, minute, second, millisecond);
+		else
+			std::snprintf (buffer, sizeof (buffer), "%02d:%02d:%02d", hour, minute, second);
+		assign (text, buffer);
+	}
+
+	void printDuration (String& text, bool withMilliseconds, double seconds) override
+	{
+		if (!std::isfinite (seconds))
+			seconds = 0;
+		bool negative = seconds < 0;
+		double whole = std::fabs (seconds);
+		// Milliseconds rounded first, so 59.9996 s reads 1:00.000, not 0:59.1000.
+		double totalMs = std::floor (whole * 1000. + 0.5);
+		if (!withMilliseconds)
+			totalMs = std::floor (whole + 0.5) * 1000.;
+		double hours = std::floor (totalMs / 3600000.);
+		double rest = totalMs - hours * 3600000.;
+		int minutes = int (rest / 60000.);
+		rest -= minutes * 60000.;
+		int secs = int (rest / 1000.);
+		int ms = int (rest - secs * 1000.);
+		char buffer[128];
+		if (withMilliseconds)
+			std::snprintf (buffer, sizeof (buffer), "%s%.0f:%02d:%02d.%03d", negative ? "-" : "", hours, minutes, secs,
+			               ms);
+		else
+			std::snprintf (buffer, sizeof (buffer), "%s%.0f:%02d:%02d", negative ? "-" : "", hours, minutes, secs);
+		assign (text, buffer);
+	}
+
+	tresult scanDuration (double& seconds, const String& text, uint32_t, int32_t) override
+	{
+		char buffer[128];
+		if (!text.toASCII (buffer, sizeof (buffer)))
+			return kResultFailed;
+		const char* p = buffer;
+		while (*p == ' ')
+			p++;
+		bool negative = *p == '-';
+		if (negative)
+			p++;
+		double fields[3] = {};
+		int count = 0;
+		for (;;)
+		{
+			if (!std::isdigit (static_cast<unsigned char> (*p)) || count == 3)
+				return kResultFailed;
+			char* end = nullptr;
+			double value = std::strtod (p, &end);
+			p = end;
+			fields[count++] = value;
+			if (*p != ':')
+				break;
+			if (std::memchr (buffer, '.', size_t (p - buffer)))
+				return kResultFailed; // only the last field has a fraction
+			p++;
+		}
+		while (*p == ' ')
+			p++;
+		if (*p != 0)
+			return kResultFailed;
+		double total = 0;
+		for (int i = 0; i < count; i++)
+			total = total * 60. + fields[i];
+		seconds = negative ? -total : total;
+		return kResultOk;
+	}
+
+	void printByteSize (String& text, double bytes, int32_t) override
+	{
+		char buffer[128];
+		formatBytes (buffer, sizeof (buffer), bytes, "");
+		assign (text, buffer);
+	}
+
+	void printBytesPerSecond (String& text, double bytesPerSecond, int32_t) override
+	{
+		char buffer[128];
+		formatBytes (buffer, sizeof (buffer), bytesPerSecond, "/s");
+		assign (text, buffer);
+	}
+
+private:
+	static void formatBytes (char* buffer, size_t size, double bytes, const char* suffix)
+	{
+		if (!std::isfinite (bytes))
+			bytes = 0;
+		double magnitude = std::fabs (bytes);
+		if (magnitude < 1024.)
+			std::snprintf (buffer, size, "%.0f B%s", bytes, suffix);
+		else if (magnitude < 1024. * 1024.)
+			std::snprintf (buffer, size, "%.1f KB%s", bytes / 1024., suffix);
+		else if (magnitude < 1024. * 1024. * 1024.)
+			std::snprintf (buffer, size, "%.1f MB%s", bytes / (1024. * 1024.), suffix);
+		else
+			std::snprintf (buffer, size, "%.1f GB%s", bytes / (1024. * 1024. * 1024.), suffix);
+	}
+};
+
+class LocaleManager final: public ILocaleManager
+{
+public:
+	const CString& getLanguage () override
+	{
+		std::lock_guard<std::mutex> guard (lock);
+		if (!known)
+		{
+			language = languageFromEnvironment ();
+			known = true;
+		}
+		return language;
+	}
+
+	void setLanguage (const CString& newLanguage) override
+	{
+		std::lock_guard<std::mutex> guard (lock);
+		language = newLanguage;
+		known = true;
+	}
+
+	ILocale* getCurrentLocale () override { return &locale; }
+
+private:
+	std::mutex lock;
+	MutableCString language;
+	bool known = false;
+	PlainLocale locale;
+};
+
+} // namespace
+
+ILocaleManager* GetLocaleManager ()
+{
+	static LocaleManager* manager = new LocaleManager;
+	return manager;
+}

@@ -1,0 +1,227 @@
+#include "core/object/Message.h"
+#include "core/object/Object.h"
+#include "platform/system/AtomTable.h"
+#include "platform/system/SignalHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<int64_t> fakeNow {0};
+
+int64_t readFakeClock ()
+{
+	return fakeNow.load ();
+}
+
+/** An observer that records the ids it receives and may run a step on each. */
+class Recorder: public Object
+{
+public:
+	std::vector<std::string> received;
+	std::vector<ISubject*> subjects;
+	std::function<void ()> onNotify;
+	std::thread::id thread;
+
+	void notify (ISubject* subject, IMessage& message) override
+	{
+		received.push_back (message.getID ().str ());
+		subjects.push_back (subject);
+		thread = std::this_thread::get_id ();
+		if (onNotify)
+			onNotify ();
+	}
+};
+
+using Ids = std::vector<std::string>;
+
+class SignalHandler: public ::testing::Test
+{
+protected:
+	ISignalHandler* handler = GetSignalHandler ();
+
+	void SetUp () override
+	{
+		handler->processPending ();
+		fakeNow = 1000;
+		handler->setClock (readFakeClock);
+	}
+	void TearDown () override
+	{
+		handler->processPending ();
+		handler->setClock (nullptr);
+	}
+};
+
+} // namespace
+
+TEST_F (SignalHandler, SignalsReachEveryObserverAtOnceDeferredOnesAtTheNextPass)
+{
+	AutoPtr<Object> subject (new Object);
+	AutoPtr<Recorder> a (new Recorder);
+	AutoPtr<Recorder> b (new Recorder);
+	subject->addObserver (a->asObserver ());
+	subject->addObserver (b->asObserver ());
+	EXPECT_EQ (handler->countObservers (subject->asSubject ()), 2);
+
+	Message now ("now");
+	subject->signal (now);
+	EXPECT_EQ (a->received, (Ids {"now"}));
+	EXPECT_EQ (b->subjects, (std::vector<ISubject*> {subject->asSubject ()}));
+
+	subject->deferSignal (new Message ("later"));
+	subject->signalChanged ();
+	subject->signalChanged (); // one "changed" while one is pending
+	EXPECT_EQ (a->received.size (), 1u);
+	EXPECT_EQ (handler->processPending (), 2);
+	EXPECT_EQ (a->received, (Ids {"now", "later", "changed"}));
+	EXPECT_EQ (b->received, (Ids {"now", "later", "changed"}));
+
+	subject->removeObserver (a->asObserver ());
+	subject->removeObserver (b->asObserver ());
+	EXPECT_EQ (handler->countObservers (subject->asSubject ()), 0);
+}
+
+TEST_F (SignalHandler, DelaysCountOnTheClockZeroAndMinusOneMeanTheNextPass)
+{
+	AutoPtr<Recorder> observer (new Recorder);
+	(new Message ("1000"))->post (observer->asObserver (), 1000);
+	(new Message ("zero"))->post (observer->asObserver (), 0);
+	(new Message ("minus"))->post (observer->asObserver (), -1);
+
+	handler->processPending ();
+	EXPECT_EQ (observer->received, (Ids {"zero", "minus"}));
+	EXPECT_EQ (observer->subjects, (std::vector<ISubject*> {nullptr, nullptr}));
+
+	fakeNow += 999;
+	EXPECT_EQ (handler->processPending (), 0);
+	fakeNow += 1;
+	EXPECT_EQ (handler->processPending (), 1);
+	EXPECT_EQ (observer->received, (Ids {"zero", "minus", "1000"}));
+}
+
+TEST_F (SignalHandler, APostMadeDuringDeliveryWaitsForTheNextPass)
+{
+	AutoPtr<Recorder> observer (new Recorder);
+	observer->onNotify = [&] {
+		if (observer->received.size () == 1)
+			(new Message ("again"))->post (observer->asObserver (), -1);
+	};
+	(new Message ("first"))->post (observer->asObserver (), 0);
+	EXPECT_EQ (handler->processPending (), 1);
+	EXPECT_EQ (handler->processPending (), 1);
+	EXPECT_EQ (observer->received, (Ids {"first", "again"}));
+}
+
+TEST_F (SignalHandler, CancelDropsBothKindsAndReleasesTheMessages)
+{
+	AutoPtr<Recorder> object (new Recorder);
+	AutoPtr<Recorder> watcher (new Recorder);
+	object->addObserver (watcher->asObserver ());
+	auto* deferred = new Message ("deferred");
+	auto* posted = new Message ("posted");
+	deferred->retain ();
+	posted->retain ();
+	object->deferSignal (deferred);
+	posted->post (object->asObserver (), 10);
+	object->signalChanged ();
+	EXPECT_EQ (handler->countPending (), 3);
+
+	object->cancelSignals ();
+	EXPECT_EQ (handler->countPending (), 0);
+	EXPECT_EQ (deferred->getRefCount (), 1);
+	EXPECT_EQ (posted->getRefCount (), 1);
+	fakeNow += 10;
+	EXPECT_EQ (handler->processPending (), 0);
+	EXPECT_TRUE (object->received.empty ());
+	EXPECT_TRUE (watcher->received.empty ());
+	deferred->release ();
+	posted->release ();
+	object->removeObserver (watcher->asObserver ());
+}
+
+TEST_F (SignalHandler, AnObserverRemovedDuringDeliveryIsNotCalledAfter)
+{
+	AutoPtr<Object> subject (new Object);
+	AutoPtr<Recorder> first (new Recorder);
+	AutoPtr<Recorder> second (new Recorder);
+	AutoPtr<Recorder> added (new Recorder);
+	first->onNotify = [&] {
+		subject->removeObserver (second->asObserver ());
+		subject->addObserver (added->asObserver ());
+	};
+	subject->addObserver (first->asObserver ());
+	subject->addObserver (second->asObserver ());
+
+	Message message ("m");
+	subject->signal (message);
+	EXPECT_EQ (first->received.size (), 1u);
+	EXPECT_TRUE (second->received.empty ());
+	EXPECT_TRUE (added->received.empty ()); // not in the snapshot
+	subject->removeObserver (first->asObserver ());
+	subject->removeObserver (added->asObserver ());
+}
+
+TEST_F (SignalHandler, APostFromAnotherThreadArrivesThroughTheMainThreadPump)
+{
+	AutoPtr<Recorder> observer (new Recorder);
+	std::thread worker ([&] {
+		for (int i = 0; i < 100; i++)
+			(new Message ("work", Variant (int64_t (i))))->post (observer->asObserver (), -1);
+	});
+	worker.join ();
+	EXPECT_TRUE (observer->received.empty ());
+	EXPECT_EQ (handler->processPending (), 100);
+	EXPECT_EQ (observer->received.size (), 100u);
+	EXPECT_EQ (observer->thread, std::this_thread::get_id ());
+}
+
+TEST_F (SignalHandler, PostsAndSignalsRaceWithThePumpSafely)
+{
+	AutoPtr<Recorder> observer (new Recorder);
+	AutoPtr<Object> subject (new Object);
+	subject->addObserver (observer->asObserver ());
+	std::atomic<bool> stop {false};
+	std::thread worker ([&] {
+		for (int i = 0; i < 500; i++)
+		{
+			(new Message ("post"))->post (observer->asObserver (), 0);
+			subject->deferSignal (new Message ("deferred"));
+		}
+		stop = true;
+	});
+	size_t delivered = 0;
+	while (!stop.load ())
+		delivered += size_t (handler->processPending ());
+	worker.join ();
+	delivered += size_t (handler->processPending ());
+	EXPECT_EQ (delivered, 1000u);
+	EXPECT_EQ (observer->received.size (), 1000u);
+	subject->removeObserver (observer->asObserver ());
+}
+
+TEST_F (SignalHandler, NamedPostsGoToTheChannelSubject)
+{
+	AutoPtr<Recorder> listener (new Recorder);
+	AutoPtr<IUnknown> atom (GetAtomTable ()->getAtom ("Test.Channel"));
+	ASSERT_NE (atom.get (), nullptr);
+	addObserverTo (atom, listener->asObserver ());
+	(new Message ("news"))->post (CString ("Test.Channel"));
+	handler->processPending ();
+	EXPECT_EQ (listener->received, (Ids {"news"}));
+	removeObserverFrom (atom, listener->asObserver ());
+
+	GetAtomTable ()->setRefusing (true);
+	auto* unheard = new Message ("unheard");
+	unheard->retain ();
+	unheard->post (CString ("Test.Other"));
+	GetAtomTable ()->setRefusing (false);
+	EXPECT_EQ (unheard->getRefCount (), 1); // released, not queued
+	unheard->release ();
+}
