@@ -198,17 +198,46 @@ TEST (JsonReader, MalformedDocumentsFail)
 		"[nul]",
 		"[\"abc]",
 		"{\"abc",
-		"[\"\xff\"]",             // not UTF-8
-		"[\"\xc0\xaf\"]",         // overlong
-		"[\"\xed\xa0\x80\"]",     // an encoded surrogate
-		"[\"\xf4\x90\x80\x80\"]", // above U+10FFFF
-		"[\"\xe2\x82\"]",         // cut short
-		"{\"\xff\": 1}",
 		"[1, \"a\x00\"]",
 	};
 	for (const char* text : cases)
 		EXPECT_FALSE (parseJson (text).ok) << text;
 	EXPECT_FALSE (parseJson (std::string ("[\"a\0b\"]", 7)).ok);
+}
+
+TEST (JsonReader, IllFormedUtf8ReadsAsReplacementCharacters)
+{
+	// Each ill-formed sequence (as far as it could still have been one) is
+	// one U+FFFD; the document goes on.
+	const std::string kFFFD = "\xef\xbf\xbd";
+	struct
+	{
+		std::string text;
+		std::string value;
+	} cases[] = {
+		{"\xff", kFFFD},                                     // never in UTF-8
+		{"a\xe9z", "a" + kFFFD + "z"},                       // Latin-1
+		{"\xc0\xaf", kFFFD + kFFFD},                         // overlong
+		{"\xed\xa0\x80", kFFFD + kFFFD + kFFFD},             // an encoded surrogate
+		{"\xf4\x90\x80\x80", kFFFD + kFFFD + kFFFD + kFFFD}, // above U+10FFFF
+		{"\xe2\x82", kFFFD},                                 // cut short by the quote
+		{"\xe2\x82\xac\xe2", "\xe2\x82\xac" + kFFFD},        // a whole sequence, then a cut one
+		{"\x80\x80", kFFFD + kFFFD},                         // stray continuation bytes
+	};
+	for (auto& c : cases)
+	{
+		ParseResult result = parseJson ("[\"" + c.text + "\"]");
+		EXPECT_TRUE (result.ok) << EventListing::hex (c.text.c_str ());
+		EXPECT_EQ (result.listing, inArray (line ("s", "", EventListing::hex (c.value.c_str ()))))
+			<< EventListing::hex (c.text.c_str ());
+		// The same in a key, and with the sequence split by the end of a block.
+		result = parseJson ("{\"" + c.text + "\": 1}");
+		EXPECT_EQ (result.listing, "{ -\n" + line ("i", c.value.c_str (), "1") + "} -\n");
+		std::string padded = "[\"" + std::string (4093, 'x') + c.text + "\"]";
+		result = parseJson (padded, 4096);
+		EXPECT_EQ (result.listing,
+		           inArray (line ("s", "", EventListing::hex ((std::string (4093, 'x') + c.value).c_str ()))));
+	}
 }
 
 TEST (JsonReader, FailuresKeepTheEventsAlreadyDelivered)

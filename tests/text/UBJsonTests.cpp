@@ -142,9 +142,6 @@ TEST (UBJsonReader, MalformedDocumentsFail)
 		bytes ({'[', 'S', 'i', 5, 'a', 'b', ']'}), // shorter than its length
 		bytes ({'[', 'S', 'i', 0xFF, ']'}),        // negative length
 		bytes ({'[', 'S', 'L', 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', ']'}),
-		bytes ({'[', 'S', 'i', 1, 0xFF, ']'}), // not UTF-8
-		bytes ({'[', 'C', 0xE9, ']'}),
-		bytes ({'{', 'i', 1, 0xFF, 'Z', '}'}),
 		bytes ({'{', 'S', '}'}),         // an announced key must follow
 		bytes ({'{', 'i', 1, 'a', '}'}), // a key without a value
 		bytes ({'{', 'i', 1, 'a', 'Z'}),
@@ -165,6 +162,20 @@ TEST (UBJsonReader, MalformedDocumentsFail)
 	result = parseUBJson ("Z");
 	ASSERT_EQ (result.messages.size (), 1u);
 	EXPECT_EQ (result.messages[0], "Object or array expected.");
+}
+
+TEST (UBJsonReader, IllFormedUtf8ReadsAsReplacementCharacters)
+{
+	const std::string kFFFD = EventListing::hex ("\xef\xbf\xbd");
+	ParseResult result = parseUBJson (bytes ({'[', 'S', 'i', 1, 0xFF, ']'}));
+	EXPECT_TRUE (result.ok);
+	EXPECT_EQ (result.listing, inArray (line ("s", "", kFFFD)));
+	result = parseUBJson (bytes ({'[', 'C', 0xE9, ']'}));
+	EXPECT_TRUE (result.ok);
+	EXPECT_EQ (result.listing, inArray (line ("s", "", kFFFD)));
+	result = parseUBJson (bytes ({'{', 'i', 2, 'a', 0xFF, 'Z', '}'}));
+	EXPECT_TRUE (result.ok);
+	EXPECT_EQ (result.listing, "{ -\n" + line ("n", "a\xef\xbf\xbd") + "} -\n");
 }
 
 TEST (UBJsonReader, EveryTruncationFailsAndNestingIsLimited)

@@ -1,5 +1,9 @@
 #include "json/BinaryReader.h"
-#include "json/Utf8.h"
+#include "strings/Utf8Text.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace Core {
 namespace Text {
@@ -71,6 +75,32 @@ BinaryReader::Outcome BinaryReader::readInteger (int64_t& value)
 	return ok ? kRead : kFailed;
 }
 
+bool BinaryReader::repairText (StringBuffer& buffer, int32_t start)
+{
+	const int32_t length = buffer.getLength () - start;
+	const auto* text = reinterpret_cast<const uint8_t*> (buffer.getText () + start);
+	if (Utf8Text::isValid (text, length))
+		return true;
+	// Ill-formed sequences read as U+FFFD, which may make the text longer.
+	std::unique_ptr<char[]> repaired (new (std::nothrow) char[size_t (length) * 3]);
+	if (!repaired)
+	{
+		tentative = false;
+		report ("Out of memory.");
+		return false;
+	}
+	int32_t count = Utf8Text::repair (text, length, repaired.get ());
+	buffer.truncate (start);
+	buffer.append (repaired.get (), count);
+	if (!buffer.isValid ())
+	{
+		tentative = false;
+		report ("Out of memory.");
+		return false;
+	}
+	return true;
+}
+
 BinaryReader::Outcome BinaryReader::readText (StringBuffer& buffer)
 {
 	int64_t length = 0;
@@ -100,12 +130,8 @@ BinaryReader::Outcome BinaryReader::readText (StringBuffer& buffer)
 		}
 		length -= count;
 	}
-	if (!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
-	{
-		tentative = false;
-		report ("Invalid UTF-8 in string.");
+	if (!repairText (buffer, start))
 		return kFailed;
-	}
 	takeMarker ();
 	return kRead;
 }
@@ -239,14 +265,11 @@ BinaryReader::Outcome BinaryReader::parseValue (int32_t nameOffset)
 	}
 	case 'C':
 	{
-		char c[2] = {0, 0};
+		char c[4] = {0, 0, 0, 0};
 		if (readBytes (c, 1) != 1)
 			return kFailed;
-		if (!Utf8::isValid (c, 1))
-		{
-			report ("Invalid UTF-8 in string.");
-			return kFailed;
-		}
+		if (uint8_t (c[0]) >= 0x80)
+			std::memcpy (c, "\xEF\xBF\xBD", 4); // one byte of 0x80 or more is no character
 		handler.setString (name, c, 0);
 		break;
 	}

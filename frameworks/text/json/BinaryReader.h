@@ -1,7 +1,7 @@
 #pragma once
 // Reads UBJSON (the marker set of Draft 12, without the optimized container
 // forms) and delivers the same events as the JSON reader. All multi-byte
-// values are big-endian. Strings and keys must be well-formed UTF-8; their
+// values are big-endian. Ill-formed UTF-8 in strings and keys reads as U+FFFD; their
 // bytes are read as they arrive, so a length larger than the data costs no
 // more memory than the data. Nesting deeper than kMaxDepth fails.
 
@@ -56,6 +56,9 @@ private:
 	}
 	/** Length and bytes of a string or key (the marker is the length's), then the next marker. */
 	Outcome readText (StringBuffer& buffer);
+	/** Replaces ill-formed UTF-8 in the text from start on with U+FFFD;
+	    false when memory runs out. */
+	bool repairText (StringBuffer& buffer, int32_t start);
 	Outcome readKey ();
 	/** Opens a container at its opening marker (absent at any other), one level deeper. */
 	Outcome enter (uint8_t opener);

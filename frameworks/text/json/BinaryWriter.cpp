@@ -1,7 +1,10 @@
 #include "json/BinaryWriter.h"
+#include "strings/Utf8Text.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace Core {
 namespace Text {
@@ -41,6 +44,17 @@ bool BinaryWriter::putLength (int64_t length)
 bool BinaryWriter::putText (const char* text)
 {
 	size_t length = std::strlen (text);
+	const auto* bytes = reinterpret_cast<const uint8_t*> (text);
+	std::unique_ptr<char[]> repaired;
+	if (!Utf8Text::isValid (bytes, int32_t (length)))
+	{
+		// Ill-formed UTF-8 is written as U+FFFD, so the text always reads back.
+		repaired.reset (new (std::nothrow) char[length * 3]);
+		if (!repaired)
+			return false;
+		length = size_t (Utf8Text::repair (bytes, int32_t (length), repaired.get ()));
+		text = repaired.get ();
+	}
 	if (!putLength (int64_t (length)))
 		return false;
 	return length == 0 || accessor.writeBytes (text, int32_t (length)) == int32_t (length);

@@ -2,6 +2,14 @@
 // Reads a stream in blocks of 4096 bytes and hands them out one by one.
 
 #include "json/StreamAdapter.h"
+#include "strings/Utf8Text.h"
+
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Core {
 namespace Text {
@@ -24,21 +32,91 @@ public:
 		return refill ();
 	}
 
-	/** Takes the buffered bytes up to the next double quote, backslash or
-	    zero byte (not taken) without reading the stream; answers where they
-	    start and how many they are. */
+	/** Takes the buffered bytes up to the next double quote, backslash, zero
+	    byte, or byte that does not start a well-formed UTF-8 sequence lying
+	    whole in the buffer (none of them taken), without reading the stream;
+	    answers where they start and how many they are. */
 	int32_t takePlainRun (const char*& start)
 	{
 		start = buffer + index;
-		int32_t i = index;
-		while (i < fill && buffer[i] != '"' && buffer[i] != '\\' && buffer[i] != 0)
-			i++;
-		int32_t count = i - index;
-		index = i;
+		const auto* p = reinterpret_cast<const uint8_t*> (buffer + index);
+		const auto* end = reinterpret_cast<const uint8_t*> (buffer + fill);
+		for (;;)
+		{
+			// Sixteen or eight bytes at a time while none is special.
+#ifdef __SSE2__
+			while (end - p >= 16)
+			{
+				__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+				__m128i special = _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
+				                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))),
+				                                _mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_setzero_si128 ()), bytes));
+				int mask = _mm_movemask_epi8 (special);
+				if (mask != 0)
+				{
+					p += __builtin_ctz (unsigned (mask));
+					break;
+				}
+				p += 16;
+			}
+#endif
+			while (end - p >= 8)
+			{
+				uint64_t word;
+				std::memcpy (&word, p, 8);
+				if (((hasZeroByte (word) | hasZeroByte (word ^ kQuotes) | hasZeroByte (word ^ kBackslashes) | word) &
+				     kHighBits) != 0)
+					break;
+				p += 8;
+			}
+			if (p == end)
+				break;
+			uint8_t c = *p;
+			if (c < 0x80)
+			{
+				if (c == '"' || c == '\\' || c == 0)
+					break;
+				p++;
+				continue;
+			}
+			int32_t n = Utf8Text::sequenceLength (p, end);
+			if (n == 0)
+				break;
+			p += n;
+		}
+		int32_t count = int32_t (reinterpret_cast<const char*> (p) - start);
+		index += count;
 		return count;
 	}
 
+	/** The byte last taken and the buffered bytes after it: from where, and
+	    how many; null when the last byte did not come from the buffer. */
+	const char* peekFromLast (int32_t& count) const
+	{
+		if (index == 0)
+			return nullptr;
+		count = fill - index + 1;
+		return buffer + index - 1;
+	}
+	/** Takes count buffered bytes (not more than follow the last one). */
+	void skip (int32_t count)
+	{
+		index += count;
+	}
+
 private:
+	static constexpr uint64_t kHighBits = 0x8080808080808080ull;
+	static constexpr uint64_t kLowBits = 0x0101010101010101ull;
+	static constexpr uint64_t kQuotes = kLowBits * '"';
+	static constexpr uint64_t kBackslashes = kLowBits * '\\';
+
+	/** High bit set in every byte of the result that was zero in word (and
+	    maybe in bytes above one that was, which only ends the run sooner). */
+	static uint64_t hasZeroByte (uint64_t word)
+	{
+		return (word - kLowBits) & ~word;
+	}
+
 	IO::StreamAdapter& adapter;
 	char buffer[kBufferSize];
 	int32_t fill = 0;

@@ -259,7 +259,6 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		return kAbsent;
 	}
 	take ();
-	const int32_t start = buffer.getLength ();
 	uint32_t pendingHigh = 0; // a high surrogate waiting for its low half
 	auto flushPending = [&] () {
 		if (pendingHigh)
@@ -283,8 +282,16 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		if (c != '\\')
 		{
 			flushPending ();
+			if (uint8_t (c) >= 0x80)
+			{
+				// A sequence that the plain runs did not take: split by
+				// the end of a block, or ill-formed.
+				takeSequence (buffer);
+				continue;
+			}
 			buffer.append (c);
-			// The plain bytes behind it go in one piece.
+			// The plain bytes behind it, whole UTF-8 sequences included, go
+			// in one piece.
 			const char* run = nullptr;
 			int32_t count = input.takePlainRun (run);
 			buffer.append (run, count);
@@ -369,16 +376,165 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		abort ("Out of memory.");
 		return kFailed;
 	}
-	if (!Utf8::isValid (buffer.getText () + start, buffer.getLength () - start))
-	{
-		abort ("Invalid UTF-8 in string.");
-		return kFailed;
-	}
 	return kRead;
+}
+
+void Reader::takeSequence (StringBuffer& buffer)
+{
+	// The current byte is 0x80 or above. Its sequence is taken byte by byte;
+	// where it breaks off, one U+FFFD stands for what was taken of it and the
+	// byte that broke it is read again as the start of what follows.
+	const uint8_t lead = uint8_t (current);
+	int32_t count = 0;
+	uint8_t low = 0x80, high = 0xBF; // range of the second byte
+	if (lead >= 0xC2 && lead <= 0xDF)
+		count = 2;
+	else if (lead >= 0xE0 && lead <= 0xEF)
+	{
+		count = 3;
+		low = lead == 0xE0 ? 0xA0 : 0x80;
+		high = lead == 0xED ? 0x9F : 0xBF;
+	}
+	else if (lead >= 0xF0 && lead <= 0xF4)
+	{
+		count = 4;
+		low = lead == 0xF0 ? 0x90 : 0x80;
+		high = lead == 0xF4 ? 0x8F : 0xBF;
+	}
+	char bytes[4] = {char (lead)};
+	int32_t taken = 1;
+	take ();
+	while (taken < count)
+	{
+		const uint8_t c = uint8_t (current);
+		if (c < low || c > high)
+			break;
+		bytes[taken++] = char (c);
+		low = 0x80;
+		high = 0xBF;
+		take ();
+	}
+	if (count > 0 && taken == count)
+		buffer.append (bytes, count);
+	else
+		appendCodePoint (buffer, kReplacementCharacter);
+}
+
+bool Reader::parseNumberInBlock (int32_t nameOffset)
+{
+	// The common number lies whole in the input block and has at most 19
+	// significant digits: it is read there, its digits accumulated into an
+	// integer. Anything else (and every error) is left to the full rule.
+	int32_t count = 0;
+	const char* start = input.peekFromLast (count);
+	if (start == nullptr || *start != current)
+		return false;
+	const char* p = start;
+	const char* end = start + count;
+	const bool negative = *p == '-';
+	if (negative)
+		p++;
+	if (p == end || !isDigit (*p))
+		return false;
+
+	uint64_t mantissa = 0;
+	int32_t digits = 0; // significant digits in mantissa
+	int32_t scale = 0;  // the value is mantissa × 10^(scale + exponent)
+	for (; p < end && isDigit (*p); p++)
+	{
+		if (digits == 0 && *p == '0')
+			continue;
+		if (++digits > 19)
+			return false;
+		mantissa = mantissa * 10 + uint64_t (*p - '0');
+	}
+	bool isFloat = false, hasFraction = false, hasExponent = false;
+	if (p < end && *p == '.')
+	{
+		isFloat = hasFraction = true;
+		for (p++; p < end && isDigit (*p); p++)
+		{
+			scale--;
+			if (digits == 0 && *p == '0')
+				continue;
+			if (++digits > 19)
+				return false;
+			mantissa = mantissa * 10 + uint64_t (*p - '0');
+		}
+	}
+	int32_t exponent = 0;
+	if (p < end && (*p == 'e' || *p == 'E'))
+	{
+		isFloat = hasExponent = true;
+		p++;
+		if (p == end || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+			return false; // whitespace after the letter: the full rule's form
+		bool negativeExponent = false;
+		if (p < end && (*p == '-' || *p == '+'))
+			negativeExponent = *p++ == '-';
+		int32_t exponentDigits = 0;
+		for (; p < end && isDigit (*p); p++)
+			if (++exponentDigits > 6)
+				return false;
+			else
+				exponent = exponent * 10 + (*p - '0');
+		if (negativeExponent)
+			exponent = -exponent;
+	}
+	if (p == end)
+		return false; // the number may go on in the next block
+	if (!hasExponent)
+	{
+		// Whitespace may stand before a decimal point or an exponent: that
+		// form is the full rule's.
+		const char* q = p;
+		while (q < end && (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r'))
+			q++;
+		if (q == end || *q == 'e' || *q == 'E' || (*q == '.' && !hasFraction))
+			return false;
+	}
+
+	const char* name = nameAt (nameOffset);
+	if (!isFloat)
+	{
+		if (mantissa > uint64_t (INT64_MAX))
+			return false;
+		handler.setInt (name, negative ? -int64_t (mantissa) : int64_t (mantissa), 0);
+	}
+	else
+	{
+		static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+		                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+		const int32_t power = scale + exponent;
+		double value;
+		if (mantissa == 0)
+			value = 0.;
+		else if (mantissa <= (uint64_t (1) << 53) && power >= -22 && power <= 22)
+		{
+			// Both factors are exact doubles: one rounding, the correct one.
+			value = double (mantissa);
+			value = power < 0 ? value / kPowers[-power] : value * kPowers[power];
+		}
+		else
+		{
+			const char* digitsStart = negative ? start + 1 : start;
+			auto result = std::from_chars (digitsStart, p, value);
+			if (result.ec != std::errc ())
+				return false;
+		}
+		handler.setFloat (name, negative ? -value : value, 0);
+	}
+	const int32_t taken = int32_t (p - start) - 1; // the first byte was taken already
+	input.skip (taken);
+	position += taken;
+	take ();
+	return true;
 }
 
 Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 {
+	if (parseNumberInBlock (nameOffset))
+		return kRead;
 	bool negative = false;
 	if (current == '-')
 	{

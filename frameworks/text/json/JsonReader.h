@@ -1,11 +1,12 @@
 #pragma once
 // Reads JSON text and delivers it as events to an AttributeHandler.
 //
-// The reader works one character at a time with no look-ahead beyond the
-// current character; a character 0 (also the end of the stream) ends the
+// The reader follows the current character, with no look-ahead beyond it
+// except that runs of plain string bytes and whole numbers are taken straight
+// from the input block; a character 0 (also the end of the stream) ends the
 // input. Numbers are read correctly rounded and independent of the locale;
-// strings decode their escapes (\uXXXX with surrogate pairs to UTF-8) and must
-// be well-formed UTF-8. Nesting deeper than kMaxDepth fails the document, so
+// strings decode their escapes (\uXXXX with surrogate pairs to UTF-8), and an
+// ill-formed UTF-8 sequence in them reads as U+FFFD. Nesting deeper than kMaxDepth fails the document, so
 // hostile input cannot exhaust the stack. Whatever follows the root's closing
 // bracket is not examined.
 
@@ -70,8 +71,14 @@ private:
 	Outcome parseArray (int32_t nameOffset);
 	Outcome parseValue (int32_t nameOffset);
 	Outcome parseString (StringBuffer& buffer);
+	/** Appends the UTF-8 sequence that starts at the current byte, or U+FFFD
+	    for as much of it as was well-formed. */
+	void takeSequence (StringBuffer& buffer);
 	Outcome parseLiteral (int32_t nameOffset);
 	Outcome parseNumber (int32_t nameOffset);
+	/** Reads a number that lies whole in the input block; false (nothing
+	    taken) for any other, which parseNumber then reads. */
+	bool parseNumberInBlock (int32_t nameOffset);
 	bool enter ();
 	void leave () { depth--; }
 };

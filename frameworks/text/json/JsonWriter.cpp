@@ -1,8 +1,13 @@
 #include "json/JsonWriter.h"
+#include "strings/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Core {
 namespace Text {
@@ -23,55 +28,188 @@ bool Writer::putSeparator ()
 	return putLineBreak () && ok;
 }
 
+namespace {
+
+constexpr uint64_t kLowBits = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+/** High bit set in some byte when a byte of word is below 0x20, a double
+    quote, a backslash, or 0x80 and above. */
+inline uint64_t specialBytes (uint64_t word)
+{
+	auto zeroByte = [] (uint64_t w) { return (w - kLowBits) & ~w; };
+	return (word | (word - kLowBits * 0x20) | zeroByte (word ^ (kLowBits * '"')) |
+	        zeroByte (word ^ (kLowBits * '\\'))) &
+	       kHighBits;
+}
+
+} // namespace
+
+/** The escape of a byte below 0x20, a double quote or a backslash into out;
+    answers its length. */
+static int32_t escapeByte (uint8_t c, char* out)
+{
+	static const char kHex[] = "0123456789abcdef";
+	out[0] = '\\';
+	switch (c)
+	{
+	case '\b':
+		out[1] = 'b';
+		return 2;
+	case '\t':
+		out[1] = 't';
+		return 2;
+	case '\n':
+		out[1] = 'n';
+		return 2;
+	case '\f':
+		out[1] = 'f';
+		return 2;
+	case '\r':
+		out[1] = 'r';
+		return 2;
+	case '"':
+	case '\\':
+		out[1] = char (c);
+		return 2;
+	default:
+		std::memcpy (out + 1, "u00", 3);
+		out[4] = kHex[c >> 4];
+		out[5] = kHex[c & 15];
+		return 6;
+	}
+}
+
+bool Writer::putEscapedInBuffer (const uint8_t* p, const uint8_t* end)
+{
+	// The caller made sure that even six bytes for each byte fit.
+	char* out = buffer + fill;
+	while (p < end)
+	{
+#ifdef __SSE2__
+		// All sixteen are copied; only those before the first special one count.
+		while (end - p >= 16)
+		{
+			__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+			_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
+			__m128i special = _mm_or_si128 (_mm_cmplt_epi8 (bytes, _mm_set1_epi8 (0x20)),
+			                                _mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
+			                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))));
+			int mask = _mm_movemask_epi8 (special);
+			if (mask != 0)
+			{
+				int plain = __builtin_ctz (unsigned (mask));
+				p += plain;
+				out += plain;
+				break;
+			}
+			p += 16;
+			out += 16;
+		}
+		if (p == end)
+			break;
+#endif
+		uint8_t c = *p;
+		if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\')
+		{
+			*out++ = char (c);
+			p++;
+		}
+		else if (c >= 0x80)
+		{
+			int32_t n = Utf8Text::sequenceLength (p, end);
+			if (n > 0)
+			{
+				std::memcpy (out, p, size_t (n));
+				out += n;
+				p += n;
+			}
+			else
+			{
+				std::memcpy (out, "\xEF\xBF\xBD", 3);
+				out += 3;
+				p += Utf8Text::invalidLength (p, end);
+			}
+		}
+		else
+		{
+			out += escapeByte (c, out);
+			p++;
+		}
+	}
+	fill = int32_t (out - buffer);
+	// A full buffer goes out as put would send it.
+	return fill < kBufferSize || writeBuffer ();
+}
+
 bool Writer::putEscaped (const char* text)
 {
 	bool ok = true;
-	const char* run = text;
-	for (const char* p = text;; p++)
+	const auto* p = reinterpret_cast<const uint8_t*> (text);
+	const uint8_t* end = p + std::strlen (text);
+	if (!failed && (end - p) * 6 + 16 <= kBufferSize - fill)
+		return putEscapedInBuffer (p, end);
+	const uint8_t* run = p;
+	for (;;)
 	{
-		unsigned char c = static_cast<unsigned char> (*p);
-		if (c != 0 && c >= 0x20 && c != '"' && c != '\\')
+		// Plain bytes go out in runs, looked at sixteen or eight at a time.
+		for (;;)
+		{
+#ifdef __SSE2__
+			// Signed, every byte of 0x80 and above is below 0x20 too.
+			while (end - p >= 16)
+			{
+				__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+				__m128i special = _mm_or_si128 (_mm_cmplt_epi8 (bytes, _mm_set1_epi8 (0x20)),
+				                                _mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
+				                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))));
+				int mask = _mm_movemask_epi8 (special);
+				if (mask != 0)
+				{
+					p += __builtin_ctz (unsigned (mask));
+					break;
+				}
+				p += 16;
+			}
+#endif
+			while (end - p >= 8)
+			{
+				uint64_t word;
+				std::memcpy (&word, p, 8);
+				if (specialBytes (word) != 0)
+					break;
+				p += 8;
+			}
+			uint8_t c = *p;
+			if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+				break;
+			p++;
+		}
+		uint8_t c = *p;
+		if (c >= 0x80)
+		{
+			// Whole UTF-8 sequences belong to the run; an ill-formed one is
+			// written as U+FFFD, so the text always reads back.
+			int32_t n = Utf8Text::sequenceLength (p, end);
+			if (n > 0)
+			{
+				p += n;
+				continue;
+			}
+			ok = put (reinterpret_cast<const char*> (run), int32_t (p - run)) && ok;
+			ok = put ("\xEF\xBF\xBD", 3) && ok;
+			p += Utf8Text::invalidLength (p, end);
+			run = p;
 			continue;
-		ok = put (run, int32_t (p - run)) && ok;
+		}
+		ok = put (reinterpret_cast<const char*> (run), int32_t (p - run)) && ok;
 		if (c == 0)
 			break;
-		char escape[8] = {'\\', 0};
-		int32_t length = 2;
-		switch (c)
-		{
-		case '\b':
-			escape[1] = 'b';
-			break;
-		case '\t':
-			escape[1] = 't';
-			break;
-		case '\n':
-			escape[1] = 'n';
-			break;
-		case '\f':
-			escape[1] = 'f';
-			break;
-		case '\r':
-			escape[1] = 'r';
-			break;
-		case '"':
-			escape[1] = '"';
-			break;
-		case '\\':
-			escape[1] = '\\';
-			break;
-		default:
-		{
-			static const char kHex[] = "0123456789abcdef";
-			std::memcpy (escape + 1, "u00", 3);
-			escape[4] = kHex[c >> 4];
-			escape[5] = kHex[c & 15];
-			length = 6;
-			break;
-		}
-		}
+		char escape[8];
+		int32_t length = escapeByte (c, escape);
 		ok = put (escape, length) && ok;
-		run = p + 1;
+		p++;
+		run = p;
 	}
 	return ok;
 }

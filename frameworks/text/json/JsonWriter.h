@@ -32,6 +32,9 @@ private:
 
 	bool putSeparator ();
 	bool putEscaped (const char* text);
+	/** putEscaped straight into the output buffer, which has room for six
+	    bytes for every byte of the text. */
+	bool putEscapedInBuffer (const uint8_t* p, const uint8_t* end);
 	/** The key prefix for a named value or a member of an object, else the indentation. */
 	bool putNameOrIndentation (const char* name);
 	bool isInObject () const { return containers.count () > 0 && containers[containers.count () - 1] == 1; }

@@ -1,6 +1,8 @@
 #include "json/ReadAdapter.h"
-#include "core/values/String.h"
+#include "strings/StringObject.h"
 #include "core/values/Variant.h"
+
+#include <cstring>
 
 namespace Core {
 namespace Text {
@@ -8,68 +10,107 @@ namespace Json {
 
 namespace {
 
-String fromUTF8 (const char* text)
+/** A String made from UTF-8 bytes; the empty String when memory is short. */
+String fromUTF8 (const char* text, int32_t length)
 {
-	String string;
-	if (text && *text)
-		string.appendCString (TextEncoding::kUTF8, text);
+	StringObject* object = StringObject::createFromUTF8 (text, length);
+	String string (static_cast<IString*> (object));
+	if (object)
+		object->release ();
 	return string;
 }
 
 } // namespace
 
+const String& ReadAdapter::nameOf (const char* name)
+{
+	if (name == nullptr || name[0] == 0)
+		return emptyName;
+	uint32_t hash = 2166136261u;
+	int32_t length = 0;
+	while (name[length] != 0 && length <= kMaxKeptKey)
+		hash = (hash ^ uint8_t (name[length++])) * 16777619u;
+	if (length > kMaxKeptKey)
+	{
+		longName = fromUTF8 (name, int32_t (std::strlen (name)));
+		return longName;
+	}
+	Key& key = keys[(hash ^ (hash >> 16)) & (kKeySlots - 1)];
+	if (key.length != length || std::memcmp (key.text, name, size_t (length)) != 0)
+	{
+		key.name = fromUTF8 (name, length);
+		std::memcpy (key.text, name, size_t (length));
+		key.length = length;
+	}
+	return key.name;
+}
+
 bool ReadAdapter::startObject (const char* name, int32_t)
 {
-	handler->startObject (fromUTF8 (name));
+	handler->startObject (nameOf (name));
 	return true;
 }
 
 bool ReadAdapter::endObject (const char* name, int32_t)
 {
-	handler->endObject (fromUTF8 (name));
+	handler->endObject (nameOf (name));
 	return true;
 }
 
 bool ReadAdapter::startArray (const char* name, int32_t)
 {
-	handler->startArray (fromUTF8 (name));
+	handler->startArray (nameOf (name));
 	return true;
 }
 
 bool ReadAdapter::endArray (const char* name, int32_t)
 {
-	handler->endArray (fromUTF8 (name));
+	handler->endArray (nameOf (name));
 	return true;
 }
 
 bool ReadAdapter::setInt (const char* name, int64_t value, int32_t)
 {
-	handler->setValue (fromUTF8 (name), Variant (value));
+	handler->setValue (nameOf (name), Variant (value));
 	return true;
 }
 
 bool ReadAdapter::setFloat (const char* name, double value, int32_t)
 {
-	handler->setValue (fromUTF8 (name), Variant (value));
+	handler->setValue (nameOf (name), Variant (value));
 	return true;
 }
 
 bool ReadAdapter::setBool (const char* name, bool value, int32_t)
 {
-	handler->setValue (fromUTF8 (name), Variant (int64_t (value ? 1 : 0)));
+	handler->setValue (nameOf (name), Variant (int64_t (value ? 1 : 0)));
 	return true;
 }
 
 bool ReadAdapter::setString (const char* name, const char* text, int32_t)
 {
-	String string = fromUTF8 (text);
-	handler->setValue (fromUTF8 (name), Variant (string.getObject (), true));
+	const String& key = nameOf (name);
+	if (text == nullptr || text[0] == 0)
+	{
+		handler->setValue (key, Variant (emptyName.getObject (), true));
+		return true;
+	}
+	// The Variant holds the text object's only reference.
+	StringObject* object = StringObject::createFromUTF8 (text, int32_t (std::strlen (text)));
+	if (object == nullptr)
+	{
+		handler->setValue (key, Variant (emptyName.getObject (), true));
+		return true;
+	}
+	Variant value (static_cast<IString*> (object), true);
+	object->release ();
+	handler->setValue (key, value);
 	return true;
 }
 
 bool ReadAdapter::setNull (const char* name, int32_t)
 {
-	handler->setValue (fromUTF8 (name), Variant ());
+	handler->setValue (nameOf (name), Variant ());
 	return true;
 }
 

@@ -2,6 +2,10 @@
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
+#include "strings/StringObject.h"
+#include "strings/Utf8Text.h"
+
+#include <cstring>
 
 namespace Core {
 namespace Text {
@@ -13,33 +17,64 @@ tresult WriterObject::queryInterface (UIDRef iid, void** object)
 	return RefCounted::queryInterface (iid, object);
 }
 
+const char* WriterObject::toUTF8 (IString* text, Buffer& scratch)
+{
+	int32_t count = 0;
+	const uchar* units = nullptr;
+	StringObject* object = StringObject::fromInterface (text);
+	if (object)
+		units = object->getUnits (count);
+	else
+	{
+		// A text object of another make: through its own conversion.
+		MutableCString bytes (String (text), TextEncoding::kUTF8);
+		const size_t length = std::strlen (bytes.str ());
+		if (scratch.getSize () < length + 1 && !scratch.resize (uint32_t (length + 1)))
+			return "";
+		std::memcpy (scratch.begin (), bytes.str (), length + 1);
+		return reinterpret_cast<const char*> (scratch.begin ());
+	}
+	if (count == 0)
+		return "";
+	const int64_t needed = Utf8Text::maxEncodedLength (count) + 1;
+	if (scratch.getSize () < needed)
+	{
+		int64_t size = needed > 2 * int64_t (scratch.getSize ()) ? needed : 2 * int64_t (scratch.getSize ());
+		if (size > INT32_MAX || !scratch.resize (uint32_t (size)))
+			return "";
+	}
+	char* bytes = reinterpret_cast<char*> (scratch.begin ());
+	bytes[Utf8Text::encode (units, count, bytes)] = 0;
+	return bytes;
+}
+
 bool WriterObject::startObject (const String& name)
 {
-	writer->startObject (MutableCString (name, TextEncoding::kUTF8).str (), 0);
+	writer->startObject (nameOf (name), 0);
 	return true;
 }
 
 bool WriterObject::endObject (const String& name)
 {
-	writer->endObject (MutableCString (name, TextEncoding::kUTF8).str (), 0);
+	writer->endObject (nameOf (name), 0);
 	return true;
 }
 
 bool WriterObject::startArray (const String& name)
 {
-	writer->startArray (MutableCString (name, TextEncoding::kUTF8).str (), 0);
+	writer->startArray (nameOf (name), 0);
 	return true;
 }
 
 bool WriterObject::endArray (const String& name)
 {
-	writer->endArray (MutableCString (name, TextEncoding::kUTF8).str (), 0);
+	writer->endArray (nameOf (name), 0);
 	return true;
 }
 
 bool WriterObject::setValue (const String& name, const Variant& value)
 {
-	return setValue (MutableCString (name, TextEncoding::kUTF8).str (), value);
+	return setValue (nameOf (name), value);
 }
 
 bool WriterObject::setValue (const char* name, const Variant& value)
@@ -55,7 +90,7 @@ bool WriterObject::setValue (const char* name, const Variant& value)
 		writer->setFloat (name, value.getFloat (), 0);
 		break;
 	case Variant::kString:
-		writer->setString (name, MutableCString (String (value.getStringObject ()), TextEncoding::kUTF8).str (), 0);
+		writer->setString (name, toUTF8 (value.getStringObject (), textBytes), 0);
 		break;
 	default:
 		writer->setNull (name, 0);

@@ -9,6 +9,8 @@
 #include "json/JsonWriter.h"
 #include "json/StreamAdapter.h"
 #include "core/portable/RefCounted.h"
+#include "text/buffer/Buffer.h"
+#include "core/values/String.h"
 
 namespace Core {
 namespace Text {
@@ -31,6 +33,13 @@ public:
 protected:
 	AttributeHandler* writer = nullptr;
 	IO::StreamAdapter adapter;
+	Buffer nameBytes; ///< the UTF-8 form of the name being written
+	Buffer textBytes; ///< the UTF-8 form of the text being written
+
+	/** The text in UTF-8 (unpaired surrogates as U+FFFD), zero-terminated,
+	    in scratch; the empty text when memory is short. */
+	static const char* toUTF8 (IString* text, Buffer& scratch);
+	const char* nameOf (const String& name) { return toUTF8 (name.getObject (), nameBytes); }
 
 	explicit WriterObject (IStream* stream)
 	: adapter (stream)

@@ -1,6 +1,7 @@
 #include "strings/StringObject.h"
 #include "strings/SpecialCharacters.h"
 #include "strings/StringTokenizer.h"
+#include "strings/Utf8Text.h"
 #include "platform/strings/PlatformString.h"
 #include "platform/strings/TextEncodingConverter.h"
 
@@ -31,6 +32,25 @@ StringObject* StringObject::create (const uchar* units, int32_t count)
 			object->release ();
 			return nullptr;
 		}
+	}
+	return object;
+}
+
+StringObject* StringObject::createFromUTF8 (const char* bytes, int32_t length)
+{
+	StringObject* object = create ();
+	if (object && bytes && length > 0)
+	{
+		// UTF-16 never needs more units than UTF-8 has bytes.
+		object->platform = PlatformString::createWithCapacity (length);
+		if (object->platform == nullptr)
+		{
+			object->release ();
+			return nullptr;
+		}
+		uchar* units = object->platform->reserveUnits (length);
+		object->platform->commitUnits (
+			Core::Text::Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes), length, units));
 	}
 	return object;
 }

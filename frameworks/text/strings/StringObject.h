@@ -25,6 +25,9 @@ public:
 	static StringObject* create ();
 	/** A new object (count 1) holding a copy of units, or null. */
 	static StringObject* create (const uchar* units, int32_t count);
+	/** A new object (count 1) holding length bytes of UTF-8 decoded in one
+	    pass (ill-formed sequences as U+FFFD), or null when memory is short. */
+	static StringObject* createFromUTF8 (const char* bytes, int32_t length);
 
 	/** The string object behind an IString of this framework, or null. */
 	static StringObject* fromInterface (IString* string);

@@ -105,12 +105,31 @@ PlatformString* PlatformString::create ()
 
 PlatformString* PlatformString::create (const uchar* units, int32_t n)
 {
-	PlatformString* string = create ();
-	if (string && n > 0 && !string->append (units, n))
+	PlatformString* string = createWithCapacity (n);
+	if (string && n > 0 && units)
 	{
-		string->release ();
-		return nullptr;
+		std::memcpy (string->data, units, size_t (n) * sizeof (uchar));
+		string->count = n;
 	}
+	return string;
+}
+
+PlatformString* PlatformString::createWithCapacity (int32_t n)
+{
+	if (n <= 0)
+		return create ();
+	if (n > kMaxUnits)
+		return nullptr;
+	// One block for the store and its units: most texts are made once and
+	// never grow, so they cost one allocation instead of two.
+	constexpr size_t kHeader = (sizeof (PlatformString) + 15) & ~size_t (15);
+	void* block = Core::memAlloc (uint32_t (kHeader + size_t (n) * sizeof (uchar)));
+	if (block == nullptr)
+		return nullptr;
+	auto* string = new (block) PlatformString;
+	string->data = reinterpret_cast<uchar*> (static_cast<char*> (block) + kHeader);
+	string->capacity = n;
+	string->unitsInBlock = true;
 	return string;
 }
 
@@ -128,7 +147,8 @@ PlatformString* PlatformString::getConstantEmpty ()
 
 PlatformString::~PlatformString ()
 {
-	Core::memFree (data);
+	if (!unitsInBlock)
+		Core::memFree (data);
 }
 
 int32_t PlatformString::retain ()
@@ -163,9 +183,20 @@ bool PlatformString::reserve (int32_t needed)
 		newCapacity = 16;
 	if (newCapacity > kMaxUnits)
 		newCapacity = kMaxUnits;
-	void* block = Core::memRealloc (data, uint32_t (newCapacity * int64_t (sizeof (uchar))));
+	const uint32_t bytes = uint32_t (newCapacity * int64_t (sizeof (uchar)));
+	void* block;
+	if (unitsInBlock)
+	{
+		// The units leave the store's block for one of their own.
+		block = Core::memAlloc (bytes);
+		if (block && count > 0)
+			std::memcpy (block, data, size_t (count) * sizeof (uchar));
+	}
+	else
+		block = Core::memRealloc (data, bytes);
 	if (block == nullptr)
 		return false;
+	unitsInBlock = false;
 	data = static_cast<uchar*> (block);
 	capacity = int32_t (newCapacity);
 	return true;
@@ -208,6 +239,13 @@ bool PlatformString::appendWidened (const uint8_t* bytes, int32_t n)
 		data[count + i] = bytes[i];
 	count += n;
 	return true;
+}
+
+uchar* PlatformString::reserveUnits (int32_t n)
+{
+	if (n < 0 || n > kMaxUnits - count || !reserve (count + n))
+		return nullptr;
+	return data + count;
 }
 
 void PlatformString::remove (int32_t index, int32_t n)

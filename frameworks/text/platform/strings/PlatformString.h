@@ -13,8 +13,12 @@ class PlatformString
 public:
 	/** A new empty store with count 1; null when memory is short. */
 	static PlatformString* create ();
-	/** A new store (count 1) with a copy of units; null when memory is short. */
+	/** A new store (count 1) with a copy of units; null when memory is short.
+	    The units live in the store's own block until the text outgrows it. */
 	static PlatformString* create (const uchar* units, int32_t count);
+	/** A new empty store (count 1) with room for capacity units in its own
+	    block; null when memory is short. */
+	static PlatformString* createWithCapacity (int32_t capacity);
 	/** The shared constant empty store (never destroyed). */
 	static PlatformString* getConstantEmpty ();
 
@@ -34,6 +38,11 @@ public:
 	bool assign (const uchar* units, int32_t n);
 	/** Appends n bytes, each widened to one unit (Latin-1, and ASCII as part of it). */
 	bool appendWidened (const uint8_t* bytes, int32_t n);
+	/** Room for n more units after the text, for the caller to fill and then
+	    count with commitUnits; null when memory is short. */
+	uchar* reserveUnits (int32_t n);
+	/** Counts n units written at reserveUnits' answer. */
+	void commitUnits (int32_t n) { count += n; }
 
 	/** Removes leading and trailing white space and line ends. */
 	void trimWhitespace ();
@@ -59,6 +68,7 @@ private:
 	int32_t count = 0;
 	int32_t capacity = 0;
 	bool isConstant = false;
+	bool unitsInBlock = false; ///< data lies in the store's own block, not freed apart
 
 	PlatformString () = default;
 	~PlatformString ();
