@@ -81,10 +81,11 @@ def events(data, namespaces):
     return out
 
 
+output = []
 for path in sys.argv[1:]:
     with open(path, "rb") as f:
         data = f.read()
     for mode in ("plain", "ns"):
-        print("== %s %s" % (path, mode))
-        for line in events(data, mode == "ns"):
-            print(line)
+        output.append("== %s %s" % (path, mode))
+        output.extend(events(data, mode == "ns"))
+sys.stdout.write("\n".join(output) + "\n")
