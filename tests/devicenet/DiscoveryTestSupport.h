@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The framework's internals, as the tests name them.
+using namespace ZQ;
+
 namespace DiscoveryTest {
 
 using Bytes = std::vector<uint8_t>;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace ZQ;
+
 namespace {
 
 std::string bytesOf (const TxtRecordReader& txt)

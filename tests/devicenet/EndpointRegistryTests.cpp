@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZQ;
+
 namespace {
 
 /** Records what it receives; answers a fixed result. */

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ZQ;
+
 using namespace DiscoveryTest;
 using ZQ::LocalDiscoveryRegistry;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZQ;
+
 using namespace SocketTest;
 
 namespace {

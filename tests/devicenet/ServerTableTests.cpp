@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZQ;
+
 using namespace DiscoveryTest;
 
 namespace {

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// The framework's internals, as the tests name them.
+using namespace ZQ;
+
 namespace SocketTest {
 
 /** The veth address that the private test namespace gives its interface. */

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ZQ;
+
 using namespace SocketTest;
 
 TEST (SocketAddress, NumericTextResolvesToItselfWithPortZero)

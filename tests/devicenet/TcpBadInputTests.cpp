@@ -3,6 +3,8 @@
 #include "ManualClock.h"
 #include <random>
 
+using namespace ZQ;
+
 using namespace SocketTest;
 using namespace TcpTest;
 

@@ -4,6 +4,8 @@
 #include "tcp/OutgoingConnection.h"
 #include "discovery/UdpTransport.h"
 
+using namespace ZQ;
+
 using namespace SocketTest;
 using namespace TcpTest;
 

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace ZQ;
+
 using namespace SocketTest;
 using namespace TcpTest;
 

@@ -3,6 +3,8 @@
 #include <list>
 #include <string>
 
+using namespace ZQ;
+
 using namespace SocketTest;
 using namespace TcpTest;
 

@@ -21,6 +21,9 @@
 #include <memory>
 #include <vector>
 
+// The framework's internals, as the tests name them.
+using namespace ZQ;
+
 namespace TcpTest {
 
 using Bytes = std::vector<uint8_t>;

@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <thread>
 
+using namespace ZQ;
+
 using namespace DiscoveryTest;
 
 namespace {

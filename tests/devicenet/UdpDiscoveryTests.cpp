@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZQ;
+
 using namespace DiscoveryTest;
 
 namespace {

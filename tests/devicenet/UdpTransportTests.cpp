@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZQ;
+
 using namespace DiscoveryTest;
 using ZQ::Datagram::kBufferSize;
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace ZQ;
+
 TEST (UidText, ParsesBothFormsInEitherCase)
 {
 	const UID expected (0x0123ABCD, 0x4567, 0x89EF, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10);

@@ -1,5 +1,7 @@
 #include "base/UidText.h"
 
+namespace ZQ {
+
 const char* uidFormatText (int32_t mode)
 {
 	return UID::formatText (mode);
@@ -9,3 +11,5 @@ bool parseUid (UID& uid, const char* text, int32_t mode)
 {
 	return uid.fromText (text, mode);
 }
+
+} // namespace ZQ

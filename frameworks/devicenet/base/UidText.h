@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 /** The scan and print format of the mode. */
 const char* uidFormatText (int32_t mode);
 
@@ -13,3 +15,5 @@ const char* uidFormatText (int32_t mode);
     group at most its width, leading blanks skipped. Unless all eleven fields
     were read the id stays unchanged and false is answered. */
 bool parseUid (UID& uid, const char* text, int32_t mode);
+
+} // namespace ZQ

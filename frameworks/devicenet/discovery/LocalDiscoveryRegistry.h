@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-class LocalNetworkInfo;
-
 namespace ZQ {
+
+class LocalNetworkInfo;
 
 class LocalDiscoveryRegistry
 {

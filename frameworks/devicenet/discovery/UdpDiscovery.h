@@ -16,10 +16,10 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class LocalNetworkInfo;
 struct SocketAddress;
-
-namespace ZQ {
 
 class LocalDiscoveryRegistry;
 class UdpTransport;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+namespace ZQ {
+
 //************************************************************************************************
 // LocalNetworkInfo::AddressList
 //************************************************************************************************
@@ -147,3 +149,5 @@ void LocalNetworkInfo::getLocalHostText (char* out)
 	if (!addressToText (out, first))
 		std::snprintf (out, kAddressTextSize, "0.0.0.0");
 }
+
+} // namespace ZQ

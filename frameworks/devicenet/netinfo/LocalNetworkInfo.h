@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class LocalNetworkInfo: public ZQHeapObject
 {
 public:
@@ -84,3 +86,5 @@ private:
 	bool initialized = false;
 	int32_t tickCount = 0;
 };
+
+} // namespace ZQ

@@ -1,5 +1,7 @@
 #include "registry/EndpointRegistry.h"
 
+namespace ZQ {
+
 EndpointRegistry& EndpointRegistry::instance ()
 {
 	static EndpointRegistry registry;
@@ -142,3 +144,5 @@ void EndpointRegistry::dispatch (EventObject* event)
 	if (endpoint == nullptr || endpoint->onEvent (event, record) != 1)
 		event->release ();
 }
+
+} // namespace ZQ

@@ -12,6 +12,8 @@
 #include "core/portable/Vector.h"
 #include "text/threads/Mutex.h"
 
+namespace ZQ {
+
 class EndpointRegistry
 {
 public:
@@ -80,3 +82,5 @@ private:
 	int32_t allocateId ();
 	void freeId (int32_t id);
 };
+
+} // namespace ZQ

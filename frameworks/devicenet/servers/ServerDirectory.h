@@ -9,13 +9,14 @@
 
 #include <cstdint>
 
-class ConnectionManager;
-class EndpointRegistry;
 class INetworkEndpoint;
-class LocalNetworkInfo;
-struct OutgoingTarget;
 
 namespace ZQ {
+
+class ConnectionManager;
+class EndpointRegistry;
+class LocalNetworkInfo;
+struct OutgoingTarget;
 
 class ServerDirectory: public IDiscoveryObserver
 {

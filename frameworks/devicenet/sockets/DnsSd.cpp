@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace ZQ {
+
 namespace {
 
 DnsSdServiceRef toHandle (DNSServiceRef ref)
@@ -232,3 +234,5 @@ void DnsSdReplies::registerReply (DnsSdServiceRef ref, uint32_t, int32_t errorCo
 	describeService (info, word, serviceType, name);
 	listener->registered (ref, info);
 }
+
+} // namespace ZQ

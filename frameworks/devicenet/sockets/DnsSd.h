@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 /** A service reference of the platform, opaque to its users. */
 struct DnsSdServiceRefHandle;
 using DnsSdServiceRef = DnsSdServiceRefHandle*;
@@ -110,3 +112,5 @@ struct DnsSdReplies
 	static void registerReply (DnsSdServiceRef ref, uint32_t flags, int32_t errorCode, const char* name,
 	                           const char* serviceType, const char* domain, void* listener);
 };
+
+} // namespace ZQ

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 struct IConnectionStream
 {
 	/** Input can be read without blocking. */
@@ -21,3 +23,5 @@ struct IConnectionStream
 	virtual bool hasError (int32_t milliseconds) = 0;
 	virtual ~IConnectionStream () = default;
 };
+
+} // namespace ZQ

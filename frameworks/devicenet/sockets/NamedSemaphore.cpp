@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace ZQ {
+
 bool NamedSemaphore::create (const char* semaphoreName)
 {
 	if (handle || semaphoreName == nullptr)
@@ -61,3 +63,5 @@ void NamedSemaphore::close ()
 	created = false;
 	name[0] = 0;
 }
+
+} // namespace ZQ

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class NamedSemaphore
 {
 public:
@@ -31,3 +33,5 @@ private:
 	bool created = false;
 	char name[kNameSize] = {};
 };
+
+} // namespace ZQ

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace ZQ {
+
 namespace {
 
 bool getIPv4 (SocketAddress& address, const sockaddr* platformAddress)
@@ -199,3 +201,5 @@ bool formatHardwareAddress (char* text)
 	formatHardwareAddress (text, bytes);
 	return true;
 }
+
+} // namespace ZQ

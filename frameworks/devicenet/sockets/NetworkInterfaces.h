@@ -11,6 +11,8 @@
 
 struct ifaddrs;
 
+namespace ZQ {
+
 /** Sizes of the interface texts. */
 enum : int32_t
 {
@@ -68,3 +70,5 @@ private:
 	ifaddrs* list = nullptr;
 	ifaddrs* current = nullptr;
 };
+
+} // namespace ZQ

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace ZQ {
+
 void SharedMemory::makeSystemName (char out[kNameSize], const char* name)
 {
 	std::snprintf (out, kNameSize, "%s%s", name[0] == '/' ? "" : "/", name);
@@ -82,3 +84,5 @@ void SharedMemory::close ()
 	size = 0;
 	name[0] = 0;
 }
+
+} // namespace ZQ

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class SharedMemory
 {
 public:
@@ -37,3 +39,5 @@ private:
 
 	bool map (uint32_t size);
 };
+
+} // namespace ZQ

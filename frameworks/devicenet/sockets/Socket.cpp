@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace ZQ {
+
 namespace {
 
 // Errors that leave a non-blocking operation under way rather than failed.
@@ -327,12 +329,12 @@ int32_t Socket::sendAll (const void* data, int32_t size, int32_t flags)
 			noteSendError ();
 			if (!isPending (error, true))
 				return -1;
-			int64_t now = ZQ::Clock::now ();
+			int64_t now = Clock::now ();
 			if (stalledSince < 0)
 				stalledSince = now;
 			else if (now - stalledSince >= kSendStallLimit)
 				return -1;
-			ZQ::Clock::sleep (1);
+			Clock::sleep (1);
 			continue;
 		}
 		sent += int32_t (result);
@@ -431,3 +433,5 @@ bool startNetworking ()
 }
 
 void stopNetworking () {}
+
+} // namespace ZQ

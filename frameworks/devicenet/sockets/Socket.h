@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 /** Codes of setOption and getOption. */
 enum SocketOption : int32_t
 {
@@ -137,3 +139,5 @@ bool isProcessAlive (int64_t pid);
 /** The platform needs no preparation for networking. */
 bool startNetworking ();
 void stopNetworking ();
+
+} // namespace ZQ

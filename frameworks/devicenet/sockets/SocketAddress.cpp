@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace ZQ {
+
 namespace {
 
 int32_t addressBytes (uint32_t family)
@@ -184,3 +186,5 @@ bool getHostName (char* out)
 	copyText (out, name, kHostNameSize);
 	return true;
 }
+
+} // namespace ZQ

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 /** Address families by meaning; the values are the platform's. */
 enum : uint32_t
 {
@@ -67,3 +69,5 @@ bool toPlatformAddress (struct sockaddr* platformAddress, int32_t& length, const
 
 /** This machine's host name into 256 bytes. */
 bool getHostName (char* out);
+
+} // namespace ZQ

@@ -1,5 +1,7 @@
 #include "sockets/SocketStream.h"
 
+namespace ZQ {
+
 SocketStream::SocketStream (Socket* socket)
 : socket (socket)
 {}
@@ -49,3 +51,5 @@ bool SocketStream::hasError (int32_t milliseconds)
 {
 	return socket->hasError (milliseconds);
 }
+
+} // namespace ZQ

@@ -4,6 +4,8 @@
 #include "sockets/IConnectionStream.h"
 #include "sockets/Socket.h"
 
+namespace ZQ {
+
 class SocketStream: public IConnectionStream,
 					public ZQHeapObject
 {
@@ -27,3 +29,5 @@ public:
 private:
 	Socket* socket;
 };
+
+} // namespace ZQ

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace ZQ {
+
 namespace {
 
 /** Every length byte stays inside the record, the last string ending exactly at its end. */
@@ -183,3 +185,5 @@ bool TxtRecordBuilder::setIntValue (const char* key, int64_t number)
 	std::snprintf (text, sizeof (text), "%lld", static_cast<long long> (number));
 	return setValue (key, text);
 }
+
+} // namespace ZQ

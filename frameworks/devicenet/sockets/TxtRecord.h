@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 /** Sizes of the texts that the reader fills. */
 enum : int32_t
 {
@@ -68,3 +70,5 @@ private:
 	uint8_t buffer[kCapacity] = {};
 	uint16_t length = 0;
 };
+
+} // namespace ZQ

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <new>
 
+namespace ZQ {
+
 struct ZQHeapObject
 {
 	static void* operator new (size_t size)
@@ -24,3 +26,5 @@ struct ZQHeapObject
 	static void operator delete (void* block) noexcept { zq_free (block); }
 	static void operator delete (void* block, const std::nothrow_t&) noexcept { zq_free (block); }
 };
+
+} // namespace ZQ

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace ZQ {
+
 using namespace StreamFraming;
 
 //************************************************************************************************
@@ -348,3 +350,5 @@ bool Connection::handleEvent (EventObject* event, ZqEventRecord& record)
 	QueuedEndpoint::post (reply);
 	return true;
 }
+
+} // namespace ZQ

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class ConnectionManager;
 class EndpointRegistry;
 class ProxyEndpoint;
@@ -99,3 +101,5 @@ protected:
 	void checkError (const char* message);
 	void dropOutgoing () { queue.clear (); }
 };
+
+} // namespace ZQ

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace ZQ {
+
 uint32_t connectionErrorCode (const Connection& connection, bool retried)
 {
 	if (connection.getType () == Connection::kExternal)
@@ -29,7 +31,7 @@ ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo)
   outgoing (5),
   external (5),
   failedExternal (5),
-  udp (new (std::nothrow) ZQ::UdpTransport (networkInfo)),
+  udp (new (std::nothrow) UdpTransport (networkInfo)),
   network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ())
 {}
 
@@ -399,3 +401,5 @@ OutgoingConnection* ConnectionManager::asOutgoing (Connection* connection)
 	return connection && connection->getType () == Connection::kOutgoing ? static_cast<OutgoingConnection*> (connection)
 	                                                                     : nullptr;
 }
+
+} // namespace ZQ

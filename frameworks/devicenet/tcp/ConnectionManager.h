@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class Connection;
 class ExternalConnection;
 class IConnectionErrorListener;
@@ -18,10 +20,7 @@ class IConnectionStream;
 class LocalNetworkInfo;
 class OutgoingConnection;
 
-namespace ZQ {
 class UdpTransport;
-}
-using ZQ::UdpTransport;
 
 /** What the connection manager needs of a remote server to reach it. */
 struct OutgoingTarget
@@ -105,3 +104,5 @@ private:
 	bool processVector (Core::Vector<Connection*>& connections, bool sendOnly, bool isExternal);
 	static const char* hostText (const OutgoingTarget& target);
 };
+
+} // namespace ZQ

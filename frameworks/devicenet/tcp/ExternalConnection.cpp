@@ -3,6 +3,8 @@
 #include "devicenet/INetworkActivityManager.h"
 #include "devicenet/INetworkEndpoint.h"
 
+namespace ZQ {
+
 ExternalConnection::ExternalConnection (ConnectionManager* owner, IConnectionStream* externalStream)
 : Connection (NetworkActivityCounters::kExternalConnection, owner)
 {
@@ -47,3 +49,5 @@ bool ExternalConnection::handleEvent (EventObject* event, ZqEventRecord& record)
 		return true;
 	return Connection::handleEvent (event, record);
 }
+
+} // namespace ZQ

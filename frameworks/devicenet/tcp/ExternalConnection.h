@@ -6,6 +6,8 @@
 
 class INetworkEndpoint;
 
+namespace ZQ {
+
 class ExternalConnection: public Connection
 {
 public:
@@ -21,3 +23,5 @@ public:
 	bool stampSource = false;
 	INetworkEndpoint* handler = nullptr;
 };
+
+} // namespace ZQ

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class Connection;
 
 /** The codes by which a connection failure is told to the network's error listeners. */
@@ -25,3 +27,5 @@ public:
 protected:
 	~IConnectionErrorListener () = default;
 };
+
+} // namespace ZQ

@@ -3,6 +3,8 @@
 #include "netinfo/LocalNetworkInfo.h"
 #include "devicenet/INetworkActivityManager.h"
 
+namespace ZQ {
+
 IncomingConnection::IncomingConnection (ConnectionManager* owner)
 : SocketConnection (NetworkActivityCounters::kAcceptedConnection, owner)
 {}
@@ -25,3 +27,5 @@ bool IncomingConnection::process (bool sendOnly)
 	checkError ("Incoming socket is in error state!!!");
 	return activity;
 }
+
+} // namespace ZQ

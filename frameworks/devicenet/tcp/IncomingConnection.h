@@ -4,6 +4,8 @@
 
 #include "tcp/SocketConnection.h"
 
+namespace ZQ {
+
 class LocalNetworkInfo;
 
 class IncomingConnection: public SocketConnection
@@ -17,3 +19,5 @@ public:
 	int32_t getType () const override { return kIncoming; }
 	bool process (bool sendOnly) override;
 };
+
+} // namespace ZQ

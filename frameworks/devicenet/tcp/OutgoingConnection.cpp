@@ -5,6 +5,8 @@
 
 #include <netinet/in.h>
 
+namespace ZQ {
+
 OutgoingConnection::OutgoingConnection (ConnectionManager* owner, const char* host, uint16_t tcpPort, uint16_t udpPort,
                                         bool isLocal)
 : SocketConnection (NetworkActivityCounters::kOutgoingConnection, owner)
@@ -71,3 +73,5 @@ bool OutgoingConnection::retry ()
 	failed = false;
 	return true;
 }
+
+} // namespace ZQ

@@ -6,6 +6,8 @@
 
 #include "tcp/SocketConnection.h"
 
+namespace ZQ {
+
 class OutgoingConnection: public SocketConnection
 {
 public:
@@ -27,3 +29,5 @@ protected:
 	void connect ();
 	void disconnect ();
 };
+
+} // namespace ZQ

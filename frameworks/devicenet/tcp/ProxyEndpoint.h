@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class Connection;
 
 class ProxyEndpoint: public IEndpoint,
@@ -27,3 +29,5 @@ public:
 	uint32_t localId = 0;
 	Connection* connection;
 };
+
+} // namespace ZQ

@@ -5,6 +5,8 @@
 #include "base/ZQReport.h"
 #include "devicenet/ZqEvents.h"
 
+namespace ZQ {
+
 SocketConnection::SocketConnection (int32_t transportKind, ConnectionManager* owner)
 : Connection (transportKind, owner)
 {}
@@ -64,3 +66,5 @@ bool SocketConnection::sendPeriodic (ZqEventRecord& record)
 		ZQReportMessage (0, "Can't send periodic event to %s!!!", name);
 	return true;
 }
+
+} // namespace ZQ

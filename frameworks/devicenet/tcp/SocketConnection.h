@@ -7,6 +7,8 @@
 #include "sockets/SocketAddress.h"
 #include "sockets/SocketStream.h"
 
+namespace ZQ {
+
 class SocketConnection: public Connection
 {
 public:
@@ -29,3 +31,5 @@ protected:
 	bool adoptSocket (Socket* socket);
 	void destroyStream ();
 };
+
+} // namespace ZQ

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 namespace StreamFraming {
 
 static constexpr uint8_t kPrefix[2] = {'Z', 'Q'};
@@ -46,3 +48,5 @@ struct Buffers
 };
 
 } // namespace StreamFraming
+
+} // namespace ZQ
