@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev
   libavahi-compat-libdnssd-dev
-  python3 python3-ubjson
+  python3 python3-ubjson jq
   clang libclang-rt-14-dev clang-format
   binutils iproute2 util-linux
 )
