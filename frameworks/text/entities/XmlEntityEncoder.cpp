@@ -9,14 +9,28 @@
 namespace Core {
 namespace Text {
 
+const char* XmlEntityEncoder::entityFor (uchar unit, char (&buffer)[16]) const
+{
+	const char* entity = CharacterEntities::entityFor (unit);
+	if (entity == nullptr || names == kAllNames || entity[1] == '#')
+		return entity;
+	const bool known = names == kXmlNames ? unit == '"' || unit == '&' || unit == '\'' || unit == '<' || unit == '>'
+	                                      : unit != '\'' && unit != 0x2764;
+	if (known)
+		return entity;
+	std::snprintf (buffer, sizeof (buffer), "&#%d;", int (unit));
+	return buffer;
+}
+
 String XmlEntityEncoder::encodeText (const String& text)
 {
 	String result;
 	StringUnits units (text);
 	UnitBuffer out (result);
+	char buffer[16];
 	for (uchar unit : units)
 	{
-		if (const char* entity = CharacterEntities::entityFor (unit))
+		if (const char* entity = entityFor (unit, buffer))
 			out.put (entity);
 		else if (unit >= 0x20)
 			out.put (unit);
@@ -39,9 +53,10 @@ MutableCString XmlEntityEncoder::encodeASCII (const String& text)
 		for (int32_t i = 0; i < count; i++)
 			buffer[fill++] = bytes[i];
 	};
+	char numeric[16];
 	for (uchar unit : StringUnits (text))
 	{
-		if (const char* entity = CharacterEntities::entityFor (unit))
+		if (const char* entity = entityFor (unit, numeric))
 			put (entity, int32_t (std::strlen (entity)));
 		else if (unit < 0x20 || unit > 0x7E)
 		{

@@ -10,6 +10,19 @@ namespace Text {
 class XmlEntityEncoder final: public TextEncoder
 {
 public:
+	/** Which entity names the output format defines. */
+	enum NameSet
+	{
+		kAllNames,  ///< the markup and the named entities (documents that declare them)
+		kXmlNames,  ///< quot, amp, apos, lt, gt: what every XML reader knows
+		kHtml4Names ///< HTML 4.01: all but apos and heart
+	};
+
+	/** Characters whose entity the format lacks are written as numeric references. */
+	explicit XmlEntityEncoder (NameSet names = kAllNames)
+	: names (names)
+	{}
+
 	/** Entities written; the zero unit and other control characters dropped. */
 	String encodeText (const String& text) override;
 	/** Entities, and numeric references for every other unit outside printable ASCII. */
@@ -17,6 +30,12 @@ public:
 	/** Named entities and decimal references replaced by their characters;
 	    unknown names, hexadecimal references and references to 0 give nothing. */
 	String decodeText (const String& text) override;
+
+private:
+	NameSet names;
+
+	/** The entity text of a unit in this encoder's name set, or null. */
+	const char* entityFor (uchar unit, char (&buffer)[16]) const;
 };
 
 } // namespace Text

@@ -27,8 +27,11 @@ class XmlWriterBase: public MarkupWriter<Interface>
 public:
 	using Base = MarkupWriter<Interface>;
 
-	XmlWriterBase ()
-	: Base (new (std::nothrow) XmlEntityEncoder)
+	/** The XML writer writes references to the entities that XML itself
+	    defines; every other character as a numeric reference, so that its
+	    documents need no declarations. */
+	explicit XmlWriterBase (XmlEntityEncoder::NameSet names = XmlEntityEncoder::kXmlNames)
+	: Base (new (std::nothrow) XmlEntityEncoder (names))
 	{}
 
 	/** False when the encoder could not be made. */

@@ -74,3 +74,20 @@ TEST (CharacterEntities, EncodingNamesForTheFiveEncodingsOnly)
 	EXPECT_EQ (CharacterEntities::xmlEncodingName (TextEncoding::kShiftJIS), nullptr);
 	EXPECT_EQ (CharacterEntities::xmlEncodingName (0), nullptr);
 }
+
+TEST (CharacterEntities, EachFormatGetsNumericReferencesForTheNamesItLacks)
+{
+	const String text = fromUnits (u"'\u00A0\u00A9\u00AE\u20AC\u2122\u2764\"&<>\t");
+	const std::pair<XmlEntityEncoder::NameSet, std::string> cases[] = {
+		{XmlEntityEncoder::kAllNames, "&apos;&nbsp;&copy;&reg;&euro;&trade;&heart;&quot;&amp;&lt;&gt;&#9;"},
+		{XmlEntityEncoder::kXmlNames, "&apos;&#160;&#169;&#174;&#8364;&#8482;&#10084;&quot;&amp;&lt;&gt;&#9;"},
+		{XmlEntityEncoder::kHtml4Names, "&#39;&nbsp;&copy;&reg;&euro;&trade;&#10084;&quot;&amp;&lt;&gt;&#9;"},
+	};
+	for (const auto& [names, expected] : cases)
+	{
+		XmlEntityEncoder encoder (names);
+		EXPECT_EQ (utf8 (encoder.encodeText (text)), expected);
+		EXPECT_STREQ (encoder.encodeASCII (text).str (), expected.c_str ());
+		EXPECT_EQ (units (encoder.decodeText (fromUtf8 (expected))), units (text));
+	}
+}
