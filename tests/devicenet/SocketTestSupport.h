@@ -109,7 +109,7 @@ private:
 /** A listening IPv4 TCP socket on loopback with a port the system chose. */
 inline Socket* makeLoopbackListener (uint16_t& port)
 {
-	Socket* listener = new Socket (kFamilyIPv4, SOCK_STREAM, 0);
+	Socket* listener = new Socket (kFamilyIPv4, Socket::kStream);
 	SocketAddress address = SocketAddress::ipv4 (127, 0, 0, 1);
 	listener->setOption (kSocketReuseAddress, 1);
 	listener->bind (address);
@@ -123,7 +123,7 @@ inline Socket* makeLoopbackListener (uint16_t& port)
 /** Connects a blocking client socket to loopback. */
 inline Socket* connectLoopback (uint16_t port)
 {
-	Socket* client = new Socket (kFamilyIPv4, SOCK_STREAM, 0);
+	Socket* client = new Socket (kFamilyIPv4, Socket::kStream);
 	client->connect (SocketAddress::ipv4 (127, 0, 0, 1, port));
 	return client;
 }

@@ -74,7 +74,7 @@ TEST (SocketAddress, RecordsWithWrongSizeOrFamilyAreRefused)
 		EXPECT_FALSE (toPlatformAddress (reinterpret_cast<sockaddr*> (&storage), length, address));
 		char text[kAddressTextSize];
 		EXPECT_FALSE (addressToText (text, address));
-		Socket socket (kFamilyIPv4, SOCK_STREAM, 0);
+		Socket socket (kFamilyIPv4, Socket::kStream);
 		EXPECT_FALSE (socket.connect (address));
 		EXPECT_FALSE (socket.bind (address));
 	}
@@ -144,7 +144,7 @@ TEST (SocketInterfaces, HardwareAddressIsSixBytesOfARealInterface)
 
 TEST (SocketOptions, UnknownCodesAreRefused)
 {
-	Socket socket (kFamilyIPv4, SOCK_STREAM, 0);
+	Socket socket (kFamilyIPv4, Socket::kStream);
 	int32_t before = 0;
 	ASSERT_TRUE (socket.getOption (kSocketReceiveBufferSize, before));
 	EXPECT_FALSE (socket.setOption (107, 1));
@@ -182,7 +182,7 @@ TEST (SocketErrors, RefusedConnectIsPendingAtFirstAndAnErrorLater)
 {
 	uint16_t port = 0;
 	delete makeLoopbackListener (port); // a port that nobody listens on now
-	Socket socket (kFamilyIPv4, SOCK_STREAM, 0);
+	Socket socket (kFamilyIPv4, Socket::kStream);
 	socket.setOption (kSocketNonBlocking, 1);
 	EXPECT_TRUE (socket.connect (SocketAddress::ipv4 (127, 0, 0, 1, port)));
 	EXPECT_TRUE (socket.isConnected ());

@@ -244,7 +244,7 @@ TEST (TcpConnection, PeriodicEventsGoByUdpOnlyOnceThePeerGaveItsPort)
 	EXPECT_EQ (reports.count ("Can't send periodic event to 127.0.0.1!!!"), 1);
 	EXPECT_FALSE (peer->socket->waitReadable (5)) << "never over TCP";
 
-	Socket udp (kFamilyIPv4, SOCK_DGRAM, 0);
+	Socket udp (kFamilyIPv4, Socket::kDatagram);
 	ASSERT_TRUE (udp.bind (SocketAddress::ipv4 (127, 0, 0, 1)));
 	SocketAddress bound;
 	udp.getLocalAddress (bound);
@@ -272,7 +272,7 @@ TEST (TcpConnection, PeriodicEventsGoByUdpOnlyOnceThePeerGaveItsPort)
 TEST (TcpConnection, OutgoingPeriodicEventsUseTheServersUdpPortFromTheStart)
 {
 	PeerServer server;
-	Socket udp (kFamilyIPv4, SOCK_DGRAM, 0);
+	Socket udp (kFamilyIPv4, Socket::kDatagram);
 	ASSERT_TRUE (udp.bind (SocketAddress::ipv4 (127, 0, 0, 1)));
 	SocketAddress bound;
 	udp.getLocalAddress (bound);

@@ -179,7 +179,7 @@ public:
 
 	static std::unique_ptr<Peer> connect (uint16_t port, const SocketAddress& host = SocketAddress::ipv4 (127, 0, 0, 1))
 	{
-		Socket* socket = new Socket (kFamilyIPv4, SOCK_STREAM, 0);
+		Socket* socket = new Socket (kFamilyIPv4, Socket::kStream);
 		SocketAddress address = host;
 		address.port = port;
 		if (!socket->connect (address))

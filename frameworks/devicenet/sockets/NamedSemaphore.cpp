@@ -2,6 +2,7 @@
 #include "sockets/SharedMemory.h"
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -42,21 +43,21 @@ bool NamedSemaphore::open (const char* semaphoreName)
 void NamedSemaphore::wait ()
 {
 	if (handle)
-		while (::sem_wait (handle) != 0 && errno == EINTR)
+		while (::sem_wait (static_cast<sem_t*> (handle)) != 0 && errno == EINTR)
 			;
 }
 
 void NamedSemaphore::post ()
 {
 	if (handle)
-		::sem_post (handle);
+		::sem_post (static_cast<sem_t*> (handle));
 }
 
 void NamedSemaphore::close ()
 {
 	if (handle == nullptr)
 		return;
-	::sem_close (handle);
+	::sem_close (static_cast<sem_t*> (handle));
 	if (created)
 		::sem_unlink (name);
 	handle = nullptr;

@@ -2,8 +2,6 @@
 // A named POSIX semaphore. The object that created the name removes it again
 // when it closes.
 
-#include <semaphore.h>
-
 #include <cstdint>
 
 namespace ZQ {
@@ -29,7 +27,7 @@ public:
 	bool isOpen () const { return handle != nullptr; }
 
 private:
-	sem_t* handle = nullptr;
+	void* handle = nullptr; ///< the platform semaphore
 	bool created = false;
 	char name[kNameSize] = {};
 };

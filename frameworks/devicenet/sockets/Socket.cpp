@@ -52,19 +52,16 @@ const short kErrorEvents = POLLERR | POLLHUP | POLLNVAL;
 // Socket
 //************************************************************************************************
 
-Socket::Socket (int32_t family, int32_t type, int32_t protocol)
+Socket::Socket (uint32_t family, Kind kind)
 {
-	descriptor = ::socket (family, type, protocol);
+	descriptor = ::socket (toPlatformFamily (family), kind == kDatagram ? SOCK_DGRAM : SOCK_STREAM,
+	                       kind == kDatagram ? IPPROTO_UDP : IPPROTO_TCP);
 	if (descriptor < 0)
 	{
 		error = errno;
 		descriptor = -1;
 	}
 }
-
-Socket::Socket (uint32_t family, Kind kind)
-: Socket (int32_t (family), kind == kDatagram ? SOCK_DGRAM : SOCK_STREAM, kind == kDatagram ? IPPROTO_UDP : IPPROTO_TCP)
-{}
 
 Socket::Socket (int32_t adopted)
 : descriptor (adopted)
@@ -391,13 +388,6 @@ int32_t Socket::bytesAvailable () const
 bool Socket::isWouldBlock (bool countTimeout) const
 {
 	return isPending (error, countTimeout);
-}
-
-int32_t Socket::waitForDescriptors (int32_t highest, fd_set* readSet, fd_set* writeSet, fd_set* errorSet,
-                                    uint32_t milliseconds)
-{
-	timeval time {time_t (milliseconds / 1000), suseconds_t ((milliseconds % 1000) * 1000)};
-	return ::select (highest + 1, readSet, writeSet, errorSet, milliseconds == 0 ? nullptr : &time);
 }
 
 bool Socket::readError ()

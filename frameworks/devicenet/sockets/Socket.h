@@ -10,8 +10,6 @@
 #include "sockets/SocketAddress.h"
 #include "sockets/ZQHeapObject.h"
 
-#include <sys/select.h>
-
 #include <cstdint>
 
 namespace ZQ {
@@ -48,7 +46,6 @@ public:
 
 	/** A TCP or UDP socket of the family (kFamilyIPv4 or kFamilyIPv6). */
 	Socket (uint32_t family, Kind kind);
-	Socket (int32_t family, int32_t type, int32_t protocol);
 	/** Adopts a descriptor, e.g. one that accept answered. */
 	explicit Socket (int32_t descriptor);
 	~Socket ();
@@ -115,10 +112,6 @@ public:
 	bool isWouldBlock (bool countTimeout) const;
 	/** The platform error number of the last failed call. */
 	int32_t lastError () const { return error; }
-
-	/** select over the sets; 0 milliseconds waits without limit. */
-	static int32_t waitForDescriptors (int32_t highest, fd_set* readSet, fd_set* writeSet, fd_set* errorSet,
-	                                   uint32_t milliseconds);
 
 	/** How long sendAll waits for a peer that takes no bytes at all. */
 	static constexpr int32_t kSendStallLimit = 2000;

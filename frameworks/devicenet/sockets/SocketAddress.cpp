@@ -30,6 +30,11 @@ void copyText (char* out, const char* text, int32_t size)
 
 } // namespace
 
+int32_t toPlatformFamily (uint32_t family)
+{
+	return family == kFamilyIPv4 ? AF_INET : family == kFamilyIPv6 ? AF_INET6 : -1;
+}
+
 bool SocketAddress::isValid () const
 {
 	return size == sizeof (SocketAddress) && (family == kFamilyIPv4 || family == kFamilyIPv6);
@@ -162,7 +167,7 @@ bool addressToText (char* out, const SocketAddress& address)
 {
 	if (out == nullptr || !address.isValid ())
 		return false;
-	return inet_ntop (int (address.family), address.address, out, kAddressTextSize) != nullptr;
+	return inet_ntop (toPlatformFamily (address.family), address.address, out, kAddressTextSize) != nullptr;
 }
 
 bool addressFromText (SocketAddress& address, const char* text)
@@ -170,7 +175,7 @@ bool addressFromText (SocketAddress& address, const char* text)
 	if (text == nullptr || !address.isValid ())
 		return false;
 	uint8_t bytes[16] = {};
-	if (inet_pton (int (address.family), text, bytes) != 1)
+	if (inet_pton (toPlatformFamily (address.family), text, bytes) != 1)
 		return false;
 	std::memcpy (address.address, bytes, sizeof (bytes));
 	return true;

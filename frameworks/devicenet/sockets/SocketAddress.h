@@ -4,18 +4,21 @@
 // network information all keep addresses in this one form, so that none of
 // them needs to know the platform's socket address structures.
 
-#include <sys/socket.h>
-
 #include <cstdint>
+
+struct sockaddr;
 
 namespace ZQ {
 
-/** Address families by meaning; the values are the platform's. */
+/** Address families by meaning; the platform's values are mapped inside this layer. */
 enum : uint32_t
 {
-	kFamilyIPv4 = AF_INET,
-	kFamilyIPv6 = AF_INET6
+	kFamilyIPv4 = 4,
+	kFamilyIPv6 = 6
 };
+
+/** The platform's value of a family, or -1 for none of the two. */
+int32_t toPlatformFamily (uint32_t family);
 
 /** Sizes of the texts that the address functions fill. */
 enum : int32_t

@@ -8,9 +8,6 @@
 #include "base/ZQReport.h"
 #include "netinfo/LocalNetworkInfo.h"
 
-#include <netinet/in.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace ZQ {
@@ -56,7 +53,7 @@ void ConnectionManager::destroy (Connection* connection)
 
 Socket* ConnectionManager::makeListener (const SocketAddress& address, bool reuseAddress)
 {
-	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, SOCK_STREAM, IPPROTO_TCP);
+	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, Socket::kStream);
 	if (socket == nullptr)
 		return nullptr;
 	if (reuseAddress)

@@ -3,8 +3,6 @@
 #include "base/ZQReport.h"
 #include "devicenet/INetworkActivityManager.h"
 
-#include <netinet/in.h>
-
 namespace ZQ {
 
 OutgoingConnection::OutgoingConnection (ConnectionManager* owner, const char* host, uint16_t tcpPort, uint16_t udpPort,
@@ -39,7 +37,7 @@ void OutgoingConnection::connect ()
 		return;
 
 	ZQReportMessage (0, "Connecting to %s...", name);
-	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, SOCK_STREAM, IPPROTO_TCP);
+	Socket* socket = new (std::nothrow) Socket (kFamilyIPv4, Socket::kStream);
 	if (socket == nullptr)
 		return;
 	socket->setOption (kSocketNonBlocking, 1);
