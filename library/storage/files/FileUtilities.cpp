@@ -2,10 +2,13 @@
 #include "storage/IFileSystem.h"
 #include "storage/IUrl.h"
 
+#include "core/streams/MemoryStreamObject.h"
 #include "core/values/CString.h"
 #include "platform/files/NativeFileUtilities.h"
 #include "platform/files/SystemFolders.h"
 #include "text/streams/IStream.h"
+
+#include <new>
 
 using PlatformFiles::NativeFileUtilities;
 using PlatformFiles::SystemFolders;
@@ -89,6 +92,15 @@ bool FileUtilities::makeTempLocation (IUrl& url, const String& nameTemplate)
 bool FileUtilities::copyStream (IStream& destination, IStream& source, IUnknown* progress, int64_t count)
 {
 	return NativeFileUtilities::copyStream (destination, source, count);
+}
+
+IMemoryStream* FileUtilities::loadStreamContent (IStream& stream)
+{
+	AutoPtr<Core::IO::MemoryStreamObject> content (new (std::nothrow) Core::IO::MemoryStreamObject ());
+	if (!content || !NativeFileUtilities::copyStream (*content, stream, -1))
+		return nullptr;
+	content->seek (0, IStream::kSeekSet);
+	return content.detach ();
 }
 
 bool FileUtilities::getSystemFolder (IUrl& url, uint32_t kind)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct IFileSystem;
+struct IMemoryStream;
 struct IStream;
 struct IUrl;
 
@@ -27,6 +28,9 @@ public:
 	static bool makeTempLocation (IUrl& url, const String& nameTemplate);
 	/** Copies source to its end (count -1) or count bytes; progress is accepted and not used. */
 	static bool copyStream (IStream& destination, IStream& source, IUnknown* progress = nullptr, int64_t count = -1);
+	/** The rest of the stream in a new memory stream (one reference, read
+	    position at its start); null when reading fails or memory is short. */
+	static IMemoryStream* loadStreamContent (IStream& stream);
 
 	/** System folders: 'Sett', 'Apps', 'xAps', 'As32', 'As64'. */
 	static bool getSystemFolder (IUrl& url, uint32_t kind);
