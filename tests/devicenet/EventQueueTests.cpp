@@ -83,7 +83,7 @@ TEST (EventQueue, AppendsAndPopsInOrderAndClearReleasesEverything)
 	EventObject* first = queue.pop ();
 	EXPECT_EQ (first, events[0]);
 	EXPECT_EQ (first->next, nullptr);
-	EXPECT_EQ (first->previous, nullptr);
+	EXPECT_EQ (first->nextSameKey, nullptr);
 	first->release ();
 	queue.clear ();
 	EXPECT_TRUE (queue.isEmpty ());
@@ -160,6 +160,39 @@ TEST (EventQueue, ParameterEventsMergeByTypeEndpointsAndPath)
 	EXPECT_EQ (range.flags, 5);
 	EXPECT_STREQ (range.curveName, "log");
 	EXPECT_STREQ (range.unitName, "dB");
+}
+
+TEST (EventQueue, ManyWaitingKeysEachFindTheirOwnEventInQueueOrder)
+{
+	// More keys than the index has slots: keys share slots, and a popped
+	// event leaves its slot so that the next post of its key is queued anew.
+	TestQueue q;
+	constexpr int kCount = 3000;
+	char path[64];
+	for (int round = 0; round < 2; round++)
+		for (int i = 0; i < kCount; i++)
+		{
+			std::snprintf (path, sizeof (path), "p/%d", i);
+			ParamValueEvent pv = param<ParamValueEvent> (path);
+			pv.value = float (round * kCount + i);
+			EXPECT_EQ (q.offer (pv), round == 0) << i;
+		}
+	for (int i = 0; i < kCount / 2; i++)
+	{
+		EventHandle e (q.pop ());
+		ASSERT_NE (e, nullptr);
+		auto& r = recordOf<ParamValueEvent> (e);
+		std::snprintf (path, sizeof (path), "p/%d", i);
+		EXPECT_STREQ (r.path, path);
+		EXPECT_EQ (r.value, float (kCount + i));
+	}
+	ParamValueEvent again = param<ParamValueEvent> ("p/0");
+	EXPECT_TRUE (q.offer (again));
+	again = param<ParamValueEvent> ("p/2999");
+	EXPECT_FALSE (q.offer (again));
+	auto rest = q.popAll ();
+	ASSERT_EQ (rest.size (), size_t (kCount / 2 + 1));
+	EXPECT_STREQ (recordOf<ParamValueEvent> (rest.back ()).path, "p/0");
 }
 
 TEST (EventQueue, IncrementStepsWrapAtSixteenBits)

@@ -18,10 +18,16 @@ void EventFactory::add (const EventType* type)
 	Bucket& bucket = buckets[type->typeCode () % kBuckets];
 	if (bucket.count < kBucketCapacity)
 		bucket.entries[bucket.count++] = {type->typeCode (), type};
+	Entry& entry = direct[directSlot (type->typeCode ())];
+	if (entry.type == nullptr)
+		entry = {type->typeCode (), type};
 }
 
 const EventType* EventFactory::lookup (uint32_t typeCode) const
 {
+	const Entry& entry = direct[directSlot (typeCode)];
+	if (entry.code == typeCode && entry.type != nullptr)
+		return entry.type;
 	const Bucket& bucket = buckets[typeCode % kBuckets];
 	for (int32_t i = 0; i < bucket.count; i++)
 		if (bucket.entries[i].code == typeCode)

@@ -52,6 +52,12 @@ private:
 	};
 
 	Bucket buckets[kBuckets];
+	/** The types by the low five bits of both letters, for a lookup
+	    without a search; codes that share a slot stay in the buckets only. */
+	static constexpr int kDirectSlots = 1024;
+	Entry direct[kDirectSlots] = {};
+
+	static int directSlot (uint32_t code) { return int (((code >> 8) & 31) << 5 | (code & 31)); }
 
 	EventFactory ();
 	void add (const EventType* type);

@@ -527,9 +527,16 @@ public:
 		Object* object = makeEventObject<Object, kPool> ();
 		if (object == nullptr)
 			return nullptr;
-		// Nothing of a block's previous use survives, padding included.
+		// Nothing of a block's previous use survives, padding included
+		// (copied from a zero record: a fixed-size copy, cheaper than a
+		// string store for these sizes).
+		static const R kZero = [] {
+			R zero;
+			std::memset (static_cast<void*> (&zero), 0, sizeof (R));
+			return zero;
+		}();
 		R& r = object->data;
-		std::memset (static_cast<void*> (&r), 0, sizeof (R));
+		std::memcpy (static_cast<void*> (&r), static_cast<const void*> (&kZero), sizeof (R));
 		r.type = R::kType;
 		r.size = sizeof (R);
 		r.a = 0;

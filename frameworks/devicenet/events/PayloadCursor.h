@@ -197,17 +197,21 @@ struct PayloadCursor
 	    On failure the field is left empty, never unterminated. */
 	bool readText (char* field, int32_t fieldSize)
 	{
-		for (int32_t i = 0; i < fieldSize; i++)
+		// The zero is found in one search and the text copied once; a text
+		// without its zero within the field or the payload fails.
+		int64_t room = remaining ();
+		size_t window = size_t (room < fieldSize ? (room > 0 ? room : 0) : fieldSize);
+		const void* zero = window > 0 ? std::memchr (position, 0, window) : nullptr;
+		if (zero == nullptr)
 		{
-			if (!fits (1))
-				break;
-			char c = char (*position++);
-			field[i] = c;
-			if (c == 0)
-				return true;
+			position += window;
+			if (fieldSize > 0)
+				field[0] = 0;
+			return false;
 		}
-		if (fieldSize > 0)
-			field[0] = 0;
-		return false;
+		size_t length = size_t (static_cast<const uint8_t*> (zero) - position) + 1;
+		std::memcpy (field, position, length);
+		position += length;
+		return true;
 	}
 };

@@ -168,6 +168,63 @@ bool takesPart (const ZqEventRecord& record)
 	}
 }
 
+/** A hash of what must be equal for two records of a coalescing type to
+    merge. The MIDI message byte is left out: the merge handler may change
+    the waiting event's message. */
+uint32_t keyHash (const ZqEventRecord& r)
+{
+	uint32_t hash = 2166136261u;
+	auto mix = [&hash] (uint32_t value) {
+		for (int i = 0; i < 4; i++, value >>= 8)
+			hash = (hash ^ (value & 0xFF)) * 16777619u;
+	};
+	mix (r.type);
+	mix (r.a);
+	mix (r.b);
+	switch (r.type)
+	{
+	case ParamValueEvent::kType:
+	case ParamStringEvent::kType:
+	case ParamIncrementEvent::kType:
+	case ParamColorEvent::kType:
+	case ParamRangeEvent::kType:
+	case ParamListEvent::kType:
+	{
+		// The path's bytes up to its end, eight at a time.
+		const char* path = as<ParameterEvent> (r).path;
+		const size_t length = strnlen (path, ParameterEvent::kPathSize);
+		uint64_t wide = hash;
+		for (size_t i = 0; i < length; i += 8)
+		{
+			uint64_t word = 0;
+			std::memcpy (&word, path + i, std::min<size_t> (8, length - i));
+			wide = (wide ^ word) * 0x100000001B3ull;
+			wide ^= wide >> 29;
+		}
+		hash = uint32_t (wide ^ (wide >> 32));
+		break;
+	}
+	case MeterBytesEvent::kType:
+		mix (as<MeterBytesEvent> (r).meterId);
+		break;
+	case MeterShortsEvent::kType:
+		mix (as<MeterShortsEvent> (r).meterId);
+		break;
+	case TaggedValuesEvent::kType:
+		mix (as<TaggedValuesEvent> (r).tag);
+		break;
+	case FileStatusEvent::kType:
+		mix (as<FileStatusEvent> (r).transferId);
+		break;
+	case MidiShortEvent::kType:
+		mix (as<MidiShortEvent> (r).tag);
+		break;
+	default:
+		break;
+	}
+	return hash ^ (hash >> 15);
+}
+
 bool absorb (ZqEventRecord& w, const ZqEventRecord& r, const MeterMergeTable& table)
 {
 	switch (r.type)
@@ -210,11 +267,25 @@ void EventQueue::append (EventObject* event)
 {
 	if (event == nullptr)
 		return;
+	const ZqEventRecord* record = event->record ();
+	const bool indexed = record != nullptr && takesPart (*record);
+	const uint32_t slot = indexed ? keyHash (*record) % kIndexSlots : 0;
 	Core::Threads::ScopedLock lock (mutex);
 	event->next = nullptr;
-	event->previous = tail != nullptr ? &tail->next : &head;
-	__atomic_store_n (event->previous, event, __ATOMIC_RELEASE);
+	__atomic_store_n (tail != nullptr ? &tail->next : &head, event, __ATOMIC_RELEASE);
 	tail = event;
+	event->nextSameKey = nullptr;
+	event->keySlot = 0;
+	if (indexed)
+	{
+		Slot& s = index[slot];
+		if (s.last != nullptr)
+			s.last->nextSameKey = event;
+		else
+			s.first = event;
+		s.last = event;
+		event->keySlot = slot + 1;
+	}
 }
 
 EventObject* EventQueue::pop ()
@@ -224,12 +295,30 @@ EventObject* EventQueue::pop ()
 	if (event == nullptr)
 		return nullptr;
 	__atomic_store_n (&head, event->next, __ATOMIC_RELEASE);
-	if (head != nullptr)
-		head->previous = &head;
-	else
+	if (head == nullptr)
 		tail = nullptr;
 	event->next = nullptr;
-	event->previous = nullptr;
+	if (event->keySlot != 0)
+	{
+		// The oldest event of the queue is the oldest of its slot, so the
+		// walk ends at once.
+		Slot& s = index[event->keySlot - 1];
+		EventObject** link = &s.first;
+		EventObject* before = nullptr;
+		while (*link != nullptr && *link != event)
+		{
+			before = *link;
+			link = &before->nextSameKey;
+		}
+		if (*link == event)
+		{
+			*link = event->nextSameKey;
+			if (s.last == event)
+				s.last = before;
+		}
+		event->nextSameKey = nullptr;
+		event->keySlot = 0;
+	}
 	return event;
 }
 
@@ -250,9 +339,11 @@ bool EventQueue::coalesce (const ZqEventRecord& record, const MeterMergeTable& m
 	if (!takesPart (record))
 		return false;
 
-	// The oldest waiting event that matches absorbs the record.
+	// The oldest waiting event that matches absorbs the record; every one
+	// that can is in the record's slot, in queue order.
+	const uint32_t slot = keyHash (record) % kIndexSlots;
 	Core::Threads::ScopedLock lock (mutex);
-	for (EventObject* event = head; event != nullptr; event = event->next)
+	for (EventObject* event = index[slot].first; event != nullptr; event = event->nextSameKey)
 	{
 		ZqEventRecord* waiting = event->record ();
 		if (waiting->type != record.type || waiting->a != record.a || waiting->b != record.b)

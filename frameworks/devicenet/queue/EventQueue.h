@@ -1,11 +1,17 @@
 #pragma once
 // A queue of event objects between threads, with coalescing.
 //
-// Events are linked through their own next and previous fields, so queuing
+// Events are linked through their own next field, so queuing
 // allocates nothing and an event is in one queue at a time. Before a new
 // event is queued, coalesce () lets a waiting event of the same kind and
 // address absorb it: a fast stream of parameter changes, meter frames or
 // status reports then costs one waiting event per key.
+//
+// Waiting events of the coalescing types are also indexed by a hash of what
+// makes two of them coalesce (type, ids, and path, meter, tag or transfer
+// id), each slot a list in queue order; a new record is compared only with
+// the events of its slot, oldest first, so a post costs the same whatever the
+// queue's length.
 
 #include "devicenet/EventObject.h"
 #include "text/threads/Mutex.h"
@@ -36,7 +42,16 @@ public:
 	bool coalesce (const ZqEventRecord& record, const MeterMergeTable& meterModes);
 
 private:
+	static constexpr uint32_t kIndexSlots = 1024;
+
+	struct Slot
+	{
+		EventObject* first = nullptr;
+		EventObject* last = nullptr;
+	};
+
 	Core::Threads::Mutex mutex;
 	EventObject* head = nullptr;
 	EventObject* tail = nullptr;
+	Slot index[kIndexSlots];
 };

@@ -1,26 +1,59 @@
 #include "text/threads/LockFreeStack.h"
 
-#include <cassert>
-
 namespace Core {
 namespace Threads {
 
 namespace {
 
-constexpr int kPointerBits = 48;
-constexpr uint64_t kPointerMask = (uint64_t (1) << kPointerBits) - 1;
+using Head = unsigned __int128;
 
-static_assert (sizeof (void*) == 8, "the tagged head needs 64-bit pointers");
-
-inline void* topOf (uint64_t head)
+inline Head makeHead (void* top, uint64_t generation, uint64_t count)
 {
-	return reinterpret_cast<void*> (static_cast<uintptr_t> (head & kPointerMask));
+	return Head (reinterpret_cast<uintptr_t> (top)) | (Head ((count << 32) | (generation & 0xFFFFFFFFu)) << 64);
 }
 
-inline uint64_t makeHead (void* top, uint64_t previous)
+inline void* topOf (Head head)
 {
-	uint64_t generation = (previous >> kPointerBits) + 1;
-	return (generation << kPointerBits) | (reinterpret_cast<uintptr_t> (top) & kPointerMask);
+	return reinterpret_cast<void*> (static_cast<uintptr_t> (uint64_t (head)));
+}
+
+inline uint64_t generationOf (Head head)
+{
+	return uint64_t (head >> 64) & 0xFFFFFFFFu;
+}
+
+inline uint64_t countOf (Head head)
+{
+	return uint64_t (head >> 96);
+}
+
+/** Reads the head as two words: a torn pair only makes the swap that
+    follows fail and retry. */
+inline Head loadHead (const uint64_t* head)
+{
+	uint64_t top = __atomic_load_n (&head[0], __ATOMIC_ACQUIRE);
+	uint64_t rest = __atomic_load_n (&head[1], __ATOMIC_ACQUIRE);
+	return Head (top) | (Head (rest) << 64);
+}
+
+// The 16-byte compare-and-swap (cmpxchg16b on x86-64, which every 64-bit
+// x86 this runs on has) is asked for per function, for the swap and its
+// callers, so that it is inlined.
+#if defined(__x86_64__)
+#define ZC_WIDE_SWAP __attribute__ ((target ("cx16")))
+#else
+#define ZC_WIDE_SWAP
+#endif
+
+/** Swaps the whole head when it still is expected; otherwise answers false
+    with expected set to what it is now. */
+ZC_WIDE_SWAP inline bool swapHead (uint64_t* head, Head& expected, Head desired)
+{
+	Head seen = __sync_val_compare_and_swap (reinterpret_cast<Head*> (head), expected, desired);
+	if (seen == expected)
+		return true;
+	expected = seen;
+	return false;
 }
 
 // The link field may be read by a popper that lost the race for the element
@@ -43,38 +76,35 @@ inline void storeLink (void* element, void* next)
 
 } // namespace
 
-void LockFreeStack::push (void* element)
+ZC_WIDE_SWAP void LockFreeStack::push (void* element)
 {
 	if (element == nullptr)
 		return;
-	// User-space addresses on the supported machines fit 48 bits.
-	assert ((reinterpret_cast<uintptr_t> (element) & ~kPointerMask) == 0);
-	uint64_t old = __atomic_load_n (&head, __ATOMIC_ACQUIRE);
+	Head old = loadHead (head);
 	for (;;)
 	{
 		storeLink (element, topOf (old));
-		uint64_t next = makeHead (element, old);
-		if (__atomic_compare_exchange_n (&head, &old, next, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
+		if (swapHead (head, old, makeHead (element, generationOf (old) + 1, countOf (old) + 1)))
 			break;
 	}
-	__atomic_fetch_add (&total, 1, __ATOMIC_SEQ_CST);
 }
 
-void* LockFreeStack::pop ()
+ZC_WIDE_SWAP void* LockFreeStack::pop ()
 {
-	uint64_t old = __atomic_load_n (&head, __ATOMIC_ACQUIRE);
+	Head old = loadHead (head);
 	for (;;)
 	{
 		void* top = topOf (old);
 		if (top == nullptr)
 			return nullptr;
-		uint64_t next = makeHead (loadLink (top), old);
-		if (__atomic_compare_exchange_n (&head, &old, next, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
-		{
-			__atomic_fetch_sub (&total, 1, __ATOMIC_SEQ_CST);
+		if (swapHead (head, old, makeHead (loadLink (top), generationOf (old) + 1, countOf (old) - 1)))
 			return top;
-		}
 	}
+}
+
+int32_t LockFreeStack::count () const
+{
+	return int32_t (__atomic_load_n (&head[1], __ATOMIC_RELAXED) >> 32);
 }
 
 void LockFreeStack::clear ()

@@ -1,6 +1,7 @@
 // The event codec and the coalescing queue: decoding a small parameter value
 // event and releasing it, and posting distinct parameters to a queue and
-// draining it (per post, the cost must not grow with the queue's length).
+// draining it (per post, the cost must not grow with the queue's length:
+// compare the items per second across the lengths).
 
 #include "devicenet/ZqEvents.h"
 #include "events/EventFactory.h"
@@ -45,7 +46,9 @@ void EventDecodeRelease (benchmark::State& state)
 	state.SetItemsProcessed (int64_t (state.iterations ()));
 }
 
-void QueuePostDrain (benchmark::State& state)
+/** Posts count distinct parameters (rounds times each, the later rounds
+    absorbed by the waiting events), then drains the queue. */
+void postAndDrain (benchmark::State& state, int rounds)
 {
 	const int count = int (state.range (0));
 	std::vector<ParamValueEvent> records;
@@ -55,20 +58,28 @@ void QueuePostDrain (benchmark::State& state)
 	MeterMergeTable modes;
 	for (auto _ : state)
 	{
-		for (const ParamValueEvent& r : records)
-			if (!queue.coalesce (r, modes))
-				queue.append (EventFactory::instance ().clone (r));
-		// The second round is absorbed by the waiting events.
-		for (const ParamValueEvent& r : records)
-			if (!queue.coalesce (r, modes))
-				queue.append (EventFactory::instance ().clone (r));
+		for (int round = 0; round < rounds; round++)
+			for (const ParamValueEvent& r : records)
+				if (!queue.coalesce (r, modes))
+					queue.append (EventFactory::instance ().clone (r));
 		while (EventObject* e = queue.pop ())
 			e->release ();
 	}
-	state.SetItemsProcessed (int64_t (state.iterations ()) * count * 2);
+	state.SetItemsProcessed (int64_t (state.iterations ()) * count * rounds);
+}
+
+void QueuePostDrain (benchmark::State& state)
+{
+	postAndDrain (state, 1);
+}
+
+void QueuePostTwiceDrain (benchmark::State& state)
+{
+	postAndDrain (state, 2);
 }
 
 } // namespace
 
 BENCHMARK (EventDecodeRelease);
 BENCHMARK (QueuePostDrain)->Arg (500)->Arg (2000)->Arg (8000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (QueuePostTwiceDrain)->Arg (2000)->Unit (benchmark::kMicrosecond);

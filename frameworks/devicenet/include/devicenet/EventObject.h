@@ -34,9 +34,10 @@ private:
 	const Operations* table; ///< first word: the pool's link while the block is free
 
 public:
-	EventObject* next = nullptr;      ///< the next event in a queue
-	EventObject** previous = nullptr; ///< the link that points to this event in a queue
-	uint32_t periodic = 0;            ///< sent by UDP when the peer announced a port
+	EventObject* next = nullptr;        ///< the next event in a queue
+	EventObject* nextSameKey = nullptr; ///< the next event in the same index slot of a queue
+	uint32_t periodic = 0;              ///< sent by UDP when the peer announced a port
+	uint32_t keySlot = 0;               ///< the queue's index slot + 1 while indexed there, else 0
 
 protected:
 	explicit EventObject (const Operations* operations) { __atomic_store_n (&table, operations, __ATOMIC_RELAXED); }

@@ -3,10 +3,11 @@
 // pointer-sized field.
 //
 // LockFreeStack takes no lock: any number of threads may push and pop at
-// once. Its head packs the top element and a generation count into one
-// 64-bit word that is swapped as a whole, so an element that is popped and
+// once. Its 16-byte head holds the top element, a 32-bit generation and the
+// element count, and is swapped as a whole, so an element that is popped and
 // pushed again between another thread's look at the top and its swap makes
-// that swap fail instead of corrupting the stack. An element must stay
+// that swap fail instead of corrupting the stack (the generation wraps only
+// after 2^32 operations, not within any thread's swap). An element must stay
 // valid memory while the stack is in use, and its link field belongs to the
 // stack while the element is on it.
 
@@ -29,12 +30,12 @@ public:
 	void* pop ();
 	/** Pops until empty; the elements are dropped, not freed. */
 	void clear ();
-	/** Elements on the stack; may briefly differ while a push or pop is under way. */
-	int32_t count () const { return __atomic_load_n (&total, __ATOMIC_RELAXED); }
+	/** Elements on the stack. */
+	int32_t count () const;
 
 private:
-	uint64_t head = 0; ///< top element (low 48 bits) and generation (high 16 bits)
-	int32_t total = 0;
+	/** [0]: the top element; [1]: generation (low 32 bits) and count (high 32 bits). */
+	alignas (16) uint64_t head[2] = {0, 0};
 };
 
 /** The same stack under a recursive mutex. */
