@@ -178,6 +178,8 @@ TEST_F (RegistryFixture, ForgedSlotsAreNeverAnnounced)
 		{"host name without its zero", [] (ZQ::RegistrySlot& slot) { std::memset (slot.block.hostName, 'x', 64); },
 	     ZQ::kSlotInvalid},
 		{"owner pid 0", [] (ZQ::RegistrySlot& slot) { slot.ownerPid = 0; }, ZQ::kSlotInvalid},
+		{"time stamp at the far past", [] (ZQ::RegistrySlot& slot) { slot.timestamp = INT64_MIN; }, ZQ::kSlotValid},
+		{"time stamp in the future", [] (ZQ::RegistrySlot& slot) { slot.timestamp += 1000000; }, ZQ::kSlotValid},
 		{"owner pid beyond any process id", [] (ZQ::RegistrySlot& slot) { slot.ownerPid = 1ull << 40; },
 	     ZQ::kSlotInvalid},
 	};

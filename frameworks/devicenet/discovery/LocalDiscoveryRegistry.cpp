@@ -16,6 +16,18 @@ static_assert (LocalDiscoveryRegistry::kSlotCount * LocalDiscoveryRegistry::kSlo
 static_assert (sizeof (DiscoveryAliveEvent) == sizeof (ZqEventRecord) + sizeof (DiscoveryBlock),
                "an alive event carries the registry block as its body");
 
+namespace {
+
+/** The stamp lies at most age milliseconds before now. A stamp from the
+    shared table may be anything: one in the future counts as not recent,
+    and no subtraction can overflow. */
+bool isRecent (int64_t stamp, int64_t now, int64_t age)
+{
+	return stamp <= now && stamp >= now - age;
+}
+
+} // namespace
+
 LocalDiscoveryRegistry& LocalDiscoveryRegistry::instance ()
 {
 	static LocalDiscoveryRegistry registry;
@@ -84,7 +96,7 @@ void LocalDiscoveryRegistry::add (uint32_t hid, uint16_t tcpPort, uint16_t udpPo
 	{
 		RegistrySlot* slot = slotAt (i);
 		int64_t stamp = __atomic_load_n (&slot->timestamp, __ATOMIC_ACQUIRE);
-		if (now - stamp < kReuseAge)
+		if (isRecent (stamp, now, kReuseAge - 1))
 			continue;
 		if (__atomic_compare_exchange_n (&slot->timestamp, &stamp, now, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
 		{
@@ -157,7 +169,7 @@ void LocalDiscoveryRegistry::scan (int64_t now, IUdpHandler& handler)
 		}
 		// A malformed slot, or one whose process has gone, counts as stale: it
 		// is not announced, and a server it announced before times out.
-		if (state == kSlotInvalid || now - slot.timestamp > kStaleAge)
+		if (state == kSlotInvalid || !isRecent (slot.timestamp, now, kStaleAge))
 		{
 			if (staleCount < kSlotCount)
 				stale[staleCount++] = key;

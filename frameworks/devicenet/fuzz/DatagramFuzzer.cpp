@@ -24,7 +24,7 @@ void check (bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-	static LocalNetworkInfo network;
+	static ZQ::LocalNetworkInfo network;
 	static ZQ::LocalDiscoveryRegistry registry (&network, "zq-fuzz-datagram-unused");
 	static ZQ::UdpDiscovery discovery (&registry, &network);
 	discovery.startBrowsing ();

@@ -29,7 +29,7 @@ bool oddOwnersLive (int64_t pid)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-	static LocalNetworkInfo network;
+	static ZQ::LocalNetworkInfo network;
 	static ZQ::LocalDiscoveryRegistry table (&network, "zq-fuzz-registry");
 	static ZQ::LocalDiscoveryRegistry unused (&network, "zq-fuzz-registry-unused");
 	static ZQ::UdpDiscovery discovery (&unused, &network);
