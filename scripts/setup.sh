@@ -16,6 +16,7 @@ packages=(
   python3 python3-ubjson jq
   clang libclang-rt-14-dev clang-format
   binutils iproute2 util-linux
+  gettext libxml2-utils opensp w3c-sgml-lib docbook-xml unrtf
 )
 missing=()
 for p in "${packages[@]}"; do
