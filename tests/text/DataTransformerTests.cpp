@@ -140,6 +140,63 @@ TEST (BaseNTransformers, LargeRandomBufferMatchesCoreutils)
 	}
 }
 
+/** The transformer called directly, one block per call, the way the
+    IDataTransformer protocol is driven from outside the streams. */
+std::string transformBlockByBlock (UIDRef classId, int32_t mode, const std::string& input)
+{
+	AutoPtr<IDataTransformer> transformer (CreateDataTransformer (classId, mode));
+	transformer->begin (16384, 16384);
+	std::string output;
+	uint8_t out[16];
+	TransformBlock block {reinterpret_cast<const uint8_t*> (input.data ()), out, int32_t (input.size ()), 16, false};
+	for (;;)
+	{
+		int32_t consumed = 0, produced = 0;
+		EXPECT_EQ (transformer->transform (block, consumed, produced), kResultOk);
+		output.append (reinterpret_cast<char*> (out), size_t (produced));
+		block.input += consumed;
+		block.inputLength -= consumed;
+		if (consumed == 0 && produced == 0)
+		{
+			if (block.last)
+				break;
+			block.last = true;
+		}
+	}
+	transformer->end ();
+	return output;
+}
+
+TEST (TransformStreams, LargeBuffersGiveTheBytesOfTheBlockProtocol)
+{
+	// The streams convert large buffers many blocks at a time; every length,
+	// piece size and read size must give what one block per call gives,
+	// pads, spaces and foreign characters inside the text included.
+	const std::string texts[] = {
+		"QUJD" + std::string ("RA==") + "RUZH",
+		"QU=D RUZH\nSUpL",
+		std::string (4000, 'A') + "=" + std::string (3999, '/') + "*",
+	};
+	for (size_t length : {0, 1, 2, 3, 4, 5, 47, 48, 49, 16383, 16384, 16385, 50001})
+	{
+		std::string bytes = randomBytes (length, uint32_t (length));
+		std::string encoded = transformBlockByBlock (kBase64, 1, bytes);
+		for (size_t piece : {size_t (1), size_t (7), size_t (4096), SIZE_MAX})
+			EXPECT_EQ (transformWriting (kBase64, 1, bytes, piece), encoded) << length << " " << piece;
+		for (int32_t readSize : {1, 2, 5, 4096, 70000})
+			EXPECT_EQ (transformReading (kBase64, 0, encoded, nullptr, SIZE_MAX, readSize), bytes)
+				<< length << " " << readSize;
+		EXPECT_EQ (transformReading (kBase64, 0, encoded, nullptr, 13, 4096), bytes) << length;
+	}
+	for (const std::string& text : texts)
+	{
+		std::string decoded = transformBlockByBlock (kBase64, 0, text);
+		for (int32_t readSize : {1, 3, 4096})
+			EXPECT_EQ (transformReading (kBase64, 0, text, nullptr, SIZE_MAX, readSize), decoded) << readSize;
+		EXPECT_EQ (transformWriting (kBase64, 0, text), decoded);
+	}
+}
+
 TEST (DataTransformers, CreateRefusesUnknownClassesAndModes)
 {
 	EXPECT_EQ (CreateDataTransformer (kBase64, 2), nullptr);

@@ -14,6 +14,9 @@ public:
 	    the output has room; the rest follows in the next calls. */
 	tresult transform (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
 
+protected:
+	bool transformBlocks (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
+
 private:
 	char symbols[BaseNCoding::kMaxSymbolsPerBlock] = {};
 	int32_t symbolCount = 0;

@@ -1,5 +1,8 @@
 #include "streams/BaseNEncoder.h"
 
+#include <algorithm>
+#include <cstring>
+
 tresult BaseNEncoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {
 	consumed = produced = 0;
@@ -39,4 +42,45 @@ tresult BaseNEncoder::transform (const TransformBlock& block, int32_t& consumed,
 	produced = coding.symbolsPerBlock;
 	fill = 0;
 	return kResultOk;
+}
+
+namespace {
+
+/** The two base-64 symbols of every 12-bit value. */
+struct SymbolPairs
+{
+	uint16_t pairs[4096];
+
+	explicit SymbolPairs (const BaseNCoding& coding)
+	{
+		for (uint32_t value = 0; value < 4096; value++)
+		{
+			char two[2] = {coding.symbol (value >> 6), coding.symbol (value & 63)};
+			std::memcpy (&pairs[value], two, 2);
+		}
+	}
+};
+
+} // namespace
+
+bool BaseNEncoder::transformBlocks (const TransformBlock& block, int32_t& consumed, int32_t& produced)
+{
+	consumed = produced = 0;
+	if (&coding != &BaseNCoding::kBase64 || fill != 0)
+		return false;
+	const int32_t blocks = std::min (block.inputLength / 3, block.outputLength / 4);
+	if (blocks <= 0)
+		return false;
+	static const SymbolPairs table (BaseNCoding::kBase64);
+	const uint8_t* in = block.input;
+	uint8_t* out = block.output;
+	for (int32_t i = 0; i < blocks; i++, in += 3, out += 4)
+	{
+		const uint32_t value = uint32_t (in[0]) << 16 | uint32_t (in[1]) << 8 | in[2];
+		std::memcpy (out, &table.pairs[value >> 12], 2);
+		std::memcpy (out + 2, &table.pairs[value & 0xFFF], 2);
+	}
+	consumed = blocks * 3;
+	produced = blocks * 4;
+	return true;
 }

@@ -11,6 +11,9 @@ public:
 	/** Fills one block and emits its symbols; the output needs room for one block. */
 	tresult transform (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
 
+protected:
+	bool transformBlocks (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
+
 private:
 	uint8_t bytes[BaseNCoding::kMaxBytesPerBlock] = {};
 	int32_t fill = 0;

@@ -4,11 +4,13 @@
 // block across begin, so each object is meant for one conversion.
 
 #include "streams/BaseNCoding.h"
+#include "streams/BulkTransform.h"
 #include "text/streams/IDataTransformer.h"
 #include "core/portable/RefCounted.h"
 
 class BaseNTransformer: public RefCounted,
-						public IDataTransformer
+						public IDataTransformer,
+						public IBulkTransform
 {
 public:
 	static constexpr int32_t kBufferSize = 16384;
@@ -25,6 +27,14 @@ public:
 	void end () override {}
 	void reset () override {}
 
+	/** Whole blocks in one pass where the coding has a fast form (base-64),
+	    then one block per transform call as long as the output has room. */
+	tresult transformBulk (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
+
 protected:
 	const BaseNCoding& coding;
+
+	/** Converts whole blocks straight from input to output while both allow
+	    and the transformer holds nothing back; answers whether it did. */
+	virtual bool transformBlocks (const TransformBlock& block, int32_t& consumed, int32_t& produced) = 0;
 };

@@ -26,6 +26,7 @@ ReadTransformStream::~ReadTransformStream ()
 
 bool ReadTransformStream::setup ()
 {
+	bulk = bulkTransformOf (transformer);
 	return beginTransform (transformer, inputBuffer, true);
 }
 
@@ -74,7 +75,7 @@ int32_t ReadTransformStream::read (void* buffer, int32_t size)
 		block.inputLength = waiting;
 
 		int32_t consumed = 0, produced = 0;
-		if (transformer->transform (block, consumed, produced) != kResultOk)
+		if (transformStep (transformer, bulk, block, consumed, produced) != kResultOk)
 			return -1;
 		if (consumed > 0)
 		{

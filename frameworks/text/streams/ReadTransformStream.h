@@ -7,6 +7,7 @@
 #include "text/streams/IDataTransformer.h"
 #include "text/buffer/Buffer.h"
 #include "core/portable/RefCounted.h"
+#include "streams/BulkTransform.h"
 
 class ReadTransformStream: public RefCounted,
 						   public IStream
@@ -34,6 +35,7 @@ public:
 
 private:
 	IDataTransformer* transformer;
+	IBulkTransform* bulk = nullptr; ///< the transformer's bulk step, when it has one
 	IStream* source;
 	int64_t position = 0; ///< bytes delivered so far
 	TransformBlock block; ///< its last flag is the end-of-source flag

@@ -35,6 +35,7 @@ WriteTransformStream::~WriteTransformStream ()
 
 bool WriteTransformStream::setup ()
 {
+	bulk = bulkTransformOf (transformer);
 	return beginTransform (transformer, outputBuffer, false);
 }
 
@@ -76,7 +77,7 @@ int32_t WriteTransformStream::write (const void* buffer, int32_t size)
 	for (;;)
 	{
 		int32_t consumed = 0, produced = 0;
-		tresult result = transformer->transform (block, consumed, produced);
+		tresult result = transformStep (transformer, bulk, block, consumed, produced);
 		position += consumed;
 		taken += consumed;
 		block.input += consumed;
@@ -104,7 +105,7 @@ void WriteTransformStream::flush ()
 	for (;;)
 	{
 		int32_t consumed = 0, produced = 0;
-		if (transformer->transform (block, consumed, produced) != kResultOk || produced <= 0)
+		if (transformStep (transformer, bulk, block, consumed, produced) != kResultOk || produced <= 0)
 			break;
 		emit (produced);
 	}

@@ -7,6 +7,7 @@
 #include "text/streams/IDataTransformer.h"
 #include "text/buffer/Buffer.h"
 #include "core/portable/RefCounted.h"
+#include "streams/BulkTransform.h"
 
 class WriteTransformStream: public RefCounted,
 							public IFlushableStream
@@ -32,6 +33,7 @@ public:
 
 private:
 	IDataTransformer* transformer;
+	IBulkTransform* bulk = nullptr; ///< the transformer's bulk step, when it has one
 	IStream* target;
 	int64_t position = 0; ///< input bytes taken so far
 	TransformBlock block;
