@@ -1,5 +1,8 @@
 #include "storage/FileTypeFilter.h"
+#include "storage/Attributes.h"
+#include "storage/BoxedFileType.h"
 #include "storage/IUrl.h"
+#include "storage/Storage.h"
 
 FileTypeFilter::FileTypeFilter (bool acceptFolders)
 : acceptFolders (acceptFolders),
@@ -39,4 +42,27 @@ bool FileTypeFilter::containsFileType (const FileType& type) const
 		if (types[i] == type)
 			return true;
 	return false;
+}
+
+bool FileTypeFilter::save (const Storage& storage) const
+{
+	Attributes& list = storage.getAttributes ();
+	list.removeAll ();
+	for (int32_t i = 0; i < types.count (); i++)
+	{
+		auto* boxed = new Boxed::FileType (types[i]);
+		list.queueAttribute ("", Variant (boxed->asUnknown ()), IAttributeList::kTakeReference);
+	}
+	return true;
+}
+
+bool FileTypeFilter::load (const Storage& storage)
+{
+	Attributes& list = storage.getAttributes ();
+	while (Object* object = list.unqueueObject ("", Boxed::FileType::classRecord))
+	{
+		AutoPtr<Object> held (object);
+		addFileType (static_cast<Boxed::FileType*> (object)->getValue ());
+	}
+	return true;
 }

@@ -1,8 +1,11 @@
 #include "storage/Url.h"
 
 #include "storage/FileTypeRegistry.h"
+#include "storage/Attributes.h"
 #include "storage/FileUtilities.h"
 #include "storage/IFileSystem.h"
+#include "storage/Storage.h"
+#include "storage/StorageClassFlags.h"
 #include "storage/UrlEncoder.h"
 
 #include "core/object/IMessage.h"
@@ -94,6 +97,9 @@ struct UrlClassSetup
 	{
 		Url::classRecord.setPropertyTable (kUrlProperties);
 		Url::classRecord.setMethodTable (kUrlMethods);
+		// Both only carry data, so archives may make them from typed objects.
+		Url::classRecord.setFlags (StorageClassFlags::kTypedObjectAllowed);
+		UrlWithTitle::classRecord.setFlags (StorageClassFlags::kTypedObjectAllowed);
 	}
 } urlClassSetup;
 
@@ -695,6 +701,38 @@ String Url::makeLegalFileName (const String& name, bool trimDots)
 }
 
 //------------------------------------------------------------------------------------------------
+// Persistence
+
+bool Url::save (const Storage& storage) const
+{
+	Attributes& list = storage.getAttributes ();
+	String text;
+	getUrl (text, true);
+	list.setAttribute ("type", Variant (int64_t (type)));
+	list.setAttribute ("url", Variant (text.getObject (), true));
+	return true;
+}
+
+bool Url::load (const Storage& storage)
+{
+	Attributes& list = storage.getAttributes ();
+	Variant value;
+	int32_t typeArgument = 0;
+	if (list.getAttribute (value, "type"))
+	{
+		if (value.isInt ())
+			typeArgument = int32_t (value.getInt ());
+		else if (value.isFloat ())
+			typeArgument = int32_t (int64_t (value.getFloat ()));
+	}
+	String text;
+	if (!list.getString ("url", text))
+		text.empty ();
+	setUrl (text, typeArgument);
+	return true;
+}
+
+//------------------------------------------------------------------------------------------------
 // Scripting
 
 bool Url::getProperty (Variant& value, const CString& name)
@@ -816,6 +854,20 @@ int UrlWithTitle::compare (const Object& other) const
 	if (!other.toString (others))
 		others.empty ();
 	return own.compare (others, true);
+}
+
+bool UrlWithTitle::save (const Storage& storage) const
+{
+	storage.getAttributes ().setAttribute ("title", Variant (title.getObject (), true));
+	return Url::save (storage);
+}
+
+bool UrlWithTitle::load (const Storage& storage)
+{
+	String text;
+	if (storage.getAttributes ().getString ("title", text))
+		title = text;
+	return Url::load (storage);
 }
 
 bool UrlWithTitle::toString (String& text, int flags) const

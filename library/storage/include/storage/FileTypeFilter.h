@@ -30,6 +30,11 @@ public:
 	const FileType& getFileType (int32_t index) const override;
 	bool containsFileType (const FileType& type) const override;
 
+	/** The types, queued in order under the empty key as boxed file types. */
+	bool save (const Storage& storage) const override;
+	/** Adds the boxed file types queued under the empty key; other values are dropped. */
+	bool load (const Storage& storage) override;
+
 private:
 	bool acceptFolders;
 	Core::Vector<FileType> types;

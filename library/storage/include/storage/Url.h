@@ -44,6 +44,10 @@ public:
 	// Object
 	Object* clone () const override;
 	bool equals (const Object& other) const override;
+	/** "type" and "url" (with parameters); a missing "type" reads as 0, so a
+	    folder's text still makes it a folder. */
+	bool load (const Storage& storage) override;
+	bool save (const Storage& storage) const override;
 	bool getProperty (Variant& value, const CString& name) override;
 	bool invokeMethod (Variant& result, IMessage& message) override;
 
@@ -159,6 +163,9 @@ public:
 	Object* clone () const override;
 	int compare (const Object& other) const override;
 	bool toString (String& text, int flags = 0) const override;
+	/** "title" before the attributes of Url; a missing title leaves it. */
+	bool load (const Storage& storage) override;
+	bool save (const Storage& storage) const override;
 
 protected:
 	String title;
