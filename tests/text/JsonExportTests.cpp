@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 std::string utf8 (const String& text)
@@ -178,5 +180,63 @@ TEST (UBJsonWrite, WritesEveryEventAtOnceWithTheRequestedPrecision)
 		EXPECT_EQ (listing, "{ -\ni 696e74 -7\nf 7265616c 4004000000000000\ns 74657874 74c3a9787420227122\n"
 		                    "[ 6c697374\nn -\nn -\n] 6c697374\n} -\n");
 		EXPECT_NE (written.find (flags == 2 ? 'D' : 'd'), std::string::npos);
+	}
+}
+
+TEST (JsonStringify, AnyBytesOrUnitsWrittenReadBackAsWellFormedText)
+{
+	// 8-bit names go out unchanged only when they are UTF-8; ill-formed
+	// sequences and unpaired surrogates are written as U+FFFD, so whatever
+	// a writer is given, the matching reader reads the document.
+	const std::string kFFFD = "\xef\xbf\xbd";
+	struct
+	{
+		std::string bytes;
+		std::string read;
+	} cases[] = {
+		{"k\xe9y", "k" + kFFFD + "y"},
+		{"\xff\xfe", kFFFD + kFFFD},
+		{"\xe2\x82", kFFFD},
+		{"\xed\xa0\x80", kFFFD + kFFFD + kFFFD},
+		{"ok \xe2\x82\xac", "ok \xe2\x82\xac"},
+	};
+	const uchar lone[] = {'a', 0xD800, 'b', 0xDC00, 0};
+	std::mt19937 random (7);
+	std::string noise;
+	for (int i = 0; i < 2000; i++)
+		noise += char (1 + random () % 255);
+	struct Writer
+	{
+		IAttributeHandler* (*create) (IStream*, int32_t);
+		tresult (*parse) (IStream*, IAttributeHandler*);
+	} writers[] = {{JsonStringify, JsonParse}, {UBJsonWrite, UBJsonParse}};
+	for (const Writer& w : writers)
+	{
+		auto roundTrip = [&] (auto feedOne) {
+			AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
+			IAttributeHandler* handler = w.create (stream, 3);
+			handler->startObject (String ());
+			feedOne (handler);
+			handler->endObject (String ());
+			handler->release ();
+			std::string listing;
+			EXPECT_EQ (parse (w.parse, stream->data, listing), kResultOk);
+			return listing;
+		};
+		for (auto& c : cases)
+		{
+			std::string listing = roundTrip ([&] (IAttributeHandler* h) {
+				h->setValue (c.bytes.c_str (), Variant (String (TextEncoding::kLatin1, "v").getObject (), true));
+			});
+			EXPECT_EQ (listing, "{ -\ns " + EventListing::hex (c.read.c_str ()) + " 76\n} -\n")
+				<< EventListing::hex (c.bytes.c_str ());
+		}
+		std::string listing = roundTrip ([&] (IAttributeHandler* h) {
+			String text (lone);
+			h->setValue (String ("t"), Variant (text.getObject (), true));
+		});
+		EXPECT_EQ (listing, "{ -\ns 74 " + EventListing::hex (("a" + kFFFD + "b" + kFFFD).c_str ()) + "\n} -\n");
+		listing = roundTrip ([&] (IAttributeHandler* h) { h->setValue (noise.c_str (), Variant (int64_t (1))); });
+		EXPECT_NE (listing.find ("\ni "), std::string::npos) << "random bytes as a name";
 	}
 }

@@ -1,10 +1,11 @@
 #pragma once
 // What the reader fuzz targets share: an in-memory stream, a handler that
 // keeps the events so they can be compared and replayed (the JSON benchmarks
-// replay documents through it too), and the allocation seam of this
-// stand-alone deliverable.
+// replay documents through it too), the check that any bytes given to a
+// writer read back, and the allocation seam of this stand-alone deliverable.
 
 #include "text/json/AttributeHandler.h"
+#include "strings/Utf8Text.h"
 #include "text/streams/IStream.h"
 #include "core/portable/RefCounted.h"
 
@@ -152,5 +153,29 @@ private:
 		return true;
 	}
 };
+
+/** Writes the input's bytes (up to a zero byte) as the key and the text of
+    one member, reads the document back and checks that both came back as
+    the bytes with every ill-formed UTF-8 sequence replaced by U+FFFD. */
+template<class Write, class Read>
+void checkAnyBytesReadBack (const uint8_t* data, size_t size, Write write, Read read)
+{
+	std::string bytes (reinterpret_cast<const char*> (data), strnlen (reinterpret_cast<const char*> (data), size));
+	if (bytes.empty ())
+		return;
+	std::string expected (bytes.size () * 3, '\0');
+	expected.resize (size_t (Core::Text::Utf8Text::repair (reinterpret_cast<const uint8_t*> (bytes.data ()),
+	                                                       int32_t (bytes.size ()), expected.data ())));
+	AutoPtr<MemoryStream> output (new MemoryStream (nullptr, 0));
+	write (*output, [&] (Core::AttributeHandler& writer) {
+		writer.startObject ("", 0);
+		writer.setString (bytes.c_str (), bytes.c_str (), 0);
+		writer.endObject ("", 0);
+	});
+	EventLog log;
+	if (!read (*output, log) || log.events.size () != 3 || log.events[1].name != expected ||
+	    log.events[1].text != expected)
+		std::abort ();
+}
 
 } // namespace Fuzz

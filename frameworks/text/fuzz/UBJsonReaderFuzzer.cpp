@@ -1,6 +1,7 @@
 // Fuzzes the UBJSON reader: no input may crash, hang or allocate without
 // bound, and a document it reads, written again by the UBJSON writer with
-// double precision, must read back into the same events.
+// double precision, must read back into the same events. The input's bytes
+// written as a key and a text must read back too (as well-formed UTF-8).
 
 #include "FuzzSupport.h"
 #include "json/BinaryReader.h"
@@ -8,6 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+	Fuzz::checkAnyBytesReadBack (
+		data, size,
+		[] (Fuzz::MemoryStream& output, auto events) {
+			Core::Text::Json::BinaryWriter writer (&output, true);
+			events (writer);
+		},
+		[] (Fuzz::MemoryStream& output, Fuzz::EventLog& log) {
+			return Core::Text::Json::BinaryReader (&output, log).parse ();
+		});
+
 	AutoPtr<Fuzz::MemoryStream> input (new Fuzz::MemoryStream (data, size));
 	Fuzz::EventLog first;
 	bool ok;
