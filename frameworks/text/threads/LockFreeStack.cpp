@@ -107,7 +107,7 @@ int32_t LockFreeStack::count () const
 	return int32_t (__atomic_load_n (&head[1], __ATOMIC_RELAXED) >> 32);
 }
 
-void LockFreeStack::clear ()
+ZC_WIDE_SWAP void LockFreeStack::clear ()
 {
 	while (pop () != nullptr)
 		;
