@@ -28,3 +28,9 @@ const DebugOutput::Route layerRoute = {printThroughLayer, breakThroughLayer, rep
 const bool routed = (DebugOutput::setRoute (&layerRoute), true);
 
 } // namespace
+
+void DebugOutput::printLine (const String& text)
+{
+	DebugPrintString (text);
+	DebugPrintCString ("\n");
+}

@@ -121,3 +121,69 @@ double DebugOutput::getProfileTime ()
 {
 	return Core::Platform::getSystemSeconds ();
 }
+
+//------------------------------------------------------------------------------------------------
+
+namespace {
+
+// One process-wide run of spaces; nested scopes share it.
+char indentText[DebugOutput::kMaxIndent + 1] = {};
+int indentLength = 0;
+
+} // namespace
+
+void DebugOutput::indent (int n)
+{
+	for (int i = 0; i < n && indentLength < kMaxIndent; i++)
+		indentText[indentLength++] = ' ';
+	indentText[indentLength] = 0;
+}
+
+void DebugOutput::unindent (int n)
+{
+	if (n <= 0 || n > indentLength)
+		return;
+	indentLength -= n;
+	indentText[indentLength] = 0;
+}
+
+const char* DebugOutput::getIndent ()
+{
+	return indentText;
+}
+
+void DebugOutput::makeLetterTag (char* buffer, int64_t value)
+{
+	if (buffer == nullptr)
+		return;
+	if (value <= 0)
+	{
+		std::snprintf (buffer, 17, "%x", static_cast<unsigned> (static_cast<uint64_t> (value) & 0xFFFFFFFFu));
+		return;
+	}
+	uint64_t rest = static_cast<uint64_t> (value);
+	int position = 0;
+	do
+	{
+		char letter = static_cast<char> ('A' + rest % 25);
+		if (position % 2 == 1)
+			letter = static_cast<char> (letter - 'A' + 'a');
+		buffer[position++] = letter;
+		rest >>= 4;
+	} while (rest != 0);
+	buffer[position] = 0;
+}
+
+ScopeTrace::ScopeTrace (const char* name)
+: name (name ? name : "")
+{
+	DebugOutput::print ("%sBegin %s\n", DebugOutput::getIndent (), this->name);
+	DebugOutput::indent (2);
+}
+
+ScopeTrace::~ScopeTrace ()
+{
+	if (std::strlen (DebugOutput::getIndent ()) >= 2)
+		DebugOutput::unindent (2);
+	DebugOutput::print ("%sEnd   %s\n", DebugOutput::getIndent (), name);
+}

@@ -153,7 +153,7 @@ TEST (ClassRegistry, TheProgramRegistryListsItsClassesInRegistrationOrder)
 	}
 	EXPECT_EQ (iterator->nextUnknown (), nullptr);
 	EXPECT_EQ (int32_t (listed.size ()), registry.countClasses ());
-	for (const char* name : {"Object"})
+	for (const char* name : {"Object", "ObjectArray", "ObjectList", "ObjectStack", "ObjectNode"})
 		EXPECT_EQ (listed.count (name), 1u) << name;
 	EXPECT_EQ (listed.count ("Message"), 0u);
 	EXPECT_STREQ (registry.getLibraryName (), "Native Classes");

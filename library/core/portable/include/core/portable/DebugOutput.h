@@ -5,6 +5,9 @@
 // Every formatted text is cut to kMaxLength characters.
 
 #include <cstdarg>
+#include <cstdint>
+
+class String;
 
 class DebugOutput
 {
@@ -16,6 +19,9 @@ public:
 	static void print (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
 	/** Prints the text and a line end. */
 	static void printLine (const char* text);
+	/** Prints the text (UTF-8) and a line end. Defined with the object model:
+	    only the program carries it. */
+	static void printLine (const String& text);
 	/** Prints "### Warning: " with the formatted text, then reports the text
 	    without its trailing line ends as a warning. */
 	static void warning (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
@@ -46,4 +52,50 @@ public:
 	/** Installs a route (null: the platform's print again); the route must
 	    live until it is replaced. */
 	static void setRoute (const Route* route);
+
+	// Indentation shared by nested scopes, for single-threaded tracing.
+	static constexpr int kMaxIndent = 255;
+	/** Appends n spaces, each only while the indent is shorter than 255. */
+	static void indent (int n);
+	/** Cuts the indent by n; n of 0 or less, or above the length, changes nothing. */
+	static void unindent (int n);
+	/** The indent: a run of spaces. */
+	static const char* getIndent ();
+
+	/** Writes a short tag of letters for a value into buffer (at least 17
+	    bytes): "A" + value mod 25, odd positions in lower case, the value
+	    shifted right by 4 bits each step; a value of 0 or less as "%x" of
+	    its low 32 bits. */
+	static void makeLetterTag (char* buffer, int64_t value);
+};
+
+/** Indents while it lives. */
+class IndentScope
+{
+public:
+	explicit IndentScope (int n = 2)
+	: count (n)
+	{
+		DebugOutput::indent (n);
+	}
+	~IndentScope () { DebugOutput::unindent (count); }
+	IndentScope (const IndentScope&) = delete;
+	IndentScope& operator= (const IndentScope&) = delete;
+
+private:
+	int count;
+};
+
+/** Prints "Begin name" when made and "End   name" when gone, indenting what
+    comes between by 2. The name is not copied. */
+class ScopeTrace
+{
+public:
+	explicit ScopeTrace (const char* name);
+	~ScopeTrace ();
+	ScopeTrace (const ScopeTrace&) = delete;
+	ScopeTrace& operator= (const ScopeTrace&) = delete;
+
+private:
+	const char* name;
 };
