@@ -6,6 +6,7 @@
 #include "core/values/CString.h"
 #include "core/values/String.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

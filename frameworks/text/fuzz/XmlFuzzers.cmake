@@ -6,6 +6,8 @@
 file(GLOB_RECURSE zc_fuzz_text_all CONFIGURE_DEPENDS ${ZC_TEXT}/*.cpp)
 list(FILTER zc_fuzz_text_all EXCLUDE REGEX "/frameworks/text/(fuzz|debug_malloc|platform/memory)/")
 list(FILTER zc_fuzz_text_all EXCLUDE REGEX "/frameworks/text/memory/CoreMemory\\.cpp$")
+# The lock-free stacks need 16-byte atomics that these targets never use.
+list(FILTER zc_fuzz_text_all EXCLUDE REGEX "/frameworks/text/(platform/)?threads/LockFreeStack")
 file(GLOB zc_fuzz_values CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/library/core/values/*.cpp)
 
 foreach(fuzzer XmlParserFuzzer MoFileFuzzer)

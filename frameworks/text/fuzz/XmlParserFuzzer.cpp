@@ -6,6 +6,7 @@
 #include "core/portable/RefCounted.h"
 #include "core/values/String.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
