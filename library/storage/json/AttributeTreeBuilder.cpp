@@ -18,6 +18,18 @@ tresult AttributeTreeBuilder::queryInterface (UIDRef iid, void** object)
 	return Object::queryInterface (iid, object);
 }
 
+const MutableCString& AttributeTreeBuilder::asciiKey (const String& key)
+{
+	IString* object = key.getObject ();
+	KeyCacheEntry& entry = keyCache[(reinterpret_cast<uintptr_t> (object) >> 4) % kKeyCacheSize];
+	if (entry.key.getObject () != object)
+	{
+		entry.name = MutableCString (key, TextEncoding::kASCII);
+		entry.key = key;
+	}
+	return entry.name;
+}
+
 void AttributeTreeBuilder::push (bool isList, Object* container)
 {
 	stack.add ({static_cast<uint8_t> (isList ? 1 : 0), container});
@@ -29,7 +41,7 @@ void AttributeTreeBuilder::pop ()
 		stack.removeAt (stack.count () - 1);
 }
 
-void AttributeTreeBuilder::addToTop (const char* key, Object* container)
+void AttributeTreeBuilder::addToTop (const CString& key, Object* container)
 {
 	// The tree takes over the new container's only reference.
 	Variant value (container->asUnknown ());
@@ -53,7 +65,7 @@ bool AttributeTreeBuilder::startObject (const String& key)
 		return true;
 	}
 	Attributes* nested = new Attributes;
-	addToTop (MutableCString (key, TextEncoding::kASCII), nested);
+	addToTop (asciiKey (key), nested);
 	push (true, nested);
 	return true;
 }
@@ -67,7 +79,7 @@ bool AttributeTreeBuilder::endObject (const String& key)
 bool AttributeTreeBuilder::startArray (const String& key)
 {
 	AttributeQueue* queue = new AttributeQueue;
-	addToTop (MutableCString (key, TextEncoding::kASCII), queue);
+	addToTop (asciiKey (key), queue);
 	push (false, queue);
 	return true;
 }
@@ -82,17 +94,23 @@ bool AttributeTreeBuilder::setValue (const String& key, const Variant& value)
 {
 	if (stack.isEmpty ())
 		return true;
-	return setValue (MutableCString (key, TextEncoding::kASCII).str (), value);
+	addValue (asciiKey (key), value);
+	return true;
 }
 
 bool AttributeTreeBuilder::setValue (const char* key, const Variant& value)
 {
 	if (stack.isEmpty ())
 		return true;
+	addValue (MutableCString (key), value);
+	return true;
+}
+
+void AttributeTreeBuilder::addValue (const CString& key, const Variant& value)
+{
 	Entry top = stack.at (stack.count () - 1);
 	if (top.isList)
 		static_cast<Attributes*> (top.container)->setAttribute (key, value, IAttributeList::kBorrow);
 	else
 		static_cast<AttributeQueue*> (top.container)->addValue (value, IAttributeList::kBorrow);
-	return true;
 }

@@ -6,6 +6,8 @@
 
 #include "core/object/Object.h"
 #include "core/portable/Vector.h"
+#include "core/values/CString.h"
+#include "core/values/String.h"
 #include "text/json/IAttributeHandler.h"
 
 class Attributes;
@@ -44,8 +46,24 @@ private:
 	};
 	Core::Vector<Entry> stack;
 
+	// Readers hand the same String object for a key they saw before, so the
+	// 8-bit form of recent keys is kept by object for the length of one read.
+	// The cache holds each String, so an address is never reused meanwhile.
+	struct KeyCacheEntry
+	{
+		String key;
+		MutableCString name;
+	};
+	static constexpr int32_t kKeyCacheSize = 32;
+	KeyCacheEntry keyCache[kKeyCacheSize];
+
+	/** The key converted to 8-bit ASCII (a counted copy). */
+	const MutableCString& asciiKey (const String& key);
+
 	/** Stores a new container under the key of the open one. */
-	void addToTop (const char* key, Object* container);
+	void addToTop (const CString& key, Object* container);
+	/** Stores a scalar under the key of the open container (the stack is not empty). */
+	void addValue (const CString& key, const Variant& value);
 	void push (bool isList, Object* container);
 	void pop ();
 };
