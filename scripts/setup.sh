@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   binutils iproute2 util-linux
   gettext libxml2-utils opensp w3c-sgml-lib docbook-xml unrtf
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -28,5 +29,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# A German locale, for the tests that numbers are written alike in every locale.
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+
 using TestSupport::ascii;
 
 namespace {
@@ -49,6 +53,39 @@ TEST (VariantStrings, TextForms)
 		EXPECT_TRUE (c.value.toCString (cOut));
 		EXPECT_STREQ (cOut.str (), c.expected);
 	}
+}
+
+TEST (VariantStrings, NumbersAreWrittenAsInTheCLocaleUnderAnyLocale)
+{
+	// Under a German locale printf writes "0,5"; both text forms stay "0.5".
+	locale_t german = newlocale (LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+	if (german == nullptr)
+		GTEST_SKIP () << "the de_DE.UTF-8 locale is not installed (scripts/setup.sh makes it)";
+	locale_t previous = uselocale (german);
+	char printed[16];
+	std::snprintf (printed, sizeof (printed), "%.1f", 0.5);
+	const struct
+	{
+		Variant value;
+		const char* expected;
+	} cases[] = {
+		{Variant (0.5), "0.5"},
+		{Variant (-1234567.25), "-1234567.25"},
+		{Variant (1e300), "1.0000000000000000525047602552044202487044685811082e+300"},
+		{Variant (int64_t (-1234567)), "-1234567"},
+	};
+	for (const auto& c : cases)
+	{
+		MutableCString cOut;
+		c.value.toCString (cOut);
+		String out;
+		c.value.toString (out);
+		EXPECT_STREQ (cOut.str (), c.expected);
+		EXPECT_EQ (ascii (out), c.expected);
+	}
+	uselocale (previous);
+	freelocale (german);
+	EXPECT_STREQ (printed, "0,5") << "the locale did not take effect";
 }
 
 TEST (VariantStrings, FromStringHoldsAStringResult)

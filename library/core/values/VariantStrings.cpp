@@ -3,6 +3,7 @@
 #include "core/values/String.h"
 #include "text/strings/StringExports.h"
 
+#include <charconv>
 #include <cstdio>
 
 // The string kind of Variant, on the string handles.
@@ -92,12 +93,14 @@ bool Variant::toCString (MutableCString& out) const
 	char buffer[128];
 	switch (getType ())
 	{
+	// Numbers are written as in the C locale, whatever the process's locale
+	// (the same text as toString gives).
 	case kInt:
-		std::snprintf (buffer, sizeof (buffer), "%lld", static_cast<long long> (payload.lValue));
+		*std::to_chars (buffer, buffer + sizeof (buffer) - 1, payload.lValue).ptr = 0;
 		out = buffer;
 		break;
 	case kFloat:
-		std::snprintf (buffer, sizeof (buffer), "%.50g", payload.fValue);
+		*std::to_chars (buffer, buffer + sizeof (buffer) - 1, payload.fValue, std::chars_format::general, 50).ptr = 0;
 		out = buffer;
 		break;
 	case kString:
