@@ -43,10 +43,11 @@ inline OutgoingTarget loopbackTarget (uint16_t port, uint32_t hid = 1, bool loca
 /** The payload of a record as the event factory writes it. */
 inline Bytes payloadOf (const ZqEventRecord& record)
 {
-	Bytes bytes (StreamFraming::kMaxPayload);
-	int32_t length = EventFactory::instance ().writeEvent (bytes.data (), int32_t (bytes.size ()), record);
-	bytes.resize (length > 0 ? size_t (length) : 0);
-	return bytes;
+	// One scratch area per thread: zero-filling the largest payload for every
+	// small record would cost more than the tests that frame thousands.
+	thread_local Bytes scratch (StreamFraming::kMaxPayload);
+	int32_t length = EventFactory::instance ().writeEvent (scratch.data (), int32_t (scratch.size ()), record);
+	return Bytes (scratch.begin (), scratch.begin () + (length > 0 ? length : 0));
 }
 
 /** A whole record: header with the given version bytes and length, then the payload. */

@@ -30,8 +30,9 @@ public:
 	static constexpr int64_t kJoinRetry = 10000;
 	/** How long sendTo waits for a socket to take a datagram. */
 	static constexpr int32_t kWriteWait = 10;
-	/** How long a receive pass waits for the next datagram. */
-	static constexpr int32_t kReadWait = 1;
+	/** A receive pass reads what has arrived and does not wait for more: the
+	    network thread's sleep between passes is the only pause. */
+	static constexpr int32_t kReadWait = 0;
 
 	/** Uses the given network information, the process's by default. */
 	explicit UdpTransport (LocalNetworkInfo* network = nullptr);

@@ -2,6 +2,7 @@
 #include "tcp/ProxyEndpoint.h"
 #include "tcp/StreamFraming.h"
 
+#include "base/ZQAllocation.h"
 #include "base/ZQReport.h"
 #include "events/EventFactory.h"
 #include "registry/EndpointRegistry.h"
@@ -51,6 +52,7 @@ Connection::~Connection ()
 	destroyProxies ();
 	receiveQueue.clear ();
 	queue.clear ();
+	zq_free (received);
 }
 
 void Connection::destroyProxies ()
@@ -67,7 +69,8 @@ void Connection::destroyProxies ()
 void Connection::setStream (IConnectionStream* newStream)
 {
 	stream = newStream;
-	headerPending = false;
+	// Bytes of an earlier stream never join those of a new one.
+	receivedStart = receivedEnd = 0;
 	if (stream == nullptr)
 		return;
 	int32_t block = stream->blockSize ();
@@ -161,80 +164,112 @@ bool Connection::processCommon (bool sendOnly)
 
 void Connection::checkError (const char* message)
 {
-	if (stream && stream->hasError (kErrorWait))
-	{
-		ZQReportMessage (0, "%s", message);
-		failed = true;
-	}
+	if (stream == nullptr || !stream->hasError (kErrorWait))
+		return;
+	// A peer that hung up after writing is heard out first: the connection
+	// fails only once nothing is left to read.
+	if (hasWholeRecord () || stream->bytesAvailable () > 0)
+		return;
+	ZQReportMessage (0, "%s", message);
+	failed = true;
+}
+
+bool Connection::hasWholeRecord () const
+{
+	int32_t waiting = receivedEnd - receivedStart;
+	if (waiting < kHeaderSize)
+		return false;
+	const uint8_t* header = received + receivedStart;
+	// A bad header counts as whole: taking it fails the connection at once.
+	return !hasPrefix (header) || readLength (header) > kMaxPayload || waiting >= kHeaderSize + readLength (header);
+}
+
+int32_t Connection::takeRecord ()
+{
+	if (receivedEnd - receivedStart < kHeaderSize)
+		return 0;
+	const uint8_t* header = received + receivedStart;
+	uint16_t length = readLength (header);
+	if (!hasPrefix (header) || length > kMaxPayload)
+		return -1;
+	if (receivedEnd - receivedStart < kHeaderSize + length)
+		return 0;
+	const uint8_t* payload = header + kHeaderSize;
+	bool current = header[2] == kVersion[0] && header[3] == kVersion[1];
+	receivedStart += kHeaderSize + length;
+	// Another version's payload is skipped; its length keeps the stream in step.
+	if (current)
+		if (EventObject* event = EventFactory::instance ().readEvent (payload, length))
+		{
+			exchanged = true;
+			countReceived (*event->record (), length, name);
+			receiveQueue.append (event);
+		}
+	return 1;
 }
 
 bool Connection::receiveEvents (bool& activity)
 {
-	if (!stream->waitReadable (kReadWait))
-		return true;
-
-	Buffers& buffers = Buffers::shared ();
-	uint8_t* scratch = buffers.scratch;
-	for (int32_t pass = 0;; pass++)
+	if (received == nullptr)
 	{
-		if (pass >= kMaxPassesPerCycle && !headerPending)
-			break;
-		activity = true;
+		received = static_cast<uint8_t*> (zq_malloc (kReceiveBufferSize));
+		if (received == nullptr)
+			return true; // nothing is read this cycle; memory may come back
+	}
 
-		if (!headerPending)
+	// Whatever has arrived is read into the connection's own buffer and every
+	// whole record is taken from there, so that the kernel's receive memory is
+	// freed however the peer writes. At most kMaxPassesPerCycle records per
+	// cycle; an unfinished record gets a few short waits, then the next cycle.
+	int32_t records = 0;
+	int32_t waits = 0;
+	for (;;)
+	{
+		while (records < kMaxPassesPerCycle)
 		{
-			int32_t available = stream->bytesAvailable ();
-			if (available < 0)
+			int32_t taken = takeRecord ();
+			if (taken < 0)
 				return false;
-			if (available < kHeaderSize)
+			if (taken == 0)
 				break;
-			if (stream->read (scratch, kHeaderSize) != kHeaderSize)
-				return false;
-			uint16_t length = readLength (scratch);
-			if (!hasPrefix (scratch) || length > kMaxPayload)
-				return false;
-			headerPrefix[0] = scratch[0];
-			headerPrefix[1] = scratch[1];
-			headerVersion[0] = scratch[2];
-			headerVersion[1] = scratch[3];
-			headerLength = length;
-			headerPending = true;
+			records++;
+			waits = 0;
+			activity = true;
 		}
-
-		// The payload may still be on its way: a few short waits, then the
-		// header is kept and the payload resumed in the next cycle.
-		int32_t waits = 0;
-		bool complete = true;
-		for (;;)
-		{
-			int32_t available = stream->bytesAvailable ();
-			if (available < 0)
-				return false;
-			if (available >= headerLength)
-				break;
-			if (++waits > kMaxPayloadWaits)
-			{
-				complete = false;
-				break;
-			}
-			stream->waitReadable (kReadWait);
-		}
-		if (!complete)
+		if (records >= kMaxPassesPerCycle)
 			break;
 
-		if (headerLength > 0 && stream->read (scratch, headerLength) != headerLength)
+		// Only an unfinished record is waited for; otherwise what has not
+		// arrived yet is read in the next pass, and the pass costs no time.
+		bool partial = receivedEnd > receivedStart;
+		if (!stream->waitReadable (partial ? kReadWait : 0))
+		{
+			if (partial && ++waits <= kMaxPayloadWaits)
+				continue;
+			break;
+		}
+		int32_t available = stream->bytesAvailable ();
+		if (available < 0)
 			return false;
-		headerPending = false;
+		if (available == 0)
+			break; // the peer has closed; the error check decides when it fails
 
-		if (headerVersion[0] == kVersion[0] && headerVersion[1] == kVersion[1])
-			if (EventObject* event = EventFactory::instance ().readEvent (scratch, headerLength))
-			{
-				exchanged = true;
-				countReceived (*event->record (), headerLength, name);
-				receiveQueue.append (event);
-			}
-
-		if (!stream->waitReadable (kReadWait))
+		if (receivedStart > 0)
+		{
+			std::memmove (received, received + receivedStart, size_t (receivedEnd - receivedStart));
+			receivedEnd -= receivedStart;
+			receivedStart = 0;
+		}
+		int32_t room = kReceiveBufferSize - receivedEnd;
+		int32_t size = available < room ? available : room;
+		if (size <= 0)
+			break;
+		int32_t read = stream->read (received + receivedEnd, size);
+		if (read < 0)
+			return false;
+		receivedEnd += read;
+		activity = true;
+		if (read == 0)
 			break;
 	}
 	return true;
@@ -245,15 +280,19 @@ bool Connection::sendPending (bool sendOnly, bool& activity)
 	Buffers& buffers = Buffers::shared ();
 	bool ok = true;
 	bool wrote = false;
+	// Writability is asked before the first record and again after each write
+	// to the stream, not for every record that is only packed.
+	bool writable = false;
 	while (!queue.isEmpty ())
 	{
 		activity = true;
-		if (!stream->waitWritable (kWriteWait))
+		if (!writable && !stream->waitWritable (kWriteWait))
 		{
 			if (sendOnly)
 				dropOutgoing ();
 			break;
 		}
+		writable = true;
 		EventObject* event = queue.pop ();
 		if (event == nullptr)
 			break;
@@ -262,8 +301,17 @@ bool Connection::sendPending (bool sendOnly, bool& activity)
 		if (!done)
 		{
 			stampIds (*record, true);
-			ok = sendEvent (*record);
-			wrote = wrote || ok;
+			bool wroteStream = false;
+			SendResult result = sendEvent (*record, wroteStream);
+			if (wroteStream)
+				writable = false;
+			if (result == kSent)
+				wrote = true;
+			else if (result == kRefused)
+				ZQReportMessage (0, "Event %c%c to %s cannot be written; dropped", char (record->type >> 8),
+				                 char (record->type), name);
+			else
+				ok = false;
 		}
 		event->release ();
 		if (!ok)
@@ -283,13 +331,13 @@ bool Connection::sendPending (bool sendOnly, bool& activity)
 	return ok;
 }
 
-bool Connection::sendEvent (const ZqEventRecord& record)
+Connection::SendResult Connection::sendEvent (const ZqEventRecord& record, bool& wroteStream)
 {
 	Buffers& buffers = Buffers::shared ();
 	uint8_t* scratch = buffers.scratch;
 	int32_t length = EventFactory::instance ().writeEvent (scratch + kHeaderSize, kMaxPayload, record);
 	if (length <= 0)
-		return false;
+		return kRefused;
 	writeHeader (scratch, uint16_t (length));
 	int32_t total = length + kHeaderSize;
 
@@ -297,13 +345,15 @@ bool Connection::sendEvent (const ZqEventRecord& record)
 	{
 		int32_t size = buffers.writeUsed;
 		buffers.writeUsed = 0;
+		wroteStream = true;
 		if (stream->write (buffers.write, size) != size)
-			return false;
+			return kWriteFailed;
 	}
 	if (total > writeLimit)
 	{
+		wroteStream = true;
 		if (stream->write (scratch, total) != total)
-			return false;
+			return kWriteFailed;
 	}
 	else
 	{
@@ -311,7 +361,7 @@ bool Connection::sendEvent (const ZqEventRecord& record)
 		buffers.writeUsed += total;
 	}
 	countSent (record, uint32_t (total), name);
-	return true;
+	return kSent;
 }
 
 bool Connection::deliverEvents ()

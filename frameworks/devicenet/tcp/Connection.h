@@ -35,7 +35,11 @@ public:
 	static constexpr int32_t kMaxPayloadWaits = 9;
 	static constexpr int32_t kReadWait = 1;   ///< ms to wait for input in a cycle
 	static constexpr int32_t kWriteWait = 10; ///< ms to wait for room to write
-	static constexpr int32_t kErrorWait = 1;
+	/** The error check polls without waiting: a healthy connection costs no
+	    time, and a failed one shows in the same pass. */
+	static constexpr int32_t kErrorWait = 0;
+	/** The connection's own receive buffer: several whole records. */
+	static constexpr int32_t kReceiveBufferSize = 64 * 1024;
 
 	Connection (int32_t transportKind, ConnectionManager* owner);
 	~Connection () override;
@@ -83,17 +87,28 @@ protected:
 	int32_t writeLimit = 4096;
 	EventQueue receiveQueue;
 	Core::Vector<ProxyEndpoint*> proxies;
-	uint8_t headerPrefix[2] = {};
-	uint8_t headerVersion[2] = {};
-	uint16_t headerLength = 0;
-	bool headerPending = false;
-	bool exchanged = false; ///< a record was received or written in the last cycle
+	uint8_t* received = nullptr; ///< bytes read from the stream and not yet taken as records
+	int32_t receivedStart = 0;   ///< the first byte not yet taken
+	int32_t receivedEnd = 0;     ///< the end of what was read
+	bool exchanged = false;      ///< a record was received or written in the last cycle
 
 	void setStream (IConnectionStream* newStream);
 	void setName (const char* text);
 	bool receiveEvents (bool& activity);
+	/** Takes one whole record from the receive buffer: 1 taken, 0 not whole yet, -1 a framing error. */
+	int32_t takeRecord ();
+	/** A whole record waits in the receive buffer. */
+	bool hasWholeRecord () const;
 	bool sendPending (bool sendOnly, bool& activity);
-	bool sendEvent (const ZqEventRecord& record);
+
+	enum SendResult : int32_t
+	{
+		kSent = 0,    ///< packed or written
+		kRefused = 1, ///< this record cannot be written; the rest can
+		kWriteFailed = 2
+	};
+	/** Packs or writes one record; wroteStream tells whether the stream was written to. */
+	SendResult sendEvent (const ZqEventRecord& record, bool& wroteStream);
 	bool deliverEvents ();
 	/** Runs the common cycle over the current stream. */
 	bool processCommon (bool sendOnly);

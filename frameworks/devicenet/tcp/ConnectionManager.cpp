@@ -113,7 +113,11 @@ void ConnectionManager::startListening ()
 			SocketAddress bound;
 			if (socket->getLocalAddress (bound))
 				network.setTcpPort (bound.port);
-			listeners[listenerCount++] = socket;
+			// A start without a stop before it must not run past the list.
+			if (listenerCount < kMaxListeners)
+				listeners[listenerCount++] = socket;
+			else
+				delete socket;
 		}
 	}
 
