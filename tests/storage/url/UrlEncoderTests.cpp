@@ -202,6 +202,12 @@ TEST (UrlEncoder, PairsIntoQueryText)
 	ASSERT_EQ (bytes->countEntries (), 2);
 	EXPECT_STREQ (bytes->getValueAt (0).str (), "\xE9 v");
 	EXPECT_EQ (std::string (form.encodeParameters (*bytes).str ()), "k=%E9+v&z");
+	// Values that decode to nothing are texts of the dictionary's own.
+	form.decodeParameters (*bytes, CString ("%00=%00&e"));
+	ASSERT_EQ (bytes->countEntries (), 2);
+	EXPECT_STREQ (bytes->getKeyAt (0).str (), "");
+	EXPECT_STREQ (bytes->getValueAt (1).str (), "");
+	EXPECT_STREQ (form.decode (CString ("%00")).str (), "");
 }
 
 TEST (UrlEncoder, StandardEncodingEqualsPythonQuote)
