@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+class String;
+class MutableCString;
+
 struct UID
 {
 	uint32_t data1 = 0;
@@ -51,6 +54,21 @@ struct UID
 
 	/** The scanf/printf pattern of a form. */
 	static const char* formatText (int32_t format);
+
+	// With the string handles (defined in the values layer, core/values/UIDString.h).
+
+	/** A new random (version 4) id into this one; false when no random bytes could be had. */
+	bool generate ();
+	/** The text form (kPlain or braced) into out. */
+	void toString (String& out, int32_t format = kBraced) const;
+	void toCString (MutableCString& out, int32_t format = kBraced) const;
+	/** Parses the text (its first 127 characters as ASCII); false and the id
+	    unchanged unless all eleven groups were read. */
+	bool fromString (const String& text, int32_t format = kBraced);
+	/** As fromText; false for null or empty text. */
+	bool fromCString (const char* text, int32_t format = kBraced);
+	/** The hash of the 16 bytes with seed 0. */
+	uint32_t hash () const;
 };
 
 static_assert (sizeof (UID) == 16, "UID must be 16 bytes");
