@@ -19,7 +19,7 @@ IFileNameMatcher* createFileNameMatcher (IUrl& folder, const String& pattern, in
 
 IUrlIterator* findFiles (IUrl& folder, const String& pattern, int32_t flags)
 {
-	AutoPtr<UrlListIterator> list (new UrlListIterator);
+	AutoPtr<ObjectList> list (UrlListIterator::newList ());
 	AutoPtr<IFileNameMatcher> matcher (createFileNameMatcher (folder, pattern, 0));
 	AutoPtr<IFileIterator> entries (GetFileSystem ().newIterator (folder, IFileSystem::kFiles | IFileSystem::kFolders));
 	if (entries)
@@ -42,16 +42,16 @@ IUrlIterator* findFiles (IUrl& folder, const String& pattern, int32_t flags)
 				list->add (new Url (*entry));
 		}
 	}
-	return list.detach ();
+	return new UrlListIterator (list.detach ());
 }
 
 IUrlIterator* filterUrls (IUrlIterator& source, IFileFilter& filter)
 {
-	AutoPtr<UrlListIterator> list (new UrlListIterator);
+	AutoPtr<ObjectList> list (UrlListIterator::newList ());
 	while (IUrl* url = source.nextUrl ())
 		if (filter.matches (*url))
 			list->add (new Url (*url));
-	return list.detach ();
+	return new UrlListIterator (list.detach ());
 }
 
 bool copyFolder (const Url& destination, IUrl& source, IFileFilter* filter, bool recursive)

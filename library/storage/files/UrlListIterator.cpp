@@ -1,52 +1,29 @@
 #include "storage/UrlListIterator.h"
+#include "storage/Url.h"
 
-UrlListIterator::~UrlListIterator ()
-{
-	for (int32_t i = 0; i < urls.count (); i++)
-		urls[i]->release ();
-}
+UrlListIterator::UrlListIterator (ObjectList* newList)
+: list (newList ? newList : UrlListIterator::newList ()),
+  inner (list->newIterator ())
+{}
 
 tresult UrlListIterator::queryInterface (UIDRef iid, void** object)
 {
-	QUERY_INTERFACE (IIterator)
 	QUERY_INTERFACE (IUrlIterator)
-	return Object::queryInterface (iid, object);
-}
-
-bool UrlListIterator::add (Url* url)
-{
-	if (url == nullptr)
-		return false;
-	if (!urls.add (url))
-	{
-		url->release ();
-		return false;
-	}
-	return true;
-}
-
-Url* UrlListIterator::next ()
-{
-	if (position < 0 || position >= urls.count ())
-		return nullptr;
-	return urls[position++];
-}
-
-Url* UrlListIterator::previous ()
-{
-	if (position < 0 || position >= urls.count ())
-		return nullptr;
-	return urls[position--];
-}
-
-IUnknown* UrlListIterator::nextUnknown ()
-{
-	Url* url = next ();
-	return url ? url->asUnknown () : nullptr;
+	return Iterator::queryInterface (iid, object);
 }
 
 IUrl* UrlListIterator::nextUrl ()
 {
-	Url* url = next ();
-	return url ? static_cast<IUrl*> (url) : nullptr;
+	// Only Urls are handed out; anything else in the list is passed over.
+	while (Object* object = inner->next ())
+		if (object->canCast (Url::classRecord))
+			return static_cast<Url*> (object);
+	return nullptr;
+}
+
+ObjectList* UrlListIterator::newList ()
+{
+	auto* list = new ObjectList;
+	list->setObjectCleanup (true);
+	return list;
 }

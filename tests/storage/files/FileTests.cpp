@@ -6,6 +6,8 @@
 #include "storage/files/TestFolder.h"
 
 #include "core/object/Message.h"
+#include "platform/system/AtomTable.h"
+#include "platform/system/SignalHandler.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "core/values/Variant.h"
 #include "text/streams/IMemoryStream.h"
@@ -241,4 +243,37 @@ TEST (FileDescriptor, TitleAndTypeComeFromTheName)
 	FileType type;
 	EXPECT_TRUE (json.getFileType (type));
 	EXPECT_EQ (utf8 (type.getMimeType ()), "application/json");
+}
+
+namespace {
+
+class FileSystemListener: public Object
+{
+public:
+	std::string id;
+	IUnknown* argument = nullptr;
+
+	void notify (ISubject* subject, IMessage& message) override
+	{
+		id = message.getID ().str ();
+		argument = message.getArg (0).getObject ();
+	}
+};
+
+} // namespace
+
+TEST (File, FileSystemSignalsReachTheChannelsObserversAtOnce)
+{
+	AutoPtr<IUnknown> atom (GetAtomTable ()->getAtom (CString ("Vyr.FileSystem")));
+	ASSERT_TRUE (atom);
+	void* subject = nullptr;
+	ASSERT_EQ (atom->queryInterface (ISubject::kIID, &subject), kResultOk);
+	AutoPtr<ISubject> channel (static_cast<ISubject*> (subject));
+	AutoPtr<FileSystemListener> listener (new FileSystemListener);
+	GetSignalHandler ()->addObserver (channel, listener->asObserver ());
+	AutoPtr<Url> url (new Url ("file", "", "x"));
+	signalFileSystem (CString ("FileCreated"), url->asUnknown ());
+	GetSignalHandler ()->removeObserver (channel, listener->asObserver ());
+	EXPECT_EQ (listener->id, "FileCreated");
+	EXPECT_TRUE (isSameObject (listener->argument, url->asUnknown ()));
 }

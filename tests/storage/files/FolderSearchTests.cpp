@@ -236,11 +236,12 @@ TEST (IsFolderEmpty, LinkCyclesEnd)
 
 TEST (UrlFilters, FilterUrlsWithTypeAndHostFilters)
 {
-	AutoPtr<UrlListIterator> list (new UrlListIterator);
-	list->add (new Url ("file", "", "a.txt"));
-	list->add (new Url ("file", "", "b.XML"));
-	list->add (new Url ("file", "", "dir", Url::kFolder));
-	list->add (new Url ("object", "host", "c.txt"));
+	AutoPtr<ObjectList> urls (UrlListIterator::newList ());
+	urls->add (new Url ("file", "", "a.txt"));
+	urls->add (new Url ("file", "", "b.XML"));
+	urls->add (new Url ("file", "", "dir", Url::kFolder));
+	urls->add (new Url ("object", "host", "c.txt"));
+	AutoPtr<UrlListIterator> list (new UrlListIterator (urls.detach ()));
 	AutoPtr<FileTypeFilter> types (new FileTypeFilter);
 	types->addFileType (FileType ("", "txt", ""));
 	EXPECT_EQ (names (filterUrls (*list, *types)), (std::set<std::string> {"a.txt", "c.txt"}));

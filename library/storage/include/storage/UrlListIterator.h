@@ -2,42 +2,38 @@
 // Walks a list of locations that it owns; the locations it hands out live
 // as long as the iterator.
 
-#include "core/object/IIterator.h"
-#include "core/object/Object.h"
-#include "core/portable/Vector.h"
+#include "core/object/Iterator.h"
+#include "core/object/ObjectList.h"
+#include "core/portable/RefCounted.h"
 #include "storage/IUrlIterator.h"
-#include "storage/Url.h"
 
-class UrlListIterator: public Object,
-					   public IIterator,
+class UrlListIterator: public Iterator,
 					   public IUrlIterator
 {
 public:
-	UrlListIterator () = default;
-	~UrlListIterator () override;
+	/** Takes over the list (one reference), which should hold Urls and
+	    release them (object cleanup); null walks an empty list. */
+	explicit UrlListIterator (ObjectList* list);
 
 	tresult queryInterface (UIDRef iid, void** object) override;
-	int32_t retain () override { return Object::retain (); }
-	int32_t release () override { return Object::release (); }
+	int32_t retain () override { return Iterator::retain (); }
+	int32_t release () override { return Iterator::release (); }
 
-	/** Takes over the caller's reference; false when the list cannot grow. */
-	bool add (Url* url);
-	int32_t count () const { return urls.count (); }
+	ObjectList& getList () { return *list; }
 
-	/** Back to the start, or to the last location. */
-	void first () { position = 0; }
-	void last () { position = urls.count () > 0 ? urls.count () - 1 : 0; }
-	/** The location at the position and moves on (back); null past the end (the start). */
-	Url* next ();
-	Url* previous ();
-
-	// IIterator
-	bool done () override { return position >= urls.count (); }
-	IUnknown* nextUnknown () override;
+	// Iterator: forwarded to the list's iterator.
+	void first () override { inner->first (); }
+	void last () override { inner->last (); }
+	Object* next () override { return inner->next (); }
+	Object* previous () override { return inner->previous (); }
+	bool done () override { return inner->done (); }
 	// IUrlIterator
 	IUrl* nextUrl () override;
 
+	/** A new empty list that releases its objects (one reference). */
+	static ObjectList* newList ();
+
 private:
-	Core::Vector<Url*> urls;
-	int32_t position = 0;
+	AutoPtr<ObjectList> list;
+	AutoPtr<Iterator> inner;
 };
