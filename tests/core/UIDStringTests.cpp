@@ -80,3 +80,29 @@ TEST (UIDString, HashIsLookup3OfTheBytes)
 	b.data4[7] ^= 1;
 	EXPECT_NE (hashUID (a), hashUID (b));
 }
+
+TEST (UIDString, MembersGiveWhatTheFreeFunctionsGive)
+{
+	UID uid;
+	ASSERT_TRUE (uid.fromString (String ("{96314A11-726A-4D00-82A9-E710C7DFF928}")));
+	String braced, plain;
+	uid.toString (braced);
+	uid.toString (plain, UID::kPlain);
+	EXPECT_EQ (ascii (braced), "{96314A11-726A-4D00-82A9-E710C7DFF928}");
+	EXPECT_EQ (ascii (plain), "96314A11726A4D0082A9E710C7DFF928");
+	MutableCString c;
+	uid.toCString (c, UID::kPlain);
+	EXPECT_STREQ (c.str (), "96314A11726A4D0082A9E710C7DFF928");
+	UID back;
+	EXPECT_TRUE (back.fromCString (c.str (), UID::kPlain));
+	EXPECT_EQ (back, uid);
+	EXPECT_FALSE (back.fromCString (nullptr));
+	EXPECT_FALSE (back.fromCString (""));
+	EXPECT_EQ (back, uid);
+	EXPECT_EQ (uid.hash (), hashUID (uid));
+
+	UID fresh;
+	ASSERT_TRUE (fresh.generate ());
+	EXPECT_FALSE (fresh.isNull ());
+	EXPECT_EQ (fresh.data3 >> 12, 4); // version 4
+}

@@ -4,27 +4,64 @@
 #include "core/values/Hash.h"
 #include "core/values/String.h"
 
-void toString (UIDRef uid, String& out, int32_t format)
+void UID::toString (String& out, int32_t format) const
 {
 	char buffer[128];
-	uid.toText (buffer, sizeof (buffer), format);
+	toText (buffer, sizeof (buffer), format);
 	out.empty ();
 	out.appendASCII (buffer);
 }
 
-void toCString (UIDRef uid, MutableCString& out, int32_t format)
+void UID::toCString (MutableCString& out, int32_t format) const
 {
 	char buffer[128];
-	uid.toText (buffer, sizeof (buffer), format);
+	toText (buffer, sizeof (buffer), format);
 	out = buffer;
 }
 
-bool fromString (UID& uid, const String& text, int32_t format)
+bool UID::fromString (const String& text, int32_t format)
 {
 	char buffer[128];
 	if (!text.toASCII (buffer, sizeof (buffer)))
 		return false;
-	return uid.fromText (buffer, format);
+	return fromCString (buffer, format);
+}
+
+bool UID::fromCString (const char* text, int32_t format)
+{
+	if (text == nullptr || text[0] == 0)
+		return false;
+	return fromText (text, format);
+}
+
+bool UID::generate ()
+{
+	uint8_t bytes[16];
+	if (!Core::Platform::getRandomBytes (bytes, sizeof (bytes)))
+		return false;
+	bytes[6] = uint8_t ((bytes[6] & 0x0F) | 0x40); // version 4
+	bytes[8] = uint8_t ((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+	return fromBytes (bytes);
+}
+
+uint32_t UID::hash () const
+{
+	return Hash (this, sizeof (UID), 0);
+}
+
+void toString (UIDRef uid, String& out, int32_t format)
+{
+	uid.toString (out, format);
+}
+
+void toCString (UIDRef uid, MutableCString& out, int32_t format)
+{
+	uid.toCString (out, format);
+}
+
+bool fromString (UID& uid, const String& text, int32_t format)
+{
+	return uid.fromString (text, format);
 }
 
 String toBracedString (UIDRef uid)
@@ -49,15 +86,10 @@ bool isValidUIDString (const String& text)
 
 bool generateUID (UID& uid)
 {
-	uint8_t bytes[16];
-	if (!Core::Platform::getRandomBytes (bytes, sizeof (bytes)))
-		return false;
-	bytes[6] = uint8_t ((bytes[6] & 0x0F) | 0x40); // version 4
-	bytes[8] = uint8_t ((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-	return uid.fromBytes (bytes);
+	return uid.generate ();
 }
 
 uint32_t hashUID (UIDRef uid)
 {
-	return Hash (&uid, sizeof (UID), 0);
+	return uid.hash ();
 }

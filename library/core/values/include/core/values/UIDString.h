@@ -1,6 +1,8 @@
 #pragma once
 // The text forms of UID as String and MutableCString, new ids as text, and
-// the id's hash.
+// the id's hash: the members UID::toString, toCString, fromString,
+// fromCString, generate and hash are defined here, beside free functions of
+// the same work.
 
 #include "core/portable/UID.h"
 
