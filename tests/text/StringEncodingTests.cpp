@@ -87,6 +87,8 @@ TEST (StringEncoding, EverySingleByteOfEachCodePageDecodesAsIconvDoes)
 			std::string expected;
 			if (!iconvToUTF8 (page.iconvName, bytes, expected))
 				continue; // a byte that iconv refuses has no meaning to compare
+			if (std::string (page.iconvName) == "MACINTOSH" && (byte == 0xC6 || byte == 0xF0))
+				continue; // where glibc's table is not Mac OS Roman (tested below)
 			std::string actual;
 			ASSERT_TRUE (throughString (page.encoding, bytes, actual)) << page.iconvName << " byte " << byte;
 			EXPECT_EQ (actual, expected) << page.iconvName << " byte " << byte;
@@ -130,6 +132,20 @@ TEST (StringEncoding, CodePagesWriteBackTheBytesTheyRead)
 	EXPECT_EQ (toBytes (TextEncoding::kSystem, u"\u00E9"), "\x8E");
 	EXPECT_EQ (toBytes (TextEncoding::kShiftJIS, u"\u65E5\u672C"), "\x93\xFA\x96\x7B");
 	EXPECT_EQ (toBytes (TextEncoding::kLatin1, u"\u00E9"), "\xE9");
+}
+
+TEST (StringEncoding, MacRomanIsTheMacOSRomanSetWhereGlibcDiffers)
+{
+	// 0xC6 is the increment sign and 0xF0 the Apple logo (private use
+	// U+F8FF); glibc reads them as U+0394 and U+E01E.
+	for (uint32_t encoding : {TextEncoding::kMacRoman, TextEncoding::kSystem})
+	{
+		std::string actual;
+		ASSERT_TRUE (throughString (encoding, "\xC6\xF0", actual));
+		EXPECT_EQ (actual, "\xE2\x88\x86\xEF\xA3\xBF");
+		EXPECT_EQ (toBytes (encoding, u"\u2206\uF8FF"), "\xC6\xF0");
+		EXPECT_EQ (toBytes (encoding, u"\u0394\uE01E"), "??");
+	}
 }
 
 TEST (StringEncoding, CharactersTheEncodingLacksBecomeQuestionMarks)

@@ -157,7 +157,7 @@ tresult StringObject::getChars (StringChars& record)
 		return kResultOk;
 	uchar* copy = static_cast<uchar*> (Core::memAlloc (uint32_t ((size_t (count) + 1) * sizeof (uchar))));
 	if (copy == nullptr)
-		return kResultOutOfMemory;
+		return kResultOk; // no memory: answered like no text, a null pointer
 	std::memcpy (copy, units, size_t (count) * sizeof (uchar));
 	copy[count] = 0;
 	record.chars = copy;

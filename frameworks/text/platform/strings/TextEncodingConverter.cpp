@@ -30,6 +30,17 @@ public:
 
 	uint16_t singleByte (uint8_t byte) const { return single[byte]; }
 
+	/** Maps a byte to another character both ways, where iconv's table is
+	    not the character set's own; the character iconv gave it has no
+	    byte afterwards. */
+	void correct (uint8_t byte, uint16_t unit)
+	{
+		if (single[byte] != kInvalid && single[byte] != kLead && reverse[single[byte]] == byte)
+			reverse[single[byte]] = 0;
+		single[byte] = unit;
+		reverse[unit] = byte;
+	}
+
 	uint16_t doubleByte (uint8_t lead, uint8_t trail) const { return pairs[size_t ((lead << 8) | trail)]; }
 
 	/** The bytes of a character (a byte pair in the high and low byte when
@@ -147,7 +158,17 @@ const CodePage& getCodePage (CodePageId id)
 	static const char* const names[kCodePageCount] = {"CP1252", "CP437", "MACINTOSH", "CP932"};
 	static std::once_flag once[kCodePageCount];
 	static CodePage* pages[kCodePageCount] = {};
-	std::call_once (once[id], [id] { pages[id] = new CodePage (names[id]); });
+	std::call_once (once[id], [id] {
+		pages[id] = new CodePage (names[id]);
+		if (id == kMacRoman)
+		{
+			// glibc's MACINTOSH differs from Mac OS Roman in two bytes: 0xC6
+			// is the increment sign (not the Greek capital delta) and 0xF0
+			// the Apple logo at U+F8FF (not U+E01E).
+			pages[id]->correct (0xC6, 0x2206);
+			pages[id]->correct (0xF0, 0xF8FF);
+		}
+	});
 	return *pages[id];
 }
 
