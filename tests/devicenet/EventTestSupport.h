@@ -7,6 +7,7 @@
 #include "events/EventTypes.h"
 #include "events/EventPool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -31,14 +32,23 @@ R& recordOf (const EventHandle& event)
 	return *static_cast<R*> (event->record ());
 }
 
+/** The payload of the record (empty when it does not encode within the
+    capacity). The bytes are written into an uninitialized buffer of the
+    size of the largest payload first, and only a record that does not fit
+    there tries the full capacity: no megabyte is cleared for each call. */
 inline std::vector<uint8_t> encode (const ZqEventRecord& record, int32_t capacity = 1 << 20)
 {
-	std::vector<uint8_t> buffer (static_cast<size_t> (capacity));
-	int32_t n = EventFactory::instance ().writeEvent (buffer.data (), capacity, record);
-	buffer.resize (n < 0 ? 0 : size_t (n));
-	if (n < 0)
-		buffer.clear ();
-	return buffer;
+	constexpr int32_t kFirstTry = 16384 + 64;
+	for (int32_t size : {std::min (capacity, kFirstTry), capacity})
+	{
+		std::unique_ptr<uint8_t[]> buffer (new uint8_t[size_t (size > 0 ? size : 1)]);
+		int32_t n = EventFactory::instance ().writeEvent (buffer.get (), size, record);
+		if (n >= 0)
+			return std::vector<uint8_t> (buffer.get (), buffer.get () + n);
+		if (size >= capacity)
+			break;
+	}
+	return {};
 }
 
 /** Decodes from a heap copy of exactly the given bytes, so that any read
