@@ -55,7 +55,8 @@ TEST (TcpConnection, ConnectionThatCannotBeMadeIsRetriedThreeTimesThenLost)
 	ConnectionManager manager (&network);
 	manager.setErrorListener (&errors);
 	uint16_t port = closedPort ();
-	ASSERT_NE (manager.addOutgoingConnection (loopbackTarget (port)), 0);
+	int32_t id = manager.addOutgoingConnection (loopbackTarget (port));
+	ASSERT_NE (id, 0);
 
 	for (size_t failure = 1; failure <= 4; failure++)
 		ASSERT_TRUE (sendAndFail (manager, errors, failure)) << "failure " << failure;
@@ -70,7 +71,13 @@ TEST (TcpConnection, ConnectionThatCannotBeMadeIsRetriedThreeTimesThenLost)
 	EXPECT_EQ (errors.calls[3].host, "127.0.0.1");
 	EXPECT_EQ (errors.calls[3].port, port);
 	EXPECT_EQ (errors.calls[3].type, Connection::kOutgoing);
-	EXPECT_TRUE (manager.getOutgoing ().isEmpty ());
+	// The lost connection is gone; the server entry that still uses it keeps
+	// its id on a fresh connection, which is not opened before it has to send.
+	ASSERT_EQ (manager.getOutgoing ().count (), 1);
+	Connection* fresh = manager.getOutgoing ()[0];
+	EXPECT_EQ (fresh->getStream (), nullptr);
+	EXPECT_EQ (fresh->findRemoteId (uint32_t (id)), 1u);
+	EXPECT_EQ (static_cast<OutgoingConnection*> (fresh)->getRetries (), 0);
 
 	EXPECT_EQ (reports.count ("Resolving hostname 127.0.0.1..."), 4);
 	EXPECT_EQ (reports.count ("Connecting to 127.0.0.1..."), 4);

@@ -1,7 +1,7 @@
 #pragma once
 // The connection stream over a socket that it owns and closes.
 
-#include "sockets/IConnectionStream.h"
+#include "devicenet/IConnectionStream.h"
 #include "sockets/Socket.h"
 
 namespace ZQ {

@@ -1,4 +1,5 @@
 #include "tcp/Connection.h"
+#include "tcp/ConnectionManager.h"
 #include "tcp/ProxyEndpoint.h"
 #include "tcp/StreamFraming.h"
 
@@ -31,6 +32,11 @@ StreamFraming::Buffers& StreamFraming::Buffers::shared ()
 
 int32_t ProxyEndpoint::onEvent (EventObject* event, ZqEventRecord* record)
 {
+	if (connection == nullptr)
+	{
+		__atomic_add_fetch (&dropped, 1u, __ATOMIC_RELAXED);
+		return 0; // the caller releases it
+	}
 	record->b = remoteId;
 	connection->onEvent (event, record);
 	return 1;
@@ -43,7 +49,7 @@ int32_t ProxyEndpoint::onEvent (EventObject* event, ZqEventRecord* record)
 Connection::Connection (int32_t transportKind, ConnectionManager* owner)
 : QueuedEndpoint (transportKind),
   owner (owner),
-  registry (EndpointRegistry::instance ()),
+  registry (owner ? owner->getRegistry () : EndpointRegistry::instance ()),
   proxies (5)
 {}
 
@@ -64,6 +70,19 @@ void Connection::destroyProxies ()
 	for (ProxyEndpoint* proxy : proxies)
 		delete proxy;
 	proxies.removeAll ();
+}
+
+bool Connection::moveProxiesTo (Connection& other)
+{
+	if (!other.proxies.resize (other.proxies.count () + proxies.count ()))
+		return false;
+	for (ProxyEndpoint* proxy : proxies)
+	{
+		proxy->connection = &other;
+		other.proxies.add (proxy);
+	}
+	proxies.removeAll ();
+	return true;
 }
 
 void Connection::setStream (IConnectionStream* newStream)

@@ -6,7 +6,7 @@
 // the receive queue and handed to the endpoint registry in the same cycle.
 
 #include "queue/QueuedEndpoint.h"
-#include "sockets/IConnectionStream.h"
+#include "devicenet/IConnectionStream.h"
 #include "sockets/ZQHeapObject.h"
 
 #include "core/portable/Vector.h"
@@ -76,6 +76,9 @@ public:
 	int32_t countProxies () const { return proxies.count (); }
 	/** Unregisters and destroys every proxy; done before the connection is destroyed. */
 	void destroyProxies ();
+	/** Hands every proxy, with its id, to another connection; false (nothing moved) when memory is short. */
+	bool moveProxiesTo (Connection& other);
+	EndpointRegistry& getRegistry () const { return registry; }
 
 protected:
 	bool failed = false;

@@ -7,6 +7,7 @@
 
 #include "base/ZQReport.h"
 #include "netinfo/LocalNetworkInfo.h"
+#include "registry/EndpointRegistry.h"
 
 #include <cstring>
 
@@ -23,13 +24,14 @@ uint32_t connectionErrorCode (const Connection& connection, bool retried)
 // ConnectionManager
 //************************************************************************************************
 
-ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo)
+ConnectionManager::ConnectionManager (LocalNetworkInfo* networkInfo, EndpointRegistry* endpointRegistry)
 : incoming (5),
   outgoing (5),
   external (5),
   failedExternal (5),
   udp (new (std::nothrow) UdpTransport (networkInfo)),
-  network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ())
+  network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ()),
+  registry (endpointRegistry ? *endpointRegistry : EndpointRegistry::instance ())
 {}
 
 ConnectionManager::~ConnectionManager ()
@@ -224,6 +226,11 @@ bool ConnectionManager::processVector (Core::Vector<Connection*>& connections, b
 		ZQReportMessage (0, "Connection lost!!!");
 		if (!connections.remove (connection))
 			continue;
+		// Without memory for a fresh connection the lost one stays listed, its
+		// ids with it, and is tried again.
+		if (OutgoingConnection* lost = asOutgoing (connection); lost && lost->users > 0 && !rebind (lost))
+			if (connections.add (connection))
+				continue;
 		if (!isExternal)
 			destroy (connection);
 		else
@@ -338,6 +345,26 @@ void ConnectionManager::removeOutgoingConnection (const OutgoingTarget& target)
 		outgoing.remove (connection);
 		destroy (connection);
 	}
+}
+
+bool ConnectionManager::rebind (OutgoingConnection* lost)
+{
+	const char* host = nullptr;
+	uint16_t port = 0;
+	lost->getPeer (host, port);
+	OutgoingConnection* fresh =
+		new (std::nothrow) OutgoingConnection (this, host, port, lost->getUdpPort (), lost->isLocal ());
+	if (fresh == nullptr)
+		return false;
+	if (!lost->moveProxiesTo (*fresh) || !outgoing.add (fresh))
+	{
+		fresh->moveProxiesTo (*lost);
+		delete fresh;
+		return false;
+	}
+	fresh->users = lost->users;
+	lost->users = 0;
+	return true;
 }
 
 ExternalConnection* ConnectionManager::addExternalConnection (IConnectionStream* stream)

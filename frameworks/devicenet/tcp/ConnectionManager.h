@@ -5,6 +5,7 @@
 // operations, under the network manager's mutex.
 
 #include "sockets/Socket.h"
+#include "devicenet/IConnectionStream.h"
 #include "sockets/ZQHeapObject.h"
 
 #include "core/portable/Vector.h"
@@ -14,9 +15,9 @@
 namespace ZQ {
 
 class Connection;
+class EndpointRegistry;
 class ExternalConnection;
 class IConnectionErrorListener;
-class IConnectionStream;
 class LocalNetworkInfo;
 class OutgoingConnection;
 
@@ -38,8 +39,8 @@ public:
 	static constexpr int32_t kMaxListeners = 10;
 	static constexpr int32_t kListenBacklog = 5;
 
-	/** Uses the given network information, the process's by default. */
-	explicit ConnectionManager (LocalNetworkInfo* network = nullptr);
+	/** Uses the given network information and endpoint registry, the process's by default. */
+	explicit ConnectionManager (LocalNetworkInfo* network = nullptr, EndpointRegistry* registry = nullptr);
 	~ConnectionManager ();
 
 	ConnectionManager (const ConnectionManager&) = delete;
@@ -76,6 +77,8 @@ public:
 	void closeAll ();
 
 	UdpTransport* getUdpTransport () const { return udp; }
+	EndpointRegistry& getRegistry () const { return registry; }
+	LocalNetworkInfo& getNetwork () const { return network; }
 	static OutgoingConnection* asOutgoing (Connection* connection);
 
 	int32_t countListeners () const { return listenerCount; }
@@ -98,6 +101,12 @@ private:
 	Core::Vector<Connection*> failedExternal; ///< failed, no longer served, until the caller removes them
 	UdpTransport* udp = nullptr;
 	LocalNetworkInfo& network;
+	EndpointRegistry& registry;
+
+	/** A lost outgoing connection that server entries still use hands their
+	    proxies, ids and all, to a fresh connection to the same server: no id
+	    is freed while an entry names it. */
+	bool rebind (OutgoingConnection* lost);
 
 	static void destroy (Connection* connection);
 	Socket* makeListener (const SocketAddress& address, bool reuseAddress);

@@ -22,12 +22,14 @@ public:
 	{}
 	virtual ~ProxyEndpoint () = default;
 
-	/** Re-targets the event to the remote id and queues it on the connection; always keeps it. */
+	/** Re-targets the event to the remote id and queues it on the connection
+	    (1); without a connection it counts and leaves the event to the caller (0). */
 	int32_t onEvent (EventObject* event, ZqEventRecord* record) override;
 
 	uint32_t remoteId;
 	uint32_t localId = 0;
-	Connection* connection;
+	Connection* connection; ///< null when no connection could take it over: events are dropped
+	uint32_t dropped = 0;   ///< events dropped for want of a connection
 };
 
 } // namespace ZQ

@@ -1,11 +1,9 @@
 #pragma once
-// The stream through which a TCP connection reads and writes: a socket of
-// zqnet's own, or a stream that the user of the framework hands in for an
-// external connection.
+// The stream through which a connection reads and writes: a socket of the
+// framework's own, or a stream that the user of the framework hands in for
+// an external connection (network manager, addExternalConnection).
 
 #include <cstdint>
-
-namespace ZQ {
 
 struct IConnectionStream
 {
@@ -23,5 +21,3 @@ struct IConnectionStream
 	virtual bool hasError (int32_t milliseconds) = 0;
 	virtual ~IConnectionStream () = default;
 };
-
-} // namespace ZQ
