@@ -112,10 +112,10 @@ TEST (TypedObjects, ListsInListsAreNotSearched)
 	AttributeQueue* list = tree->getQueue ("l");
 	ASSERT_NE (list, nullptr);
 	ASSERT_EQ (list->count (), 2);
-	EXPECT_TRUE (unknownCast<StorageTestPoint> (list->at (0)->getValue ().getObject ()));
-	AttributeQueue* inner = unknownCast<AttributeQueue> (list->at (1)->getValue ().getObject ());
+	EXPECT_TRUE (unknownCast<StorageTestPoint> (list->getItem (0)->getValue ().getObject ()));
+	AttributeQueue* inner = unknownCast<AttributeQueue> (list->getItem (1)->getValue ().getObject ());
 	ASSERT_NE (inner, nullptr);
-	EXPECT_TRUE (unknownCast<Attributes> (inner->at (0)->getValue ().getObject ()));
+	EXPECT_TRUE (unknownCast<Attributes> (inner->getItem (0)->getValue ().getObject ()));
 }
 
 TEST (TypedObjects, NestedTypedObjectsResolveInnermostFirst)

@@ -8,7 +8,7 @@
 #include "storage/PersistentAttributes.h"
 
 DEFINE_CLASS_HIDDEN (AttributeFilter, Object, "AttributeFilter");
-DEFINE_CLASS (AttributeQueue, Object, "AttributeQueue");
+DEFINE_CLASS (AttributeQueue, Container, "AttributeQueue");
 DEFINE_CLASS (Attribute, Object, "Attribute");
 DEFINE_CLASS (Attributes, Object, "Attributes");
 DEFINE_CLASS (PersistentAttributes, Attributes, "PersistentAttributes");

@@ -3,20 +3,41 @@
 
 #include "attributes/GrowingVector.h"
 
+namespace {
+
+/** Walks a queue by index; the queue must outlive it. */
+class QueueIterator: public Iterator
+{
+public:
+	explicit QueueIterator (const AttributeQueue& queue)
+	: queue (queue)
+	{}
+
+	void first () override { index = 0; }
+	void last () override { index = queue.count () - 1; }
+	Object* next () override { return done () ? nullptr : queue.at (index++); }
+	Object* previous () override { return done () ? nullptr : queue.at (index--); }
+	bool done () override { return index < 0 || index >= queue.count (); }
+
+private:
+	const AttributeQueue& queue;
+	int32_t index = 0;
+};
+
+} // namespace
+
 AttributeQueue::AttributeQueue ()
-: items (10)
-{}
+: items (kGrowthDelta)
+{
+	setObjectCleanup (true);
+}
 
 AttributeQueue::AttributeQueue (const AttributeQueue& other)
-: Object (),
-  items (10)
+: Container (),
+  IAttributeQueue (),
+  items (kGrowthDelta)
 {
-	for (int32_t i = 0; i < other.count (); i++)
-	{
-		Attribute* copy = new Attribute (*other.at (i));
-		if (!addGrowing (items, copy))
-			copy->release ();
-	}
+	copyFrom (other);
 }
 
 AttributeQueue::~AttributeQueue ()
@@ -27,14 +48,14 @@ AttributeQueue::~AttributeQueue ()
 tresult AttributeQueue::queryInterface (UIDRef iid, void** object)
 {
 	QUERY_INTERFACE (IAttributeQueue)
-	return Object::queryInterface (iid, object);
+	return Container::queryInterface (iid, object);
 }
 
 bool AttributeQueue::addValue (const Variant& value, int32_t flags)
 {
 	Attribute* item = new Attribute;
 	item->setValue (value, flags);
-	if (!addGrowing (items, item))
+	if (!add (item))
 	{
 		item->release ();
 		return false;
@@ -44,41 +65,137 @@ bool AttributeQueue::addValue (const Variant& value, int32_t flags)
 
 Attribute* AttributeQueue::takeFirst ()
 {
-	if (isEmpty ())
-		return nullptr;
-	Attribute* first = items.at (head);
-	head++;
-	if (head == items.count ())
-	{
-		items.removeAll ();
-		head = 0;
-	}
-	else if (head >= 64 && head * 2 >= items.count ())
-	{
-		// Close the gap of taken items in one pass.
-		Core::Vector<Attribute*> rest (10);
-		rest.resize (items.count () - head);
-		for (int32_t i = head; i < items.count (); i++)
-			rest.add (items.at (i));
-		items = rest;
-		head = 0;
-	}
-	return first;
+	return isEmpty () ? nullptr : static_cast<Attribute*> (removeAt (0));
 }
 
-Attribute* AttributeQueue::at (int32_t index) const
+Attribute* AttributeQueue::getItem (int32_t index) const
+{
+	Object* object = at (index);
+	return object && object->canCast (Attribute::classRecord) ? static_cast<Attribute*> (object) : nullptr;
+}
+
+Object* AttributeQueue::at (int32_t index) const
 {
 	return index >= 0 && index < count () ? items.at (head + index) : nullptr;
 }
 
+int32_t AttributeQueue::indexOf (const Object* object) const
+{
+	if (object == nullptr)
+		return -1;
+	for (int32_t i = 0; i < count (); i++)
+		if (at (i) && at (i)->equals (*object))
+			return i;
+	return -1;
+}
+
+int32_t AttributeQueue::indexOfIdentical (const Object* object) const
+{
+	for (int32_t i = 0; i < count (); i++)
+		if (at (i) == object)
+			return i;
+	return -1;
+}
+
+bool AttributeQueue::add (Object* object)
+{
+	if (!addGrowing (items, object))
+		return false;
+	int32_t steps = (count () + kGrowthDelta - 1) / kGrowthDelta;
+	if (steps * kGrowthDelta > capacity)
+		capacity = steps * kGrowthDelta;
+	return true;
+}
+
+bool AttributeQueue::insertAt (int32_t index, Object* object)
+{
+	if (index < 0 || index > count ())
+		return false;
+	if (index == count ())
+		return add (object);
+	closeGap ();
+	if (!items.insertAt (index, object))
+		return false;
+	if (count () > capacity)
+		capacity += kGrowthDelta;
+	return true;
+}
+
+Object* AttributeQueue::removeAt (int32_t index)
+{
+	Object* object = at (index);
+	if (object == nullptr && (index < 0 || index >= count ()))
+		return nullptr;
+	if (index == 0)
+	{
+		items.begin ()[head] = nullptr;
+		head++;
+		// Half the array taken: close the gap in one pass.
+		if (head == items.count ())
+		{
+			items.removeAll ();
+			head = 0;
+		}
+		else if (head >= 32 && head * 2 >= items.count ())
+			closeGap ();
+	}
+	else
+		items.removeAt (head + index);
+	return object;
+}
+
+void AttributeQueue::closeGap ()
+{
+	if (head == 0)
+		return;
+	Object** slots = items.begin ();
+	int32_t remaining = items.count () - head;
+	for (int32_t i = 0; i < remaining; i++)
+		slots[i] = slots[head + i];
+	// The surplus slots at the end are dropped from the back, one step each.
+	for (int32_t i = items.count () - 1; i >= remaining; i--)
+		items.removeAt (i);
+	head = 0;
+}
+
+bool AttributeQueue::remove (Object* object)
+{
+	int32_t index = indexOfIdentical (object);
+	return index >= 0 && removeAt (index) != nullptr;
+}
+
 void AttributeQueue::removeAll ()
 {
-	Core::Vector<Attribute*> old (items);
+	// Emptied before anything is released, so a destructor that reaches back
+	// into the queue finds it consistent.
+	Core::Vector<Object*> held (items);
 	int32_t first = head;
 	items.removeAll ();
 	head = 0;
-	for (int32_t i = old.count () - 1; i >= first; i--)
-		old.at (i)->release ();
+	if (isObjectCleanup ())
+		for (int32_t i = held.count () - 1; i >= first; i--)
+			if (held.at (i))
+				held.at (i)->release ();
+}
+
+Object* AttributeQueue::findEqual (const Object* object) const
+{
+	int32_t index = indexOf (object);
+	return index >= 0 ? at (index) : nullptr;
+}
+
+bool AttributeQueue::addSorted (Object* object)
+{
+	if (object)
+		for (int32_t i = 0; i < count (); i++)
+			if (at (i) && at (i)->compare (*object) > 0)
+				return insertAt (i, object);
+	return add (object);
+}
+
+Iterator* AttributeQueue::newIterator () const
+{
+	return new QueueIterator (*this);
 }
 
 Object* AttributeQueue::clone () const

@@ -4,6 +4,9 @@
 #include "storage/PersistentAttributes.h"
 #include "storage/Storage.h"
 
+#include "core/object/Iterator.h"
+#include "core/object/ObjectArray.h"
+
 #include "attributes/GrowingVector.h"
 
 #include <cstring>
@@ -199,7 +202,13 @@ bool Attributes::unqueueAttribute (const CString& key, Variant& out)
 	Attribute* item = queue->takeFirst ();
 	if (item == nullptr)
 		return false;
+	// The caller always receives a reference of its own: a borrowed object
+	// (queued with flags 0) is retained for it, as it would otherwise end up
+	// released once more than it was ever retained.
+	bool held = item->getValue ().isShared ();
 	out = item->detachValue ();
+	if (!held && out.isObject () && out.getObject ())
+		out.getObject ()->retain ();
 	item->release ();
 	return true;
 }
@@ -403,4 +412,115 @@ bool Attributes::invokeMethod (Variant& result, IMessage& message)
 		return true;
 	}
 	return Object::invokeMethod (result, message);
+}
+
+namespace {
+
+/** Yields, for each item of a queue, the object it holds when that is of the class, else null. */
+class QueueObjectIterator: public ForwardingIterator
+{
+public:
+	QueueObjectIterator (Iterator* items, const ClassRecord& record)
+	: ForwardingIterator (items),
+	  record (record)
+	{}
+
+	Object* next () override { return objectOf (ForwardingIterator::next ()); }
+	Object* previous () override { return objectOf (ForwardingIterator::previous ()); }
+
+private:
+	const ClassRecord& record;
+
+	Object* objectOf (Object* item) const
+	{
+		Attribute* attribute =
+			item && item->canCast (Attribute::classRecord) ? static_cast<Attribute*> (item) : nullptr;
+		Object* object = attribute ? Object::fromUnknown (attribute->getValue ().getObject ()) : nullptr;
+		return object && object->canCast (record) ? object : nullptr;
+	}
+};
+
+} // namespace
+
+bool Attributes::queueObjects (const CString& key, const Container& objects, int32_t flags)
+{
+	AttributeQueue* queue = getQueue (key);
+	if (queue == nullptr)
+	{
+		queue = new AttributeQueue;
+		setAttribute (key, Variant (queue->asUnknown ()), kTakeReference);
+	}
+	AutoPtr<Iterator> iterator (objects.newIterator ());
+	while (iterator && !iterator->done ())
+		if (Object* object = iterator->next ())
+			queue->addValue (Variant (object->asUnknown ()), flags);
+	return true;
+}
+
+Container& Attributes::getObjects (const CString& key, Container& target, const ClassRecord& record)
+{
+	target.setObjectCleanup (true);
+	while (Object* object = unqueueObject (key, record))
+		if (!target.add (object))
+			object->release ();
+	return target;
+}
+
+Iterator* Attributes::newQueueIterator (const CString& key, const ClassRecord& record) const
+{
+	AttributeQueue* queue = getQueue (key);
+	if (queue == nullptr)
+		return nullptr;
+	Iterator* items = queue->newIterator ();
+	if (record.equals (Attribute::classRecord))
+		return items;
+	// The filtering iterator holds the queue's iterator.
+	Iterator* filtered = new QueueObjectIterator (items, record);
+	if (items)
+		items->release ();
+	return filtered;
+}
+
+bool Attributes::saveQueue (const CString& key, const Container& objects, Archive* archive)
+{
+	AutoPtr<ObjectArray> lists (new ObjectArray);
+	lists->setObjectCleanup (true);
+	AutoPtr<Iterator> iterator (objects.newIterator ());
+	while (iterator && !iterator->done ())
+	{
+		Object* object = iterator->next ();
+		if (object == nullptr)
+			continue;
+		Attributes* list = new Attributes;
+		if (!object->save (Storage (*list, archive)))
+		{
+			list->release ();
+			return false;
+		}
+		if (!lists->add (list))
+			list->release ();
+	}
+	return queueObjects (key, *lists, kShare);
+}
+
+bool Attributes::loadQueue (const CString& key, Container& target, const ClassRecord& record, Archive* archive)
+{
+	AutoPtr<ObjectArray> lists (new ObjectArray);
+	getObjects (key, *lists, Attributes::classRecord);
+	target.setObjectCleanup (true);
+	for (int32_t i = 0; i < lists->count (); i++)
+	{
+		// A class without create function makes nothing: the load fails.
+		Object* instance = record.createInstance ();
+		if (instance == nullptr)
+			return false;
+		if (!instance->load (Storage (*static_cast<Attributes*> (lists->at (i)), archive)))
+		{
+			instance->release ();
+			return false;
+		}
+		if (!target.add (instance))
+			instance->release ();
+	}
+	return true;
 }

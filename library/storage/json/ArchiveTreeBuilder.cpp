@@ -71,7 +71,8 @@ void ArchiveTreeBuilder::resolveTypedObjects (Attributes& list, Archive& archive
 		else if (AttributeQueue* queue = unknownCast<AttributeQueue> (value))
 		{
 			for (int32_t k = 0; k < queue->count (); k++)
-				resolveElement (*queue->at (k), archive);
+				if (Attribute* item = queue->getItem (k))
+					resolveElement (*item, archive);
 		}
 	}
 }

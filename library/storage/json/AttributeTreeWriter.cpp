@@ -27,7 +27,8 @@ bool AttributeTreeWriter::writeList (const String& key, const AttributeQueue& qu
 	String noKey;
 	for (int32_t i = 0; i < queue.count (); i++)
 	{
-		Variant value (queue.at (i)->getValue ());
+		Attribute* item = queue.getItem (i);
+		Variant value (item ? item->getValue () : Variant ());
 		if (!writeValue (noKey, value))
 			return false;
 	}

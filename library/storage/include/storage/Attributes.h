@@ -11,6 +11,8 @@
 
 class Archive;
 class AttributeQueue;
+class Container;
+class Iterator;
 
 class Attributes: public Object,
 				  public IAttributeList,
@@ -71,6 +73,21 @@ public:
 	/** Loads the target from the nested list under the key, or from a live
 	    object of the target's class there (saved first). */
 	bool getObjectFrom (const CString& key, Object& target, Archive* archive) const;
+
+	/** Queues each object of the container (iteration order) under the key with the flags. */
+	bool queueObjects (const CString& key, const Container& objects, int32_t flags);
+	/** Moves every queued object of the class (or a subclass) into the target,
+	    which owns them; other objects are dropped. */
+	Container& getObjects (const CString& key, Container& target, const ClassRecord& record);
+	/** An iterator over the queue under the key: its items for the class
+	    Attribute, else the objects of the class (null for others). Null without a queue. */
+	Iterator* newQueueIterator (const CString& key, const ClassRecord& record) const;
+	/** Saves each object into a list of its own and queues the lists under
+	    the key; a failing save queues nothing. */
+	bool saveQueue (const CString& key, const Container& objects, Archive* archive);
+	/** Makes an instance of the class from each list queued under the key, in
+	    order, into the target (which owns them); the queue is consumed. */
+	bool loadQueue (const CString& key, Container& target, const ClassRecord& record, Archive* archive);
 
 	// Object
 	Object* clone () const override;
