@@ -22,7 +22,9 @@ using namespace StreamFraming;
 
 StreamFraming::Buffers& StreamFraming::Buffers::shared ()
 {
-	static Buffers buffers;
+	// One set per thread: a network thread uses them alone, and two network
+	// managers of one process (as in tests) never share them.
+	static thread_local Buffers buffers;
 	return buffers;
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+class IFileTransferManager;
 class INetworkActivityManager;
+class INetworkManager;
 
 /** Receives one line of text that the framework reports; level is passed
     through as the reporter gave it. Called on the reporting thread. */
@@ -20,3 +22,9 @@ ZQ_EXPORT void ZQReportMessage (uint32_t level, const char* format, ...) __attri
 
 /** The traffic counters of the framework's transports. */
 ZQ_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ();
+
+/** The network manager of the process, made on the first call. */
+ZQ_EXPORT INetworkManager* ZQGetNetworkManager ();
+
+/** The file transfer manager of the process, made on the first call. */
+ZQ_EXPORT IFileTransferManager* ZQGetFileTransferManager ();
