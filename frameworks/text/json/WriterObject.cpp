@@ -13,8 +13,7 @@ namespace Json {
 
 tresult WriterObject::queryInterface (UIDRef iid, void** object)
 {
-	QUERY_INTERFACE (IAttributeHandler)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
 }
 
 const char* WriterObject::toUTF8 (IString* text, Buffer& scratch)

@@ -22,10 +22,7 @@ void MemoryAllocator::free (void* block)
 
 tresult MemoryAllocator::queryInterface (UIDRef iid, void** object)
 {
-	if (object == nullptr)
-		return kInvalidArgument;
-	QUERY_INTERFACE (IMemoryAllocator)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IMemoryAllocator> (this, iid, object);
 }
 
 int32_t MemoryAllocator::retain ()

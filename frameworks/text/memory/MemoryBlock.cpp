@@ -4,10 +4,7 @@ namespace Core {
 
 tresult MemoryBlock::queryInterface (UIDRef iid, void** object)
 {
-	if (object == nullptr)
-		return kInvalidArgument;
-	QUERY_INTERFACE (IMemoryBlock)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IMemoryBlock> (this, iid, object);
 }
 
 } // namespace Core

@@ -7,8 +7,7 @@ tresult BaseNTransformer::queryInterface (UIDRef iid, void** object)
 		*object = static_cast<IBulkTransform*> (this);
 		return kResultOk;
 	}
-	QUERY_INTERFACE (IDataTransformer)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IDataTransformer> (this, iid, object);
 }
 
 void BaseNTransformer::getBufferSizes (int32_t& inputSize, int32_t& outputSize)

@@ -32,8 +32,7 @@ bool ReadTransformStream::setup ()
 
 tresult ReadTransformStream::queryInterface (UIDRef iid, void** object)
 {
-	QUERY_INTERFACE (IStream)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IStream> (this, iid, object);
 }
 
 void ReadTransformStream::compact ()

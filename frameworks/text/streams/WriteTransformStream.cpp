@@ -41,14 +41,7 @@ bool WriteTransformStream::setup ()
 
 tresult WriteTransformStream::queryInterface (UIDRef iid, void** object)
 {
-	QUERY_INTERFACE (IFlushableStream)
-	if (iid == IStream::kIID)
-	{
-		*object = static_cast<IStream*> (static_cast<IFlushableStream*> (this));
-		retain ();
-		return kResultOk;
-	}
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IFlushableStream, IStream> (this, iid, object);
 }
 
 void WriteTransformStream::pointOutput ()

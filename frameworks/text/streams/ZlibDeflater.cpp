@@ -7,8 +7,7 @@ ZlibDeflater::~ZlibDeflater ()
 
 tresult ZlibDeflater::queryInterface (UIDRef iid, void** object)
 {
-	QUERY_INTERFACE (ICompressionLevel)
-	return ZlibTransformer::queryInterface (iid, object);
+	return queryInterfaceOf<ZlibTransformer, ICompressionLevel> (this, iid, object);
 }
 
 tresult ZlibDeflater::begin (int32_t, int32_t)

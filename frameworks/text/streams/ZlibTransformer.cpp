@@ -27,9 +27,7 @@ ZlibTransformer::ZlibTransformer ()
 
 tresult ZlibTransformer::queryInterface (UIDRef iid, void** object)
 {
-	QUERY_INTERFACE (IDataTransformer)
-	QUERY_INTERFACE (IZlibSettings)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IDataTransformer, IZlibSettings> (this, iid, object);
 }
 
 void ZlibTransformer::getBufferSizes (int32_t& inputSize, int32_t& outputSize)

@@ -37,10 +37,7 @@ void MutableCStringObject::copyFrom (const char* text)
 
 tresult MutableCStringObject::queryInterface (UIDRef iid, void** object)
 {
-	if (object == nullptr)
-		return kInvalidArgument;
-	QUERY_INTERFACE (IMutableCString)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IMutableCString> (this, iid, object);
 }
 
 int32_t MutableCStringObject::resize (int32_t length)

@@ -75,9 +75,7 @@ tresult StringObject::queryInterface (UIDRef iid, void** object)
 		*object = static_cast<IStringAccess*> (this);
 		return kResultOk;
 	}
-	QUERY_INTERFACE (IString)
-	QUERY_INTERFACE (IStringConversion)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IString, IStringConversion> (this, iid, object);
 }
 
 PlatformString* StringObject::makePlatform ()

@@ -13,10 +13,7 @@ StringTokenizer::~StringTokenizer ()
 
 tresult StringTokenizer::queryInterface (UIDRef iid, void** object)
 {
-	if (object == nullptr)
-		return kInvalidArgument;
-	QUERY_INTERFACE (IStringTokenizer)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IStringTokenizer> (this, iid, object);
 }
 
 bool StringTokenizer::addToken (const uchar* units, int32_t count, uchar delimiter)

@@ -26,10 +26,7 @@ UnicodeUtilities& UnicodeUtilities::instance ()
 
 tresult UnicodeUtilities::queryInterface (UIDRef iid, void** object)
 {
-	if (object == nullptr)
-		return kInvalidArgument;
-	QUERY_INTERFACE (IUnicodeUtilities)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, IUnicodeUtilities> (this, iid, object);
 }
 
 bool UnicodeUtilities::isAlpha (uint32_t c)

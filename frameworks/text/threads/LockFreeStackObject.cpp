@@ -5,10 +5,7 @@ namespace Threads {
 
 tresult LockFreeStackObject::queryInterface (UIDRef iid, void** object)
 {
-	if (object == nullptr)
-		return kInvalidArgument;
-	QUERY_INTERFACE (ILockFreeStack)
-	return RefCounted::queryInterface (iid, object);
+	return queryInterfaceOf<RefCounted, ILockFreeStack> (this, iid, object);
 }
 
 ILockFreeStack* createLockFreeStack ()

@@ -25,8 +25,7 @@ public:
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		QUERY_INTERFACE (IStream)
-		return RefCounted::queryInterface (iid, object);
+		return queryInterfaceOf<RefCounted, IStream> (this, iid, object);
 	}
 	DELEGATE_REFCOUNT (RefCounted)
 

@@ -41,8 +41,7 @@ public:
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		QUERY_INTERFACE (IStream)
-		return RefCounted::queryInterface (iid, object);
+		return queryInterfaceOf<RefCounted, IStream> (this, iid, object);
 	}
 	DELEGATE_REFCOUNT (RefCounted)
 
@@ -200,8 +199,7 @@ public:
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		QUERY_INTERFACE (IAttributeHandler)
-		return RefCounted::queryInterface (iid, object);
+		return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
 	}
 	DELEGATE_REFCOUNT (RefCounted)
 

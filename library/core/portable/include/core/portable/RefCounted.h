@@ -66,6 +66,29 @@ protected:
 		return kResultOk;                                                                                              \
 	}
 
+/** The body of an interface query: each listed interface is answered
+    (retained) when iid is its id; any other query goes to Base, a class the
+    object derives from (RefCounted by default). A null result pointer is
+    refused. Self is the object's class, which must settle retain.
+
+        tresult queryInterface (UIDRef iid, void** object) override
+        {
+            return queryInterfaceOf<RefCounted, IStream> (this, iid, object);
+        }
+*/
+template<class Base, class... Interfaces, class Self>
+tresult queryInterfaceOf (Self* self, UIDRef iid, void** object)
+{
+	if (object == nullptr)
+		return kInvalidArgument;
+	if (((iid == Interfaces::kIID && (*object = static_cast<Interfaces*> (self), true)) || ...))
+	{
+		self->retain ();
+		return kResultOk;
+	}
+	return self->Base::queryInterface (iid, object);
+}
+
 /** Holds one reference to an interface and releases it when it goes. */
 template<class T>
 class AutoPtr
