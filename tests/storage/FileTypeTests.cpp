@@ -1,11 +1,24 @@
+#include "storage/Attributes.h"
+#include "storage/BoxedFileType.h"
 #include "storage/FileType.h"
 #include "storage/FileTypeRegistry.h"
+#include "storage/Storage.h"
 
 #include "support/AsciiText.h"
 
 #include <gtest/gtest.h>
 
 using TestSupport::ascii;
+
+namespace {
+
+Variant textValue (const char* text)
+{
+	String s (text);
+	return Variant (s.getObject (), true);
+}
+
+} // namespace
 
 TEST (FileType, KindsAreEqualWhenTheirExtensionsAreEqualIgnoringCase)
 {
@@ -94,4 +107,40 @@ TEST (FileTypeRegistry, RegistersTheApplicationsOwnTypesOnceByExtension)
 	ASSERT_NE (venue, nullptr);
 	EXPECT_EQ (ascii (venue->getDescription ()), "Venue");
 	EXPECT_EQ (ascii (FileType::getFileType (12).getMimeType ()), "application/json");
+}
+
+TEST (BoxedFileType, SavesOnlyWhatIsSetAndTakesScriptValues)
+{
+	AutoPtr<Boxed::FileType> boxed (new Boxed::FileType (FileType ("Text", "txt", "", 0x54455854)));
+	AutoPtr<Attributes> stored (new Attributes);
+	ASSERT_TRUE (boxed->save (Storage (*stored)));
+	EXPECT_FALSE (stored->contains ("mimeType"));
+	EXPECT_FALSE (stored->contains ("macCreator"));
+	EXPECT_EQ (stored->getIntValue ("macType"), 0x54455854);
+	stored->setAttribute ("macCreator", Variant (7.9));
+	AutoPtr<Boxed::FileType> loaded (new Boxed::FileType);
+	ASSERT_TRUE (loaded->load (Storage (*stored)));
+	EXPECT_EQ (ascii (loaded->getValue ().getDescription ()), "Text");
+	EXPECT_EQ (loaded->getValue ().getMacCreator (), 7u) << "a real is truncated";
+	EXPECT_TRUE (loaded->equals (*boxed));
+
+	String description;
+	EXPECT_TRUE (boxed->toString (description));
+	EXPECT_EQ (ascii (description), "Text");
+	EXPECT_EQ (boxed->getHashCode (0), 0);
+	EXPECT_LT (boxed->getHashCode (7), 7);
+	EXPECT_GE (boxed->getHashCode (7), 0);
+
+	AutoPtr<Attributes> script (new Attributes);
+	script->setAttribute ("extension", textValue ("xml"));
+	script->setAttribute ("mimetype", textValue ("text/xml"));
+	loaded->assign (Variant (script->asUnknown ()));
+	EXPECT_EQ (ascii (loaded->getValue ().getExtension ()), "xml");
+	EXPECT_EQ (ascii (loaded->getValue ().getMimeType ()), "text/xml");
+	EXPECT_EQ (ascii (loaded->getValue ().getDescription ()), "") << "a property the object lacks gives the empty text";
+	EXPECT_EQ (loaded->getValue ().getMacType (), 0x54455854u) << "the codes are not touched";
+	loaded->assign (textValue ("json"));
+	EXPECT_EQ (ascii (loaded->getValue ().getExtension ()), "json");
+	loaded->assign (Variant (int64_t (3)));
+	EXPECT_TRUE (loaded->getValue ().getExtension ().isEmpty ());
 }
