@@ -100,7 +100,8 @@ NetworkManager::NetworkManager (const Parts& parts)
   discovery (parts.discovery ? *parts.discovery : UdpDiscovery::instance ()),
   table (parts.table ? *parts.table : ServerTable::instance ()),
   connections (&network, &registry),
-  directory (table, discovery, connections, registry, network)
+  directory (table, discovery, connections, registry, network),
+  threadless (parts.threadless)
 {
 	connections.setErrorListener (this);
 	discovery.setObserver (&directory);
@@ -148,7 +149,7 @@ int32_t NetworkManager::startup (bool flag)
 		builtIns[i]->onNetworkState (true);
 	}
 	stopRequested = false;
-	thread = new (std::nothrow) NetworkThread (*this);
+	thread = threadless ? nullptr : new (std::nothrow) NetworkThread (*this);
 	if (thread)
 	{
 		thread->setPriority (priorityIndex);
@@ -191,6 +192,8 @@ int32_t NetworkManager::shutdown ()
 		running->join ();
 		delete running;
 	}
+	else
+		sendRemaining ();
 	Core::Threads::ScopedLock lock (mutex);
 	connections.closeAll ();
 	discovery.stop ();
@@ -225,24 +228,28 @@ int32_t NetworkManager::runLoop ()
 	int32_t idle = 0;
 	while (!stopRequested.load ())
 	{
-		int32_t tick = processTickMs.load ();
 		if (runPass ())
 			idle = 0;
 		else if (idle < kMaxIdleSteps)
 			idle++;
 		int32_t sleep = idle == 0 ? processTickMs.load () : idle * processTickMs.load ();
-		(void)tick;
 		lastSleep = sleep;
 		Core::Threads::sleep (uint32_t (sleep));
 	}
-	// What is still queued on the connections goes out before the thread ends.
+	sendRemaining ();
+	return 0;
+}
+
+void NetworkManager::sendRemaining ()
+{
+	// What is still queued on the connections goes out before the end; the
+	// rounds are bounded, as each send-only round drops what cannot go out.
 	Core::Threads::ScopedLock lock (mutex);
 	for (int32_t round = 0; round < 1000 && connections.hasPendingOutput (); round++)
 	{
 		ZQReportMessage (0, "Sending events to network before shutdown");
 		connections.processConnections (true);
 	}
-	return 0;
 }
 
 //************************************************************************************************

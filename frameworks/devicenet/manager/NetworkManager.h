@@ -46,6 +46,8 @@ public:
 		EndpointRegistry* registry = nullptr;
 		UdpDiscovery* discovery = nullptr;
 		ServerTable* table = nullptr;
+		/** No network thread: the caller runs the passes (runPass) itself. */
+		bool threadless = false;
 	};
 
 	/** The process's manager, made on first use and deleted at unload. */
@@ -148,6 +150,10 @@ private:
 	FileTransferManager* transfers = nullptr;
 	std::atomic<int32_t> lastSleep {0};
 
+	bool threadless = false;
+
+	/** Sends what is still queued on the connections; the last step of the loop. */
+	void sendRemaining ();
 	int32_t splitMessage (const BlobEvent& message);
 	int32_t handleChunk (const ChunkEvent& chunk);
 };
