@@ -29,12 +29,10 @@ tresult UBJsonParse (IStream* stream, IAttributeHandler* handler)
 {
 	if (stream == nullptr || handler == nullptr)
 		return kResultFailed;
-	stream->retain ();
+	AutoPtr<IStream> held = AutoPtr<IStream>::shared (stream); // for the call
 	ReadAdapter events (handler);
 	BinaryReader reader (stream, events, &events);
-	bool ok = reader.parse ();
-	stream->release ();
-	return ok ? kResultOk : kResultFailed;
+	return reader.parse () ? kResultOk : kResultFailed;
 }
 
 IAttributeHandler* UBJsonWrite (IStream* stream, int32_t flags)

@@ -13,11 +13,8 @@ namespace {
 /** A String made from UTF-8 bytes; the empty String when memory is short. */
 String fromUTF8 (const char* text, int32_t length)
 {
-	StringObject* object = StringObject::createFromUTF8 (text, length);
-	String string (static_cast<IString*> (object));
-	if (object)
-		object->release ();
-	return string;
+	AutoPtr<StringObject> object (StringObject::createFromUTF8 (text, length));
+	return String (static_cast<IString*> (object.get ()));
 }
 
 } // namespace
@@ -95,16 +92,9 @@ bool ReadAdapter::setString (const char* name, const char* text, int32_t)
 		handler->setValue (key, Variant (emptyName.getObject (), true));
 		return true;
 	}
-	// The Variant holds the text object's only reference.
-	StringObject* object = StringObject::createFromUTF8 (text, int32_t (std::strlen (text)));
-	if (object == nullptr)
-	{
-		handler->setValue (key, Variant (emptyName.getObject (), true));
-		return true;
-	}
-	Variant value (static_cast<IString*> (object), true);
-	object->release ();
-	handler->setValue (key, value);
+	AutoPtr<StringObject> object (StringObject::createFromUTF8 (text, int32_t (std::strlen (text))));
+	IString* string = object ? static_cast<IString*> (object.get ()) : emptyName.getObject ();
+	handler->setValue (key, Variant (string, true));
 	return true;
 }
 

@@ -4,11 +4,8 @@ namespace Core {
 namespace IO {
 
 StreamAdapter::StreamAdapter (IStream* stream)
-: stream (stream)
-{
-	if (stream)
-		stream->retain ();
-}
+: stream (AutoPtr<IStream>::shared (stream))
+{}
 
 StreamAdapter::~StreamAdapter ()
 {
@@ -17,8 +14,6 @@ StreamAdapter::~StreamAdapter ()
 
 void StreamAdapter::releaseStream ()
 {
-	if (stream)
-		stream->release ();
 	stream = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // which touch the stream only through it.
 
 #include "text/streams/IStream.h"
+#include "core/portable/RefCounted.h"
 
 namespace Core {
 namespace IO {
@@ -23,12 +24,12 @@ public:
 	virtual int32_t write (const void* buffer, int32_t count);
 	virtual int32_t reserved () { return 0; }
 
-	IStream* getStream () const { return stream; }
+	IStream* getStream () const { return stream.get (); }
 	/** Releases the stream now; later operations do nothing. */
 	void releaseStream ();
 
 private:
-	IStream* stream;
+	AutoPtr<IStream> stream;
 };
 
 } // namespace IO

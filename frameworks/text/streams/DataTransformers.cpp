@@ -40,27 +40,18 @@ IDataTransformer* CreateDataTransformer (UIDRef classId, int32_t mode)
 
 IStream* CreateTransformStream (IStream* stream, IDataTransformer* transformer, bool write)
 {
+	// A stream that does not set up is released on the way out.
 	if (write)
 	{
-		auto* writer = new (std::nothrow) WriteTransformStream (stream, transformer);
-		if (writer == nullptr)
+		AutoPtr<WriteTransformStream> writer (new (std::nothrow) WriteTransformStream (stream, transformer));
+		if (!writer || !writer->setup ())
 			return nullptr;
-		if (!writer->setup ())
-		{
-			writer->release ();
-			return nullptr;
-		}
-		return static_cast<IFlushableStream*> (writer);
+		return static_cast<IFlushableStream*> (writer.detach ());
 	}
-	auto* reader = new (std::nothrow) ReadTransformStream (stream, transformer);
-	if (reader == nullptr)
+	AutoPtr<ReadTransformStream> reader (new (std::nothrow) ReadTransformStream (stream, transformer));
+	if (!reader || !reader->setup ())
 		return nullptr;
-	if (!reader->setup ())
-	{
-		reader->release ();
-		return nullptr;
-	}
-	return reader;
+	return reader.detach ();
 }
 
 uint32_t Crc32 (const void* data, uint32_t length, uint32_t crc)

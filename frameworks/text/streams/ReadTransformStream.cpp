@@ -4,24 +4,15 @@
 #include <cstring>
 
 ReadTransformStream::ReadTransformStream (IStream* source, IDataTransformer* transformer)
-: transformer (transformer),
-  source (source)
-{
-	if (transformer)
-		transformer->retain ();
-	if (source)
-		source->retain ();
-}
+: transformer (AutoPtr<IDataTransformer>::shared (transformer)),
+  source (AutoPtr<IStream>::shared (source))
+{}
 
 ReadTransformStream::~ReadTransformStream ()
 {
 	if (transformer)
-	{
 		transformer->end ();
-		transformer->release ();
-	}
-	if (source)
-		source->release ();
+	transformer = nullptr; // released before the source
 }
 
 bool ReadTransformStream::setup ()

@@ -34,9 +34,9 @@ public:
 	int32_t pushBack (const void* bytes, int32_t count);
 
 private:
-	IDataTransformer* transformer;
+	AutoPtr<IDataTransformer> transformer;
 	IBulkTransform* bulk = nullptr; ///< the transformer's bulk step, when it has one
-	IStream* source;
+	AutoPtr<IStream> source;
 	int64_t position = 0; ///< bytes delivered so far
 	TransformBlock block; ///< its last flag is the end-of-source flag
 	Core::Buffer inputBuffer;

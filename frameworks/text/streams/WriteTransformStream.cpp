@@ -2,14 +2,9 @@
 #include "streams/TransformSetup.h"
 
 WriteTransformStream::WriteTransformStream (IStream* target, IDataTransformer* transformer)
-: transformer (transformer),
-  target (target)
-{
-	if (transformer)
-		transformer->retain ();
-	if (target)
-		target->retain ();
-}
+: transformer (AutoPtr<IDataTransformer>::shared (transformer)),
+  target (AutoPtr<IStream>::shared (target))
+{}
 
 WriteTransformStream::~WriteTransformStream ()
 {
@@ -20,17 +15,11 @@ WriteTransformStream::~WriteTransformStream ()
 	}
 	if (target)
 	{
-		IFlushableStream* flushable = nullptr;
-		if (target->queryInterface (IFlushableStream::kIID, reinterpret_cast<void**> (&flushable)) == kResultOk &&
-		    flushable)
-		{
-			flushable->flush ();
-			flushable->release ();
-		}
-		target->release ();
+		void* flushable = nullptr;
+		if (target->queryInterface (IFlushableStream::kIID, &flushable) == kResultOk && flushable)
+			AutoPtr<IFlushableStream> (static_cast<IFlushableStream*> (flushable))->flush ();
 	}
-	if (transformer)
-		transformer->release ();
+	// The target goes before the transformer (members in reverse order).
 }
 
 bool WriteTransformStream::setup ()
@@ -107,9 +96,5 @@ void WriteTransformStream::flush ()
 
 void WriteTransformStream::setTargetStream (IStream* stream)
 {
-	if (stream)
-		stream->retain ();
-	if (target)
-		target->release ();
-	target = stream;
+	target = AutoPtr<IStream>::shared (stream);
 }

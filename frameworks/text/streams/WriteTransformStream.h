@@ -32,9 +32,9 @@ public:
 	void flush () override;
 
 private:
-	IDataTransformer* transformer;
+	AutoPtr<IDataTransformer> transformer;
 	IBulkTransform* bulk = nullptr; ///< the transformer's bulk step, when it has one
-	IStream* target;
+	AutoPtr<IStream> target;
 	int64_t position = 0; ///< input bytes taken so far
 	TransformBlock block;
 	Core::Buffer outputBuffer;

@@ -94,9 +94,17 @@ template<class T>
 class AutoPtr
 {
 public:
+	/** Takes over the reference the caller holds. */
 	AutoPtr (T* p = nullptr)
 	: ptr (p)
 	{}
+	/** A reference of its own to p (retained). */
+	static AutoPtr shared (T* p)
+	{
+		if (p)
+			p->retain ();
+		return AutoPtr (p);
+	}
 	AutoPtr (const AutoPtr& o)
 	: ptr (o.ptr)
 	{
