@@ -58,9 +58,9 @@ struct Received
 	uint32_t type;
 	uint32_t a;
 	uint32_t b;
-	Bytes data;  ///< blob bytes of blob events
-	float value; ///< of parameter values
-	uint32_t offset;
+	Bytes data;      ///< blob bytes of blob events
+	float value;     ///< of parameter values
+	uint32_t offset; ///< of chunks; the flags of status reports
 	uint32_t total;
 	uint32_t innerType;
 };
@@ -100,6 +100,10 @@ public:
 		}
 		case ParamValueEvent::kType:
 			entry.value = static_cast<const ParamValueEvent*> (record)->value;
+			break;
+		case FileStatusEvent::kType:
+			entry.value = static_cast<const FileStatusEvent*> (record)->rate;
+			entry.offset = static_cast<const FileStatusEvent*> (record)->flags;
 			break;
 		default:
 			break;

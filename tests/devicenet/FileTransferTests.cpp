@@ -1,0 +1,250 @@
+#include "ManagerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ManagerTest;
+
+namespace {
+
+class SendingFile: public IFileTransferHandler
+{
+public:
+	explicit SendingFile (Bytes contents)
+	: contents (std::move (contents))
+	{}
+	bool fillBlock (FileDataEvent& record) override
+	{
+		size_t n = std::min (size_t (FileDataEvent::kMaxData), contents.size () - at);
+		std::memcpy (record.data, contents.data () + at, n);
+		record.offset = uint32_t (at);
+		record.totalSize = uint32_t (contents.size ());
+		record.length = uint16_t (n);
+		at += n;
+		record.status = at < contents.size () ? FileDataEvent::kMore : FileDataEvent::kLast;
+		return true;
+	}
+	bool onBlock (const FileDataEvent&, double) override { return false; }
+	void release () override { released = true; }
+
+	Bytes contents;
+	size_t at = 0;
+	bool released = false;
+};
+
+class ReceivingFile: public IFileTransferHandler
+{
+public:
+	bool fillBlock (FileDataEvent&) override { return false; }
+	bool onBlock (const FileDataEvent& record, double) override
+	{
+		if (record.offset != received.size ())
+			return false;
+		received.insert (received.end (), record.data, record.data + record.length);
+		return true;
+	}
+	void release () override { released = true; }
+
+	Bytes received;
+	bool released = false;
+};
+
+Bytes fileContents (size_t size)
+{
+	Bytes bytes (size);
+	uint32_t state = 12345;
+	for (uint8_t& byte : bytes)
+	{
+		state = state * 1103515245u + 12345u;
+		byte = uint8_t (state >> 16);
+	}
+	return bytes;
+}
+
+FileRequestEvent request (uint32_t from, uint32_t to)
+{
+	FileRequestEvent record {};
+	record.type = FileRequestEvent::kType;
+	record.size = sizeof (record);
+	record.a = from;
+	record.b = to;
+	record.verb = zqFourCC ('S', 't', 'o', 'r');
+	std::snprintf (record.path, sizeof (record.path), "firmware.bin");
+	return record;
+}
+
+/** A transfer between two endpoints of one node, driven tick by tick. */
+struct LocalTransfer
+{
+	ManualClock clock;
+	Node node {"transfer"};
+	ClientEndpoint senderSide {node.manager};
+	ClientEndpoint receiverSide {node.manager};
+	FileTransferManager& transfers = node.manager.getFileTransferManager ();
+
+	void tick (int count = 1)
+	{
+		for (int i = 0; i < count; i++)
+		{
+			node.manager.processTick ();
+			clock.advance (NetworkManager::kProcessTickPeriod);
+		}
+	}
+	FileTransferManager::Entry* entry (bool receiving) const
+	{
+		for (FileTransferManager::Entry* each : transfers.getEntries ())
+			if (each->receiving == receiving)
+				return each;
+		return nullptr;
+	}
+};
+
+} // namespace
+
+TEST (FileTransfer, MultiMegabyteFileTravelsBetweenTwoNodesByteEqual)
+{
+	ManualClock clock;
+	Node a ("file-a");
+	Node b ("file-b");
+	ASSERT_EQ (a.manager.startup (false), 0);
+	ASSERT_EQ (b.manager.startup (false), 0);
+	ClientEndpoint sender (a.manager);
+	ClientEndpoint server (b.manager, false);
+	int32_t serverId = connectByHand (a, b, server);
+	ASSERT_NE (serverId, 0);
+
+	SendingFile source (fileContents (3 * 1024 * 1024 + 1234));
+	ReceivingFile sink;
+	server.onRequest = [&] (const FileRequestEvent& record) {
+		b.manager.getFileTransferManager ().acceptRequest (&sink, IFileTransferManager::kReceiving, record);
+	};
+	a.manager.getFileTransferManager ().setSpeedLevel (2);
+	a.manager.getFileTransferManager ().enableStatusEvents (true);
+	b.manager.getFileTransferManager ().enableStatusEvents (true);
+	FileRequestEvent fr = request (uint32_t (sender.id), uint32_t (serverId));
+	ASSERT_EQ (a.manager.getFileTransferManager ().sendRequest (fr, &source, 0), 0);
+
+	ASSERT_TRUE (run (
+		clock, {&a, &b}, [&] { return sink.released; }, 5000));
+	EXPECT_EQ (sink.received, source.contents);
+	EXPECT_FALSE (b.manager.getFileTransferManager ().isActive ());
+	EXPECT_TRUE (source.released) << "the sender's entry ends with its last block";
+	EXPECT_FALSE (a.manager.getFileTransferManager ().isActive ());
+}
+
+TEST (FileTransfer, SenderRunsNoFasterThanTheReceiversReportedRate)
+{
+	LocalTransfer t;
+	SendingFile source (fileContents (2 * 1024 * 1024));
+	t.transfers.setSpeedLevel (2);
+	FileRequestEvent fr = request (uint32_t (t.senderSide.id), uint32_t (t.receiverSide.id));
+	ASSERT_EQ (t.transfers.sendRequest (fr, &source, 0), 0);
+	t.tick ();
+	FileTransferManager::Entry* sending = t.entry (false);
+	ASSERT_NE (sending, nullptr);
+	ASSERT_GT (sending->bytes, 0);
+
+	const float kRate = 64 * 1024;
+	FileStatusEvent status {};
+	status.type = FileStatusEvent::kType;
+	status.size = sizeof (status);
+	status.a = uint32_t (t.receiverSide.id);
+	status.b = uint32_t (t.senderSide.id);
+	status.transferId = sending->id;
+	status.rate = kRate;
+	t.transfers.onEvent (nullptr, &status);
+	EXPECT_EQ (sending->rate, kRate);
+	for (int i = 0; i < 300; i++)
+	{
+		t.tick ();
+		double elapsed = double (t.clock.now () - sending->started) / 1000.0;
+		// At most the blocks of one tick ahead, beside those sent before the
+		// rate was known.
+		ASSERT_LE (double (sending->bytes), kRate * elapsed + 2 * 4 * FileDataEvent::kMaxData) << "tick " << i;
+	}
+	double elapsed = double (t.clock.now () - sending->started) / 1000.0;
+	EXPECT_GE (double (sending->bytes), kRate * elapsed - 4 * FileDataEvent::kMaxData) << "and no slower";
+
+	struct Report
+	{
+		float rate;
+		float expected;
+	} reports[] = {{1000, FileTransferManager::kMinimumRate},
+	               {std::numeric_limits<float>::quiet_NaN (), FileTransferManager::kMinimumRate},
+	               {std::numeric_limits<float>::infinity (), FileTransferManager::kMinimumRate},
+	               {100000, 100000}};
+	for (const Report& r : reports)
+	{
+		status.rate = r.rate;
+		t.transfers.onEvent (nullptr, &status);
+		EXPECT_EQ (sending->rate, r.expected) << r.rate;
+	}
+}
+
+TEST (FileTransfer, SilentReceiverTimesOutAfterTenSecondsNotBefore)
+{
+	SocketTest::ReportCollector reports;
+	LocalTransfer t;
+	ReceivingFile sink;
+	FileRequestEvent fr = request (uint32_t (t.senderSide.id), uint32_t (t.receiverSide.id));
+	fr.transferId = 9;
+	ASSERT_EQ (t.transfers.acceptRequest (&sink, IFileTransferManager::kReceiving, fr), 0);
+	t.clock.advance (FileTransferManager::kReceiveTimeout);
+	t.tick ();
+	EXPECT_TRUE (t.transfers.isActive ()) << "10000 ms of silence is still allowed";
+	t.clock.advance (1);
+	t.tick ();
+	EXPECT_FALSE (t.transfers.isActive ());
+	EXPECT_TRUE (sink.released);
+	EXPECT_EQ (reports.count ("File transfer 9 removed - TIMED OUT!"), 1);
+}
+
+TEST (FileTransfer, RateOverNoTimeIsZeroNotANumber)
+{
+	LocalTransfer t;
+	ReceivingFile sink;
+	t.transfers.enableStatusEvents (true);
+	FileRequestEvent fr = request (uint32_t (t.senderSide.id), uint32_t (t.receiverSide.id));
+	fr.transferId = 4;
+	ASSERT_EQ (t.transfers.acceptRequest (
+				   &sink, IFileTransferManager::kReceiving | IFileTransferManager::kConfirmsCompletion, fr),
+	           0);
+	FileDataEvent last {};
+	last.type = FileDataEvent::kType;
+	last.size = sizeof (last);
+	last.a = uint32_t (t.senderSide.id);
+	last.b = uint32_t (t.receiverSide.id);
+	last.transferId = 4;
+	last.length = 10;
+	last.totalSize = 10;
+	last.status = FileDataEvent::kLast;
+	t.transfers.onEvent (nullptr, &last);
+	t.tick ();
+	std::vector<Received> statuses = t.senderSide.of (FileStatusEvent::kType);
+	ASSERT_EQ (statuses.size (), 1u);
+	EXPECT_EQ (statuses[0].value, 0.0f) << "the last block came at the start: no time has passed";
+	EXPECT_EQ (statuses[0].offset, FileStatusEvent::kConfirmed);
+}
+
+TEST (FileTransfer, EventsOfUnknownTransfersAndAVanishedPeerLeaveNothingBehind)
+{
+	LocalTransfer t;
+	FileDataEvent stray {};
+	stray.type = FileDataEvent::kType;
+	stray.size = sizeof (stray);
+	stray.transferId = 77;
+	stray.length = FileDataEvent::kMaxData;
+	EXPECT_EQ (t.transfers.onEvent (nullptr, &stray), 0);
+	EXPECT_FALSE (t.transfers.isActive ());
+
+	SendingFile source (fileContents (100000));
+	FileRequestEvent fr = request (uint32_t (t.senderSide.id), uint32_t (t.receiverSide.id));
+	ASSERT_EQ (t.transfers.sendRequest (fr, &source, 0), 0);
+	t.tick (3);
+	EXPECT_EQ (t.transfers.cancelEndpoint (t.receiverSide.id, true), 0);
+	EXPECT_TRUE (source.released);
+	EXPECT_FALSE (t.transfers.isActive ());
+	EXPECT_EQ (t.transfers.cancelEndpoint (t.receiverSide.id, true), 100);
+}
