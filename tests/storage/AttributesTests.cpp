@@ -295,3 +295,26 @@ TEST (Attribute, SavesAndLoadsItselfAsIdAndValue)
 	EXPECT_STREQ (loaded->getName ().str (), "name");
 	EXPECT_EQ (loaded->getValue ().getInt (), 4);
 }
+
+TEST (Attributes, LongListsFindEveryKeyThroughRemovalsAndMoves)
+{
+	AutoPtr<Attributes> list (new Attributes);
+	auto key = [] (int i) { return MutableCString ().appendPrintf ("key.%d", i); };
+	for (int i = 0; i < 200; i++)
+		list->setAttribute (key (i), Variant (int64_t (i)));
+	for (int i = 0; i < 200; i += 7)
+		list->setAttribute (key (i), Variant (int64_t (-i)));
+	EXPECT_EQ (list->countAttributes (), 200);
+	EXPECT_TRUE (list->remove (key (10)));
+	EXPECT_TRUE (list->moveAttribute (key (150), 0));
+	list->setAttribute (key (10), Variant (int64_t (1010)));
+	for (int i = 0; i < 200; i++)
+	{
+		int32_t expected = i == 10 ? 1010 : i % 7 == 0 ? -i : i;
+		EXPECT_EQ (list->getIntValue (key (i)), expected) << i;
+	}
+	EXPECT_EQ (list->indexOf (key (150)), 0);
+	EXPECT_EQ (list->indexOf (key (10)), 199);
+	EXPECT_EQ (list->indexOf ("key.200"), -1);
+	EXPECT_EQ (list->countAttributes (), 200);
+}

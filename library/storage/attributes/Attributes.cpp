@@ -7,6 +7,7 @@
 #include "core/object/Iterator.h"
 #include "core/object/ObjectArray.h"
 
+#include "attributes/AttributeKeyIndex.h"
 #include "attributes/GrowingVector.h"
 
 #include <cstring>
@@ -54,6 +55,7 @@ Attributes::Attributes (const Attributes& other)
 Attributes::~Attributes ()
 {
 	removeAll ();
+	dropKeyIndex ();
 }
 
 tresult Attributes::queryInterface (UIDRef iid, void** object)
@@ -112,8 +114,32 @@ Attribute* Attributes::getAttributeAt (int32_t index) const
 	return index >= 0 && index < items.count () ? items.at (index) : nullptr;
 }
 
+bool Attributes::append (Attribute* attribute)
+{
+	if (!addGrowing (items, attribute))
+		return false;
+	if (keyIndex)
+		keyIndex->added (items, items.count () - 1);
+	return true;
+}
+
+void Attributes::dropKeyIndex () const
+{
+	delete keyIndex;
+	keyIndex = nullptr;
+}
+
 int32_t Attributes::indexOf (const CString& key) const
 {
+	if (items.count () > AttributeKeyIndex::kLinearLimit)
+	{
+		if (keyIndex == nullptr)
+		{
+			keyIndex = new AttributeKeyIndex;
+			keyIndex->rebuild (items);
+		}
+		return keyIndex->find (items, key.str ());
+	}
 	int32_t index = 0;
 	for (Attribute* attribute : items)
 	{
@@ -162,7 +188,7 @@ bool Attributes::setAttribute (const CString& key, const Variant& value, int32_t
 	if (attribute == nullptr)
 	{
 		attribute = new Attribute (key);
-		if (!addGrowing (items, attribute))
+		if (!append (attribute))
 		{
 			// No room: the value is dropped, as the list keeps no half-made entry.
 			attribute->release ();
@@ -220,6 +246,7 @@ bool Attributes::remove (const CString& key)
 		return false;
 	Attribute* attribute = items.at (index);
 	items.removeAt (index);
+	dropKeyIndex ();
 	attribute->release ();
 	return true;
 }
@@ -230,6 +257,7 @@ void Attributes::removeAll ()
 	// destructor never sees a half-emptied list.
 	Core::Vector<Attribute*> old (items);
 	items.removeAll ();
+	dropKeyIndex ();
 	for (int32_t i = old.count () - 1; i >= 0; i--)
 		old.at (i)->release ();
 }
@@ -239,7 +267,7 @@ void Attributes::appendCopies (const Attributes& other)
 	for (Attribute* attribute : other.items)
 	{
 		Attribute* copy = new Attribute (*attribute);
-		if (!addGrowing (items, copy))
+		if (!append (copy))
 			copy->release ();
 	}
 }
@@ -306,6 +334,7 @@ bool Attributes::moveAttribute (const CString& key, int32_t index)
 		return false;
 	Attribute* attribute = items.at (from);
 	items.removeAt (from);
+	dropKeyIndex ();
 	if (index < 0 || index > items.count ())
 		addGrowing (items, attribute);
 	else

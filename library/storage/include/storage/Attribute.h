@@ -26,7 +26,6 @@ public:
 
 	const CString& getName () const override { return name; }
 	const Variant& getValue () const override { return value; }
-	void setName (const CString& newName) { name = newName; }
 	/** Replaces the value: strings are held, objects by the flags (IAttributeList::ValueFlags). */
 	void setValue (const Variant& source, int32_t flags);
 	/** Hands the value out; an object comes with the attribute's reference

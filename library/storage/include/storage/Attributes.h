@@ -10,6 +10,7 @@
 #include "storage/IAttributeList.h"
 
 class Archive;
+class AttributeKeyIndex;
 class AttributeQueue;
 class Container;
 class Iterator;
@@ -106,4 +107,9 @@ protected:
 
 private:
 	Core::Vector<Attribute*> items;
+	/** Made for long lists on the first lookup, dropped when positions change. */
+	mutable AttributeKeyIndex* keyIndex = nullptr;
+
+	bool append (Attribute* attribute);
+	void dropKeyIndex () const;
 };
