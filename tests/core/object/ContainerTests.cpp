@@ -412,3 +412,40 @@ TEST (Containers, RegisteredByNameAndCreatable)
 	ASSERT_NE (iterator.get (), nullptr);
 	EXPECT_TRUE (iterator->done ());
 }
+
+TEST (ObjectArray, RemovingBehindAnIteratorSkipsForwardButNotBackward)
+{
+	AutoPtr<ObjectArray> array (new ObjectArray);
+	array->setObjectCleanup (true);
+	for (int key : {1, 2, 3, 4})
+		array->add (new KeyedObject (key));
+
+	// Forward: removing the element just returned moves the next one into
+	// its slot, where the iterator no longer looks.
+	std::vector<int> seen;
+	AutoPtr<Iterator> forward (array->newIterator ());
+	while (Object* object = forward->next ())
+	{
+		seen.push_back (static_cast<KeyedObject*> (object)->key);
+		if (static_cast<KeyedObject*> (object)->key == 2)
+		{
+			array->remove (object);
+			object->release ();
+		}
+	}
+	EXPECT_EQ (seen, (std::vector<int> {1, 2, 4}));
+
+	// Backward from the last: every element is seen and can be removed.
+	seen.clear ();
+	AutoPtr<Iterator> backward (array->newIterator ());
+	backward->last ();
+	while (Object* object = backward->previous ())
+	{
+		seen.push_back (static_cast<KeyedObject*> (object)->key);
+		array->remove (object);
+		object->release ();
+	}
+	EXPECT_EQ (seen, (std::vector<int> {4, 3, 1}));
+	EXPECT_TRUE (array->isEmpty ());
+	EXPECT_TRUE (backward->done ());
+}
