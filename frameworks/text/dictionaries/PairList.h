@@ -23,7 +23,12 @@ public:
 	static constexpr int32_t kGrowthStep = 5;
 
 	PairList () = default;
-	~PairList () { removeAll (); }
+	~PairList ()
+	{
+		removeAll ();
+		for (Pair* pair : spare)
+			destroy (pair);
+	}
 	PairList (const PairList&) = delete;
 	PairList& operator= (const PairList&) = delete;
 
@@ -71,16 +76,36 @@ public:
 		pairs.resize (0);
 	}
 
-	/** Drops every pair but keeps the array, for a list that is filled again at once. */
+	/** Empties the list but keeps the array and the pair records, with
+	    their texts, for a list that is filled again at once (see appendSpare). */
 	void clear ()
 	{
 		for (Pair* pair : pairs)
-			destroy (pair);
+			if (!spare.add (pair))
+				destroy (pair);
 		pairs.removeAll ();
+	}
+
+	/** Appends a pair record kept by clear, with the texts it last held, or
+	    a new one with empty texts; null when memory is short. */
+	Pair* appendSpare ()
+	{
+		Pair* pair = spare.count () > 0 ? spare[spare.count () - 1] : nullptr;
+		if (pair)
+			spare.removeAt (spare.count () - 1);
+		else if (void* block = memAlloc (sizeof (Pair)))
+			pair = new (block) Pair;
+		if (pair && !pairs.add (pair))
+		{
+			destroy (pair);
+			pair = nullptr;
+		}
+		return pair;
 	}
 
 private:
 	Vector<Pair*> pairs {kGrowthStep};
+	Vector<Pair*> spare {kGrowthStep};
 
 	static void destroy (Pair* pair)
 	{

@@ -1,5 +1,8 @@
 #include "dictionaries/StringDictionary.h"
 #include "core/values/CString.h"
+#include "strings/StringObject.h"
+#include "platform/strings/PlatformString.h"
+#include "textstreams/Utf8Units.h"
 
 namespace Core {
 namespace Text {
@@ -46,6 +49,43 @@ bool StringDictionary::setEntry (const String& key, const String& value)
 bool StringDictionary::appendEntry (const String& key, const String& value)
 {
 	return pairs.append (key, value);
+}
+
+bool StringDictionary::appendUtf8 (const String& key, const char* value, int32_t length)
+{
+	auto* pair = pairs.appendSpare ();
+	if (pair == nullptr)
+		return false;
+	if (pair->key.getObject () != key.getObject ())
+		pair->key = key;
+	// The value's text object and its store are refilled in place when
+	// nobody else holds them.
+	StringObject* object = StringObject::fromInterface (pair->value.getObject ());
+	if (object && object->getRefCount () == 1)
+	{
+		PlatformString* store = object->getPlatformString ();
+		if (store && store->retain () == 2)
+		{
+			store->release ();
+			store->truncate (0);
+			if (uchar* units = store->reserveUnits (length))
+			{
+				store->commitUnits (utf8ToUtf16 (reinterpret_cast<const uint8_t*> (value), length, units));
+				return true;
+			}
+		}
+		else if (store)
+			store->release ();
+		if (object->length () > 0)
+			object->truncate (0);
+		if (length > 0)
+			object->appendCString (TextEncoding::kUTF8, value, length);
+		return true;
+	}
+	pair->value = String::kEmpty;
+	if (length > 0)
+		pair->value.appendCString (TextEncoding::kUTF8, value, length);
+	return true;
 }
 
 void StringDictionary::removeEntry (const String& key)

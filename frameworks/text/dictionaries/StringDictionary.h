@@ -29,8 +29,12 @@ public:
 	void copyFrom (IStringDictionary* other) override;
 	void convertTo (ICStringDictionary* target, uint32_t encoding) override;
 
-	/** Empties the list but keeps its array (the XML parser refills one per element). */
+	/** Empties the list but keeps its array and pair records: the XML parser
+	    refills one dictionary for every element. */
 	void clear () { pairs.clear (); }
+	/** Appends a pair whose value is well-formed UTF-8 bytes, reusing a record and its
+	    value's text object kept by clear (unless someone else shares it). */
+	bool appendUtf8 (const String& key, const char* value, int32_t length);
 	int32_t getCapacity () const { return pairs.getCapacity (); }
 
 private:

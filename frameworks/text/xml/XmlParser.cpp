@@ -1,5 +1,6 @@
 #include "xml/XmlParser.h"
 #include "entities/CharacterEntities.h"
+#include "textstreams/Utf8Units.h"
 #include "core/values/Variant.h"
 
 #include <cstring>
@@ -9,48 +10,6 @@ namespace Core {
 namespace Text {
 
 namespace {
-
-/** UTF-16 units of well-formed UTF-8 (as expat delivers it); out has room
-    for length units. A sequence cut short at the end is dropped. */
-int32_t toUtf16 (const uint8_t* s, int32_t length, uchar* out)
-{
-	int32_t i = 0, n = 0;
-	while (i < length)
-	{
-		uint32_t c = s[i];
-		if (c < 0x80)
-		{
-			out[n++] = uchar (c);
-			i++;
-		}
-		else if (c < 0xE0)
-		{
-			if (i + 2 > length)
-				break;
-			out[n++] = uchar (((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-			i += 2;
-		}
-		else if (c < 0xF0)
-		{
-			if (i + 3 > length)
-				break;
-			out[n++] = uchar (((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-			i += 3;
-		}
-		else
-		{
-			if (i + 4 > length)
-				break;
-			uint32_t v =
-				((c & 0x07) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
-			v -= 0x10000;
-			out[n++] = uchar (0xD800 + (v >> 10));
-			out[n++] = uchar (0xDC00 + (v & 0x3FF));
-			i += 4;
-		}
-	}
-	return n;
-}
 
 String fromUtf8 (const XML_Char* text)
 {
@@ -69,6 +28,7 @@ const String& getErrorFormat ()
 } // namespace
 
 XmlParser::XmlParser (bool namespaceAware)
+: namespaces (namespaceAware)
 {
 	parser = namespaceAware ? XML_ParserCreateNS (nullptr, ':') : XML_ParserCreate (nullptr);
 	if (parser == nullptr)
@@ -96,6 +56,7 @@ XmlParser::~XmlParser ()
 			names[i].~NameSlot ();
 		memFree (names);
 	}
+	memFree (addresses);
 }
 
 tresult XmlParser::queryInterface (UIDRef iid, void** object)
@@ -155,31 +116,105 @@ tresult XmlParser::fail ()
 	return kResultFalse;
 }
 
-String XmlParser::makeName (const XML_Char* text)
+const String& XmlParser::makeName (const XML_Char* text, NameRef* ref)
 {
+	// The hash mixes the length with the first and the last eight bytes.
 	const int32_t length = int32_t (std::strlen (text));
+	uint64_t head = 0, tail = 0;
+	std::memcpy (&head, text, size_t (length < 8 ? length : 8));
+	if (length > 8)
+		std::memcpy (&tail, text + (length > 16 ? length - 8 : 8), size_t (length > 16 ? 8 : length - 8));
+	uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ uint64_t (length)) * 0xFF51AFD7ED558CCDull;
+	const uint32_t hash = uint32_t (mixed >> 32);
 	if (length >= int32_t (sizeof (NameSlot::bytes)))
-		return fromUtf8 (text);
+		return longName = fromUtf8 (text);
 	if (names == nullptr)
 	{
 		void* block = memAlloc (sizeof (NameSlot) * kNameSlots);
 		if (block == nullptr)
-			return fromUtf8 (text);
+			return longName = fromUtf8 (text);
 		names = static_cast<NameSlot*> (block);
 		for (int32_t i = 0; i < kNameSlots; i++)
 			new (&names[i]) NameSlot;
 	}
-	uint32_t hash = 2166136261u;
-	for (int32_t i = 0; i < length; i++)
-		hash = (hash ^ uint8_t (text[i])) * 16777619u;
-	NameSlot& slot = names[hash % kNameSlots];
-	if (slot.length == length && slot.hash == hash && std::memcmp (slot.bytes, text, size_t (length)) == 0)
-		return slot.name;
-	slot.name = fromUtf8 (text);
-	slot.hash = hash;
-	slot.length = length;
-	std::memcpy (slot.bytes, text, size_t (length));
+	// Four slots in a row can take a name, so a few frequent names that
+	// share a hash do not keep replacing each other.
+	NameSlot* found = nullptr;
+	for (uint32_t probe = 0; probe < kNameWays && !found; probe++)
+	{
+		NameSlot& candidate = names[(hash + probe) % kNameSlots];
+		if (candidate.length == length && candidate.hash == hash &&
+		    std::memcmp (candidate.bytes, text, size_t (length)) == 0)
+			found = &candidate;
+	}
+	if (found == nullptr)
+	{
+		found = &names[(hash + nextVictim++ % kNameWays) % kNameSlots];
+		for (uint32_t probe = 0; probe < kNameWays; probe++)
+			if (names[(hash + probe) % kNameSlots].length < 0)
+			{
+				found = &names[(hash + probe) % kNameSlots];
+				break;
+			}
+	}
+	NameSlot& slot = *found;
+	if (slot.length != length || slot.hash != hash || std::memcmp (slot.bytes, text, size_t (length)) != 0)
+	{
+		slot.name = fromUtf8 (text);
+		slot.hash = hash;
+		slot.length = length;
+		slot.generation++;
+		std::memcpy (slot.bytes, text, size_t (length));
+	}
+	if (ref)
+		*ref = {&slot, slot.generation};
 	return slot.name;
+}
+
+const String& XmlParser::makeAttributeName (const XML_Char* text)
+{
+	if (namespaces)
+		return makeName (text);
+	if (addresses == nullptr)
+	{
+		addresses = static_cast<AddressSlot*> (memAlloc (sizeof (AddressSlot) * kNameSlots));
+		if (addresses == nullptr)
+			return makeName (text);
+		for (int32_t i = 0; i < kNameSlots; i++)
+			new (&addresses[i]) AddressSlot;
+	}
+	AddressSlot& entry = addresses[(reinterpret_cast<uintptr_t> (text) >> 3) % kNameSlots];
+	if (entry.address == text && entry.ref.slot && entry.ref.slot->generation == entry.ref.generation)
+		return entry.ref.slot->name;
+	NameRef ref;
+	const String& name = makeName (text, &ref);
+	entry.address = ref.slot ? text : nullptr;
+	entry.ref = ref;
+	return name;
+}
+
+void XmlParser::pushOpenName (const NameRef& ref)
+{
+	if (openNamesLost)
+		return;
+	const uint32_t needed = uint32_t (openCount + 1) * sizeof (NameRef);
+	if (openNames.getSize () < needed && !openNames.resize (needed * 2))
+	{
+		openNamesLost = true;
+		return;
+	}
+	reinterpret_cast<NameRef*> (openNames.begin ())[openCount++] = ref;
+}
+
+const String& XmlParser::popOpenName (const XML_Char* text)
+{
+	if (!openNamesLost && openCount > 0)
+	{
+		const NameRef ref = reinterpret_cast<NameRef*> (openNames.begin ())[--openCount];
+		if (ref.slot && ref.slot->generation == ref.generation)
+			return ref.slot->name;
+	}
+	return makeName (text);
 }
 
 // Callbacks ------------------------------------------------------------------
@@ -187,21 +222,26 @@ String XmlParser::makeName (const XML_Char* text)
 void XMLCALL XmlParser::onStartElement (void* data, const XML_Char* name, const XML_Char** attributes)
 {
 	auto* self = static_cast<XmlParser*> (data);
+	// The list of open names follows every element, so that it stays in
+	// step with the end tags whatever the handler does.
+	NameRef ref;
+	// A copy: making the attribute names may reuse the slot it came from.
+	String elementName = self->makeName (name, &ref);
+	self->pushOpenName (ref);
 	if (!self->active ())
 		return;
-	StringDictionary& list = self->attributes;
-	list.clear ();
-	for (const XML_Char** a = attributes; a && a[0]; a += 2)
-		list.appendEntry (self->makeName (a[0]), fromUtf8 (a[1]));
-	self->check (self->handler->startElement (self->makeName (name), &list));
-	list.clear ();
+	XmlAttributeList& list = self->attributes;
+	list.setPending (attributes);
+	self->check (self->handler->startElement (elementName, &list));
+	list.reset ();
 }
 
 void XMLCALL XmlParser::onEndElement (void* data, const XML_Char* name)
 {
 	auto* self = static_cast<XmlParser*> (data);
+	const String& elementName = self->popOpenName (name);
 	if (self->active ())
-		self->check (self->handler->endElement (self->makeName (name)));
+		self->check (self->handler->endElement (elementName));
 }
 
 void XMLCALL XmlParser::onCharacterData (void* data, const XML_Char* text, int length)
@@ -210,14 +250,17 @@ void XMLCALL XmlParser::onCharacterData (void* data, const XML_Char* text, int l
 	if (!self->active () || length <= 0)
 		return;
 	// UTF-8 never takes fewer bytes than UTF-16 units.
-	const uint32_t needed = uint32_t (length) * sizeof (uchar);
-	if (self->units.getSize () < needed && !self->units.resize (needed))
+	if (self->unitCapacity < length)
 	{
-		self->stop ();
-		return;
+		if (!self->units.resize (uint32_t (length) * sizeof (uchar)))
+		{
+			self->stop ();
+			return;
+		}
+		self->unitCapacity = length;
 	}
 	auto* out = reinterpret_cast<uchar*> (self->units.begin ());
-	int32_t count = toUtf16 (reinterpret_cast<const uint8_t*> (text), length, out);
+	int32_t count = utf8ToUtf16 (reinterpret_cast<const uint8_t*> (text), length, out);
 	self->check (self->handler->characterData (out, count));
 }
 

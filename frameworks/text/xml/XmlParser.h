@@ -4,7 +4,7 @@
 // units for the content handler, and gives every document the built-in
 // entity declarations in place of any external entity.
 
-#include "dictionaries/StringDictionary.h"
+#include "xml/XmlAttributeList.h"
 #include "text/xml/IXmlParser.h"
 #include "text/buffer/Buffer.h"
 #include "core/portable/RefCounted.h"
@@ -40,6 +40,8 @@ public:
 	void setNoDefaultErrorText (bool state) override { noDefaultErrorText = state; }
 
 private:
+	friend class XmlAttributeList;
+
 	XML_Parser parser = nullptr;
 	IXmlContentHandler* handler = nullptr;
 	String errorMessage;
@@ -47,18 +49,44 @@ private:
 	bool noDefaultErrorText = false;
 
 	// Element and attribute names repeat throughout a document: the Strings
-	// made for them are kept in a small direct-mapped cache.
+	// made for them are kept in a small direct-mapped cache. A slot's
+	// generation changes whenever it takes another name, so a remembered
+	// slot is known to still hold the same name.
 	struct NameSlot
 	{
 		uint32_t hash = 0;
+		uint32_t generation = 0;
 		int32_t length = -1;
-		char bytes[56];
+		char bytes[52];
 		String name;
 	};
+	struct NameRef
+	{
+		NameSlot* slot = nullptr;
+		uint32_t generation = 0;
+	};
 	static constexpr int32_t kNameSlots = 256;
+	static constexpr uint32_t kNameWays = 4;
+	uint32_t nextVictim = 0;
 	NameSlot* names = nullptr;
-	StringDictionary attributes; ///< refilled for every element
-	Buffer units;                ///< character data converted to UTF-16
+	String longName; ///< a name too long for the cache
+	// Without namespaces expat hands out each attribute name from a pool
+	// that lives as long as the parser, always at the same address: the
+	// address alone finds its slot again.
+	struct AddressSlot
+	{
+		const XML_Char* address = nullptr;
+		NameRef ref;
+	};
+	AddressSlot* addresses = nullptr;
+	bool namespaces = false;
+	// The names of the open elements, for their end tags.
+	Buffer openNames;
+	int32_t openCount = 0;
+	bool openNamesLost = false;          ///< the list could not grow: end tags look their names up
+	XmlAttributeList attributes {*this}; ///< refilled for every element
+	Buffer units;                        ///< character data converted to UTF-16
+	int32_t unitCapacity = 0;
 
 	bool active () const { return handler != nullptr && !stopped; }
 	void check (int32_t result)
@@ -66,7 +94,12 @@ private:
 		if (result != 0)
 			stop ();
 	}
-	String makeName (const XML_Char* text);
+	/** The String of a name, valid until the next call; ref gets its slot. */
+	const String& makeName (const XML_Char* text, NameRef* ref = nullptr);
+	const String& makeAttributeName (const XML_Char* text);
+	void pushOpenName (const NameRef& ref);
+	/** The name of the element that ends, from the list of open ones when its slot still holds it. */
+	const String& popOpenName (const XML_Char* text);
 	tresult fail ();
 
 	static void XMLCALL onStartElement (void* data, const XML_Char* name, const XML_Char** attributes);

@@ -1,0 +1,285 @@
+// Parsing XML through the parser's handler interface beside expat driven
+// directly with empty handlers, on a settings-like document and a
+// text-heavy one of 10 MB each; and the XML writer beside a plain fwrite of
+// the same bytes. Both parsers get the document in blocks of 8192 bytes.
+
+#include "text/dictionaries/DictionaryExports.h"
+#include "text/xml/XmlExports.h"
+#include "core/portable/RefCounted.h"
+#include "core/values/String.h"
+
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+class BenchStream: public RefCounted,
+				   public IStream
+{
+public:
+	explicit BenchStream (const std::string* text = nullptr)
+	: text (text)
+	{}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		QUERY_INTERFACE (IStream)
+		return RefCounted::queryInterface (iid, object);
+	}
+	DELEGATE_REFCOUNT (RefCounted)
+
+	int32_t read (void* buffer, int32_t size) override
+	{
+		size_t count = std::min (size_t (size), text->size () - position);
+		std::memcpy (buffer, text->data () + position, count);
+		position += count;
+		return int32_t (count);
+	}
+	int32_t write (const void*, int32_t size) override
+	{
+		written += size_t (size);
+		return size;
+	}
+	int64_t tell () override { return int64_t (position); }
+	bool isSeekable () override { return false; }
+	int64_t seek (int64_t, int32_t) override { return -1; }
+
+	size_t written = 0;
+
+private:
+	const std::string* text;
+	size_t position = 0;
+};
+
+/** Counts what it gets, as little work as a handler can do. */
+class CountingHandler: public IXmlContentHandler
+{
+public:
+	size_t elements = 0, attributes = 0, characters = 0;
+
+	tresult queryInterface (UIDRef, void** object) override
+	{
+		*object = nullptr;
+		return kNoInterface;
+	}
+	int32_t retain () override { return 1; }
+	int32_t release () override { return 1; }
+	int32_t startElement (const String&, IStringDictionary* list) override
+	{
+		elements++;
+		attributes += size_t (list->countEntries ());
+		return 0;
+	}
+	int32_t endElement (const String&) override { return 0; }
+	int32_t characterData (const uchar*, int32_t count) override
+	{
+		characters += size_t (count);
+		return 0;
+	}
+	int32_t processingInstruction (const String&, const String&) override { return 0; }
+	int32_t startNamespace (const String&, const String&) override { return 0; }
+	int32_t endNamespace (const String&) override { return 0; }
+};
+
+/** Writes a settings-like tree: sections of objects with a few attributes each. */
+void writeSettings (IXmlWriter* writer, size_t targetBytes, BenchStream* stream)
+{
+	std::mt19937 random (7);
+	AutoPtr<IStringDictionary> attributes (CreateStringDictionary ());
+	const char* names[] = {"Attributes", "Parameter", "Section", "Window", "Channel"};
+	const char* keys[] = {"name", "value", "x", "y", "width", "height", "enabled", "title"};
+	writer->startElement ("Settings", nullptr, false);
+	for (int section = 0; stream->written < targetBytes; section++)
+	{
+		attributes->removeAll ();
+		attributes->appendEntry ("name", String ("Section").appendIntValue (section));
+		writer->startElement ("Section", attributes, false);
+		for (int item = 0; item < 20; item++)
+		{
+			attributes->removeAll ();
+			for (int k = 0, n = 2 + int (random () % 4); k < n; k++)
+			{
+				String value;
+				if (k == 7)
+					value = "Main & \"Mixer\" <A>";
+				else
+					value.appendIntValue (int64_t (random () % 100000));
+				attributes->appendEntry (keys[(k + item) % 8], value);
+			}
+			writer->startElement (names[item % 5], attributes, true);
+		}
+		writer->endElement ("Section");
+	}
+	writer->endElement ("Settings");
+}
+
+std::string makeSettings (size_t bytes)
+{
+	AutoPtr<BenchStream> stream (new BenchStream);
+	std::string text;
+	// Written twice: once to learn the size, once into the string.
+	class Collect: public BenchStream
+	{
+	public:
+		std::string* out;
+		int32_t write (const void* data, int32_t size) override
+		{
+			out->append (static_cast<const char*> (data), size_t (size));
+			written += size_t (size);
+			return size;
+		}
+	};
+	AutoPtr<Collect> collect (new Collect);
+	collect->out = &text;
+	AutoPtr<IXmlWriter> writer (CreateXmlWriter ());
+	writer->beginDocument (collect, TextEncoding::kUTF8);
+	writeSettings (writer, bytes, collect);
+	writer->endDocument ();
+	return text;
+}
+
+std::string makeTextHeavy (size_t bytes)
+{
+	std::mt19937 random (11);
+	const char* words[] = {"mixer",         "channel", "gain",  "the",           "and",          "signal", "routing",
+	                       "Kan\xC3\xA4le", "Pegel",   "&amp;", "&lt;level&gt;", "\xE2\x82\xAC", "output", "monitor"};
+	std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n";
+	while (text.size () < bytes)
+	{
+		text += "\t<para>";
+		for (int w = 0, n = 200 + int (random () % 400); w < n; w++)
+		{
+			text += words[random () % std::size (words)];
+			text += ' ';
+		}
+		text += "</para>\n";
+	}
+	return text + "</document>\n";
+}
+
+/** 10 MB, or the megabytes that ZC_XML_BENCH_MB gives (for runs under a profiler). */
+size_t documentSize ()
+{
+	const char* megabytes = std::getenv ("ZC_XML_BENCH_MB");
+	return size_t (megabytes ? std::max (1, std::atoi (megabytes)) : 10) << 20;
+}
+
+const std::string& document (int which)
+{
+	static const std::string settings = makeSettings (documentSize ());
+	static const std::string textHeavy = makeTextHeavy (documentSize ());
+	return which == 0 ? settings : textHeavy;
+}
+
+void label (benchmark::State& state, int which)
+{
+	state.SetLabel (which == 0 ? "settings 10 MB" : "text 10 MB");
+	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (document (which).size ()));
+}
+
+void ParseThroughHandler (benchmark::State& state)
+{
+	const int which = int (state.range (0));
+	const std::string& text = document (which);
+	for (auto _ : state)
+	{
+		AutoPtr<IXmlParser> parser (CreateXmlParser (false));
+		CountingHandler handler;
+		parser->setHandler (&handler);
+		AutoPtr<BenchStream> stream (new BenchStream (&text));
+		if (parser->parse (stream) != kResultOk)
+			state.SkipWithError ("parse failed");
+		benchmark::DoNotOptimize (handler.characters);
+	}
+	label (state, which);
+}
+
+void XMLCALL emptyStart (void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL emptyEnd (void*, const XML_Char*) {}
+void XMLCALL emptyText (void*, const XML_Char*, int) {}
+
+int XMLCALL builtInEntities (XML_Parser parser, const XML_Char* context, const XML_Char*, const XML_Char*,
+                             const XML_Char*)
+{
+	static const char declarations[] = "<!ENTITY nbsp \"&#160;\">\n";
+	XML_Parser entity = XML_ExternalEntityParserCreate (parser, context, nullptr);
+	XML_Status status = XML_Parse (entity, declarations, int (sizeof (declarations) - 1), XML_TRUE);
+	XML_ParserFree (entity);
+	return status;
+}
+
+/** Range 1 selects the document; range 2 set gives expat the parser's own
+    settings (foreign DTD with the built-in entities). */
+void ParseWithRawExpat (benchmark::State& state)
+{
+	const int which = int (state.range (0));
+	const std::string& text = document (which);
+	for (auto _ : state)
+	{
+		XML_Parser parser = XML_ParserCreate (nullptr);
+		XML_SetElementHandler (parser, emptyStart, emptyEnd);
+		XML_SetCharacterDataHandler (parser, emptyText);
+		if (state.range (1))
+		{
+			XML_SetExternalEntityRefHandler (parser, builtInEntities);
+			XML_UseForeignDTD (parser, XML_TRUE);
+			XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
+		}
+		bool ok = true;
+		for (size_t at = 0; at < text.size () && ok; at += 8192)
+			ok = XML_Parse (parser, text.data () + at, int (std::min<size_t> (8192, text.size () - at)), XML_FALSE) ==
+			     XML_STATUS_OK;
+		ok = ok && XML_Parse (parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
+		if (!ok)
+			state.SkipWithError ("expat failed");
+		XML_ParserFree (parser);
+	}
+	label (state, which);
+}
+
+void WriteSettingsWithXmlWriter (benchmark::State& state)
+{
+	const size_t size = document (0).size ();
+	for (auto _ : state)
+	{
+		AutoPtr<BenchStream> stream (new BenchStream);
+		AutoPtr<IXmlWriter> writer (CreateXmlWriter ());
+		writer->beginDocument (stream, TextEncoding::kUTF8);
+		writeSettings (writer, size - 64, stream);
+		writer->endDocument ();
+		benchmark::DoNotOptimize (stream->written);
+	}
+	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (size));
+}
+
+void WriteSameBytesWithFwrite (benchmark::State& state)
+{
+	const std::string& text = document (0);
+	FILE* sink = std::fopen ("/dev/null", "wb");
+	for (auto _ : state)
+	{
+		for (size_t at = 0; at < text.size (); at += 16384)
+			std::fwrite (text.data () + at, 1, std::min<size_t> (16384, text.size () - at), sink);
+		std::fflush (sink);
+	}
+	std::fclose (sink);
+	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (text.size ()));
+}
+
+} // namespace
+
+BENCHMARK (ParseThroughHandler)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ParseWithRawExpat)
+	->Args ({0, 0})
+	->Args ({1, 0})
+	->Args ({0, 1})
+	->Args ({1, 1})
+	->Unit (benchmark::kMillisecond);
+BENCHMARK (WriteSettingsWithXmlWriter)->Unit (benchmark::kMillisecond);
+BENCHMARK (WriteSameBytesWithFwrite)->Unit (benchmark::kMillisecond);
