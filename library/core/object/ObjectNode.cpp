@@ -1,6 +1,5 @@
 #include "core/object/ObjectNode.h"
 #include "core/object/Message.h"
-#include "core/values/UIDString.h"
 #include "core/values/Variant.h"
 #include "text/strings/IStringTokenizer.h"
 
@@ -153,7 +152,7 @@ const String& ObjectNode::getChildName (const ObjectNode* child) const
 UIDRef ObjectNode::getUID ()
 {
 	if (uid.isNull ())
-		generateUID (uid);
+		uid.generate ();
 	return uid;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/system/ModuleServices.h"
 
 #include "core/values/String.h"
-#include "core/values/UIDString.h"
 
 #ifndef ZC_MODULE_IDENTIFIER
 #error "ZC_MODULE_IDENTIFIER is set by the build"
@@ -32,5 +31,5 @@ tresult GetModuleIdentifier (String& identifier, ModuleReference module)
 
 tresult CreateUID (UID& uid)
 {
-	return generateUID (uid) ? kResultOk : kResultFailed;
+	return uid.generate () ? kResultOk : kResultFailed;
 }
