@@ -24,8 +24,19 @@ const char* XmlEntityEncoder::entityFor (uchar unit, char (&buffer)[16]) const
 
 String XmlEntityEncoder::encodeText (const String& text)
 {
-	String result;
 	StringUnits units (text);
+	// Most texts need no change: they are handed back as they are.
+	bool unchanged = true;
+	for (uchar unit : units)
+		if (unit < 0x20 || unit == '"' || unit == '&' || unit == '\'' || unit == '<' || unit == '>' ||
+		    (unit >= 0xA0 && CharacterEntities::entityFor (unit)))
+		{
+			unchanged = false;
+			break;
+		}
+	if (unchanged)
+		return text;
+	String result;
 	UnitBuffer out (result);
 	char buffer[16];
 	for (uchar unit : units)

@@ -107,6 +107,35 @@ int32_t Utf8Encoder::encodeChar (uint32_t c, uint8_t* bytes, int32_t space)
 	return length;
 }
 
+tresult Utf8Encoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
+{
+	consumed = 0;
+	produced = 0;
+	while (block.inputLength - consumed >= 4)
+	{
+		uint32_t codePoint;
+		std::memcpy (&codePoint, block.input + consumed, 4);
+		if (codePoint < 0x80 && produced < block.outputLength)
+		{
+			block.output[produced++] = uint8_t (codePoint);
+			consumed += 4;
+			continue;
+		}
+		int32_t c = 0, p = 0;
+		TransformBlock rest = block;
+		rest.input += consumed;
+		rest.inputLength = 4;
+		rest.output += produced;
+		rest.outputLength -= produced;
+		tresult result = CharsetEncoder::transform (rest, c, p);
+		consumed += c;
+		produced += p;
+		if (result != kResultOk)
+			return result;
+	}
+	return kResultOk;
+}
+
 int32_t Utf16Encoder::encodeChar (uint32_t c, uint8_t* bytes, int32_t space)
 {
 	if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)

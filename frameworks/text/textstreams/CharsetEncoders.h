@@ -26,6 +26,8 @@ class Utf8Encoder final: public CharsetEncoder
 {
 public:
 	int32_t encodeChar (uint32_t codePoint, uint8_t* bytes, int32_t space) override;
+	/** As the base, with ASCII taken without a call per character. */
+	tresult transform (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
 };
 
 /** UTF-16 in the byte order fixed at construction; surrogate values and

@@ -254,22 +254,36 @@ bool TextStreamer::writeString (const String& text, bool newline)
 	StringUnits chars (text);
 	const uchar* units = chars.data ();
 	const int32_t length = chars.size ();
-	for (int32_t i = 0; i < length; i++)
+	if (length > 0 && !writeStarted)
+		startWriting ();
+	for (int32_t i = 0; i < length;)
 	{
-		uint32_t unit = units[i];
-		if (unit >= 0xD800 && unit <= 0xDBFF)
+		// Units outside the surrogate range go into the buffer as they are.
+		int32_t room = kWriteBufferSize - writeCount;
+		int32_t run = 0;
+		while (run < room && i + run < length && (units[i + run] < 0xD800 || units[i + run] > 0xDBFF))
 		{
-			if (i + 1 == length)
-				return false;
-			uint32_t low = units[i + 1];
-			// Only a real pair is joined; a high surrogate without its low half
-			// goes on alone, so the unit after it is not lost.
-			if (low >= 0xDC00 && low <= 0xDFFF)
-			{
-				unit = (unit << 10) + low - 0x35FDC00;
-				i++;
-			}
+			writeBuffer[writeCount + run] = units[i + run];
+			run++;
 		}
+		writeCount += run;
+		i += run;
+		if (writeCount == kWriteBufferSize && !writeBufferOut ())
+			return false;
+		if (i == length || run == room)
+			continue;
+		uint32_t unit = units[i];
+		if (i + 1 == length)
+			return false;
+		uint32_t low = units[i + 1];
+		// Only a real pair is joined; a high surrogate without its low half
+		// goes on alone, so the unit after it is not lost.
+		if (low >= 0xDC00 && low <= 0xDFFF)
+		{
+			unit = (unit << 10) + low - 0x35FDC00;
+			i++;
+		}
+		i++;
 		if (!putCodePoint (unit))
 			return false;
 	}

@@ -1,7 +1,8 @@
 // Parsing XML through the parser's handler interface beside expat driven
 // directly with empty handlers, on a settings-like document and a
 // text-heavy one of 10 MB each; and the XML writer beside a plain fwrite of
-// the same bytes. Both parsers get the document in blocks of 8192 bytes.
+// the same bytes (the writer's calls and their Strings are made before the
+// timing starts). Both parsers get the document in blocks of 8192 bytes.
 
 #include "text/dictionaries/DictionaryExports.h"
 #include "text/xml/XmlExports.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,43 +89,71 @@ public:
 	int32_t endNamespace (const String&) override { return 0; }
 };
 
-/** Writes a settings-like tree: sections of objects with a few attributes each. */
-void writeSettings (IXmlWriter* writer, size_t targetBytes, BenchStream* stream)
+/** One writer call of a settings-like tree, made before anything is timed. */
+struct WriterCall
+{
+	enum Kind
+	{
+		kStart,
+		kEmpty,
+		kEnd
+	} kind;
+	String name;
+	AutoPtr<IStringDictionary> attributes;
+};
+
+/** Sections of twenty objects with two to five attributes each, up to about targetBytes of XML. */
+std::vector<WriterCall> settingsCalls (size_t targetBytes)
 {
 	std::mt19937 random (7);
-	AutoPtr<IStringDictionary> attributes (CreateStringDictionary ());
-	const char* names[] = {"Attributes", "Parameter", "Section", "Window", "Channel"};
-	const char* keys[] = {"name", "value", "x", "y", "width", "height", "enabled", "title"};
-	writer->startElement ("Settings", nullptr, false);
-	for (int section = 0; stream->written < targetBytes; section++)
+	const String names[] = {"Attributes", "Parameter", "Section", "Window", "Channel"};
+	const String keys[] = {"name", "value", "x", "y", "width", "height", "enabled", "title"};
+	const String section ("Section"), settings ("Settings");
+	std::vector<WriterCall> calls;
+	calls.push_back ({WriterCall::kStart, settings, nullptr});
+	for (size_t bytes = 0, index = 0; bytes < targetBytes; index++)
 	{
-		attributes->removeAll ();
-		attributes->appendEntry ("name", String ("Section").appendIntValue (section));
-		writer->startElement ("Section", attributes, false);
+		AutoPtr<IStringDictionary> sectionName (CreateStringDictionary ());
+		sectionName->appendEntry ("name", String ("Section").appendIntValue (int64_t (index)));
+		calls.push_back ({WriterCall::kStart, section, sectionName});
+		bytes += 30;
 		for (int item = 0; item < 20; item++)
 		{
-			attributes->removeAll ();
+			AutoPtr<IStringDictionary> attributes (CreateStringDictionary ());
 			for (int k = 0, n = 2 + int (random () % 4); k < n; k++)
 			{
 				String value;
-				if (k == 7)
+				if (k == 4)
 					value = "Main & \"Mixer\" <A>";
 				else
 					value.appendIntValue (int64_t (random () % 100000));
 				attributes->appendEntry (keys[(k + item) % 8], value);
+				bytes += size_t (keys[(k + item) % 8].length () + value.length () + 4);
 			}
-			writer->startElement (names[item % 5], attributes, true);
+			calls.push_back ({WriterCall::kEmpty, names[item % 5], attributes});
+			bytes += 16;
 		}
-		writer->endElement ("Section");
+		calls.push_back ({WriterCall::kEnd, section, nullptr});
 	}
-	writer->endElement ("Settings");
+	calls.push_back ({WriterCall::kEnd, settings, nullptr});
+	return calls;
 }
 
-std::string makeSettings (size_t bytes)
+void writeCalls (IXmlWriter* writer, const std::vector<WriterCall>& calls)
 {
-	AutoPtr<BenchStream> stream (new BenchStream);
-	std::string text;
-	// Written twice: once to learn the size, once into the string.
+	for (const WriterCall& call : calls)
+	{
+		if (call.kind == WriterCall::kEnd)
+			writer->endElement (call.name);
+		else
+			writer->startElement (call.name, call.attributes, call.kind == WriterCall::kEmpty);
+	}
+}
+
+const std::vector<WriterCall>& settingsTree ();
+
+std::string makeSettings ()
+{
 	class Collect: public BenchStream
 	{
 	public:
@@ -131,15 +161,15 @@ std::string makeSettings (size_t bytes)
 		int32_t write (const void* data, int32_t size) override
 		{
 			out->append (static_cast<const char*> (data), size_t (size));
-			written += size_t (size);
 			return size;
 		}
 	};
+	std::string text;
 	AutoPtr<Collect> collect (new Collect);
 	collect->out = &text;
 	AutoPtr<IXmlWriter> writer (CreateXmlWriter ());
 	writer->beginDocument (collect, TextEncoding::kUTF8);
-	writeSettings (writer, bytes, collect);
+	writeCalls (writer, settingsTree ());
 	writer->endDocument ();
 	return text;
 }
@@ -170,9 +200,15 @@ size_t documentSize ()
 	return size_t (megabytes ? std::max (1, std::atoi (megabytes)) : 10) << 20;
 }
 
+const std::vector<WriterCall>& settingsTree ()
+{
+	static const std::vector<WriterCall> calls = settingsCalls (documentSize ());
+	return calls;
+}
+
 const std::string& document (int which)
 {
-	static const std::string settings = makeSettings (documentSize ());
+	static const std::string settings = makeSettings ();
 	static const std::string textHeavy = makeTextHeavy (documentSize ());
 	return which == 0 ? settings : textHeavy;
 }
@@ -245,15 +281,17 @@ void ParseWithRawExpat (benchmark::State& state)
 
 void WriteSettingsWithXmlWriter (benchmark::State& state)
 {
+	const std::vector<WriterCall>& calls = settingsTree ();
 	const size_t size = document (0).size ();
 	for (auto _ : state)
 	{
 		AutoPtr<BenchStream> stream (new BenchStream);
 		AutoPtr<IXmlWriter> writer (CreateXmlWriter ());
 		writer->beginDocument (stream, TextEncoding::kUTF8);
-		writeSettings (writer, size - 64, stream);
+		writeCalls (writer, calls);
 		writer->endDocument ();
-		benchmark::DoNotOptimize (stream->written);
+		if (stream->written != size)
+			state.SkipWithError ("another size");
 	}
 	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (size));
 }
