@@ -15,6 +15,9 @@
 #include <type_traits>
 #include <vector>
 
+// The event classes of the framework live in its namespace.
+using namespace ZQ;
+
 /** Releases its event object once, when it goes. */
 struct EventDeleter
 {

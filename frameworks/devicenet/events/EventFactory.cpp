@@ -1,6 +1,8 @@
 #include "events/EventFactory.h"
 #include "events/EventTypes.h"
 
+namespace ZQ {
+
 EventFactory& EventFactory::instance ()
 {
 	static EventFactory factory;
@@ -83,3 +85,5 @@ bool EventFactory::writeEvent (PayloadCursor& cursor, const ZqEventRecord& recor
 	const EventType* type = lookup (record.type);
 	return type != nullptr && type->write (cursor, record);
 }
+
+} // namespace ZQ

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class EventFactory
 {
 public:
@@ -62,3 +64,5 @@ private:
 	EventFactory ();
 	void add (const EventType* type);
 };
+
+} // namespace ZQ

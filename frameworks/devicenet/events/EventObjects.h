@@ -11,6 +11,8 @@
 
 #include <new>
 
+namespace ZQ {
+
 /** An event whose record is all fixed fields. */
 template<class R>
 class RecordEvent: public EventObject
@@ -116,3 +118,5 @@ Object* makeEventObject ()
 		return nullptr;
 	return new (block) Object (&Ops::kHeap);
 }
+
+} // namespace ZQ

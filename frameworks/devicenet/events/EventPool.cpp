@@ -1,6 +1,8 @@
 #include "events/EventPool.h"
 #include "base/ZQAllocation.h"
 
+namespace ZQ {
+
 EventPool& EventPool::get (int index)
 {
 	static EventPool pools[kNumPools] = {{kBlockSizes[kSmall], kBlockCounts[kSmall]},
@@ -53,3 +55,5 @@ bool EventPool::owns (const void* address) const
 	}
 	return false;
 }
+
+} // namespace ZQ

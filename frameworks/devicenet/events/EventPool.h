@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class EventPool
 {
 public:
@@ -74,3 +76,5 @@ private:
 
 	uint32_t stride () const { return (blockSize + 15) & ~15u; }
 };
+
+} // namespace ZQ

@@ -1,5 +1,7 @@
 #include "events/EventType.h"
 
+namespace ZQ {
+
 bool EventType::writeHeader (PayloadCursor& cursor, const ZqEventRecord& record)
 {
 	return cursor.writeUInt16BE (uint16_t (record.type)) && cursor.writeUInt16 (uint16_t (record.a)) &&
@@ -40,3 +42,5 @@ bool EventType::readBody (ZqEventRecord&, PayloadCursor&) const
 {
 	return true;
 }
+
+} // namespace ZQ

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class EventType
 {
 public:
@@ -39,3 +41,5 @@ protected:
 	/** A and B; a field that is missing is set to 0 and fails the read. */
 	static bool readEndpoints (ZqEventRecord& record, PayloadCursor& cursor);
 };
+
+} // namespace ZQ

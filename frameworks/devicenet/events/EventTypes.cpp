@@ -12,7 +12,11 @@
 #include "events/EventObjects.h"
 
 #include <algorithm>
+#include <concepts>
+#include <type_traits>
 #include <cstring>
+
+namespace ZQ {
 
 namespace {
 
@@ -42,472 +46,361 @@ void initBody (ChunkEvent& r)
 	r.innerType = JsonMessageEvent::kType;
 }
 
-// --- Fixed-field bodies -------------------------------------------------------------
+// --- Field lists -------------------------------------------------------------------
+//
+// Each type's body is one list of fields, walked by the Writer (the record
+// const) and by the Reader (the record filled), so that the two directions
+// can never disagree. The walkers give each kind of field its wire form.
 
-// Types without a body.
-template<class R>
-bool writeBody (PayloadCursor&, const R&)
+/** Puts the fields of a record into a payload. */
+struct Writer
+{
+	static constexpr bool kWriting = true;
+	PayloadCursor& c;
+
+	bool u8 (const uint8_t& v) { return c.writeUInt8 (v); }
+	bool u16 (const uint16_t& v) { return c.writeUInt16 (v); }
+	bool i16 (const int16_t& v) { return c.writeUInt16 (uint16_t (v)); }
+	bool u32 (const uint32_t& v) { return c.writeUInt32 (v); }
+	bool i32 (const int32_t& v) { return c.writeUInt32 (uint32_t (v)); }
+	bool real (const float& v) { return c.writeFloat (v); }
+	bool bytes (const uint8_t* v, int32_t n) { return c.writeBytes (v, n); }
+	/** A text with its zero, within a field of n bytes. */
+	bool text (const char* v, int32_t n) { return c.writeText (v, n); }
+	/** A four-character or type code, big-endian. */
+	bool code (const uint32_t& v) { return c.writeUInt32BE (v); }
+	/** A two-letter type code, big-endian in 16 bits. */
+	bool code16 (const uint32_t& v) { return c.writeUInt16BE (uint16_t (v)); }
+	/** An id of which only the low 16 bits travel. */
+	bool id16 (const uint32_t& v) { return c.writeUInt16 (uint16_t (v)); }
+
+	// Fields that a reader takes only when their bytes remain.
+	bool u8IfPresent (const uint8_t& v) { return u8 (v); }
+	bool u16IfPresent (const uint16_t& v) { return u16 (v); }
+	bool u64IfPresent (const uint64_t& v) { return c.writeUInt64 (v); }
+	bool codeIfPresent (const uint32_t& v) { return code (v); }
+
+	/** A record invariant that encoding refuses to break; a reader repairs
+	    the counts itself. */
+	bool holds (bool invariant) { return invariant; }
+
+	/** A count (of the Count type on the wire), then that many elements of
+	    size bytes from data; a count over max is refused. */
+	template<class Count>
+	bool counted (const Count& count, const uint8_t* data, int32_t size, int32_t max)
+	{
+		if (count > max)
+			return false;
+		return writeCount (count) && c.writeBytes (data, int64_t (count) * size);
+	}
+
+	/** A count taken only when present (8 bits), cut to max when read. */
+	bool countIfPresent (const uint8_t& count, int32_t) { return u8 (count); }
+
+	/** A 16-bit count (taken only when present) and that many values, all of
+	    which must be present; a reader keeps the first max of them. */
+	template<class V, size_t N>
+	bool values (const uint16_t& count, const V (&values)[N])
+	{
+		if (!u16 (count))
+			return false;
+		for (int i = 0; i < count; i++)
+			if (!value (values[i]))
+				return false;
+		return true;
+	}
+
+private:
+	bool writeCount (uint8_t n) { return c.writeUInt8 (n); }
+	bool writeCount (uint16_t n) { return c.writeUInt16 (n); }
+	bool value (uint8_t v) { return c.writeUInt8 (v); }
+	bool value (uint16_t v) { return c.writeUInt16 (v); }
+};
+
+/** Takes the fields of a record from a payload. */
+struct Reader
+{
+	static constexpr bool kWriting = false;
+	PayloadCursor& c;
+
+	bool u8 (uint8_t& v) { return c.readUInt8 (v); }
+	bool u16 (uint16_t& v) { return c.readUInt16 (v); }
+	bool i16 (int16_t& v) { return c.readInt16 (v); }
+	bool u32 (uint32_t& v) { return c.readUInt32 (v); }
+	bool i32 (int32_t& v) { return c.readInt32 (v); }
+	bool real (float& v) { return c.readFloat (v); }
+	bool bytes (uint8_t* v, int32_t n) { return c.readBytes (v, n); }
+	bool text (char* v, int32_t n) { return c.readText (v, n); }
+	bool code (uint32_t& v) { return c.readUInt32BE (v); }
+	bool code16 (uint32_t& v)
+	{
+		uint16_t value = 0;
+		if (!c.readUInt16BE (value))
+			return false;
+		v = value;
+		return true;
+	}
+	/** An id that cannot be read is 0. */
+	bool id16 (uint32_t& v)
+	{
+		uint16_t value = 0;
+		bool ok = c.readUInt16 (value);
+		v = value;
+		return ok;
+	}
+
+	bool u8IfPresent (uint8_t& v) { return !c.fits (1) || u8 (v); }
+	bool u16IfPresent (uint16_t& v) { return !c.fits (2) || u16 (v); }
+	bool u64IfPresent (uint64_t& v) { return !c.fits (8) || c.readUInt64 (v); }
+	bool codeIfPresent (uint32_t& v) { return !c.fits (4) || code (v); }
+
+	bool holds (bool) { return true; }
+
+	template<class Count>
+	bool counted (Count& count, uint8_t* data, int32_t size, int32_t max)
+	{
+		Count n = 0;
+		if (!readCount (n))
+			return false;
+		int32_t stored = std::min<int32_t> (n, max);
+		if (!(c.readBytes (data, int64_t (stored) * size) && c.skip (int64_t (n - stored) * size)))
+			return false;
+		count = Count (stored);
+		return true;
+	}
+
+	bool countIfPresent (uint8_t& count, int32_t max)
+	{
+		if (c.fits (1))
+		{
+			uint8_t k = 0;
+			c.readUInt8 (k);
+			count = uint8_t (std::min<int32_t> (k, max));
+		}
+		return true;
+	}
+
+	template<class V, size_t N>
+	bool values (uint16_t& count, V (&values)[N])
+	{
+		uint16_t n = count;
+		u16IfPresent (n);
+		int32_t stored = std::min<int32_t> (n, int32_t (N));
+		for (int i = 0; i < stored; i++)
+			if (!value (values[i]))
+				return false;
+		if (!c.skip (int64_t (n - stored) * int64_t (sizeof (V))))
+			return false;
+		count = uint16_t (stored);
+		return true;
+	}
+
+private:
+	bool readCount (uint8_t& n) { return c.readUInt8 (n); }
+	bool readCount (uint16_t& n) { return c.readUInt16 (n); }
+	bool value (uint8_t& v) { return c.readUInt8 (v); }
+	bool value (uint16_t& v) { return c.readUInt16 (v); }
+};
+
+template<class R, class T>
+concept Is = std::same_as<std::remove_const_t<R>, T>;
+
+// Types without a body, and blob types without fields before their length.
+template<class W, class R>
+bool fields (W&, R&)
 {
 	return true;
 }
 
-template<class R>
-bool readBody (R&, PayloadCursor&)
+template<class W, Is<UdpMappingEvent> R>
+bool fields (W& w, R& r)
 {
-	return true;
+	return w.u16 (r.udpPort);
 }
 
-bool writeBody (PayloadCursor& c, const UdpMappingEvent& r)
+template<class W, Is<DiscoveryAliveEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.writeUInt16 (r.udpPort);
+	// The id travels only when the flags say it is there.
+	return w.i32 (r.flags) &&
+	       (!(uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid) ||
+	        (w.u32 (r.uid.data1) && w.u16 (r.uid.data2) && w.u16 (r.uid.data3) && w.bytes (r.uid.data4, 8))) &&
+	       w.text (r.name, 64) && w.text (r.cat, 64) && w.text (r.pid, 64) && w.text (r.hostName, 64);
 }
 
-bool readBody (UdpMappingEvent& r, PayloadCursor& c)
+template<class W, Is<ObjectQueryEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.readUInt16 (r.udpPort);
-}
-
-bool writeBody (PayloadCursor& c, const DiscoveryAliveEvent& r)
-{
-	if (!c.writeUInt32 (uint32_t (r.flags)))
-		return false;
-	if (uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid)
-	{
-		if (!(c.writeUInt32 (r.uid.data1) && c.writeUInt16 (r.uid.data2) && c.writeUInt16 (r.uid.data3) &&
-		      c.writeBytes (r.uid.data4, 8)))
-			return false;
-	}
-	return c.writeText (r.name, 64) && c.writeText (r.cat, 64) && c.writeText (r.pid, 64) &&
-	       c.writeText (r.hostName, 64);
-}
-
-bool readBody (DiscoveryAliveEvent& r, PayloadCursor& c)
-{
-	if (!c.readInt32 (r.flags))
-		return false;
-	if (uint32_t (r.flags) & DiscoveryAliveEvent::kHasUid)
-	{
-		if (!(c.readUInt32 (r.uid.data1) && c.readUInt16 (r.uid.data2) && c.readUInt16 (r.uid.data3) &&
-		      c.readBytes (r.uid.data4, 8)))
-			return false;
-	}
-	return c.readText (r.name, 64) && c.readText (r.cat, 64) && c.readText (r.pid, 64) && c.readText (r.hostName, 64);
-}
-
-bool writeBody (PayloadCursor& c, const ObjectQueryEvent& r)
-{
-	return c.writeUInt32BE (r.kind);
-}
-
-bool readBody (ObjectQueryEvent& r, PayloadCursor& c)
-{
-	return c.readUInt32BE (r.kind);
+	return w.code (r.kind);
 }
 
 // Parameter events: path and flags, then the value of the type.
-
-bool writeParameter (PayloadCursor& c, const ParameterEvent& r)
+template<class W, class R>
+bool parameter (W& w, R& r)
 {
-	return c.writeText (r.path, ParameterEvent::kPathSize) && c.writeUInt16 (r.flags);
+	return w.text (r.path, ParameterEvent::kPathSize) && w.u16 (r.flags);
 }
 
-bool readParameter (ParameterEvent& r, PayloadCursor& c)
+template<class W, Is<ParamEditEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.readText (r.path, ParameterEvent::kPathSize) && c.readUInt16 (r.flags);
+	return parameter (w, r);
 }
 
-bool writeBody (PayloadCursor& c, const ParamEditEvent& r)
+template<class W, Is<ParamValueEvent> R>
+bool fields (W& w, R& r)
 {
-	return writeParameter (c, r);
+	return parameter (w, r) && w.real (r.value);
 }
 
-bool readBody (ParamEditEvent& r, PayloadCursor& c)
+template<class W, class R>
+requires Is<R, ParamStringEvent> || Is<R, ParamTextEvent>
+bool fields (W& w, R& r)
 {
-	return readParameter (r, c);
+	return parameter (w, r) && w.text (r.text, int32_t (sizeof (r.text)));
 }
 
-bool writeBody (PayloadCursor& c, const ParamValueEvent& r)
+template<class W, Is<ParamIncrementEvent> R>
+bool fields (W& w, R& r)
 {
-	return writeParameter (c, r) && c.writeFloat (r.value);
+	return parameter (w, r) && w.i16 (r.step);
 }
 
-bool readBody (ParamValueEvent& r, PayloadCursor& c)
+template<class W, Is<ParamColorEvent> R>
+bool fields (W& w, R& r)
 {
-	return readParameter (r, c) && c.readFloat (r.value);
+	return parameter (w, r) && w.u32 (r.color);
 }
 
-bool writeBody (PayloadCursor& c, const ParamStringEvent& r)
+template<class W, Is<ParamRangeEvent> R>
+bool fields (W& w, R& r)
 {
-	return writeParameter (c, r) && c.writeText (r.text, sizeof (r.text));
+	return parameter (w, r) && w.real (r.value) && w.real (r.minimum) && w.real (r.maximum) && w.real (r.mid) &&
+	       w.real (r.defaultValue) && w.text (r.curveName, int32_t (sizeof (r.curveName))) &&
+	       w.text (r.unitName, int32_t (sizeof (r.unitName)));
 }
 
-bool readBody (ParamStringEvent& r, PayloadCursor& c)
+template<class W, Is<ParamListEvent> R>
+bool fields (W& w, R& r)
 {
-	return readParameter (r, c) && c.readText (r.text, sizeof (r.text));
+	return parameter (w, r) && w.real (r.value) && w.text (r.items, int32_t (sizeof (r.items)));
 }
 
-bool writeBody (PayloadCursor& c, const ParamTextEvent& r)
+// Meter frames, with 8-bit (MB) or 16-bit (MS) values, are read as far as
+// the payload goes, except that the values must be present in full.
+template<class W, class R>
+requires Is<R, MeterBytesEvent> || Is<R, MeterShortsEvent>
+bool fields (W& w, R& r)
 {
-	return writeParameter (c, r) && c.writeText (r.text, sizeof (r.text));
-}
-
-bool readBody (ParamTextEvent& r, PayloadCursor& c)
-{
-	return readParameter (r, c) && c.readText (r.text, sizeof (r.text));
-}
-
-bool writeBody (PayloadCursor& c, const ParamIncrementEvent& r)
-{
-	return writeParameter (c, r) && c.writeUInt16 (uint16_t (r.step));
-}
-
-bool readBody (ParamIncrementEvent& r, PayloadCursor& c)
-{
-	return readParameter (r, c) && c.readInt16 (r.step);
-}
-
-bool writeBody (PayloadCursor& c, const ParamColorEvent& r)
-{
-	return writeParameter (c, r) && c.writeUInt32 (r.color);
-}
-
-bool readBody (ParamColorEvent& r, PayloadCursor& c)
-{
-	return readParameter (r, c) && c.readUInt32 (r.color);
-}
-
-bool writeBody (PayloadCursor& c, const ParamRangeEvent& r)
-{
-	return writeParameter (c, r) && c.writeFloat (r.value) && c.writeFloat (r.minimum) && c.writeFloat (r.maximum) &&
-	       c.writeFloat (r.mid) && c.writeFloat (r.defaultValue) && c.writeText (r.curveName, sizeof (r.curveName)) &&
-	       c.writeText (r.unitName, sizeof (r.unitName));
-}
-
-bool readBody (ParamRangeEvent& r, PayloadCursor& c)
-{
-	return readParameter (r, c) && c.readFloat (r.value) && c.readFloat (r.minimum) && c.readFloat (r.maximum) &&
-	       c.readFloat (r.mid) && c.readFloat (r.defaultValue) && c.readText (r.curveName, sizeof (r.curveName)) &&
-	       c.readText (r.unitName, sizeof (r.unitName));
-}
-
-bool writeBody (PayloadCursor& c, const ParamListEvent& r)
-{
-	return writeParameter (c, r) && c.writeFloat (r.value) && c.writeText (r.items, sizeof (r.items));
-}
-
-bool readBody (ParamListEvent& r, PayloadCursor& c)
-{
-	return readParameter (r, c) && c.readFloat (r.value) && c.readText (r.items, sizeof (r.items));
-}
-
-// Meter frames, with 8-bit (MB) or 16-bit (MS) values.
-
-bool writeValue (PayloadCursor& c, uint8_t v)
-{
-	return c.writeUInt8 (v);
-}
-
-bool writeValue (PayloadCursor& c, uint16_t v)
-{
-	return c.writeUInt16 (v);
-}
-
-bool readValue (PayloadCursor& c, uint8_t& v)
-{
-	return c.readUInt8 (v);
-}
-
-bool readValue (PayloadCursor& c, uint16_t& v)
-{
-	return c.readUInt16 (v);
-}
-
-template<class R>
-bool writeMeter (PayloadCursor& c, const R& r)
-{
-	if (r.valueCount > R::kMaxValues || r.groupCount > R::kMaxGroups)
-		return false;
-	if (!(c.writeUInt32BE (r.meterId) && c.writeUInt16 (r.subId) && c.writeUInt16 (r.valueCount)))
-		return false;
-	for (int i = 0; i < r.valueCount; i++)
-		if (!writeValue (c, r.values[i]))
-			return false;
-	if (!c.writeUInt8 (r.groupCount))
+	using Record = std::remove_const_t<R>;
+	if (!(w.holds (r.valueCount <= Record::kMaxValues && r.groupCount <= Record::kMaxGroups) &&
+	      w.codeIfPresent (r.meterId) && w.u16IfPresent (r.subId) && w.values (r.valueCount, r.values) &&
+	      w.countIfPresent (r.groupCount, Record::kMaxGroups)))
 		return false;
 	for (int i = 0; i < r.groupCount; i++)
-		if (!(c.writeUInt16 (r.groups[i].target) && c.writeUInt16 (r.groups[i].first) &&
-		      c.writeUInt16 (r.groups[i].count)))
+		if (!(w.u16IfPresent (r.groups[i].target) && w.u16IfPresent (r.groups[i].first) &&
+		      w.u16IfPresent (r.groups[i].count)))
 			return false;
 	return true;
 }
 
-/** Takes a 16-bit field only when its bytes remain. */
-void readOptional (PayloadCursor& c, uint16_t& field)
+// Tagged values are read as far as the payload goes: never a failure.
+template<class W, Is<TaggedValuesEvent> R>
+bool fields (W& w, R& r)
 {
-	if (c.fits (2))
-		c.readUInt16 (field);
-}
-
-template<class R>
-bool readMeter (R& r, PayloadCursor& c)
-{
-	if (c.fits (4))
-		c.readUInt32BE (r.meterId);
-	readOptional (c, r.subId);
-	uint16_t n = r.valueCount;
-	readOptional (c, n);
-
-	// The values must be present in full; those beyond the capacity are skipped.
-	int stored = std::min<int> (n, R::kMaxValues);
-	for (int i = 0; i < stored; i++)
-		if (!readValue (c, r.values[i]))
-			return false;
-	if (!c.skip (int64_t (n - stored) * int64_t (sizeof (r.values[0]))))
-		return false;
-	r.valueCount = uint16_t (stored);
-
-	uint8_t k = 0;
-	if (c.fits (1))
-	{
-		c.readUInt8 (k);
-		r.groupCount = uint8_t (std::min<int> (k, R::kMaxGroups));
-	}
-	for (int i = 0; i < r.groupCount; i++)
-	{
-		readOptional (c, r.groups[i].target);
-		readOptional (c, r.groups[i].first);
-		readOptional (c, r.groups[i].count);
-	}
-	return true;
-}
-
-bool writeBody (PayloadCursor& c, const MeterBytesEvent& r)
-{
-	return writeMeter (c, r);
-}
-
-bool readBody (MeterBytesEvent& r, PayloadCursor& c)
-{
-	return readMeter (r, c);
-}
-
-bool writeBody (PayloadCursor& c, const MeterShortsEvent& r)
-{
-	return writeMeter (c, r);
-}
-
-bool readBody (MeterShortsEvent& r, PayloadCursor& c)
-{
-	return readMeter (r, c);
-}
-
-bool writeBody (PayloadCursor& c, const TaggedValuesEvent& r)
-{
-	if (r.count > TaggedValuesEvent::kMaxEntries)
-		return false;
-	if (!(c.writeUInt32BE (r.tag) && c.writeUInt8 (r.count)))
+	if (!(w.holds (r.count <= TaggedValuesEvent::kMaxEntries) && w.codeIfPresent (r.tag) &&
+	      w.countIfPresent (r.count, TaggedValuesEvent::kMaxEntries)))
 		return false;
 	for (int i = 0; i < r.count; i++)
-		if (!(c.writeUInt8 (r.entries[i].id) && c.writeUInt8 (r.entries[i].kind) && c.writeUInt64 (r.entries[i].value)))
+		if (!(w.u8IfPresent (r.entries[i].id) && w.u8IfPresent (r.entries[i].kind) &&
+		      w.u64IfPresent (r.entries[i].value)))
 			return false;
 	return true;
 }
 
-// Never fails: every field is taken when its bytes remain.
-bool readBody (TaggedValuesEvent& r, PayloadCursor& c)
+template<class W, Is<TypeInfoEvent> R>
+bool fields (W& w, R& r)
 {
-	if (c.fits (4))
-		c.readUInt32BE (r.tag);
-	if (c.fits (1))
-	{
-		uint8_t k = 0;
-		c.readUInt8 (k);
-		r.count = uint8_t (std::min<int> (k, TaggedValuesEvent::kMaxEntries));
-	}
-	for (int i = 0; i < r.count; i++)
-	{
-		TaggedValue& e = r.entries[i];
-		if (c.fits (1))
-			c.readUInt8 (e.id);
-		if (c.fits (1))
-			c.readUInt8 (e.kind);
-		if (c.fits (8))
-			c.readUInt64 (e.value);
-	}
-	return true;
+	return w.code16 (r.typeCode) && w.u8 (r.byteValue) && w.u32 (r.value);
 }
 
-bool writeBody (PayloadCursor& c, const TypeInfoEvent& r)
+// File transfer: only the low 16 bits of a transfer id travel.
+template<class W, Is<FileRequestEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.writeUInt16BE (uint16_t (r.typeCode)) && c.writeUInt8 (r.byteValue) && c.writeUInt32 (r.value);
+	return w.id16 (r.transferId) && w.code (r.verb) && w.text (r.path, 256) && w.text (r.secondPath, 256);
 }
 
-bool readBody (TypeInfoEvent& r, PayloadCursor& c)
+template<class W, Is<FileDataEvent> R>
+bool fields (W& w, R& r)
 {
-	uint16_t code = 0;
-	if (!c.readUInt16BE (code))
-		return false;
-	r.typeCode = code;
-	return c.readUInt8 (r.byteValue) && c.readUInt32 (r.value);
+	return w.holds (r.length <= FileDataEvent::kMaxData) && w.id16 (r.transferId) && w.u32 (r.offset) &&
+	       w.u32 (r.totalSize) && w.u16 (r.status) && w.counted (r.length, r.data, 1, FileDataEvent::kMaxData);
 }
 
-// File transfer: only the low 16 bits of a transfer id travel; an id that
-// cannot be read is 0.
-
-bool readTransferId (uint32_t& id, PayloadCursor& c)
+template<class W, Is<FileStatusEvent> R>
+bool fields (W& w, R& r)
 {
-	uint16_t value = 0;
-	bool ok = c.readUInt16 (value);
-	id = value;
-	return ok;
+	return w.id16 (r.transferId) && w.real (r.rate) && w.u32 (r.bytesReceived) && w.u32 (r.flags);
 }
 
-bool writeBody (PayloadCursor& c, const FileRequestEvent& r)
+template<class W, Is<FileAbortEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.writeUInt16 (uint16_t (r.transferId)) && c.writeUInt32BE (r.verb) && c.writeText (r.path, 256) &&
-	       c.writeText (r.secondPath, 256);
+	return w.id16 (r.transferId);
 }
 
-bool readBody (FileRequestEvent& r, PayloadCursor& c)
+template<class W, Is<DebugTextEvent> R>
+bool fields (W& w, R& r)
 {
-	return readTransferId (r.transferId, c) && c.readUInt32BE (r.verb) && c.readText (r.path, 256) &&
-	       c.readText (r.secondPath, 256);
-}
-
-bool writeBody (PayloadCursor& c, const FileDataEvent& r)
-{
-	if (r.length > FileDataEvent::kMaxData)
-		return false;
-	return c.writeUInt16 (uint16_t (r.transferId)) && c.writeUInt32 (r.offset) && c.writeUInt32 (r.totalSize) &&
-	       c.writeUInt16 (r.status) && c.writeUInt16 (r.length) && c.writeBytes (r.data, r.length);
-}
-
-bool readBody (FileDataEvent& r, PayloadCursor& c)
-{
-	uint16_t n = 0;
-	if (!(readTransferId (r.transferId, c) && c.readUInt32 (r.offset) && c.readUInt32 (r.totalSize) &&
-	      c.readUInt16 (r.status) && c.readUInt16 (n)))
-		return false;
-	int stored = std::min<int> (n, FileDataEvent::kMaxData);
-	if (!(c.readBytes (r.data, stored) && c.skip (n - stored)))
-		return false;
-	r.length = uint16_t (stored);
-	return true;
-}
-
-bool writeBody (PayloadCursor& c, const FileStatusEvent& r)
-{
-	return c.writeUInt16 (uint16_t (r.transferId)) && c.writeFloat (r.rate) && c.writeUInt32 (r.bytesReceived) &&
-	       c.writeUInt32 (r.flags);
-}
-
-bool readBody (FileStatusEvent& r, PayloadCursor& c)
-{
-	return readTransferId (r.transferId, c) && c.readFloat (r.rate) && c.readUInt32 (r.bytesReceived) &&
-	       c.readUInt32 (r.flags);
-}
-
-bool writeBody (PayloadCursor& c, const FileAbortEvent& r)
-{
-	return c.writeUInt16 (uint16_t (r.transferId));
-}
-
-bool readBody (FileAbortEvent& r, PayloadCursor& c)
-{
-	return readTransferId (r.transferId, c);
-}
-
-bool writeBody (PayloadCursor& c, const DebugTextEvent& r)
-{
-	return c.writeText (r.text, sizeof (r.text));
-}
-
-bool readBody (DebugTextEvent& r, PayloadCursor& c)
-{
-	return c.readText (r.text, sizeof (r.text));
+	return w.text (r.text, int32_t (sizeof (r.text)));
 }
 
 // The tag of a MIDI short message stays in memory.
-bool writeBody (PayloadCursor& c, const MidiShortEvent& r)
+template<class W, Is<MidiShortEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.writeUInt32 (r.message);
+	return w.u32 (r.message);
 }
 
-bool readBody (MidiShortEvent& r, PayloadCursor& c)
+template<class W, Is<MidiShortListEvent> R>
+bool fields (W& w, R& r)
 {
-	return c.readUInt32 (r.message);
+	return w.holds (r.count <= MidiShortListEvent::kMaxMessages) &&
+	       w.counted (r.count, r.messages, 3, MidiShortListEvent::kMaxMessages);
 }
 
-bool writeBody (PayloadCursor& c, const MidiShortListEvent& r)
+template<class W, Is<MidiSysExEvent> R>
+bool fields (W& w, R& r)
 {
-	if (r.count > MidiShortListEvent::kMaxMessages)
-		return false;
-	return c.writeUInt8 (r.count) && c.writeBytes (r.messages, 3 * r.count);
+	return w.holds (r.length <= MidiSysExEvent::kMaxData) && w.counted (r.length, r.data, 1, MidiSysExEvent::kMaxData);
 }
 
-bool readBody (MidiShortListEvent& r, PayloadCursor& c)
+// Blob types: the fields before the length.
+template<class W, Is<BinaryObjectEvent> R>
+bool fields (W& w, R& r)
 {
-	uint8_t k = 0;
-	if (!c.readUInt8 (k))
-		return false;
-	int stored = std::min<int> (k, MidiShortListEvent::kMaxMessages);
-	if (!(c.readBytes (r.messages, 3 * stored) && c.skip (3 * (k - stored))))
-		return false;
-	r.count = uint8_t (stored);
-	return true;
+	return w.code (r.kind);
 }
 
-bool writeBody (PayloadCursor& c, const MidiSysExEvent& r)
+template<class W, Is<ChunkEvent> R>
+bool fields (W& w, R& r)
 {
-	if (r.length > MidiSysExEvent::kMaxData)
-		return false;
-	return c.writeUInt16 (r.length) && c.writeBytes (r.data, r.length);
-}
-
-bool readBody (MidiSysExEvent& r, PayloadCursor& c)
-{
-	uint16_t n = 0;
-	if (!c.readUInt16 (n))
-		return false;
-	int stored = std::min<int> (n, MidiSysExEvent::kMaxData);
-	if (!(c.readBytes (r.data, stored) && c.skip (n - stored)))
-		return false;
-	r.length = uint16_t (stored);
-	return true;
-}
-
-// --- Blob bodies: the fields before the length --------------------------------------
-
-template<class R>
-bool writeBlobFields (PayloadCursor&, const R&)
-{
-	return true;
+	return w.code (r.innerType) && w.u32 (r.offset) && w.u32 (r.total);
 }
 
 template<class R>
-bool readBlobFields (R&, PayloadCursor&)
+bool writeBody (PayloadCursor& c, const R& r)
 {
-	return true;
+	Writer writer {c};
+	return fields (writer, r);
 }
 
-bool writeBlobFields (PayloadCursor& c, const BinaryObjectEvent& r)
+template<class R>
+bool readBody (R& r, PayloadCursor& c)
 {
-	return c.writeUInt32BE (r.kind);
-}
-
-bool readBlobFields (BinaryObjectEvent& r, PayloadCursor& c)
-{
-	return c.readUInt32BE (r.kind);
-}
-
-bool writeBlobFields (PayloadCursor& c, const ChunkEvent& r)
-{
-	return c.writeUInt32BE (r.innerType) && c.writeUInt32 (r.offset) && c.writeUInt32 (r.total);
-}
-
-bool readBlobFields (ChunkEvent& r, PayloadCursor& c)
-{
-	return c.readUInt32BE (r.innerType) && c.readUInt32 (r.offset) && c.readUInt32 (r.total);
+	Reader reader {c};
+	return fields (reader, r);
 }
 
 // --- The type classes -----------------------------------------------------------------
@@ -576,12 +469,12 @@ public:
 
 	bool writeBody (PayloadCursor& cursor, const ZqEventRecord& record) const override
 	{
-		return ::writeBody (cursor, static_cast<const R&> (record));
+		return ZQ::writeBody (cursor, static_cast<const R&> (record));
 	}
 
 	bool readBody (ZqEventRecord& record, PayloadCursor& cursor) const override
 	{
-		return ::readBody (static_cast<R&> (record), cursor);
+		return ZQ::readBody (static_cast<R&> (record), cursor);
 	}
 };
 
@@ -611,7 +504,7 @@ public:
 		const R& r = static_cast<const R&> (record);
 		if (r.length > 0 && r.data == nullptr)
 			return false;
-		return EventType::writeHeader (cursor, r) && writeBlobFields (cursor, r) && cursor.writeUInt32 (r.length) &&
+		return EventType::writeHeader (cursor, r) && ZQ::writeBody (cursor, r) && cursor.writeUInt32 (r.length) &&
 		       cursor.writeBytes (r.data, r.length);
 	}
 
@@ -619,7 +512,7 @@ public:
 	{
 		R& r = this->recordOf (event);
 		uint32_t length = 0;
-		if (!(this->readRecord (r, cursor) && readBlobFields (r, cursor) && cursor.readUInt32 (length)))
+		if (!(this->readRecord (r, cursor) && ZQ::readBody (r, cursor) && cursor.readUInt32 (length)))
 			return false;
 		if (!cursor.fits (length))
 			return false;
@@ -680,3 +573,5 @@ const EventType* EventTypes::at (int index)
 {
 	return index >= 0 && index < kCount ? kAllTypes[index] : nullptr;
 }
+
+} // namespace ZQ

@@ -3,6 +3,8 @@
 
 #include "events/EventType.h"
 
+namespace ZQ {
+
 namespace EventTypes {
 
 constexpr int kCount = 36;
@@ -11,3 +13,5 @@ constexpr int kCount = 36;
 const EventType* at (int index);
 
 } // namespace EventTypes
+
+} // namespace ZQ

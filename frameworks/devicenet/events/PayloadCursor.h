@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ZQ {
+
 struct PayloadCursor
 {
 	uint8_t* start = nullptr;
@@ -215,3 +217,5 @@ struct PayloadCursor
 		return true;
 	}
 };
+
+} // namespace ZQ

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace ZQ;
+
 namespace {
 
 void check (bool condition)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace ZQ {
+
 namespace {
 
 // --- Merge rules: each answers true when the waiting record absorbed the new one ---
@@ -353,3 +355,5 @@ bool EventQueue::coalesce (const ZqEventRecord& record, const MeterMergeTable& m
 	}
 	return false;
 }
+
+} // namespace ZQ

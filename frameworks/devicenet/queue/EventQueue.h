@@ -16,6 +16,8 @@
 #include "devicenet/EventObject.h"
 #include "text/threads/Mutex.h"
 
+namespace ZQ {
+
 class MeterMergeTable;
 
 class EventQueue
@@ -55,3 +57,5 @@ private:
 	EventObject* tail = nullptr;
 	Slot index[kIndexSlots];
 };
+
+} // namespace ZQ

@@ -1,6 +1,8 @@
 #include "queue/MeterMergeTable.h"
 #include "devicenet/ZQResult.h"
 
+namespace ZQ {
+
 MeterMergeTable& MeterMergeTable::instance ()
 {
 	static MeterMergeTable table;
@@ -33,3 +35,5 @@ uint32_t MeterMergeTable::getMode (uint32_t meterId) const
 			return entries[i].mode.load ();
 	return kNoMerge;
 }
+
+} // namespace ZQ

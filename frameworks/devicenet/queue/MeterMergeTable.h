@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace ZQ {
+
 class MidiMergeHandler;
 
 class MeterMergeTable
@@ -51,3 +53,5 @@ private:
 	std::atomic<int32_t> count {0};
 	std::atomic<MidiMergeHandler*> midiHandler {nullptr};
 };
+
+} // namespace ZQ

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace ZQ {
+
 class MidiMergeHandler
 {
 public:
@@ -12,3 +14,5 @@ public:
 protected:
 	~MidiMergeHandler () = default;
 };
+
+} // namespace ZQ

@@ -2,6 +2,8 @@
 #include "activity/NetworkActivityManager.h"
 #include "events/EventFactory.h"
 
+namespace ZQ {
+
 QueuedEndpoint::QueuedEndpoint (int32_t statisticsIndex)
 : statisticsIndex (statisticsIndex),
   activity (&NetworkActivityManager::instance ())
@@ -40,3 +42,5 @@ void QueuedEndpoint::countReceived (const ZqEventRecord& record, uint32_t bytes,
 {
 	activity->eventReceived (statisticsIndex, record, bytes, address);
 }
+
+} // namespace ZQ

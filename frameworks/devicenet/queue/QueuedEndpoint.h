@@ -8,6 +8,8 @@
 #include "devicenet/INetworkActivityManager.h"
 #include "queue/EventQueue.h"
 
+namespace ZQ {
+
 class NetworkActivityManager;
 
 class QueuedEndpoint: public IEndpoint
@@ -37,3 +39,5 @@ protected:
 	NetworkActivityManager* activity;
 	EventQueue queue;
 };
+
+} // namespace ZQ

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace ZQ;
+
 namespace {
 
 ParamValueEvent parameter (int index)
