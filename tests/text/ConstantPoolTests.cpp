@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Core::Text;
+
 TEST (ConstantPools, EqualTextsGiveOnePointer)
 {
 	std::string a = "Configuration";

@@ -9,6 +9,8 @@
 
 #include <random>
 
+using namespace Core::Text;
+
 namespace {
 
 using namespace DataTransformerClass;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace Core::Text;
+
 TEST (MutableCStringObject, CapacityStepsTable)
 {
 	struct Case

@@ -1,5 +1,8 @@
 #include "streams/BaseNCoding.h"
 
+namespace Core {
+namespace Text {
+
 const BaseNCoding BaseNCoding::kBase16 {4, 1, 2, "=0123456789ABCDEF", true};
 const BaseNCoding BaseNCoding::kBase32 {5, 5, 8, "=ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", true};
 const BaseNCoding BaseNCoding::kBase64 {6, 3, 4, "=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/",
@@ -21,3 +24,6 @@ BaseNCoding::BaseNCoding (int32_t bits, int32_t bytes, int32_t symbols, const ch
 			values[c - 'A' + 'a'] = uint8_t (value);
 	}
 }
+
+} // namespace Text
+} // namespace Core

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+namespace Core {
+namespace Text {
+
 struct BaseNCoding
 {
 	BaseNCoding (int32_t bitsPerSymbol, int32_t bytesPerBlock, int32_t symbolsPerBlock, const char* alphabet,
@@ -29,3 +32,6 @@ struct BaseNCoding
 	static const BaseNCoding kBase32;
 	static const BaseNCoding kBase64;
 };
+
+} // namespace Text
+} // namespace Core

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace Core {
+namespace Text {
+
 tresult BaseNDecoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {
 	consumed = produced = 0;
@@ -93,3 +96,6 @@ bool BaseNDecoder::transformBlocks (const TransformBlock& block, int32_t& consum
 	produced = done * 3;
 	return done > 0;
 }
+
+} // namespace Text
+} // namespace Core

@@ -5,6 +5,9 @@
 
 #include "streams/BaseNTransformer.h"
 
+namespace Core {
+namespace Text {
+
 class BaseNDecoder: public BaseNTransformer
 {
 public:
@@ -27,3 +30,6 @@ private:
 	void decodeBlock ();
 	void deliver (const TransformBlock& block, int32_t& produced);
 };
+
+} // namespace Text
+} // namespace Core

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace Core {
+namespace Text {
+
 tresult BaseNEncoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {
 	consumed = produced = 0;
@@ -84,3 +87,6 @@ bool BaseNEncoder::transformBlocks (const TransformBlock& block, int32_t& consum
 	produced = blocks * 4;
 	return true;
 }
+
+} // namespace Text
+} // namespace Core

@@ -3,6 +3,9 @@
 
 #include "streams/BaseNTransformer.h"
 
+namespace Core {
+namespace Text {
+
 class BaseNEncoder: public BaseNTransformer
 {
 public:
@@ -19,3 +22,6 @@ private:
 	int32_t fill = 0;
 	int32_t validBits = 0; ///< bits of the full block that hold data; the rest is padding
 };
+
+} // namespace Text
+} // namespace Core

@@ -1,5 +1,8 @@
 #include "streams/BaseNTransformer.h"
 
+namespace Core {
+namespace Text {
+
 tresult BaseNTransformer::queryInterface (UIDRef iid, void** object)
 {
 	if (iid == IBulkTransform::kIID && object)
@@ -49,3 +52,6 @@ tresult BaseNTransformer::transformBulk (const TransformBlock& block, int32_t& c
 	}
 	return kResultOk;
 }
+
+} // namespace Text
+} // namespace Core

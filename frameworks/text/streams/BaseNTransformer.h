@@ -8,6 +8,9 @@
 #include "text/streams/IDataTransformer.h"
 #include "core/portable/RefCounted.h"
 
+namespace Core {
+namespace Text {
+
 class BaseNTransformer: public RefCounted,
 						public IDataTransformer,
 						public IBulkTransform
@@ -38,3 +41,6 @@ protected:
 	    and the transformer holds nothing back; answers whether it did. */
 	virtual bool transformBlocks (const TransformBlock& block, int32_t& consumed, int32_t& produced) = 0;
 };
+
+} // namespace Text
+} // namespace Core

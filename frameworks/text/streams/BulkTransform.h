@@ -10,6 +10,9 @@
 
 #include "text/streams/IDataTransformer.h"
 
+namespace Core {
+namespace Text {
+
 struct IBulkTransform
 {
 	virtual tresult transformBulk (const TransformBlock& block, int32_t& consumed, int32_t& produced) = 0;
@@ -35,3 +38,6 @@ inline tresult transformStep (IDataTransformer* transformer, IBulkTransform* bul
 {
 	return bulk ? bulk->transformBulk (block, consumed, produced) : transformer->transform (block, consumed, produced);
 }
+
+} // namespace Text
+} // namespace Core

@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+using namespace Core::Text;
+
 namespace {
 
 IDataTransformer* createBaseN (const BaseNCoding& coding, int32_t mode)

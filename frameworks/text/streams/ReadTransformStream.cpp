@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+using namespace Core::Text;
+
 ReadTransformStream::ReadTransformStream (IStream* source, IDataTransformer* transformer)
 : transformer (AutoPtr<IDataTransformer>::shared (transformer)),
   source (AutoPtr<IStream>::shared (source))

@@ -35,7 +35,7 @@ public:
 
 private:
 	AutoPtr<IDataTransformer> transformer;
-	IBulkTransform* bulk = nullptr; ///< the transformer's bulk step, when it has one
+	Core::Text::IBulkTransform* bulk = nullptr; ///< the transformer's bulk step, when it has one
 	AutoPtr<IStream> source;
 	int64_t position = 0; ///< bytes delivered so far
 	TransformBlock block; ///< its last flag is the end-of-source flag

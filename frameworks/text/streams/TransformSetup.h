@@ -6,6 +6,9 @@
 #include "text/streams/IDataTransformer.h"
 #include "text/buffer/Buffer.h"
 
+namespace Core {
+namespace Text {
+
 /** Sizes buffer to the transformer's input block (input set) or output block
     and begins the conversion; false when either fails. */
 inline bool beginTransform (IDataTransformer* transformer, Core::Buffer& buffer, bool input)
@@ -23,3 +26,6 @@ inline bool beginTransform (IDataTransformer* transformer, Core::Buffer& buffer,
 		return false;
 	return transformer->begin (inputSize, outputSize) == kResultOk;
 }
+
+} // namespace Text
+} // namespace Core

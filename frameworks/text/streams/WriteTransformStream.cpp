@@ -1,6 +1,9 @@
 #include "streams/WriteTransformStream.h"
 #include "streams/TransformSetup.h"
 
+namespace Core {
+namespace Text {
+
 WriteTransformStream::WriteTransformStream (IStream* target, IDataTransformer* transformer)
 : transformer (AutoPtr<IDataTransformer>::shared (transformer)),
   target (AutoPtr<IStream>::shared (target))
@@ -98,3 +101,6 @@ void WriteTransformStream::setTargetStream (IStream* stream)
 {
 	target = AutoPtr<IStream>::shared (stream);
 }
+
+} // namespace Text
+} // namespace Core

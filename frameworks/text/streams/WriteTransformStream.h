@@ -9,6 +9,9 @@
 #include "core/portable/RefCounted.h"
 #include "streams/BulkTransform.h"
 
+namespace Core {
+namespace Text {
+
 class WriteTransformStream: public RefCounted,
 							public IFlushableStream
 {
@@ -42,3 +45,6 @@ private:
 	void pointOutput ();
 	void emit (int32_t produced);
 };
+
+} // namespace Text
+} // namespace Core

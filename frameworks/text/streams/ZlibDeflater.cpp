@@ -1,5 +1,8 @@
 #include "streams/ZlibDeflater.h"
 
+namespace Core {
+namespace Text {
+
 ZlibDeflater::~ZlibDeflater ()
 {
 	end ();
@@ -51,3 +54,6 @@ tresult ZlibDeflater::setLevel (float newLevel)
 	level = newLevel < 0.f ? 0.f : newLevel > 1.f ? 1.f : newLevel;
 	return kResultOk;
 }
+
+} // namespace Text
+} // namespace Core

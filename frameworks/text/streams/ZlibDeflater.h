@@ -4,6 +4,9 @@
 
 #include "streams/ZlibTransformer.h"
 
+namespace Core {
+namespace Text {
+
 class ZlibDeflater: public ZlibTransformer,
 					public ICompressionLevel
 {
@@ -29,3 +32,6 @@ public:
 private:
 	float level = 1.f;
 };
+
+} // namespace Text
+} // namespace Core

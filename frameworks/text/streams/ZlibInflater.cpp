@@ -1,5 +1,8 @@
 #include "streams/ZlibInflater.h"
 
+namespace Core {
+namespace Text {
+
 ZlibInflater::~ZlibInflater ()
 {
 	end ();
@@ -40,3 +43,6 @@ void ZlibInflater::reset ()
 	if (active)
 		inflateReset (&stream);
 }
+
+} // namespace Text
+} // namespace Core

@@ -4,6 +4,9 @@
 
 #include "streams/ZlibTransformer.h"
 
+namespace Core {
+namespace Text {
+
 class ZlibInflater: public ZlibTransformer
 {
 public:
@@ -15,3 +18,6 @@ public:
 	void end () override;
 	void reset () override;
 };
+
+} // namespace Text
+} // namespace Core

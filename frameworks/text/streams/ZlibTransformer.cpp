@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+namespace Core {
+namespace Text {
+
 namespace {
 
 voidpf zlibAlloc (voidpf, uInt items, uInt size)
@@ -70,3 +73,6 @@ void ZlibTransformer::countProgress (const TransformBlock& block, int32_t& consu
 	consumed = inputLength - int32_t (stream.avail_in);
 	produced = outputLength - int32_t (stream.avail_out);
 }
+
+} // namespace Text
+} // namespace Core

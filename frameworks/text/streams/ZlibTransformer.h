@@ -8,6 +8,9 @@
 
 #include <zlib.h>
 
+namespace Core {
+namespace Text {
+
 class ZlibTransformer: public RefCounted,
 					   public IDataTransformer,
 					   public IZlibSettings
@@ -42,3 +45,6 @@ protected:
 	void setupStream (const TransformBlock& block);
 	void countProgress (const TransformBlock& block, int32_t& consumed, int32_t& produced) const;
 };
+
+} // namespace Text
+} // namespace Core

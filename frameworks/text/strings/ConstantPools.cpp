@@ -5,6 +5,9 @@
 
 #include <atomic>
 
+namespace Core {
+namespace Text {
+
 using namespace ConstantPools;
 
 namespace {
@@ -32,6 +35,12 @@ Core::Threads::Mutex& cStringPoolMutex ()
 const char kEmptyKey[] = "";
 
 } // namespace
+
+} // namespace Text
+} // namespace Core
+
+// The exports, outside the namespace.
+using namespace Core::Text;
 
 IString* GetEmptyString ()
 {
@@ -112,6 +121,9 @@ const CString* GetConstantCString (const char* text)
 	return cStringPool->add (entry) ? &entry->string : nullptr;
 }
 
+namespace Core {
+namespace Text {
+
 void ConstantPools::releaseAll ()
 {
 	if (StringObject* object = emptyString.exchange (nullptr))
@@ -127,3 +139,6 @@ void ConstantPools::releaseAll ()
 		cStringPool = nullptr;
 	}
 }
+
+} // namespace Text
+} // namespace Core

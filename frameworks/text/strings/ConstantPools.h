@@ -5,6 +5,9 @@
 #include "core/values/String.h"
 #include "strings/CStringHashTable.h"
 
+namespace Core {
+namespace Text {
+
 namespace ConstantPools {
 
 constexpr int32_t kBucketCount = 2500;
@@ -26,3 +29,6 @@ struct CStringEntry
 void releaseAll ();
 
 } // namespace ConstantPools
+
+} // namespace Text
+} // namespace Core

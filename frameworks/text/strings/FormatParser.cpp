@@ -1,5 +1,8 @@
 #include "strings/FormatParser.h"
 
+namespace Core {
+namespace Text {
+
 namespace {
 
 bool isDigit (uchar unit)
@@ -111,3 +114,6 @@ bool parse (const uchar* format, int32_t count, FormatHandler& handler)
 }
 
 } // namespace FormatParser
+
+} // namespace Text
+} // namespace Core

@@ -5,6 +5,9 @@
 
 #include "text/strings/IString.h"
 
+namespace Core {
+namespace Text {
+
 /** One placeholder. */
 struct FormatSpec
 {
@@ -39,3 +42,6 @@ namespace FormatParser {
 bool parse (const uchar* format, int32_t count, FormatHandler& handler);
 
 } // namespace FormatParser
+
+} // namespace Text
+} // namespace Core

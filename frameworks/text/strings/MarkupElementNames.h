@@ -4,6 +4,9 @@
 
 #include "core/values/CString.h"
 
+namespace Core {
+namespace Text {
+
 namespace MarkupElementNames {
 
 extern const CString kHtml;
@@ -25,3 +28,6 @@ extern const CString kRefName;
 extern const CString kRefSect1;
 
 } // namespace MarkupElementNames
+
+} // namespace Text
+} // namespace Core

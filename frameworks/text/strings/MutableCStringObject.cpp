@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace Core {
+namespace Text {
+
 MutableCStringObject::MutableCStringObject (const char* text)
 {
 	copyFrom (text);
@@ -92,6 +95,12 @@ IMutableCString* MutableCStringObject::clone ()
 	}
 	return copy;
 }
+
+} // namespace Text
+} // namespace Core
+
+// The exports, outside the namespace.
+using namespace Core::Text;
 
 IMutableCString* CreateMutableCString (const char* text)
 {

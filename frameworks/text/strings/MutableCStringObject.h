@@ -7,6 +7,9 @@
 #include "core/portable/RefCounted.h"
 #include "text/strings/IMutableCString.h"
 
+namespace Core {
+namespace Text {
+
 class MutableCStringObject: public RefCounted,
 							public IMutableCString
 {
@@ -36,3 +39,6 @@ private:
 
 	void copyFrom (const char* text);
 };
+
+} // namespace Text
+} // namespace Core

@@ -1,5 +1,8 @@
 #include "strings/SpecialCharacters.h"
 
+namespace Core {
+namespace Text {
+
 namespace {
 
 struct Entry
@@ -123,3 +126,6 @@ const char* lookup (uchar unit)
 }
 
 } // namespace SpecialCharacters
+
+} // namespace Text
+} // namespace Core

@@ -4,6 +4,9 @@
 
 #include "text/strings/IString.h"
 
+namespace Core {
+namespace Text {
+
 namespace SpecialCharacters {
 
 /** The ASCII replacement of a unit (one character, two for the German
@@ -11,3 +14,6 @@ namespace SpecialCharacters {
 const char* lookup (uchar unit);
 
 } // namespace SpecialCharacters
+
+} // namespace Text
+} // namespace Core

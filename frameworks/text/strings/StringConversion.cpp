@@ -18,6 +18,8 @@
 #include <locale.h>
 #include <vector>
 
+using namespace Core::Text;
+
 namespace {
 
 /** Numbers are written and read in the C locale, whatever the process's locale. */

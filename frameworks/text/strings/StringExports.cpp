@@ -8,6 +8,8 @@
 #include "strings/MarkupElementNames.h"
 #include "text/strings/StringExports.h"
 
+using namespace Core::Text;
+
 namespace {
 
 CString interned (const char* text)
@@ -18,7 +20,7 @@ CString interned (const char* text)
 
 } // namespace
 
-namespace MarkupElementNames {
+namespace Core::Text::MarkupElementNames {
 
 const CString kHtml = interned ("html");
 const CString kHead = interned ("head");
@@ -38,7 +40,7 @@ const CString kRefNameDiv = interned ("refnamediv");
 const CString kRefName = interned ("refname");
 const CString kRefSect1 = interned ("refsect1");
 
-} // namespace MarkupElementNames
+} // namespace Core::Text::MarkupElementNames
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "strings/StringTokenizer.h"
 #include "strings/StringObject.h"
 
+namespace Core {
+namespace Text {
+
 StringTokenizer::StringTokenizer ()
 : delimiters (5)
 {}
@@ -93,3 +96,6 @@ const String& StringTokenizer::nextToken (uchar& delimiter)
 	delimiter = delimiters.at (nextDelimiter++);
 	return current;
 }
+
+} // namespace Text
+} // namespace Core

@@ -8,6 +8,9 @@
 #include "core/values/String.h"
 #include "text/strings/IStringTokenizer.h"
 
+namespace Core {
+namespace Text {
+
 class StringTokenizer: public RefCounted,
 					   public IStringTokenizer
 {
@@ -37,3 +40,6 @@ private:
 	bool addToken (const uchar* units, int32_t count, uchar delimiter);
 	void startIteration ();
 };
+
+} // namespace Text
+} // namespace Core

@@ -7,6 +7,9 @@
 #include <cwctype>
 #include <new>
 
+namespace Core {
+namespace Text {
+
 namespace {
 
 /** Unicode general category of the unit's low 16 bits, as a mask. */
@@ -81,6 +84,12 @@ uint16_t UnicodeUtilities::toUppercase (uint32_t c)
 {
 	return uint16_t (std::towupper (wint_t (c)));
 }
+
+} // namespace Text
+} // namespace Core
+
+// The exports, outside the namespace.
+using namespace Core::Text;
 
 IUnicodeUtilities* GetUnicodeUtilities ()
 {

@@ -6,6 +6,9 @@
 #include "core/portable/RefCounted.h"
 #include "text/strings/IUnicodeUtilities.h"
 
+namespace Core {
+namespace Text {
+
 class UnicodeUtilities: public RefCounted,
 						public IUnicodeUtilities
 {
@@ -27,3 +30,6 @@ public:
 	uint16_t toLowercase (uint32_t c) override;
 	uint16_t toUppercase (uint32_t c) override;
 };
+
+} // namespace Text
+} // namespace Core

@@ -4,6 +4,9 @@
 #include <iconv.h>
 #include <mutex>
 
+namespace Core {
+namespace Text {
+
 namespace {
 
 constexpr uchar kReplacement = 0xFFFD;
@@ -484,3 +487,6 @@ int32_t encode (uint32_t encoding, const uchar* units, int32_t count, uint8_t* b
 }
 
 } // namespace TextEncodingConverter
+
+} // namespace Text
+} // namespace Core

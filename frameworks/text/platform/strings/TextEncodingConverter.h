@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+namespace Text {
+
 namespace TextEncodingConverter {
 
 /** True for the encodings that convert to and from 8-bit text ('ASCI',
@@ -30,3 +33,6 @@ int32_t encode (uint32_t encoding, const uchar* units, int32_t count, uint8_t* b
                 int32_t* consumed = nullptr);
 
 } // namespace TextEncodingConverter
+
+} // namespace Text
+} // namespace Core
