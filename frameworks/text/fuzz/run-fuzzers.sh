@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the JSON and UBJSON reader fuzz targets with clang (libFuzzer,
-# ASan+UBSan) in build-fuzz/ and runs each for the given seconds (default
-# 180), starting from the seed corpora beside this script.
+# Builds the fuzz targets (JSON and UBJSON readers, XML parser, MO loader)
+# with clang (libFuzzer, ASan+UBSan) in build-fuzz/ and runs each for the
+# given seconds (default 180), starting from the seed corpora beside this
+# script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -10,9 +11,10 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build "$build" --target JsonReaderFuzzer UBJsonReaderFuzzer
+fuzzers=(JsonReaderFuzzer UBJsonReaderFuzzer XmlParserFuzzer MoFileFuzzer)
+cmake --build "$build" --target "${fuzzers[@]}"
 
-for fuzzer in JsonReaderFuzzer UBJsonReaderFuzzer; do
+for fuzzer in "${fuzzers[@]}"; do
   corpus="$build/corpus-$fuzzer"
   mkdir -p "$corpus"
   cp -n "$here/seeds/$fuzzer"/* "$corpus"/ 2>/dev/null || true
