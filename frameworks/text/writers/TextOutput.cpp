@@ -62,6 +62,13 @@ bool TextOutput::putIndent ()
 	return true;
 }
 
+String TextOutput::indentation () const
+{
+	if (noIndent || depth <= 0)
+		return String ();
+	return String ("\t").appendRepeated ("\t", depth - 1);
+}
+
 tresult TextOutput::writeLine (const String& text)
 {
 	if (!streamer)

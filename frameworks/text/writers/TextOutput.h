@@ -49,6 +49,9 @@ public:
 	tresult writeElement (const String& name, const String& text);
 	tresult writeComment (const String& text);
 
+	/** The indentation of a line at the current depth, as a text. */
+	String indentation () const;
+
 	/** Pieces of one line, straight to the streamer; false on a failed write. */
 	bool put (const String& text) { return streamer->writeString (text, false); }
 	bool put (const char* ascii);
