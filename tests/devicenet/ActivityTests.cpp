@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ZQ;
+
 TEST (NetworkActivity, CountersStartAt136BytesAndZeroAfterReset)
 {
 	INetworkActivityManager* manager = ZQGetNetworkActivityManager ();

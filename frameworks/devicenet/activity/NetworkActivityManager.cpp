@@ -3,15 +3,17 @@
 
 #include <cstring>
 
+ZQ_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ()
+{
+	return &ZQ::NetworkActivityManager::instance ();
+}
+
+namespace ZQ {
+
 NetworkActivityManager& NetworkActivityManager::instance ()
 {
 	static NetworkActivityManager manager;
 	return manager;
-}
-
-ZQ_EXPORT INetworkActivityManager* ZQGetNetworkActivityManager ()
-{
-	return &NetworkActivityManager::instance ();
 }
 
 NetworkActivityManager::NetworkActivityManager ()
@@ -83,3 +85,5 @@ void NetworkActivityManager::eventReceived (int32_t index, const ZqEventRecord& 
 	for (int32_t i = 0; i < listeners.count (); i++)
 		listeners[i]->onEventReceived (index, &record, bytes, address);
 }
+
+} // namespace ZQ

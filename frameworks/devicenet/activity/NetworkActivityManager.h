@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace ZQ {
+
 class NetworkActivityManager final: public INetworkActivityManager
 {
 public:
@@ -33,3 +35,5 @@ private:
 	Core::Vector<INetworkActivityListener*> listeners;
 	std::atomic<int32_t> listenerCount {0};
 };
+
+} // namespace ZQ

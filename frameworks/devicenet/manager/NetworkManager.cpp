@@ -16,6 +16,7 @@
 #include "devicenet/ZQResult.h"
 #include "devicenet/ZqEvents.h"
 
+#include "core/portable/SystemClock.h"
 #include "text/threads/CoreThread.h"
 #include "text/threads/ThreadFunctions.h"
 
@@ -225,16 +226,32 @@ bool NetworkManager::runPass ()
 
 int32_t NetworkManager::runLoop ()
 {
+	// Passes follow a schedule: a busy pass is due one tick after the last
+	// one was due, an idle one idle x tick after, so that neither the pass's
+	// own time nor a sleep that ends late slows the thread below its rate.
 	int32_t idle = 0;
+	uint64_t due = Core::Platform::getTicks ();
+	const double tickSeconds = Core::Platform::getTickFactor ();
 	while (!stopRequested.load ())
 	{
-		if (runPass ())
+		uint64_t started = Core::Platform::getTicks ();
+		bool busy = runPass ();
+		uint64_t finished = Core::Platform::getTicks ();
+		passNanoseconds += int64_t (double (finished - started) * tickSeconds * 1e9);
+		passes++;
+		if (busy)
 			idle = 0;
 		else if (idle < kMaxIdleSteps)
 			idle++;
-		int32_t sleep = idle == 0 ? processTickMs.load () : idle * processTickMs.load ();
+		int32_t sleep = (idle == 0 ? 1 : idle) * processTickMs.load ();
 		lastSleep = sleep;
-		Core::Threads::sleep (uint32_t (sleep));
+		uint64_t period = uint64_t (double (sleep) / 1000.0 / tickSeconds);
+		due += period;
+		// A thread that fell behind by more than a period starts afresh.
+		if (due + period < finished)
+			due = finished + period;
+		if (due > finished)
+			Core::Threads::sleepMicroseconds (uint32_t (double (due - finished) * tickSeconds * 1e6));
 	}
 	sendRemaining ();
 	return 0;

@@ -119,8 +119,11 @@ public:
 	LocalNetworkInfo& getNetwork () { return network; }
 	UdpDiscovery& getDiscovery () { return discovery; }
 	const ChunkAssembler& getChunks () const { return chunks; }
-	/** Sleeps of the loop since the thread started, for tests of its pacing. */
+	/** The last sleep of the loop, in ms. */
 	int32_t getLastSleep () const { return lastSleep.load (); }
+	/** Passes of the loop and the time they took (without the sleeps), for measurements. */
+	int64_t countPasses () const { return passes.load (); }
+	int64_t getPassNanoseconds () const { return passNanoseconds.load (); }
 
 	/** The measured size of an event: record, plus the blob of the blob types. */
 	static uint32_t measure (const ZqEventRecord& record);
@@ -149,6 +152,8 @@ private:
 	Core::Vector<INetworkErrorListener*> errorListeners {5};
 	FileTransferManager* transfers = nullptr;
 	std::atomic<int32_t> lastSleep {0};
+	std::atomic<int64_t> passes {0};
+	std::atomic<int64_t> passNanoseconds {0};
 
 	bool threadless = false;
 
