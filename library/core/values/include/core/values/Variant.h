@@ -54,7 +54,12 @@ public:
 
 	Variant (const Variant& other) { copyFrom (other); }
 	Variant& operator= (const Variant& other);
-	~Variant () { clear (); }
+	~Variant ()
+	{
+		// Only a held string or object has anything to give back.
+		if (type & kShared)
+			clear ();
+	}
 
 	uint16_t getTypeWord () const { return type; }
 	int getType () const { return type & kTypeMask; }
