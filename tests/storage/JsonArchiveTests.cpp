@@ -72,7 +72,7 @@ TEST (JsonArchive, OtherReadersTakeBothForms)
 		int status = -1;
 		std::string python = ExternalTools::run (
 			std::string (ExternalTools::kPython) +
-				" -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))))' " + file.path,
+				" -I -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))))' " + file.path,
 			&status);
 		EXPECT_EQ (status, 0);
 		EXPECT_EQ (python, std::string (expected) + "\n");

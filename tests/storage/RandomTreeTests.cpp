@@ -95,7 +95,7 @@ TEST (JsonArchive, RandomDocumentsFromPythonComeBackAsTheSameValues)
 	std::string folder (folderName);
 	const int count = 60;
 	int status = -1;
-	ExternalTools::runPython (kGenerate, folder + " " + std::to_string (count), &status);
+	StorageTest::runPython (kGenerate, folder + " " + std::to_string (count), &status);
 	ASSERT_EQ (status, 0);
 
 	for (int i = 0; i < count; i++)
@@ -107,7 +107,7 @@ TEST (JsonArchive, RandomDocumentsFromPythonComeBackAsTheSameValues)
 		std::ofstream (folder + "/compact-" + std::to_string (i) + ".json", std::ios::binary)
 			<< json (*tree, JsonArchive::kCompact);
 	}
-	std::string verdict = ExternalTools::runPython (kCompare, folder + " " + std::to_string (count), &status);
+	std::string verdict = StorageTest::runPython (kCompare, folder + " " + std::to_string (count), &status);
 	EXPECT_EQ (status, 0);
 	EXPECT_EQ (verdict, "ok\n");
 	ExternalTools::run ("rm -rf " + folder);

@@ -5,6 +5,7 @@
 #include "storage/Attributes.h"
 #include "storage/JsonArchive.h"
 #include "storage/UBJsonArchive.h"
+#include "text/ExternalTools.h"
 
 #include <string>
 
@@ -58,6 +59,14 @@ inline std::string json (Attributes& tree, uint32_t flags = 0)
 inline std::string ubjson (Attributes& tree, uint32_t flags = 0)
 {
 	return write<UBJsonArchive> (tree, flags);
+}
+
+/** Runs a Python script in isolated mode, so that no module lying beside the
+    script file in the temporary folder shadows one of the standard library. */
+inline std::string runPython (const std::string& script, const std::string& arguments, int* status = nullptr)
+{
+	ExternalTools::TempFile file (script);
+	return ExternalTools::run (std::string (ExternalTools::kPython) + " -I " + file.path + " " + arguments, status);
 }
 
 /** A held string value. */

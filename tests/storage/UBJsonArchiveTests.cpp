@@ -53,10 +53,10 @@ TEST (UBJsonArchive, PythonsDecoderReadsTheSampleAndWhatPythonWritesReadsBack)
 	AutoPtr<Attributes> sample (makeSample ());
 	ExternalTools::TempFile ours (ubjson (*sample));
 	int status = -1;
-	std::string decoded = ExternalTools::runPython ("import sys, ubjson\n"
-	                                                "print(ubjson.loadb(open(sys.argv[1], 'rb').read()) == {'a': 1, "
-	                                                "'s': 'hi', 'f': 0.5, 'n': None, 'l': [1, 300]})\n",
-	                                                ours.path, &status);
+	std::string decoded = StorageTest::runPython ("import sys, ubjson\n"
+	                                              "print(ubjson.loadb(open(sys.argv[1], 'rb').read()) == {'a': 1, "
+	                                              "'s': 'hi', 'f': 0.5, 'n': None, 'l': [1, 300]})\n",
+	                                              ours.path, &status);
 	EXPECT_EQ (status, 0);
 	EXPECT_EQ (decoded, "True\n");
 
@@ -64,11 +64,11 @@ TEST (UBJsonArchive, PythonsDecoderReadsTheSampleAndWhatPythonWritesReadsBack)
 	for (const char* float32 : {"False", "True"})
 	{
 		ExternalTools::TempFile theirs;
-		ExternalTools::runPython (std::string ("import sys, ubjson\n"
-		                                       "value = {'a': 1, 's': 'hi', 'f': 0.5, 'n': None, 'l': [1, 300]}\n"
-		                                       "open(sys.argv[1], 'wb').write(ubjson.dumpb(value, no_float32=") +
-		                              float32 + "))\n",
-		                          theirs.path, &status);
+		StorageTest::runPython (std::string ("import sys, ubjson\n"
+		                                     "value = {'a': 1, 's': 'hi', 'f': 0.5, 'n': None, 'l': [1, 300]}\n"
+		                                     "open(sys.argv[1], 'wb').write(ubjson.dumpb(value, no_float32=") +
+		                            float32 + "))\n",
+		                        theirs.path, &status);
 		ASSERT_EQ (status, 0);
 		AutoPtr<Attributes> tree (new Attributes);
 		ASSERT_TRUE (read<UBJsonArchive> (theirs.read (), *tree)) << float32;
