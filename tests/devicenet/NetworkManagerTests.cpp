@@ -305,3 +305,47 @@ TEST (NetworkManager, IdOfALostServerConnectionNeverNamesAnotherEndpoint)
 	EXPECT_EQ (node.manager.getServerInfo (&serverInfo, serverId), 0) << "the server stays listed";
 	node.manager.getDirectory ().onServiceRemoved (&handle);
 }
+
+TEST (NetworkManager, UdpRelayPassesAServersDatagramsToItsSubscribersOnly)
+{
+	ManualClock clock;
+	TcpTest::PeerServer peer;
+	Node node ("relay");
+	ASSERT_EQ (node.manager.startup (false), 0);
+	int32_t serverId = 0;
+	ServerRecord record = serverRecord ("Device");
+	ASSERT_EQ (node.manager.addRemoteServer (&serverId, "127.0.0.1", peer.port, 0, 42, &record), 0);
+	ClientEndpoint subscriber (node.manager);
+
+	EXPECT_EQ (node.manager.subscribeUdp (0, serverId, true, false), 101);
+	EXPECT_EQ (node.manager.subscribeUdp (subscriber.id, 9999, true, false), 100);
+	EXPECT_EQ (node.manager.subscribeUdp (subscriber.id, serverId, true, false), 0);
+	EXPECT_EQ (node.manager.subscribeUdp (subscriber.id, serverId, true, true), 0);
+	EXPECT_EQ (node.table.findById (serverId, false)->subscribers.count (), 1) << "one entry per endpoint";
+	run (
+		clock, {&node}, [] { return false; }, 3);
+	std::unique_ptr<TcpTest::Peer> accepted = peer.accept ();
+	ASSERT_TRUE (accepted);
+	int mappings = 0;
+	TcpTest::Bytes header, payload;
+	while (mappings < 2 && accepted->readRecord (header, payload))
+		mappings += payload[0] == 'U' && payload[1] == 'M';
+	EXPECT_EQ (mappings, 2) << "each of the two calls tells the server this node's UDP port";
+
+	auto datagram = [&] (uint32_t hid) {
+		KeepAliveEvent keepAlive = TcpTest::keepAlive (hid, 0);
+		EventObject* event = EventFactory::instance ().clone (keepAlive);
+		node.manager.onUdpEvent ("127.0.0.1", peer.port, 5000, kLocalityRemote, event);
+		event->release ();
+		run (
+			clock, {&node}, [] { return false; }, 2);
+	};
+	datagram (42);
+	ASSERT_EQ (subscriber.of (KeepAliveEvent::kType).size (), 1u);
+	EXPECT_EQ (subscriber.of (KeepAliveEvent::kType)[0].a, uint32_t (serverId)) << "from the server, by its id";
+	datagram (43);
+	EXPECT_EQ (subscriber.of (KeepAliveEvent::kType).size (), 1u) << "another server has no subscribers";
+	EXPECT_EQ (node.manager.subscribeUdp (subscriber.id, serverId, false, true), 0);
+	datagram (42);
+	EXPECT_EQ (subscriber.of (KeepAliveEvent::kType).size (), 1u);
+}

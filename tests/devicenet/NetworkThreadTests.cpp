@@ -111,6 +111,9 @@ TEST (NetworkThread, DiscoveredServerGetsAMessageAndEachCallbackRunsOnItsThread)
 		std::lock_guard<std::mutex> guard (observer.mutex);
 		for (std::thread::id thread : observer.threads)
 			EXPECT_NE (thread, std::this_thread::get_id ()) << "observers and listeners run on the network thread";
+		for (uint32_t code : observer.errors)
+			EXPECT_TRUE (code == NetworkErrorRecord::kConnectionRetried || code == NetworkErrorRecord::kConnectionLost)
+				<< code;
 	}
 	a.manager.removeErrorListener (&observer);
 	a.manager.removeServerObserver (&observer);
