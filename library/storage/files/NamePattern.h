@@ -1,5 +1,8 @@
 #pragma once
-// A compiled regular expression that tests whole names.
+// A compiled regular expression of the text framework that tests whole names.
+
+#include "core/portable/RefCounted.h"
+#include "text/regex/IRegularExpression.h"
 
 #include <memory>
 
@@ -8,16 +11,17 @@ class String;
 class NamePattern
 {
 public:
-	/** Null when the expression does not compile. */
+	/** Null when the text framework gives no expression. A pattern that
+	    does not compile makes an expression that matches nothing. */
 	static std::unique_ptr<NamePattern> create (const String& expression, bool ignoreCase);
-	~NamePattern ();
-	NamePattern (const NamePattern&) = delete;
-	NamePattern& operator= (const NamePattern&) = delete;
 
-	/** The expression covers the whole name; false for a name that is not valid text. */
+	/** The expression covers the whole name ("." takes line breaks too);
+	    false for a name that is not valid text. */
 	bool matchesWhole (const String& name) const;
 
 private:
-	NamePattern () = default;
-	void* code = nullptr;
+	explicit NamePattern (IRegularExpression* expression)
+	: expression (expression)
+	{}
+	AutoPtr<IRegularExpression> expression;
 };
