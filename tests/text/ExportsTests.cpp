@@ -36,10 +36,11 @@ TEST (Exports, TheLibraryExportsItsCNamesAndNothingOfTheCppCore)
 {
 	std::set<std::string> names = dynamicExports (ZC_VYRTEXT_LIBRARY);
 	ASSERT_FALSE (names.empty ()) << "nm listed nothing for " << ZC_VYRTEXT_LIBRARY;
-	for (const char* name : {"core_malloc", "core_malloc_debug", "core_realloc", "core_realloc_debug", "core_free",
-	                         "core_alloc_use", "core_alloc_unuse", "core_check_heap", "core_check_ptr", "VyrModuleMain",
-	                         "CreateTextStreamer", "CreateTextWriter", "CreateStringDictionary",
-	                         "CreateCStringDictionary", "CreateXmlParser", "CreateXmlWriter", "CreateTranslationTable"})
+	for (const char* name :
+	     {"core_malloc", "core_malloc_debug", "core_realloc", "core_realloc_debug", "core_free", "core_alloc_use",
+	      "core_alloc_unuse", "core_check_heap", "core_check_ptr", "VyrModuleMain", "CreateTextStreamer",
+	      "CreateTextWriter", "CreateStringDictionary", "CreateCStringDictionary", "CreateXmlParser", "CreateXmlWriter",
+	      "CreateTranslationTable", "CreateRegularExpression"})
 		EXPECT_EQ (names.count (name), 1u) << name << " is not exported";
 	for (const std::string& name : names)
 		EXPECT_NE (name.rfind ("_Z", 0), 0u) << "C++ symbol exported: " << name;
