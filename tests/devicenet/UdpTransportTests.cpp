@@ -159,8 +159,10 @@ TEST_F (TransportFixture, LargestPayloadArrivesWhole)
 {
 	RawUdp receiver (SocketAddress::ipv4 (127, 0, 0, 1));
 	SocketAddress to = SocketAddress::ipv4 (127, 0, 0, 1, receiver.port);
-	auto fits = TcpTest::jsonMessage (1, 2, Bytes (16368, 'a'));
-	auto tooLarge = TcpTest::jsonMessage (1, 2, Bytes (16369, 'a'));
+	Bytes fitting (16368, 'a');
+	Bytes overlong (16369, 'a');
+	auto fits = TcpTest::jsonMessage (1, 2, fitting);
+	auto tooLarge = TcpTest::jsonMessage (1, 2, overlong);
 	EXPECT_TRUE (transport.sendTo (&to, &fits));
 	EXPECT_EQ (receiver.receive ().size (), size_t (kBufferSize));
 	EXPECT_FALSE (transport.sendTo (&to, &tooLarge));
