@@ -1,0 +1,38 @@
+#pragma once
+// Replaces a file so that a crash or a failure never loses it: the new
+// content goes into a uniquely named file made exclusively in the same
+// folder, is synced, and is renamed over the target; the folder is synced
+// after. A failure removes the temporary file and leaves the target as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class SettingsFileWriter
+{
+public:
+	/** The system calls the replacement makes; tests put in their own to make them fail. */
+	struct Operations
+	{
+		virtual ~Operations () = default;
+		/** A new file created exclusively (never through a link): a descriptor, or -1. */
+		virtual int createExclusive (const std::string& path);
+		/** The bytes written, or -1. */
+		virtual int64_t write (int fd, const void* data, size_t size);
+		virtual bool sync (int fd);
+		virtual bool close (int fd);
+		/** rename(2): replaces an existing target in one step. */
+		virtual bool rename (const std::string& from, const std::string& to);
+		virtual bool syncFolder (const std::string& folder);
+		virtual bool remove (const std::string& path);
+	};
+
+	/** Replaces the operations (null: the system's); answers the previous ones. */
+	static Operations* setOperations (Operations* operations);
+	static Operations& getOperations ();
+
+	/** Writes the bytes as the file at the native path (UTF-8). */
+	static bool replaceFile (const std::string& path, const void* data, size_t size);
+	/** Whether the name is one of this writer's temporary files for the target name. */
+	static bool isTemporaryName (const std::string& name, const std::string& targetName);
+};

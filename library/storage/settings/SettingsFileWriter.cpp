@@ -1,0 +1,139 @@
+#include "storage/SettingsFileWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace {
+
+SettingsFileWriter::Operations systemOperations;
+SettingsFileWriter::Operations* current = &systemOperations;
+
+std::string randomSuffix ()
+{
+	uint8_t bytes[6] = {};
+	if (getrandom (bytes, sizeof (bytes), 0) != ssize_t (sizeof (bytes)))
+	{
+		// Without random bytes the process id and a counter still differ per attempt.
+		static uint32_t counter = 0;
+		uint32_t mix = uint32_t (getpid ()) * 2654435761u + ++counter;
+		for (size_t i = 0; i < sizeof (bytes); i++)
+			bytes[i] = uint8_t (mix >> ((i % 4) * 8)) ^ uint8_t (i * 31);
+	}
+	char text[sizeof (bytes) * 2 + 1];
+	for (size_t i = 0; i < sizeof (bytes); i++)
+		snprintf (text + i * 2, 3, "%02x", bytes[i]);
+	return text;
+}
+
+} // namespace
+
+int SettingsFileWriter::Operations::createExclusive (const std::string& path)
+{
+	// O_EXCL with O_CREAT refuses any existing entry, a link included.
+	return ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int64_t SettingsFileWriter::Operations::write (int fd, const void* data, size_t size)
+{
+	return ::write (fd, data, size);
+}
+
+bool SettingsFileWriter::Operations::sync (int fd)
+{
+	return ::fsync (fd) == 0;
+}
+
+bool SettingsFileWriter::Operations::close (int fd)
+{
+	return ::close (fd) == 0;
+}
+
+bool SettingsFileWriter::Operations::rename (const std::string& from, const std::string& to)
+{
+	return ::rename (from.c_str (), to.c_str ()) == 0;
+}
+
+bool SettingsFileWriter::Operations::syncFolder (const std::string& folder)
+{
+	int fd = ::open (folder.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	bool synced = ::fsync (fd) == 0;
+	::close (fd);
+	return synced;
+}
+
+bool SettingsFileWriter::Operations::remove (const std::string& path)
+{
+	return ::unlink (path.c_str ()) == 0;
+}
+
+SettingsFileWriter::Operations* SettingsFileWriter::setOperations (Operations* operations)
+{
+	Operations* previous = current;
+	current = operations ? operations : &systemOperations;
+	return previous == &systemOperations ? nullptr : previous;
+}
+
+SettingsFileWriter::Operations& SettingsFileWriter::getOperations ()
+{
+	return *current;
+}
+
+bool SettingsFileWriter::isTemporaryName (const std::string& name, const std::string& targetName)
+{
+	const std::string prefix = "." + targetName + ".";
+	const std::string suffix = ".tmp";
+	return name.size () > prefix.size () + suffix.size () && name.compare (0, prefix.size (), prefix) == 0 &&
+	       name.compare (name.size () - suffix.size (), suffix.size (), suffix) == 0;
+}
+
+bool SettingsFileWriter::replaceFile (const std::string& path, const void* data, size_t size)
+{
+	size_t slash = path.rfind ('/');
+	if (path.empty () || slash == path.size () - 1)
+		return false;
+	const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr (0, slash);
+	const std::string name = slash == std::string::npos ? path : path.substr (slash + 1);
+
+	Operations& ops = getOperations ();
+	std::string temporary;
+	int fd = -1;
+	for (int attempt = 0; attempt < 32 && fd < 0; attempt++)
+	{
+		temporary = folder + "/." + name + "." + randomSuffix () + ".tmp";
+		fd = ops.createExclusive (temporary);
+		if (fd < 0 && errno != EEXIST)
+			return false;
+	}
+	if (fd < 0)
+		return false;
+
+	bool ok = true;
+	const auto* bytes = static_cast<const uint8_t*> (data);
+	size_t written = 0;
+	while (ok && written < size)
+	{
+		int64_t count = ops.write (fd, bytes + written, size - written);
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count <= 0)
+			ok = false;
+		else
+			written += size_t (count);
+	}
+	ok = ok && ops.sync (fd);
+	ok = ops.close (fd) && ok;
+	ok = ok && ops.rename (temporary, path);
+	if (!ok)
+	{
+		ops.remove (temporary);
+		return false;
+	}
+	// The new name is in place; the folder sync makes it last through a power loss.
+	ops.syncFolder (folder);
+	return true;
+}
