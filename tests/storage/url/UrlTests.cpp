@@ -5,6 +5,7 @@
 
 #include "platform/files/NativeFileSystem.h"
 #include "platform/system/LocaleManager.h"
+#include "platform/system/ModuleServices.h"
 #include "text/dictionaries/IStringDictionary.h"
 #include "text/streams/IStream.h"
 
@@ -375,6 +376,13 @@ TEST (Url, CloneAssignAndKinds)
 
 	PackageUrl item (String ("pkg"), String ("dir/item.json"), Url::kDetectType);
 	EXPECT_EQ (text (item), "package://pkg/dir/item.json");
+	String program;
+	GetModuleIdentifier (program, GetMainModule ());
+	ResourceUrl resource (String ("skin/"));
+	EXPECT_EQ (utf8 (resource.getProtocol ()), "resource");
+	EXPECT_EQ (utf8 (resource.getHost ()), utf8 (program));
+	EXPECT_EQ (resource.getType (), Url::kFolder);
+	EXPECT_EQ (pathOf (resource), "skin");
 
 	UrlWithTitle titled (source, String ("Title"));
 	String shown;
