@@ -150,7 +150,9 @@ TEST (HtmlWriter, DocumentsValidateAsHtml401TransitionalWhateverTheirTexts)
 		}
 }
 
-TEST (HtmlWriter, ChromiumRendersTheHeadingAndTheTable)
+// Needs a browser, which takes seconds to start: run by the CTest label
+// "browser" (tests/CMakeLists.txt), not with the other tests.
+TEST (HtmlWriter, DISABLED_ChromiumRendersTheHeadingAndTheTable)
 {
 	std::string browser;
 	for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
@@ -161,9 +163,18 @@ TEST (HtmlWriter, ChromiumRendersTheHeadingAndTheTable)
 		}
 	if (browser.empty ())
 		GTEST_SKIP () << "no headless Chromium on this machine";
-	ExternalTools::TempFile file (programDocument ("Title", "Cell <text>", true));
+	// The browser takes the file for HTML by its name.
+	ExternalTools::TempFile file;
+	const std::string path = file.path + ".html";
+	if (FILE* f = std::fopen (path.c_str (), "wb"))
+	{
+		std::string html = programDocument ("Title", "Cell <text>", true);
+		std::fwrite (html.data (), 1, html.size (), f);
+		std::fclose (f);
+	}
 	std::string dom = ExternalTools::run (browser + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" +
-	                                      file.path + "' 2>/dev/null");
+	                                      path + "' 2>/dev/null");
+	unlink (path.c_str ());
 	EXPECT_NE (dom.find ("<h1>Cell &lt;text&gt;</h1>"), std::string::npos) << dom;
 	EXPECT_NE (dom.find ("<td>Cell &lt;text&gt;</td>"), std::string::npos) << dom;
 }
