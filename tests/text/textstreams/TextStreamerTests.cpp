@@ -7,6 +7,7 @@
 #include "text/textstreams/TextStreamerExports.h"
 #include "textstreams/CharsetDecoders.h"
 #include "textstreams/CharsetEncoders.h"
+#include "textstreams/TextStreamer.h"
 
 #include <gtest/gtest.h>
 
@@ -244,4 +245,19 @@ TEST (TextStreamer, FilesWrittenByIconvWithAByteOrderMarkReadBackAsTheSameText)
 		EXPECT_EQ (lines, text) << target;
 		EXPECT_EQ (streamer->getLineFormat (), 3);
 	}
+}
+
+TEST (TextStreamer, ConvertTextRewritesEveryLineInAnotherEncodingAndLineFormat)
+{
+	AutoPtr<MemoryTestStream> source (
+		new MemoryTestStream (bytes ({0xFF, 0xFE, 'a', 0, 0xE9, 0, '\r', 0, '\n', 0, 'b', 0})));
+	AutoPtr<MemoryTestStream> target (new MemoryTestStream);
+	EXPECT_TRUE (Core::Text::TextStreamer::convertText (target, source, TextEncoding::kUTF8, 3));
+	EXPECT_EQ (target->data, bytes ({0xEF, 0xBB, 0xBF, 'a', 0xC3, 0xA9, '\n', 'b', '\n'}));
+
+	// Encoding and line format 0 keep what the reader found.
+	AutoPtr<MemoryTestStream> again (new MemoryTestStream ("x\r\ny"));
+	AutoPtr<MemoryTestStream> copy (new MemoryTestStream);
+	EXPECT_TRUE (Core::Text::TextStreamer::convertText (copy, again, 0, 0));
+	EXPECT_EQ (copy->data, "x\r\ny\r\n");
 }
