@@ -349,3 +349,15 @@ TEST (NetworkManager, UdpRelayPassesAServersDatagramsToItsSubscribersOnly)
 	datagram (42);
 	EXPECT_EQ (subscriber.of (KeepAliveEvent::kType).size (), 1u);
 }
+
+TEST (NetworkManager, ExportsHandOutTheProcessesManagers)
+{
+	INetworkManager* manager = ZQGetNetworkManager ();
+	ASSERT_NE (manager, nullptr);
+	EXPECT_EQ (manager, ZQGetNetworkManager ());
+	EXPECT_EQ (manager, static_cast<INetworkManager*> (&NetworkManager::instance ()));
+	IFileTransferManager* transfers = ZQGetFileTransferManager ();
+	ASSERT_NE (transfers, nullptr);
+	EXPECT_EQ (transfers, ZQGetFileTransferManager ());
+	EXPECT_FALSE (transfers->isActive ());
+}

@@ -9,6 +9,7 @@
 #include "discovery/IUdpHandler.h"
 #include "manager/ChunkAssembler.h"
 #include "servers/ServerDirectory.h"
+#include "sockets/ZQHeapObject.h"
 #include "tcp/ConnectionManager.h"
 #include "tcp/IConnectionErrorListener.h"
 #include "devicenet/INetworkManager.h"
@@ -31,7 +32,8 @@ class UdpDiscovery;
 class NetworkManager: public INetworkManager,
 					  public IConnectionErrorListener,
 					  public IUdpHandler,
-					  public Core::Portable::Deletable
+					  public Core::Portable::Deletable,
+					  public ZQHeapObject
 {
 public:
 	static constexpr uint32_t kMaxEventSize = 16384;
