@@ -175,7 +175,7 @@ TEST (DocumentFormatter, TablesRenderWithCaptionRowsAndCells)
 		"\\trowd\\trautofit1\n\\intbl\n\\cellx1000\n\\cellx1001\n{c\\cell \\cell }\n"
 		"{\\trowd\\trautofit1\n\\intbl\n\\cellx1000\n\\cellx1001\n\\row }\n",
 		"<table>\n<title>C&amp;</title>\n<tgroup "
-	    "cols=\"2\">\n<tbody>\n<row>\n<entry>a</entry>\n<entry>b</entry>\n</row>\n"
+		"cols=\"2\">\n<tbody>\n<row>\n<entry>a</entry>\n<entry>b</entry>\n</row>\n"
 		"<row>\n<entry>c</entry>\n<entry></entry>\n</row>\n</tbody>\n</tgroup>\n</table>\n",
 	};
 	const UID formats[] = {TextWriterClass::kHtml, TextWriterClass::kRtf, TextWriterClass::kDocBook};
