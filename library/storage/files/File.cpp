@@ -1,6 +1,7 @@
 #include "storage/File.h"
 
 #include "storage/FileUtilities.h"
+#include "storage/IStorable.h"
 #include "storage/IFileSystem.h"
 
 #include "core/object/IMessage.h"
@@ -239,6 +240,18 @@ bool saveBufferToFile (IUrl& url, IMemoryStream& data)
 	if (size > 0x7FFFFFFF)
 		return false;
 	return stream->write (data.getMemoryAddress (), int32_t (size)) == int32_t (size);
+}
+
+bool saveStorableToFile (IUrl& url, IStorable& storable)
+{
+	AutoPtr<IStream> stream (GetFileSystem ().openStream (url, IFileSystem::kWriteMode));
+	return stream && storable.save (*stream);
+}
+
+bool loadStorableFromFile (IUrl& url, IStorable& storable)
+{
+	AutoPtr<IStream> stream (GetFileSystem ().openStream (url, IFileSystem::kReadMode));
+	return stream && storable.load (*stream);
 }
 
 void signalFileSystem (const CString& messageId, IUnknown* object)

@@ -2,6 +2,7 @@
 #include "storage/FileDescriptor.h"
 #include "storage/FileTypeRegistry.h"
 #include "storage/IFileSystem.h"
+#include "storage/IStorable.h"
 
 #include "storage/files/TestFolder.h"
 
@@ -276,4 +277,51 @@ TEST (File, FileSystemSignalsReachTheChannelsObserversAtOnce)
 	GetSignalHandler ()->removeObserver (channel, listener->asObserver ());
 	EXPECT_EQ (listener->id, "FileCreated");
 	EXPECT_TRUE (isSameObject (listener->argument, url->asUnknown ()));
+}
+
+namespace {
+
+/** Saves and loads one line of text. */
+class TextStorable: public RefCounted,
+					public IStorable
+{
+public:
+	std::string text;
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		QUERY_INTERFACE (IStorable)
+		return RefCounted::queryInterface (iid, object);
+	}
+	DELEGATE_REFCOUNT (RefCounted)
+
+	bool getFormat (FileType& out) override { return false; }
+	bool save (IStream& stream) override
+	{
+		return stream.write (text.data (), int32_t (text.size ())) == int32_t (text.size ());
+	}
+	bool load (IStream& stream) override
+	{
+		char buffer[64];
+		int32_t count = stream.read (buffer, sizeof (buffer));
+		text.assign (buffer, count > 0 ? size_t (count) : 0);
+		return count > 0;
+	}
+};
+
+} // namespace
+
+TEST (File, StorablesSaveToAndLoadFromFiles)
+{
+	TestFolder folder;
+	AutoPtr<TextStorable> storable (new TextStorable);
+	storable->text = "stored";
+	Url url = nativeUrl (folder / "s.txt");
+	EXPECT_TRUE (saveStorableToFile (url, *storable));
+	AutoPtr<TextStorable> loaded (new TextStorable);
+	EXPECT_TRUE (loadStorableFromFile (url, *loaded));
+	EXPECT_EQ (loaded->text, "stored");
+	Url missing = nativeUrl (folder / "none/s.txt");
+	EXPECT_FALSE (saveStorableToFile (missing, *storable));
+	EXPECT_FALSE (loadStorableFromFile (missing, *loaded));
 }

@@ -68,5 +68,9 @@ private:
 IMemoryStream* loadFileContent (IUrl& url, struct IFileSystem* fileSystem = nullptr);
 /** Writes the memory block with one write; true when all of it was written. */
 bool saveBufferToFile (IUrl& url, IMemoryStream& data);
+/** Opens the file for writing and answers what the object's save to the stream answers. */
+bool saveStorableToFile (IUrl& url, struct IStorable& storable);
+/** Opens the file for reading and answers what the object's load from the stream answers. */
+bool loadStorableFromFile (IUrl& url, struct IStorable& storable);
 /** Signals the message with the object as its one argument to the observers of "Vyr.FileSystem". */
 void signalFileSystem (const CString& messageId, IUnknown* object);
