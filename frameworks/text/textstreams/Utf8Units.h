@@ -36,23 +36,17 @@ inline int32_t utf8ToUtf16 (const uint8_t* s, int32_t length, uchar* out)
 	int32_t i = 0, n = 0;
 	while (i < length)
 	{
-		// Runs of ASCII eight bytes at a time; a short rest that ends the
-		// text is taken with the eight bytes before the end, which overlap
-		// units already written with the same values.
+		// Runs of ASCII: eight bytes at a time, then byte by byte.
 		while (i + 8 <= length && isAscii (s + i))
 		{
 			widen8 (s + i, out + n);
 			i += 8;
 			n += 8;
 		}
+		while (i < length && s[i] < 0x80)
+			out[n++] = s[i++];
 		if (i >= length)
 			break;
-		if (length >= 8 && i + 8 > length && isAscii (s + length - 8))
-		{
-			const int32_t rest = length - i;
-			widen8 (s + length - 8, out + n + rest - 8);
-			return n + rest;
-		}
 		uint32_t c = s[i];
 		if (c < 0x80)
 		{

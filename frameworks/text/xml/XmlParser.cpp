@@ -258,8 +258,9 @@ void XMLCALL XmlParser::onCharacterData (void* data, const XML_Char* text, int l
 			return;
 		}
 		self->unitCapacity = length;
+		self->unitData = reinterpret_cast<uchar*> (self->units.begin ());
 	}
-	auto* out = reinterpret_cast<uchar*> (self->units.begin ());
+	uchar* out = self->unitData;
 	int32_t count = utf8ToUtf16 (reinterpret_cast<const uint8_t*> (text), length, out);
 	self->check (self->handler->characterData (out, count));
 }

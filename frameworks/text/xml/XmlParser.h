@@ -87,6 +87,7 @@ private:
 	XmlAttributeList attributes {*this}; ///< refilled for every element
 	Buffer units;                        ///< character data converted to UTF-16
 	int32_t unitCapacity = 0;
+	uchar* unitData = nullptr;
 
 	bool active () const { return handler != nullptr && !stopped; }
 	void check (int32_t result)
