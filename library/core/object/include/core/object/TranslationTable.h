@@ -30,6 +30,7 @@ public:
 	    empty text when no table is set. */
 	static String translate (const CString& scope, const CString& key);
 	static String translate (const CString& scope, const String& key);
+	static String translate (const CString& scope, const char* key) { return translate (scope, CString (key)); }
 };
 
 /** Makes a scope current for the static texts declared while it lives;
