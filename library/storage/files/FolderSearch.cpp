@@ -1,6 +1,6 @@
 #include "storage/FolderSearch.h"
 
-#include "storage/FileNameMatcher.h"
+#include "storage/WildcardFileNameMatcher.h"
 #include "storage/IFileFilter.h"
 #include "storage/IFileSystem.h"
 #include "storage/Url.h"

@@ -11,8 +11,6 @@
 #include "core/object/IMessage.h"
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
-#include "platform/system/LocaleManager.h"
-#include "platform/system/ModuleServices.h"
 #include "text/dictionaries/DictionaryExports.h"
 #include "text/dictionaries/IStringDictionary.h"
 
@@ -87,7 +85,6 @@ const ClassRecord::MethodRow kUrlMethods[] = {{"ascend", nullptr, nullptr},
 } // namespace
 
 DEFINE_CLASS (Url, Object, "Url");
-DEFINE_CLASS (UrlWithTitle, Url, "UrlWithTitle");
 
 namespace {
 
@@ -97,9 +94,8 @@ struct UrlClassSetup
 	{
 		Url::classRecord.setPropertyTable (kUrlProperties);
 		Url::classRecord.setMethodTable (kUrlMethods);
-		// Both only carry data, so archives may make them from typed objects.
+		// It only carries data, so archives may make it from a typed object.
 		Url::classRecord.setFlags (StorageClassFlags::kTypedObjectAllowed);
-		UrlWithTitle::classRecord.setFlags (StorageClassFlags::kTypedObjectAllowed);
 	}
 } urlClassSetup;
 
@@ -777,107 +773,4 @@ bool Url::invokeMethod (Variant& result, IMessage& message)
 		return true;
 	}
 	return Object::invokeMethod (result, message);
-}
-
-//------------------------------------------------------------------------------------------------
-// Kinds
-
-PackageUrl::PackageUrl (const String& packageId, const String& newPath, int32_t typeArgument)
-{
-	protocol = String ("package");
-	host = packageId;
-	setPath (newPath, typeArgument);
-}
-
-ResourceUrl::ResourceUrl (const String& newPath, int32_t typeArgument)
-: ResourceUrl (GetMainModule (), newPath, typeArgument)
-{}
-
-ResourceUrl::ResourceUrl (const void* module, const String& newPath, int32_t typeArgument)
-{
-	protocol = String ("resource");
-	String identifier;
-	GetModuleIdentifier (identifier, module);
-	host = identifier;
-	setPath (newPath, typeArgument);
-}
-
-LocalizedUrl::LocalizedUrl (IUrl& url, const String& key)
-: Url (url)
-{
-	localize (key);
-}
-
-bool LocalizedUrl::localize (const String& key)
-{
-	const CString& language = GetLocaleManager ()->getLanguage ();
-	if (language == "en")
-		return false;
-	Url candidate (*this);
-	String name;
-	getName (name, false);
-	name.appendASCII ("-").appendCString (TextEncoding::kASCII, language.str ());
-	FileType savedType = candidate.getFileType ();
-	String parent;
-	candidate.getParentPath (parent);
-	candidate.setPath (parent, kKeepType);
-	candidate.descend (name, kKeepType);
-	// The extension is appended, not replaced: the new name may hold dots of
-	// its own ("a.b-de"), which a replacement would cut off.
-	candidate.setFileType (savedType, false);
-	if (GetFileSystem ().fileExists (candidate))
-	{
-		assign (candidate);
-		return true;
-	}
-	// The system's locale manager offers no localization resolver, so a key
-	// finds nothing further.
-	return false;
-}
-
-//------------------------------------------------------------------------------------------------
-
-UrlWithTitle::UrlWithTitle (IUrl& url, const String& title)
-: Url (url),
-  title (title)
-{}
-
-Object* UrlWithTitle::clone () const
-{
-	return new UrlWithTitle (*this);
-}
-
-int UrlWithTitle::compare (const Object& other) const
-{
-	String own, others;
-	toString (own);
-	if (!other.toString (others))
-		others.empty ();
-	return own.compare (others, true);
-}
-
-bool UrlWithTitle::save (const Storage& storage) const
-{
-	storage.getAttributes ().setAttribute ("title", Variant (title.getObject (), true));
-	return Url::save (storage);
-}
-
-bool UrlWithTitle::load (const Storage& storage)
-{
-	String text;
-	if (storage.getAttributes ().getString ("title", text))
-		title = text;
-	return Url::load (storage);
-}
-
-bool UrlWithTitle::toString (String& text, int flags) const
-{
-	if (!title.isEmpty ())
-		text = title;
-	else
-	{
-		text.empty ();
-		getNativePathString (text);
-	}
-	return true;
 }

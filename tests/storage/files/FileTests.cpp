@@ -3,6 +3,7 @@
 #include "storage/FileTypeRegistry.h"
 #include "storage/IFileSystem.h"
 #include "storage/IStorable.h"
+#include "storage/TempFile.h"
 
 #include "storage/files/TestFolder.h"
 

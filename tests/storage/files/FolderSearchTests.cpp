@@ -1,4 +1,4 @@
-#include "storage/FileNameMatcher.h"
+#include "storage/WildcardFileNameMatcher.h"
 #include "storage/FileTypeFilter.h"
 #include "storage/FolderSearch.h"
 #include "storage/HostFilter.h"

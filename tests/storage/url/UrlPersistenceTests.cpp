@@ -4,6 +4,7 @@
 #include "storage/JsonArchive.h"
 #include "storage/Storage.h"
 #include "storage/Url.h"
+#include "storage/UrlWithTitle.h"
 
 #include "storage/StorageTestSupport.h"
 #include "storage/files/TestFolder.h"

@@ -1,5 +1,9 @@
 #include "storage/IFileSystem.h"
+#include "storage/LocalizedUrl.h"
+#include "storage/PackageUrl.h"
+#include "storage/ResourceUrl.h"
 #include "storage/Url.h"
+#include "storage/UrlWithTitle.h"
 
 #include "storage/files/TestFolder.h"
 

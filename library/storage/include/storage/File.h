@@ -47,22 +47,6 @@ protected:
 	Url path;
 };
 
-/** A new file (or a folder, for a template ending with "/") in the
-    temporary folder, removed when the object goes. */
-class TempFile: public File
-{
-public:
-	/** The template is the name of the temporary file ("notes.txt" gives
-	    ".../notes-XXXXXX.txt"). */
-	explicit TempFile (const String& nameTemplate = String ());
-	/** A temporary file holding the content of the stream. */
-	TempFile (IStream& content, const String& nameTemplate = String ());
-	~TempFile () override;
-
-private:
-	void makeLocation (const String& nameTemplate);
-};
-
 /** The content of a file, in memory; null when it can't be read. The file
     system is the system's when none is given. */
 IMemoryStream* loadFileContent (IUrl& url, struct IFileSystem* fileSystem = nullptr);
