@@ -113,7 +113,6 @@ TEST (StringDictionary, EqualityNeedsTheSameOrderAndOtherObjectsAreSkipped)
 
 	AutoPtr<Attributes> tree (new Attributes);
 	ASSERT_TRUE (a->save (Storage (*tree)));
-	AutoPtr<Association> stray (new Association ("c", "3"));
 	AutoPtr<Attributes> notAPair (new Attributes);
 	tree->queueAttribute ("", Variant (notAPair->asUnknown ()), IAttributeList::kShare);
 	AutoPtr<StringDictionary> loaded (new StringDictionary);
@@ -162,4 +161,28 @@ TEST (CStringDictionary, ComparesBytesAndRoundTripsAsAssociations)
 	AutoPtr<StringDictionary> other (new StringDictionary);
 	other->appendEntry ("Key", "1");
 	EXPECT_FALSE (a->equals (*other)); // another class: identity
+}
+
+TEST (StringDictionary, MalformedDocumentsGiveThePairsTheyHold)
+{
+	// A pair without value, objects of other classes, plain values and an
+	// unknown class among the pairs: only the Associations count.
+	const std::string json = R"({"": [
+		{"key": "a", "__typeid": "Association"},
+		{"text": "x", "__typeid": "String"},
+		7,
+		{"key": "k", "value": "v", "__typeid": "NoSuchClass"},
+		{"key": 12, "value": 1.5, "__typeid": "Association"}
+	], "other": {"key": "z", "value": "z", "__typeid": "Association"}})";
+	AutoPtr<StringDictionary> loaded (new StringDictionary);
+	ASSERT_TRUE (loadWith<JsonArchive> (*loaded, json, JsonArchive::kTypedObjects));
+	ASSERT_EQ (loaded->countEntries (), 2);
+	EXPECT_EQ (ascii (loaded->getKeyAt (0)), "a");
+	EXPECT_EQ (ascii (loaded->getValueAt (0)), "");
+	EXPECT_EQ (ascii (loaded->getKeyAt (1)), "12");
+	EXPECT_EQ (ascii (loaded->getValueAt (1)), "1.5");
+
+	AutoPtr<StringDictionary> untouched (sample ());
+	EXPECT_FALSE (loadWith<JsonArchive> (*untouched, "{\"\": [", JsonArchive::kTypedObjects));
+	EXPECT_EQ (untouched->countEntries (), 3);
 }
