@@ -181,6 +181,7 @@ TEST (FileTransfer, SenderRunsNoFasterThanTheReceiversReportedRate)
 		t.transfers.onEvent (nullptr, &status);
 		EXPECT_EQ (sending->rate, r.expected) << r.rate;
 	}
+	EXPECT_EQ (t.transfers.cancelRequest (&source), 0) << "the handler goes before the manager";
 }
 
 TEST (FileTransfer, SilentReceiverTimesOutAfterTenSecondsNotBefore)

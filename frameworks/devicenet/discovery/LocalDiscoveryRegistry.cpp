@@ -36,9 +36,10 @@ LocalDiscoveryRegistry& LocalDiscoveryRegistry::instance ()
 
 LocalDiscoveryRegistry::LocalDiscoveryRegistry (LocalNetworkInfo* networkInfo, const char* tableName)
 : network (networkInfo ? *networkInfo : LocalNetworkInfo::instance ()),
-  name (tableName ? tableName : kName),
   ownerAlive (isProcessAlive)
-{}
+{
+	copyText (name, sizeof (name), tableName ? tableName : kName);
+}
 
 bool LocalDiscoveryRegistry::open ()
 {

@@ -78,7 +78,7 @@ public:
 
 private:
 	LocalNetworkInfo& network;
-	const char* name;
+	char name[SharedMemory::kNameSize] = {}; ///< a copy: the caller's text may not outlive the call
 	uint64_t ownPid = 0;
 	SharedMemory region;
 	Key announced[kSlotCount];
