@@ -183,7 +183,10 @@ const String& XmlParser::makeAttributeName (const XML_Char* text)
 		for (int32_t i = 0; i < kNameSlots; i++)
 			new (&addresses[i]) AddressSlot;
 	}
-	AddressSlot& entry = addresses[(reinterpret_cast<uintptr_t> (text) >> 3) % kNameSlots];
+	// Names lie a few bytes apart in expat's pool: the address is mixed
+	// before it picks an entry, so that neighbours do not share one.
+	const uint64_t mixed = uint64_t (reinterpret_cast<uintptr_t> (text)) * 0x9E3779B97F4A7C15ull;
+	AddressSlot& entry = addresses[(mixed >> 56) % kNameSlots];
 	if (entry.address == text && entry.ref.slot && entry.ref.slot->generation == entry.ref.generation)
 		return entry.ref.slot->name;
 	NameRef ref;

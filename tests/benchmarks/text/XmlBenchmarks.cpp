@@ -89,6 +89,20 @@ public:
 	int32_t endNamespace (const String&) override { return 0; }
 };
 
+/** Also reads every attribute's name and value, as a handler that keeps
+    settings does: the attribute Strings are made. */
+class ReadingHandler: public CountingHandler
+{
+public:
+	int32_t startElement (const String& name, IStringDictionary* list) override
+	{
+		CountingHandler::startElement (name, list);
+		for (int32_t i = 0; i < list->countEntries (); i++)
+			characters += size_t (list->getKeyAt (i).length () + list->getValueAt (i).length ());
+		return 0;
+	}
+};
+
 /** One writer call of a settings-like tree, made before anything is timed. */
 struct WriterCall
 {
@@ -219,6 +233,7 @@ void label (benchmark::State& state, int which)
 	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (document (which).size ()));
 }
 
+/** Range 1 set: a handler that reads every attribute. */
 void ParseThroughHandler (benchmark::State& state)
 {
 	const int which = int (state.range (0));
@@ -226,7 +241,9 @@ void ParseThroughHandler (benchmark::State& state)
 	for (auto _ : state)
 	{
 		AutoPtr<IXmlParser> parser (CreateXmlParser (false));
-		CountingHandler handler;
+		CountingHandler counting;
+		ReadingHandler reading;
+		CountingHandler& handler = state.range (1) ? reading : counting;
 		parser->setHandler (&handler);
 		AutoPtr<BenchStream> stream (new BenchStream (&text));
 		if (parser->parse (stream) != kResultOk)
@@ -312,7 +329,7 @@ void WriteSameBytesWithFwrite (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (ParseThroughHandler)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ParseThroughHandler)->Args ({0, 0})->Args ({1, 0})->Args ({0, 1})->Unit (benchmark::kMillisecond);
 BENCHMARK (ParseWithRawExpat)
 	->Args ({0, 0})
 	->Args ({1, 0})
