@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace JsonTestSupport;
 using EventListing::floatBits;
@@ -79,6 +80,39 @@ TEST (JsonReader, NumbersKeepTheirAcceptedAndRefusedForms)
 			EXPECT_TRUE (result.ok) << c.text;
 			EXPECT_EQ (result.listing, inArray (c.value)) << c.text;
 		}
+	}
+}
+
+TEST (JsonReader, NumbersReadInTheBlockEqualThoseReadOneCharacterAtATime)
+{
+	// A number that lies whole in the input block is read there; read one
+	// byte per stream read, the same text takes the character-by-character
+	// rule. Both must deliver the same event for every form.
+	std::mt19937_64 random (11);
+	auto digits = [&] (int count) {
+		std::string text;
+		for (int i = 0; i < count; i++)
+			text += char ('0' + random () % 10);
+		return text;
+	};
+	for (int i = 0; i < 20000; i++)
+	{
+		std::string number = random () % 4 == 0 ? "-" : "";
+		number += digits (1 + int (random () % 24));
+		if (random () % 2)
+			number += "." + digits (int (random () % 24));
+		if (random () % 3 == 0)
+		{
+			number += random () % 2 ? "e" : "E";
+			int sign = int (random () % 3);
+			number += sign == 0 ? "" : sign == 1 ? "+" : "-";
+			number += digits (int (random () % 4));
+		}
+		const std::string text = "[" + number + ", 1]";
+		ParseResult inBlock = parseJson (text);
+		ParseResult byteByByte = parseJson (text, 1);
+		ASSERT_TRUE (inBlock.ok) << number;
+		ASSERT_EQ (inBlock.listing, byteByByte.listing) << number;
 	}
 }
 
