@@ -1,6 +1,7 @@
 #pragma once
-// Double to 32-bit integer steps of the formatters: truncation toward zero,
-// saturating beyond the range and 0 for NaN, where a plain cast is undefined.
+// Narrowing steps of the formatters: doubles to 32-bit integers truncate
+// toward zero, saturate beyond the range and give 0 for NaN, where a plain
+// cast is undefined; doubles to f32 become infinities beyond the f32 range.
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,18 @@ inline int32_t saturateToInt32 (double value)
 inline int32_t saturateToInt32 (int64_t value)
 {
 	return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int32_t> (value));
+}
+
+/** A double as f32; beyond the f32 range it becomes an infinity of its sign,
+    as IEEE rounding gives, rather than relying on an out-of-range conversion. */
+inline float narrowToFloat (double value)
+{
+	constexpr double kMax = 3.4028234663852886e38;
+	if (value > kMax)
+		return INFINITY;
+	if (value < -kMax)
+		return -INFINITY;
+	return static_cast<float> (value);
 }
 
 } // namespace Core

@@ -179,7 +179,7 @@ bool CurveFormatter::print (String& text, const Variant& value) const
 {
 	if (!inner || curve == nullptr)
 		return false;
-	float plain = curve->toPlain (static_cast<float> (numberOf (value)));
+	float plain = curve->toPlain (Core::narrowToFloat (numberOf (value)));
 	return inner->print (text, Variant (double (plain)));
 }
 
@@ -190,7 +190,7 @@ bool CurveFormatter::scan (Variant& value, const String& text) const
 	Variant plain;
 	if (!inner->scan (plain, text))
 		return false;
-	value = Variant (double (curve->toNormalized (static_cast<float> (numberOf (plain)))));
+	value = Variant (double (curve->toNormalized (Core::narrowToFloat (numberOf (plain)))));
 	return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
+#include "formatters/SaturatingCast.h"
 
 UnitFormatterAdapter::UnitFormatterAdapter (const UnitFormatter& unit)
 : unit (unit)
@@ -23,7 +24,7 @@ bool UnitFormatterAdapter::print (String& text, const Variant& value) const
 	UnitFormatContext context;
 	context.text = buffer;
 	context.size = sizeof (buffer);
-	context.value = static_cast<float> (numberOf (value));
+	context.value = Core::narrowToFloat (numberOf (value));
 	context.range = range;
 	unit.toString (context);
 	text = String (TextEncoding::kASCII, buffer);
@@ -46,6 +47,6 @@ bool UnitFormatterAdapter::scan (Variant& value, const String& text) const
 
 void UnitFormatterAdapter::setRange (const Variant& min, const Variant& max)
 {
-	range[0] = static_cast<float> (numberOf (min));
-	range[1] = static_cast<float> (numberOf (max));
+	range[0] = Core::narrowToFloat (numberOf (min));
+	range[1] = Core::narrowToFloat (numberOf (max));
 }

@@ -203,6 +203,9 @@ TEST (FormatterFactory, IntAndFloatAdapters)
 	EXPECT_EQ (print (*ints, Variant (-2.7)), "-2");
 	EXPECT_EQ (print (*floats, Variant (int64_t (1))), "1.00");
 	EXPECT_EQ (print (*floats, Variant (1e12)), "999999995904.00");
+	// Beyond the f32 range a number narrows to an infinity, never by an undefined conversion.
+	EXPECT_EQ (print (*floats, Variant (-1e300)), "-inf");
+	EXPECT_EQ (print (*ints, Variant (1e300)), "2147483647");
 	EXPECT_EQ (print (*floats, Variant (String ("3").getObject (), true)), "0.00"); // not a number: 0
 }
 
