@@ -148,6 +148,21 @@ int32_t encode (const uchar* units, int32_t count, char* bytes)
 	char* out = bytes;
 	for (int32_t i = 0; i < count; i++)
 	{
+#ifdef __SSE2__
+		// Eight ASCII units at a time, narrowed to bytes.
+		while (count - i >= 8)
+		{
+			__m128i eight = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (units + i));
+			if (_mm_movemask_epi8 (_mm_cmpeq_epi16 (_mm_and_si128 (eight, _mm_set1_epi16 (short (0xFF80))),
+			                                        _mm_setzero_si128 ())) != 0xFFFF)
+				break;
+			_mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (eight, eight));
+			out += 8;
+			i += 8;
+		}
+		if (i == count)
+			break;
+#endif
 		uint32_t c = units[i];
 		if (c < 0x80)
 		{
