@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 		}
 		String printed;
 		formatter->print (printed, Variant (double (value)));
+		formatter->print (printed, Variant (double (value) * 1e300)); // beyond the f32 range
 		formatter->print (printed, Variant (int64_t (value == value && value < 9e18f && value > -9e18f ? value : 0)));
 		Variant result;
 		formatter->scan (result, String (TextEncoding::kUTF8, text.c_str ()));
