@@ -1,4 +1,5 @@
 #include "files/NativeLocation.h"
+#include "packages/FolderPackage.h"
 
 #include "storage/IUrl.h"
 
@@ -19,6 +20,9 @@ bool toNativePath (std::string& out, IUrl& url)
 	for (int32_t i = 0; i < length; i++)
 		if (path.charAt (i) == 0)
 			return false;
+	// Items of open packages: the package confines the path to its folder.
+	if (protocol == String ("package"))
+		return FolderPackage::resolveLocation (out, url.getHost (), url);
 	MutableCString bytes (path, TextEncoding::kUTF8);
 	std::string converted (bytes.str ());
 	std::string root;
