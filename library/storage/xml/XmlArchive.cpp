@@ -70,13 +70,34 @@ String textOf (const Variant& value)
 	return marked;
 }
 
+/** Whether the key can stand as an XML attribute name: a letter, "_" or ":",
+    then letters, digits, ".", "-", "_" or ":". Any other key would make a
+    document that no reader takes. */
+bool isAttributeName (const CString& key)
+{
+	const char* c = key.str ();
+	auto isStart = [] (char ch) {
+		return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == ':';
+	};
+	if (!isStart (*c))
+		return false;
+	for (c++; *c; c++)
+		if (!isStart (*c) && !(*c >= '0' && *c <= '9') && *c != '.' && *c != '-')
+			return false;
+	return true;
+}
+
 bool TreeWriter::element (const String& elementName, const CString& key, const Attributes& list)
 {
 	AutoPtr<IStringDictionary> dictionary (CreateStringDictionary ());
 	if (!dictionary)
 		return false;
+	bool declared = false;
 	if ((archive.getFlags () & XmlArchive::kDeclareNamespace) && writer.getIndentLevel () == 0)
+	{
 		dictionary->appendEntry (String ("xmlns:x"), String (XmlArchive::kNamespaceUri.str ()));
+		declared = true;
+	}
 	if (!key.isEmpty ())
 		dictionary->appendEntry (String ("x:id"), String (key.str ()));
 
@@ -91,6 +112,13 @@ bool TreeWriter::element (const String& elementName, const CString& key, const A
 			objects++;
 			continue;
 		}
+		// "x:id" is the element's key and never a value; a declaration read
+		// back from a document is written once.
+		const CString& name = attribute->getName ();
+		if (name == "x:id" || (declared && name == "xmlns:x"))
+			continue;
+		if (!isAttributeName (name))
+			return false;
 		if (!dictionary->appendEntry (String (attribute->getName ().str ()), textOf (value)))
 			return false;
 	}

@@ -76,6 +76,13 @@ TEST (Registry, ConfigurationFileSetsSectionAndKeySplitAtTheLastDot)
 	EXPECT_FALSE (registry.getValue (value, "", "nodot"));
 	EXPECT_TRUE (value.isVoid ());
 
+	// A key after a final dot is empty; the registry keeps it after the loader has gone.
+	writeFile (path, "<Configuration><Attribute id=\"trail.\" value=\"t\"/></Configuration>");
+	ASSERT_TRUE (Loader::loadConfigurationFile (url));
+	registry.setValue ("trail", "other", Variant (int32_t (1)));
+	ASSERT_TRUE (registry.getValue (value, "trail", ""));
+	EXPECT_EQ (textOf (value), "t");
+
 	// A configuration file that does not load adds nothing.
 	writeFile (path, "<Configuration><Attribute id=\"late.key\" value=\"1\"/>");
 	EXPECT_FALSE (Loader::loadConfigurationFile (url));

@@ -408,6 +408,38 @@ TEST (XmlArchive, NonAsciiNamesAndKeysBecomeQuestionMarksWhileValuesKeepTheirTex
 	ASSERT_NE (child, nullptr);
 	ASSERT_TRUE (child->getAttribute (value, "n?me"));
 	EXPECT_EQ (textOf (value), "v\xC3\xA4lue");
+
+	// Such a key cannot be written back as a name: writing fails rather than
+	// making a document that would not read.
+	bool ok = true;
+	write (*back, 0, &ok);
+	EXPECT_FALSE (ok);
+	for (const char* key : {"a b", "1x", "", "-x", "x<y"})
+	{
+		AutoPtr<Attributes> list (new Attributes);
+		list->setAttribute (key, Variant (int32_t (1)));
+		write (*list, 0, &ok);
+		EXPECT_FALSE (ok) << key;
+	}
+	AutoPtr<Attributes> list (new Attributes);
+	list->setAttribute ("a:b._-9", Variant (int32_t (1)));
+	list->setAttribute ("x:id", Variant (int32_t (2)));
+	std::string bytes2 = write (*list, 0, &ok);
+	EXPECT_TRUE (ok);
+	EXPECT_EQ (bytes2.find ("x:id"), std::string::npos) << bytes2;
+}
+
+TEST (XmlArchive, ADeclarationReadBackIsWrittenOnce)
+{
+	AutoPtr<Attributes> first (new Attributes);
+	first->setAttribute ("a", Variant (int32_t (1)));
+	AutoPtr<Attributes> back (new Attributes);
+	ASSERT_TRUE (read (write (*first, XmlArchive::kDeclareNamespace), *back));
+	ASSERT_TRUE (back->contains ("xmlns:x"));
+	std::string again = write (*back, XmlArchive::kDeclareNamespace);
+	EXPECT_EQ (again.find ("xmlns:x"), again.rfind ("xmlns:x")) << again;
+	AutoPtr<Attributes> third (new Attributes);
+	EXPECT_TRUE (read (again, *third));
 }
 
 TEST (XmlArchive, ObjectsSaveUnderTheirPersistentNameThroughTheStreamFunctions)
