@@ -152,11 +152,19 @@ int32_t encode (const uchar* units, int32_t count, char* bytes)
 		// Eight ASCII units at a time, narrowed to bytes.
 		while (count - i >= 8)
 		{
+			// All eight are stored; only the ASCII ones before the first
+			// other unit count (the output has room for three bytes a unit).
 			__m128i eight = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (units + i));
-			if (_mm_movemask_epi8 (_mm_cmpeq_epi16 (_mm_and_si128 (eight, _mm_set1_epi16 (short (0xFF80))),
-			                                        _mm_setzero_si128 ())) != 0xFFFF)
-				break;
+			int ascii = _mm_movemask_epi8 (
+				_mm_cmpeq_epi16 (_mm_and_si128 (eight, _mm_set1_epi16 (short (0xFF80))), _mm_setzero_si128 ()));
 			_mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (eight, eight));
+			if (ascii != 0xFFFF)
+			{
+				int n = __builtin_ctz (unsigned (~ascii)) / 2;
+				out += n;
+				i += n;
+				break;
+			}
 			out += 8;
 			i += 8;
 		}
