@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 using namespace SettingsTest;
 using TestSupport::readFile;
 using TestSupport::runCommand;
@@ -34,19 +32,6 @@ Url urlOf (const std::string& path)
 	Url url;
 	url.setNativePathUTF8 (path.c_str (), IUrl::kFile);
 	return url;
-}
-
-std::vector<std::string> entriesOf (const std::string& folder)
-{
-	std::vector<std::string> names;
-	if (DIR* dir = opendir (folder.c_str ()))
-	{
-		while (dirent* entry = readdir (dir))
-			if (entry->d_name[0] != '.' || (strcmp (entry->d_name, ".") && strcmp (entry->d_name, "..")))
-				names.push_back (entry->d_name);
-		closedir (dir);
-	}
-	return names;
 }
 
 } // namespace
@@ -200,7 +185,10 @@ TEST (Settings, SaversRestoreWhenAddedOrRestoredAndStoreWhenRemovedOrFlushed)
 TEST (Settings, AutoSaveFlushesConnectedSettingsWithinTheCall)
 {
 	SystemFolderRoot root;
-	Settings::autoSave (); // reaches whatever is connected, without failing
+	// The instance is connected from the start; its file goes to this test's folder.
+	Settings::instance ().setLocation ();
+	Settings::autoSave ();
+	EXPECT_TRUE (PlatformFiles::NativeFileSystem::exists (root.apps () + "/UserSettings.settings"));
 	AutoPtr<XmlSettings> settings (new XmlSettings (String ("Auto"), 1));
 	settings->getAttributes (String ("s")).setAttribute ("v", Variant (int32_t (1)));
 	std::string path = root.apps () + "/Auto.settings";
@@ -265,4 +253,31 @@ TEST (Settings, CopiesAndScriptAccessSeeTheSameSections)
 	Variant result;
 	ASSERT_TRUE (settings->invokeMethod (result, call));
 	EXPECT_EQ (unknownCast<Attributes> (result.getObject ()), &settings->getAttributes (String ("x")));
+}
+
+TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
+{
+	SystemFolderRoot root;
+	ASSERT_TRUE (PlatformFiles::NativeFileSystem::createFolder (root.apps ()));
+	for (const char* name :
+	     {"N.settings", "N-de.settings", "N-fr.settings", "Nx-de.settings", "N-de.xml", "[N]-de.settings"})
+		writeFile (root.apps () + "/" + name, "x");
+	auto exists = [&] (const char* name) {
+		return PlatformFiles::NativeFileSystem::exists (root.apps () + "/" + name);
+	};
+
+	XmlSettings::removeSettingsFiles (String ("N"), true, false);
+	EXPECT_TRUE (exists ("N.settings"));
+	EXPECT_FALSE (exists ("N-de.settings"));
+	EXPECT_FALSE (exists ("N-fr.settings"));
+	EXPECT_TRUE (exists ("Nx-de.settings"));
+	EXPECT_TRUE (exists ("N-de.xml"));
+	XmlSettings::removeSettingsFiles (String ("N"), false, true);
+	EXPECT_FALSE (exists ("N.settings"));
+	XmlSettings::removeSettingsFiles (String ("[N]"), true, false);
+	EXPECT_FALSE (exists ("[N]-de.settings"));
+
+	String expected ("N-");
+	expected.appendASCII (GetLocaleManager ()->getLanguage ().str ());
+	EXPECT_EQ (XmlSettings::getLanguageName (String ("N")), expected);
 }
