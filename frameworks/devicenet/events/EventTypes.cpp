@@ -462,6 +462,13 @@ public:
 		return EventType::writeHeader (cursor, record) && writeBody (cursor, record);
 	}
 
+	bool read (EventObject& event, PayloadCursor& cursor) const override
+	{
+		// Straight to the record of the known class: no calls through tables.
+		R& r = this->recordOf (event);
+		return EventType::readEndpoints (r, cursor) && ZQ::readBody (r, cursor);
+	}
+
 	bool readRecord (ZqEventRecord& record, PayloadCursor& cursor) const override
 	{
 		return EventType::readEndpoints (record, cursor) && readBody (record, cursor);
