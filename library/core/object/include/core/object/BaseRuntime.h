@@ -30,6 +30,9 @@ struct Terminator
 	int32_t level;
 };
 
+class ClassFactory;
+struct IClassFilter;
+
 class BaseRuntime
 {
 public:
@@ -66,6 +69,13 @@ public:
 	void keepUntilExit (Object* object, bool forever = false);
 	/** Gives up the caller's reference from the main loop instead of now. */
 	void deferDestruction (Object* object);
+
+	/** Registers each registered class with a class id whose category names
+	    the vendor ("Vyr" for null) with the factory, as the filter lets it;
+	    true when one was published. Defined with the class factory. */
+	bool publishNativeClasses (ClassFactory& factory, const char* vendor = nullptr, IClassFilter* filter = nullptr);
+	/** Registers the record with the factory, whatever its vendor and id. */
+	bool publishClass (ClassFactory& factory, const ClassRecord& record);
 
 	bool isStarted () const { return started; }
 	int32_t countPendingInitializers () const;
