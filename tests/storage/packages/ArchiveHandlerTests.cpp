@@ -6,10 +6,12 @@
 #include "storage/ArchiveHandler.h"
 #include "storage/Attributes.h"
 #include "storage/PackageUrl.h"
+#include "storage/SectionStream.h"
 #include "storage/Storage.h"
 #include "storage/XmlArchive.h"
 
 #include "core/streams/MemoryStreamObject.h"
+#include "text/streams/IMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,15 @@ TEST (ArchiveHandler, DeferredTasksRunInOrderAtCloseAndAtOnceWithWriteState2)
 	now->write ("now", 3);
 	EXPECT_TRUE (handler->saveStreamItem ("item.txt", *now, 0));
 	EXPECT_EQ (TestSupport::readFile (folder / "later.pkg/item.txt"), "now");
+	// A stream without memory block is copied from its start.
+	AutoPtr<SectionStream> part (SectionStream::create (*now, 1, 2));
+	part->seek (1, IStream::kSeekSet);
+	EXPECT_TRUE (handler->saveStreamItem ("part.txt", *part, 0));
+	AutoPtr<IMemoryStream> content (handler->loadItemContent ("part.txt"));
+	ASSERT_TRUE (content);
+	EXPECT_EQ (std::string (static_cast<const char*> (content->getMemoryAddress ()), content->getBytesWritten ()),
+	           "ow");
+	EXPECT_FALSE (AutoPtr<IMemoryStream> (handler->loadItemContent ("missing.txt")));
 	EXPECT_FALSE (handler->saveStreamItem ("no/such/folder.txt", *now, 0));
 	package->close ();
 }
