@@ -82,7 +82,7 @@ TEST (ZqnetExports, TheLibraryExportsOnlyPlainCNames)
 	EXPECT_EQ (pclose (pipe), 0);
 
 	for (const char* exported : {"ZQSetReportFunction", "ZQReportMessage", "ZQGetNetworkActivityManager",
-	                             "ZQGetNetworkManager", "ZQGetFileTransferManager"})
+	                             "ZQGetNetworkManager", "ZQGetFileTransferManager", "ZQGetMIDINetworkManager"})
 		EXPECT_NE (std::find (names.begin (), names.end (), exported), names.end ()) << exported;
 	for (const std::string& name : names)
 		EXPECT_NE (name.rfind ("_Z", 0), 0u) << "C++ symbol exported: " << name;

@@ -108,7 +108,8 @@ NetworkManager::NetworkManager (const Parts& parts)
 	discovery.setObserver (&directory);
 	discovery.setTransport (connections.getUdpTransport ());
 	setPriority (0);
-	if (builtIns.add (&MidiNetworkManager::instance ()) && !builtInIds.add (0))
+	midi = new MidiNetworkManager (*this);
+	if (builtIns.add (midi) && !builtInIds.add (0))
 		builtIns.removeAll ();
 }
 
@@ -117,6 +118,7 @@ NetworkManager::~NetworkManager ()
 	while (isStarted ())
 		shutdown ();
 	delete transfers;
+	delete midi;
 	discovery.setObserver (nullptr);
 	discovery.setTransport (nullptr);
 }
@@ -145,8 +147,8 @@ int32_t NetworkManager::startup (bool flag)
 	for (int32_t i = 0; i < builtIns.count (); i++)
 	{
 		builtInIds[i] = registry.registerEndpoint (builtIns[i], false);
-		if (builtIns[i] == &MidiNetworkManager::instance ())
-			MidiNetworkManager::instance ().endpointId = builtInIds[i];
+		if (builtIns[i] == midi)
+			midi->endpointId = builtInIds[i];
 		builtIns[i]->onNetworkState (true);
 	}
 	stopRequested = false;
@@ -175,7 +177,7 @@ int32_t NetworkManager::shutdown ()
 			builtInIds[i] = 0;
 			builtIns[i]->onNetworkState (false);
 		}
-		MidiNetworkManager::instance ().endpointId = 0;
+		midi->endpointId = 0;
 		if (transfers)
 			transfers->cancelAll ();
 		if (relayOn)
@@ -629,6 +631,23 @@ int32_t NetworkManager::broadcastEvent (const ZqEventRecord* record)
 		return kZQTooLarge;
 	}
 	return connections.getUdpTransport ()->post (*record) == 1 ? kZQOk : kZQFailed;
+}
+
+int32_t NetworkManager::mapRemoteEndpoint (int32_t serverId, uint32_t remoteId)
+{
+	Core::Threads::ScopedLock lock (mutex);
+	ServerEntry* entry = table.findById (serverId, false);
+	if (entry == nullptr || entry->kind () != ServerEntry::kRemote)
+		return 0;
+	auto* remote = static_cast<RemoteServerEntry*> (entry);
+	OutgoingTarget target;
+	target.address = remote->address;
+	target.tcpPort = remote->tcpPort;
+	target.udpPort = remote->udpPort;
+	target.hid = remote->hid;
+	target.local = remote->local;
+	OutgoingConnection* connection = connections.findOutgoingConnection (target);
+	return connection ? connection->mapRemoteEndpoint (remoteId) : 0;
 }
 
 //************************************************************************************************

@@ -26,6 +26,7 @@ namespace ZQ {
 class EndpointRegistry;
 class FileTransferManager;
 class LocalNetworkInfo;
+class MidiNetworkManager;
 class NetworkThread;
 class UdpDiscovery;
 
@@ -111,6 +112,12 @@ public:
 
 	/** The file transfer manager that sends through this manager, made on first use. */
 	FileTransferManager& getFileTransferManager ();
+	/** The MIDI network manager made with this manager, its only built-in handler. */
+	MidiNetworkManager& getMidiManager () { return *midi; }
+	/** Under the mutex: the local id that reaches endpoint remoteId on the
+	    outgoing connection of remote server serverId (its proxy, made when
+	    needed); 0 when there is no such server or connection. */
+	int32_t mapRemoteEndpoint (int32_t serverId, uint32_t remoteId);
 
 	bool isStarted () const { return startCount.load () > 0; }
 	int32_t getProcessTick () const { return processTickMs.load (); }
@@ -153,6 +160,7 @@ private:
 	Core::Vector<int32_t> builtInIds {5};
 	Core::Vector<INetworkErrorListener*> errorListeners {5};
 	FileTransferManager* transfers = nullptr;
+	MidiNetworkManager* midi = nullptr;
 	std::atomic<int32_t> lastSleep {0};
 	std::atomic<int64_t> passes {0};
 	std::atomic<int64_t> passNanoseconds {0};

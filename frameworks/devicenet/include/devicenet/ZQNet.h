@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class IFileTransferManager;
+class IMIDINetworkManager;
 class INetworkActivityManager;
 class INetworkManager;
 
@@ -28,3 +29,6 @@ ZQ_EXPORT INetworkManager* ZQGetNetworkManager ();
 
 /** The file transfer manager of the process, made on the first call. */
 ZQ_EXPORT IFileTransferManager* ZQGetFileTransferManager ();
+
+/** The MIDI network manager of the process (that of the process's network manager). */
+ZQ_EXPORT IMIDINetworkManager* ZQGetMIDINetworkManager ();
