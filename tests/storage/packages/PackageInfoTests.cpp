@@ -41,6 +41,11 @@ TEST (PackageInfo, LoadFromPackageLocationGivesTheIdAndReportsOnlyMalformedItems
 	EXPECT_NE (xml.find ("MetaInformation"), std::string::npos) << xml;
 	EXPECT_NE (xml.find ("com.example.device"), std::string::npos) << xml;
 
+	NativeFileSystem::createFolder (folder / "written.pkg");
+	TestSupport::writeFile (folder / "written.pkg/metainfo.xml",
+	                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation>\n"
+	                        "\t<Attribute id=\"Package:Name\" value=\"Amp\"/>\n"
+	                        "\t<Attribute id=\"Package:ID\" value=\"com.example.amp\"/>\n</MetaInformation>\n");
 	NativeFileSystem::createFolder (folder / "empty.pkg");
 	NativeFileSystem::createFolder (folder / "broken.pkg");
 	TestSupport::writeFile (folder / "broken.pkg/metainfo.xml", "<MetaInformation><unclosed>");
@@ -54,6 +59,7 @@ TEST (PackageInfo, LoadFromPackageLocationGivesTheIdAndReportsOnlyMalformedItems
 		const char* printed;
 	} cases[] = {
 		{"good.pkg", true, "com.example.device", ""},
+		{"written.pkg", true, "com.example.amp", ""},
 		{"empty.pkg", false, "(none)", ""},
 		{"plain.pkg", false, "(none)", ""},
 		{"missing.pkg", false, "(none)", ""},
