@@ -195,6 +195,44 @@ TEST (EventQueue, ManyWaitingKeysEachFindTheirOwnEventInQueueOrder)
 	EXPECT_STREQ (recordOf<ParamValueEvent> (rest.back ()).path, "p/0");
 }
 
+TEST (EventQueue, TheIndexGrowsWithWaitingEventsAndStartsOverWhenDrained)
+{
+	// Enough keys that the index grows well past the size it keeps once the
+	// queue runs empty; pops between posts change nothing about which event
+	// a record finds, and a drained queue indexes its next events afresh.
+	TestQueue q;
+	constexpr int kCount = 20000;
+	char path[64];
+	for (int cycle = 0; cycle < 2; cycle++)
+	{
+		for (int i = 0; i < kCount; i++)
+		{
+			std::snprintf (path, sizeof (path), "k/%d", i);
+			ASSERT_TRUE (q.offer (param<ParamValueEvent> (path))) << i;
+			if (i % 1000 == 999)
+				EventHandle (q.pop ());
+		}
+		// Events 0..kCount/1000-1 were popped; the others absorb posts.
+		for (int i = 0; i < kCount; i += 7)
+		{
+			std::snprintf (path, sizeof (path), "k/%d", i);
+			ParamValueEvent pv = param<ParamValueEvent> (path);
+			pv.value = float (i);
+			EXPECT_EQ (q.offer (pv), i < kCount / 1000) << i;
+		}
+		auto events = q.popAll ();
+		ASSERT_EQ (events.size (), size_t (kCount - kCount / 1000 + (kCount / 1000 + 6) / 7));
+		for (size_t n = 0; n < events.size () - (kCount / 1000 + 6) / 7; n++)
+		{
+			std::snprintf (path, sizeof (path), "k/%d", int (n + kCount / 1000));
+			ASSERT_STREQ (recordOf<ParamValueEvent> (events[n]).path, path);
+			int i = int (n + kCount / 1000);
+			EXPECT_EQ (recordOf<ParamValueEvent> (events[n]).value, i % 7 == 0 ? float (i) : 0.f);
+		}
+		EXPECT_TRUE (q.isEmpty ());
+	}
+}
+
 TEST (EventQueue, IncrementStepsWrapAtSixteenBits)
 {
 	TestQueue q;

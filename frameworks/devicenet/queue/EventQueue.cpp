@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace ZQ {
 
@@ -224,8 +225,15 @@ uint32_t keyHash (const ZqEventRecord& r)
 	default:
 		break;
 	}
-	return hash ^ (hash >> 15);
+	// The index takes the low bits: fold the high ones in.
+	hash ^= hash >> 15;
+	hash *= 0x2C1B3C6Du;
+	return hash ^ (hash >> 16);
 }
+
+/** Marks a stored key hash as indexed (a stored 0 means not indexed); the
+    index never has that many slots. */
+constexpr uint32_t kIndexedBit = 0x80000000u;
 
 bool absorb (ZqEventRecord& w, const ZqEventRecord& r, const MeterMergeTable& table)
 {
@@ -263,6 +271,50 @@ bool absorb (ZqEventRecord& w, const ZqEventRecord& r, const MeterMergeTable& ta
 EventQueue::~EventQueue ()
 {
 	clear ();
+	releaseIndex ();
+}
+
+void EventQueue::releaseIndex ()
+{
+	if (slots != inlineSlots)
+		delete[] slots;
+	slots = inlineSlots;
+	mask = kInlineSlots - 1;
+}
+
+void EventQueue::grow ()
+{
+	// Doubling splits each slot in two (the hash's next bit), so walking each
+	// old list in order keeps every new list in queue order.
+	const uint32_t oldCount = mask + 1;
+	if (oldCount >= 0x40000000u)
+		return;
+	Slot* larger = new (std::nothrow) Slot[size_t (oldCount) * 2];
+	if (larger == nullptr)
+		return; // longer lists, still correct
+	const uint32_t newMask = oldCount * 2 - 1;
+	for (uint32_t i = 0; i < oldCount; i++)
+	{
+		EventObject* event = slots[i].first;
+		while (event != nullptr)
+		{
+			EventObject* following = event->nextSameKey;
+			Slot& s = larger[event->keyHash & newMask];
+			event->nextSameKey = nullptr;
+			if (s.last != nullptr)
+				s.last->nextSameKey = event;
+			else
+				s.first = event;
+			s.last = event;
+			event = following;
+		}
+	}
+	if (slots != inlineSlots)
+		delete[] slots;
+	else
+		std::fill (inlineSlots, inlineSlots + kInlineSlots, Slot ());
+	slots = larger;
+	mask = newMask;
 }
 
 void EventQueue::append (EventObject* event)
@@ -270,23 +322,25 @@ void EventQueue::append (EventObject* event)
 	if (event == nullptr)
 		return;
 	const ZqEventRecord* record = event->record ();
-	const bool indexed = record != nullptr && takesPart (*record);
-	const uint32_t slot = indexed ? keyHash (*record) % kIndexSlots : 0;
+	const bool takes = record != nullptr && takesPart (*record);
+	const uint32_t hash = takes ? keyHash (*record) | kIndexedBit : 0;
 	Core::Threads::ScopedLock lock (mutex);
 	event->next = nullptr;
 	__atomic_store_n (tail != nullptr ? &tail->next : &head, event, __ATOMIC_RELEASE);
 	tail = event;
 	event->nextSameKey = nullptr;
-	event->keySlot = 0;
-	if (indexed)
+	event->keyHash = hash;
+	if (takes)
 	{
-		Slot& s = index[slot];
+		if (indexed > mask)
+			grow ();
+		Slot& s = slots[hash & mask];
 		if (s.last != nullptr)
 			s.last->nextSameKey = event;
 		else
 			s.first = event;
 		s.last = event;
-		event->keySlot = slot + 1;
+		indexed++;
 	}
 }
 
@@ -300,11 +354,11 @@ EventObject* EventQueue::pop ()
 	if (head == nullptr)
 		tail = nullptr;
 	event->next = nullptr;
-	if (event->keySlot != 0)
+	if (event->keyHash != 0)
 	{
 		// The oldest event of the queue is the oldest of its slot, so the
 		// walk ends at once.
-		Slot& s = index[event->keySlot - 1];
+		Slot& s = slots[event->keyHash & mask];
 		EventObject** link = &s.first;
 		EventObject* before = nullptr;
 		while (*link != nullptr && *link != event)
@@ -317,10 +371,13 @@ EventObject* EventQueue::pop ()
 			*link = event->nextSameKey;
 			if (s.last == event)
 				s.last = before;
+			indexed--;
 		}
 		event->nextSameKey = nullptr;
-		event->keySlot = 0;
+		event->keyHash = 0;
 	}
+	if (head == nullptr && mask + 1 > kKeptSlots)
+		releaseIndex ();
 	return event;
 }
 
@@ -343,9 +400,9 @@ bool EventQueue::coalesce (const ZqEventRecord& record, const MeterMergeTable& m
 
 	// The oldest waiting event that matches absorbs the record; every one
 	// that can is in the record's slot, in queue order.
-	const uint32_t slot = keyHash (record) % kIndexSlots;
+	const uint32_t hash = keyHash (record);
 	Core::Threads::ScopedLock lock (mutex);
-	for (EventObject* event = index[slot].first; event != nullptr; event = event->nextSameKey)
+	for (EventObject* event = slots[hash & mask].first; event != nullptr; event = event->nextSameKey)
 	{
 		ZqEventRecord* waiting = event->record ();
 		if (waiting->type != record.type || waiting->a != record.a || waiting->b != record.b)

@@ -10,8 +10,9 @@
 // Waiting events of the coalescing types are also indexed by a hash of what
 // makes two of them coalesce (type, ids, and path, meter, tag or transfer
 // id), each slot a list in queue order; a new record is compared only with
-// the events of its slot, oldest first, so a post costs the same whatever the
-// queue's length.
+// the events of its slot, oldest first. The index doubles whenever it holds
+// more events than slots, so a post costs the same whatever the queue's
+// length.
 
 #include "devicenet/EventObject.h"
 #include "text/threads/Mutex.h"
@@ -44,7 +45,9 @@ public:
 	bool coalesce (const ZqEventRecord& record, const MeterMergeTable& meterModes);
 
 private:
-	static constexpr uint32_t kIndexSlots = 1024;
+	static constexpr uint32_t kInlineSlots = 64;
+	/** A larger index is kept when the queue runs empty; beyond it, freed. */
+	static constexpr uint32_t kKeptSlots = 8192;
 
 	struct Slot
 	{
@@ -55,7 +58,13 @@ private:
 	Core::Threads::Mutex mutex;
 	EventObject* head = nullptr;
 	EventObject* tail = nullptr;
-	Slot index[kIndexSlots];
+	Slot* slots = inlineSlots; ///< inlineSlots or a heap array of mask + 1 slots
+	uint32_t mask = kInlineSlots - 1;
+	uint32_t indexed = 0; ///< events in the index
+	Slot inlineSlots[kInlineSlots];
+
+	void grow ();
+	void releaseIndex ();
 };
 
 } // namespace ZQ

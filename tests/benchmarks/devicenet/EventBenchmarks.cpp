@@ -83,5 +83,5 @@ void QueuePostTwiceDrain (benchmark::State& state)
 } // namespace
 
 BENCHMARK (EventDecodeRelease);
-BENCHMARK (QueuePostDrain)->Arg (500)->Arg (2000)->Arg (8000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (QueuePostDrain)->Arg (500)->Arg (2000)->Arg (8000)->Arg (100000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (QueuePostTwiceDrain)->Arg (2000)->Unit (benchmark::kMicrosecond);

@@ -37,7 +37,7 @@ public:
 	EventObject* next = nullptr;        ///< the next event in a queue
 	EventObject* nextSameKey = nullptr; ///< the next event in the same index slot of a queue
 	uint32_t periodic = 0;              ///< sent by UDP when the peer announced a port
-	uint32_t keySlot = 0;               ///< the queue's index slot + 1 while indexed there, else 0
+	uint32_t keyHash = 0;               ///< the queue's key hash (top bit set) while indexed there, else 0
 
 protected:
 	explicit EventObject (const Operations* operations) { __atomic_store_n (&table, operations, __ATOMIC_RELAXED); }
