@@ -229,12 +229,18 @@ TEST (SettingsReplacement, AChildKilledWhileFlushingAlwaysLeavesAWholeFile)
 			{
 				fill (*settings, n);
 				settings->flush ();
+				// Tells the parent once that a whole flush is done.
+				if (n == previous + 1 && ::write (ready[1], &go, 1) != 1)
+					::_exit (2);
 			}
 		}
 		::close (ready[1]);
 		char go = 0;
 		ASSERT_EQ (::read (ready[0], &go, 1), 1);
-		::close (ready[0]);
+		// Every fourth round waits for a finished flush first, so that some
+		// rounds are killed after a replacement whatever the machine's load.
+		if (round % 4 == 0)
+			ASSERT_EQ (::read (ready[0], &go, 1), 1);
 		// A random moment: a spin of random length, no sleep.
 		volatile uint64_t spin = 0;
 		for (uint32_t i = random () % kSpin; i > 0; i--)
@@ -243,6 +249,7 @@ TEST (SettingsReplacement, AChildKilledWhileFlushingAlwaysLeavesAWholeFile)
 		int status = 0;
 		ASSERT_EQ (::waitpid (child, &status, 0), child);
 		ASSERT_TRUE (WIFSIGNALED (status));
+		::close (ready[0]);
 
 		int64_t value = loadedValue (path);
 		ASSERT_GE (value, previous) << "round " << round;
