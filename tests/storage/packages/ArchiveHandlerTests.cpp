@@ -210,6 +210,7 @@ TEST (PackageHandler, PackagesAreFoldersAndItemPathsStayInside)
 	ASSERT_EQ (::symlink ("inside.txt", (root + "/in-link").c_str ()), 0);
 
 	AutoPtr<ArchiveHandler> handler (new ArchiveHandler (*package->getFileSystem (), ""));
+	std::string absolute = folder / "secret.txt";
 	struct Case
 	{
 		const char* path;
@@ -222,7 +223,7 @@ TEST (PackageHandler, PackagesAreFoldersAndItemPathsStayInside)
 		{"../secret.txt", IFileSystem::kReadMode, false},
 		{"sub/../../secret.txt", IFileSystem::kReadMode, false},
 		{"sub/..", IFileSystem::kReadMode, false},
-		{(folder / "secret.txt").c_str (), IFileSystem::kReadMode, false},
+		{absolute.c_str (), IFileSystem::kReadMode, false},
 		{"out-link", IFileSystem::kReadMode, false},
 		{"out-folder/secret.txt", IFileSystem::kReadMode, false},
 		{"out-folder/new.txt", IFileSystem::kWriteMode, false},
