@@ -10,9 +10,11 @@ struct ErrorEvent
 	uint32_t type = 0;
 	String message;
 	int32_t code = 0;
-	int32_t year = 0;
-	int32_t month = 0;
-	int32_t day = 0;
+	// The time stamp defaults to 1900-01-01 00:00:00.000, which log lines
+	// read as "no time".
+	int32_t year = 1900;
+	int32_t month = 1;
+	int32_t day = 1;
 	int32_t hour = 0;
 	int32_t minute = 0;
 	int32_t second = 0;
