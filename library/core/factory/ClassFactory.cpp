@@ -1,6 +1,6 @@
 #include "core/factory/ClassFactory.h"
 
-#include "core/object/TranslationTable.h"
+#include "core/values/TranslationTable.h"
 #include "core/portable/DebugOutput.h"
 #include "core/values/CString.h"
 #include "core/values/Hash.h"

@@ -1,5 +1,5 @@
 #include "core/object/TextListBuilder.h"
-#include "core/object/TranslationTable.h"
+#include "core/values/TranslationTable.h"
 #include "core/object/WideCharCopy.h"
 #include "core/portable/RefCounted.h"
 #include "text/translation/TranslationExports.h"

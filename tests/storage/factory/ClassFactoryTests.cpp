@@ -2,7 +2,7 @@
 
 #include "core/factory/ClassFactory.h"
 #include "core/object/BaseRuntime.h"
-#include "core/object/TranslationTable.h"
+#include "core/values/TranslationTable.h"
 #include "platform/system/DebugServices.h"
 #include "storage/Attributes.h"
 #include "text/translation/TranslationExports.h"

@@ -1,4 +1,4 @@
-#include "core/object/TranslationTable.h"
+#include "core/values/TranslationTable.h"
 
 namespace {
 
