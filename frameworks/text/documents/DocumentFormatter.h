@@ -21,6 +21,8 @@ public:
 	DELEGATE_REFCOUNT (RefCounted)
 
 	ITextTable* createTable () override;
+	/** Empties out; null elements are refused and plain text is rendered here, the rest by the format. */
+	tresult render (String& out, const TextElement* element) final;
 
 	/** The element's text, through the encoder when its escape flag is set. */
 	String textOf (const TextElement& element) const;
@@ -30,6 +32,41 @@ public:
 	bool isValid () const { return encoder != nullptr; }
 
 protected:
+	/** Markup a style flag opens and closes; closes run in reverse order. */
+	struct StyleMarkup
+	{
+		const char* open;
+		const char* close;
+	};
+	/** Markup around each table row and cell, each followed by a line end. */
+	struct TableMarkup
+	{
+		const char* rowOpen;
+		const char* rowClose;
+		const char* cellOpen;
+		const char* cellClose;
+	};
+
+	/** The format's markup for elements other than null and plain text; out is empty. */
+	virtual tresult renderElement (String& out, const TextElement& element) = 0;
+
+	/** Element text wrapped in the markup of its bold, italic and underline flags. */
+	void appendStyled (String& out, const TextElement& element, const StyleMarkup (&markup)[3]) const;
+	void appendTableRows (String& out, ITextTable& table, int32_t rows, int32_t columns,
+	                      const TableMarkup& markup) const;
+
+	/** The new formatter, or null (released) when new or its encoder failed. */
+	template<class Formatter>
+	static Formatter* checked (Formatter* formatter)
+	{
+		if (formatter && !formatter->isValid ())
+		{
+			formatter->release ();
+			return nullptr;
+		}
+		return formatter;
+	}
+
 	int32_t lineFormat;
 	TextEncoder* encoder;
 };

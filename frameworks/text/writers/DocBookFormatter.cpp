@@ -10,26 +10,14 @@ DocBookFormatter* DocBookFormatter::create (int32_t lineFormat)
 {
 	// The writer's document type declares the named entities.
 	auto* formatter = new (std::nothrow) DocBookFormatter (lineFormat, new (std::nothrow) XmlEntityEncoder);
-	if (formatter && !formatter->isValid ())
-	{
-		formatter->release ();
-		return nullptr;
-	}
-	return formatter;
+	return checked (formatter);
 }
 
-tresult DocBookFormatter::render (String& out, const TextElement* element)
+tresult DocBookFormatter::renderElement (String& out, const TextElement& e)
 {
-	out.empty ();
-	if (element == nullptr)
-		return kInvalidArgument;
-	const TextElement& e = *element;
 	const String& n = lineEnd ();
 	switch (e.type)
 	{
-	case TextElementType::kText:
-		out = textOf (e);
-		break;
 	case TextElementType::kLineBreak:
 		out = n;
 		break;
@@ -42,16 +30,10 @@ tresult DocBookFormatter::render (String& out, const TextElement* element)
 	}
 	case TextElementType::kStyledText:
 	{
-		int32_t open = 0;
-		if (e.flags & TextStyle::kBold)
-			out.appendASCII ("<emphasis role=\"bold\">"), open++;
-		if (e.flags & TextStyle::kItalic)
-			out.appendASCII ("<emphasis role=\"italic\">"), open++;
-		if (e.flags & TextStyle::kUnderline)
-			out.appendASCII ("<emphasis role=\"underline\">"), open++;
-		out.append (textOf (e));
-		while (open-- > 0)
-			out.appendASCII ("</emphasis>");
+		static constexpr StyleMarkup kStyles[3] = {{"<emphasis role=\"bold\">", "</emphasis>"},
+		                                           {"<emphasis role=\"italic\">", "</emphasis>"},
+		                                           {"<emphasis role=\"underline\">", "</emphasis>"}};
+		appendStyled (out, e, kStyles);
 		break;
 	}
 	// Ids and URLs go into attribute values: always escaped.
@@ -90,14 +72,7 @@ tresult DocBookFormatter::render (String& out, const TextElement* element)
 			out.appendASCII ("<title>").append (table->getCaption ()).appendASCII ("</title>").append (n);
 		out.appendASCII ("<tgroup cols=\"").appendIntValue (columns).appendASCII ("\">").append (n);
 		out.appendASCII ("<tbody>").append (n);
-		for (int32_t r = 0; r < rows; r++)
-		{
-			out.appendASCII ("<row>").append (n);
-			ITextTableRow* row = table->getRow (r);
-			for (int32_t c = 0; c < columns; c++)
-				out.appendASCII ("<entry>").append (row->getCell (c)->getText ()).appendASCII ("</entry>").append (n);
-			out.appendASCII ("</row>").append (n);
-		}
+		appendTableRows (out, *table, rows, columns, {"<row>", "</row>", "<entry>", "</entry>"});
 		out.appendASCII ("</tbody>").append (n).appendASCII ("</tgroup>").append (n);
 		out.appendASCII ("</table>").append (n);
 		break;

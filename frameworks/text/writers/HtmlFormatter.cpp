@@ -10,26 +10,14 @@ HtmlFormatter* HtmlFormatter::create (int32_t lineFormat)
 {
 	auto* formatter = new (std::nothrow)
 		HtmlFormatter (lineFormat, new (std::nothrow) XmlEntityEncoder (XmlEntityEncoder::kHtml4Names));
-	if (formatter && !formatter->isValid ())
-	{
-		formatter->release ();
-		return nullptr;
-	}
-	return formatter;
+	return checked (formatter);
 }
 
-tresult HtmlFormatter::render (String& out, const TextElement* element)
+tresult HtmlFormatter::renderElement (String& out, const TextElement& e)
 {
-	out.empty ();
-	if (element == nullptr)
-		return kInvalidArgument;
-	const TextElement& e = *element;
 	const String& n = lineEnd ();
 	switch (e.type)
 	{
-	case TextElementType::kText:
-		out = textOf (e);
-		break;
 	case TextElementType::kLineBreak:
 		out.appendASCII ("<br>").append (n);
 		break;
@@ -38,20 +26,11 @@ tresult HtmlFormatter::render (String& out, const TextElement* element)
 		out.appendASCII ("</h").appendIntValue (e.flags).appendASCII (">").append (n);
 		break;
 	case TextElementType::kStyledText:
-		if (e.flags & TextStyle::kBold)
-			out.appendASCII ("<b>");
-		if (e.flags & TextStyle::kItalic)
-			out.appendASCII ("<i>");
-		if (e.flags & TextStyle::kUnderline)
-			out.appendASCII ("<u>");
-		out.append (textOf (e));
-		if (e.flags & TextStyle::kUnderline)
-			out.appendASCII ("</u>");
-		if (e.flags & TextStyle::kItalic)
-			out.appendASCII ("</i>");
-		if (e.flags & TextStyle::kBold)
-			out.appendASCII ("</b>");
+	{
+		static constexpr StyleMarkup kStyles[3] = {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}};
+		appendStyled (out, e, kStyles);
 		break;
+	}
 	// Anchor names and link targets go into attribute values: always escaped.
 	case TextElementType::kAnchor:
 		out.appendASCII ("<a name=\"").append (encoded (e.ref)).appendASCII ("\"></a>").append (n);
@@ -86,14 +65,7 @@ tresult HtmlFormatter::render (String& out, const TextElement* element)
 		out.appendASCII ("<table>").append (n);
 		if (!table->getCaption ().isEmpty ())
 			out.appendASCII ("<caption>").append (table->getCaption ()).appendASCII ("</caption>").append (n);
-		for (int32_t r = 0; r < rows; r++)
-		{
-			out.appendASCII ("<tr>").append (n);
-			ITextTableRow* row = table->getRow (r);
-			for (int32_t c = 0; c < columns; c++)
-				out.appendASCII ("<td>").append (row->getCell (c)->getText ()).appendASCII ("</td>").append (n);
-			out.appendASCII ("</tr>").append (n);
-		}
+		appendTableRows (out, *table, rows, columns, {"<tr>", "</tr>", "<td>", "</td>"});
 		out.appendASCII ("</table>").append (n);
 		break;
 	}

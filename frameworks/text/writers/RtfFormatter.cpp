@@ -9,26 +9,14 @@ namespace Text {
 RtfFormatter* RtfFormatter::create (int32_t lineFormat)
 {
 	auto* formatter = new (std::nothrow) RtfFormatter (lineFormat, new (std::nothrow) RtfEncoder);
-	if (formatter && !formatter->isValid ())
-	{
-		formatter->release ();
-		return nullptr;
-	}
-	return formatter;
+	return checked (formatter);
 }
 
-tresult RtfFormatter::render (String& out, const TextElement* element)
+tresult RtfFormatter::renderElement (String& out, const TextElement& e)
 {
-	out.empty ();
-	if (element == nullptr)
-		return kInvalidArgument;
-	const TextElement& e = *element;
 	const String& n = lineEnd ();
 	switch (e.type)
 	{
-	case TextElementType::kText:
-		out = textOf (e);
-		break;
 	case TextElementType::kLineBreak:
 		out.appendASCII ("\\line").append (n);
 		break;
@@ -36,20 +24,11 @@ tresult RtfFormatter::render (String& out, const TextElement* element)
 		out.appendASCII ("\\par\\b ").append (textOf (e)).appendASCII ("\\b0\\par").append (n);
 		break;
 	case TextElementType::kStyledText:
-		if (e.flags & TextStyle::kBold)
-			out.appendASCII ("\\b ");
-		if (e.flags & TextStyle::kItalic)
-			out.appendASCII ("\\i ");
-		if (e.flags & TextStyle::kUnderline)
-			out.appendASCII ("\\ul ");
-		out.append (textOf (e));
-		if (e.flags & TextStyle::kUnderline)
-			out.appendASCII ("\\ulnone ");
-		if (e.flags & TextStyle::kItalic)
-			out.appendASCII ("\\i0 ");
-		if (e.flags & TextStyle::kBold)
-			out.appendASCII ("\\b0 ");
+	{
+		static constexpr StyleMarkup kStyles[3] = {{"\\b ", "\\b0 "}, {"\\i ", "\\i0 "}, {"\\ul ", "\\ulnone "}};
+		appendStyled (out, e, kStyles);
 		break;
+	}
 	case TextElementType::kTable:
 	{
 		ITextTable* table = e.table;

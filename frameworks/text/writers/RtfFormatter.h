@@ -12,10 +12,10 @@ public:
 	/** A new formatter (count 1) with an encoder of its own, or null. */
 	static RtfFormatter* create (int32_t lineFormat);
 
-	tresult render (String& out, const TextElement* element) override;
-
 private:
 	using DocumentFormatter::DocumentFormatter;
+
+	tresult renderElement (String& out, const TextElement& e) override;
 };
 
 } // namespace Text
