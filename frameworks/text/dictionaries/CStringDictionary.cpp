@@ -13,61 +13,9 @@ tresult CStringDictionary::queryInterface (UIDRef iid, void** object)
 	return RefCounted::queryInterface (iid, object);
 }
 
-int32_t CStringDictionary::find (const CString& key) const
+bool CStringDictionary::sameKey (const CString& stored, const CString& key, bool caseSensitive)
 {
-	const char* text = key.str ();
-	if (caseSensitive)
-		return pairs.find ([text] (const CString& stored) { return std::strcmp (stored.str (), text) == 0; });
-	return pairs.find ([text] (const CString& stored) { return strcasecmp (stored.str (), text) == 0; });
-}
-
-const CString& CStringDictionary::getKeyAt (int32_t index)
-{
-	auto* pair = pairs.at (index);
-	return pair ? pair->key : CString::kEmpty;
-}
-
-const CString& CStringDictionary::getValueAt (int32_t index)
-{
-	auto* pair = pairs.at (index);
-	return pair ? pair->value : CString::kEmpty;
-}
-
-const CString& CStringDictionary::lookupValue (const CString& key)
-{
-	return getValueAt (find (key));
-}
-
-bool CStringDictionary::setEntry (const CString& key, const CString& value)
-{
-	if (auto* pair = pairs.at (find (key)))
-	{
-		pair->value = value;
-		return true;
-	}
-	return pairs.append (key, value);
-}
-
-bool CStringDictionary::appendEntry (const CString& key, const CString& value)
-{
-	return pairs.append (key, value);
-}
-
-void CStringDictionary::removeEntry (const CString& key)
-{
-	int32_t index = find (key);
-	if (index >= 0)
-		pairs.removeAt (index);
-}
-
-void CStringDictionary::copyFrom (ICStringDictionary* other)
-{
-	removeAll ();
-	if (other == nullptr || other == this)
-		return;
-	const int32_t count = other->countEntries ();
-	for (int32_t i = 0; i < count; i++)
-		pairs.append (other->getKeyAt (i), other->getValueAt (i));
+	return (caseSensitive ? std::strcmp (stored.str (), key.str ()) : strcasecmp (stored.str (), key.str ())) == 0;
 }
 
 void CStringDictionary::convertTo (IStringDictionary* target, uint32_t encoding)

@@ -13,42 +13,9 @@ tresult StringDictionary::queryInterface (UIDRef iid, void** object)
 	return RefCounted::queryInterface (iid, object);
 }
 
-int32_t StringDictionary::find (const String& key) const
+bool StringDictionary::sameKey (const String& stored, const String& key, bool caseSensitive)
 {
-	const bool exact = caseSensitive;
-	return pairs.find ([&] (const String& stored) { return stored.compare (key, exact) == 0; });
-}
-
-const String& StringDictionary::getKeyAt (int32_t index)
-{
-	auto* pair = pairs.at (index);
-	return pair ? pair->key : String::kEmpty;
-}
-
-const String& StringDictionary::getValueAt (int32_t index)
-{
-	auto* pair = pairs.at (index);
-	return pair ? pair->value : String::kEmpty;
-}
-
-const String& StringDictionary::lookupValue (const String& key)
-{
-	return getValueAt (find (key));
-}
-
-bool StringDictionary::setEntry (const String& key, const String& value)
-{
-	if (auto* pair = pairs.at (find (key)))
-	{
-		pair->value = value;
-		return true;
-	}
-	return pairs.append (key, value);
-}
-
-bool StringDictionary::appendEntry (const String& key, const String& value)
-{
-	return pairs.append (key, value);
+	return stored.compare (key, caseSensitive) == 0;
 }
 
 bool StringDictionary::appendUtf8 (const String& key, const char* value, int32_t length)
@@ -86,23 +53,6 @@ bool StringDictionary::appendUtf8 (const String& key, const char* value, int32_t
 	if (length > 0)
 		pair->value.appendCString (TextEncoding::kUTF8, value, length);
 	return true;
-}
-
-void StringDictionary::removeEntry (const String& key)
-{
-	int32_t index = find (key);
-	if (index >= 0)
-		pairs.removeAt (index);
-}
-
-void StringDictionary::copyFrom (IStringDictionary* other)
-{
-	removeAll ();
-	if (other == nullptr || other == this)
-		return;
-	const int32_t count = other->countEntries ();
-	for (int32_t i = 0; i < count; i++)
-		pairs.append (other->getKeyAt (i), other->getValueAt (i));
 }
 
 void StringDictionary::convertTo (ICStringDictionary* target, uint32_t encoding)
