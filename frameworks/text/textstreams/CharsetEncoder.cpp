@@ -8,25 +8,6 @@
 namespace Core {
 namespace Text {
 
-tresult CharsetEncoder::queryInterface (UIDRef iid, void** object)
-{
-	QUERY_INTERFACE (IDataTransformer)
-	return RefCounted::queryInterface (iid, object);
-}
-
-void CharsetEncoder::getBufferSizes (int32_t& inputSize, int32_t& outputSize)
-{
-	inputSize = kBlockSize;
-	outputSize = kBlockSize;
-}
-
-tresult CharsetEncoder::begin (int32_t, int32_t)
-{
-	end ();
-	active = true;
-	return kResultOk;
-}
-
 tresult CharsetEncoder::transform (const TransformBlock& block, int32_t& consumed, int32_t& produced)
 {
 	consumed = 0;

@@ -3,17 +3,14 @@
 // in machine order to the bytes of one text encoding. Each encoder adds the
 // encoding of one character.
 
-#include "text/streams/IDataTransformer.h"
-#include "core/portable/RefCounted.h"
+#include "textstreams/CharsetTransformer.h"
 
 namespace Core {
 namespace Text {
 
-class CharsetEncoder: public RefCounted,
-					  public IDataTransformer
+class CharsetEncoder: public CharsetTransformer
 {
 public:
-	static constexpr int32_t kBlockSize = 16384;
 	static constexpr int32_t kUnencodable = -1;
 
 	/** Encodes one code point into at most space bytes: the number written,
@@ -21,19 +18,9 @@ public:
 	    carry it. */
 	virtual int32_t encodeChar (uint32_t codePoint, uint8_t* bytes, int32_t space) = 0;
 
-	tresult queryInterface (UIDRef iid, void** object) override;
-	DELEGATE_REFCOUNT (RefCounted)
-
-	void getBufferSizes (int32_t& inputSize, int32_t& outputSize) override;
-	tresult begin (int32_t inputSize, int32_t outputSize) override;
 	/** Encodes every whole code point of the input; one that cannot be
 	    encoded becomes U+FFFD. 0x80004005 when the output space runs out. */
 	tresult transform (const TransformBlock& block, int32_t& consumed, int32_t& produced) override;
-	void end () override { active = false; }
-	void reset () override {}
-
-protected:
-	bool active = false;
 };
 
 /** Creates the encoder of an encoding ('Lat1', 'UTF8', 'U16L', 'U16B';
