@@ -1,5 +1,6 @@
 #include "platform/system/AtomTable.h"
 #include "platform/system/SignalHandler.h"
+#include "base/SingleInterfaceObject.h"
 
 #include "core/values/CString.h"
 
@@ -12,38 +13,13 @@ namespace {
 
 /** The subject of one name. Its observers live in the signal handler like
     those of every other subject. */
-class Atom final: public ISubject
+class Atom final: public SingleInterfaceObject<ISubject>
 {
 public:
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		if (object == nullptr)
-			return kInvalidArgument;
-		if (iid == ISubject::kIID || iid == IUnknown::kIID)
-		{
-			*object = static_cast<ISubject*> (this);
-			retain ();
-			return kResultOk;
-		}
-		*object = nullptr;
-		return kNoInterface;
-	}
-	int32_t retain () override { return count.fetch_add (1) + 1; }
-	int32_t release () override
-	{
-		int32_t left = count.fetch_sub (1) - 1;
-		if (left == 0)
-			delete this;
-		return left;
-	}
-
 	void addObserver (IObserver* observer) override { GetSignalHandler ()->addObserver (this, observer); }
 	void removeObserver (IObserver* observer) override { GetSignalHandler ()->removeObserver (this, observer); }
 	void signal (IMessage& message) override { GetSignalHandler ()->signal (this, message); }
 	void deferSignal (IMessage* message) override { GetSignalHandler ()->deferSignal (this, message); }
-
-private:
-	std::atomic<int32_t> count {1};
 };
 
 class AtomTable final: public IAtomTable

@@ -1,5 +1,6 @@
 #include "platform/system/SignalHandler.h"
 #include "platform/system/AtomTable.h"
+#include "base/SingleInterfaceObject.h"
 
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
@@ -22,30 +23,9 @@ int64_t monotonicMilliseconds ()
 }
 
 /** The message of signalChanged: the id "changed" and no arguments. */
-class ChangedMessage final: public IMessage
+class ChangedMessage final: public SingleInterfaceObject<IMessage>
 {
 public:
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		if (object == nullptr)
-			return kInvalidArgument;
-		if (iid == IMessage::kIID || iid == IUnknown::kIID)
-		{
-			*object = static_cast<IMessage*> (this);
-			retain ();
-			return kResultOk;
-		}
-		*object = nullptr;
-		return kNoInterface;
-	}
-	int32_t retain () override { return count.fetch_add (1) + 1; }
-	int32_t release () override
-	{
-		int32_t left = count.fetch_sub (1) - 1;
-		if (left == 0)
-			delete this;
-		return left;
-	}
 	const CString& getID () const override
 	{
 		const CString* id = GetConstantCString ("changed");
@@ -57,9 +37,6 @@ public:
 		static const Variant kVoid;
 		return kVoid;
 	}
-
-private:
-	std::atomic<int32_t> count {1};
 };
 
 class SignalHandler final: public ISignalHandler
