@@ -5,6 +5,7 @@
 #include "text/ExternalTools.h"
 #include "text/MemoryTestStream.h"
 #include "text/TextTestSupport.h"
+#include "text/writers/FormatterTestSupport.h"
 #include "text/writers/IDocBookWriter.h"
 #include "text/writers/TextWriterExports.h"
 #include "core/values/CString.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace TextTestSupport;
+using namespace FormatterTestSupport;
 
 namespace {
 
@@ -97,17 +99,9 @@ TEST (DocBookWriter, ABookValidatesAgainstTheDocBook42DtdWhateverItsTexts)
 		AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 		ASSERT_EQ (writer->beginDocument (stream, TextEncoding::kUTF8), kResultOk);
 		AutoPtr<IDocumentFormatter> formatter (writer->getFormatter ());
-		String piece;
 		auto render = [&] (uint32_t type, const char* elementText, int32_t flags = 0, const char* ref = "",
 		                   bool escape = true) {
-			TextElement e;
-			e.type = type;
-			e.text = fromUtf8 (elementText);
-			e.flags = flags;
-			e.ref = fromUtf8 (ref);
-			e.escape = escape;
-			EXPECT_EQ (formatter->render (piece, &e), kResultOk);
-			return piece;
+			return renderElement (formatter, type, elementText, flags, ref, escape);
 		};
 		writer->startElement ("book", nullptr, false);
 		TextElement bookTitle;
@@ -128,18 +122,7 @@ TEST (DocBookWriter, ABookValidatesAgainstTheDocBook42DtdWhateverItsTexts)
 		String item = render (TextElementType::kParagraph, text);
 		body.append (render (TextElementType::kListItem, utf8 (item).c_str (), 0, "", false));
 		body.append (render (TextElementType::kListEnd, "", 1));
-		AutoPtr<ITextTable> table (formatter->createTable ());
-		table->setSize (2, 2);
-		TextElement cell;
-		cell.text = fromUtf8 (text);
-		for (int i = 0; i < 4; i++)
-			table->getRow (i / 2)->getCell (i % 2)->setContent (&cell);
-		table->setCaption (&cell);
-		TextElement tableElement;
-		tableElement.type = TextElementType::kTable;
-		tableElement.table = table;
-		formatter->render (piece, &tableElement);
-		body.append (piece);
+		body.append (renderSquareTable (formatter, text));
 		body.append (render (TextElementType::kProgramListing, text));
 		writer->writeRaw (body, false);
 		writer->endSection ("chapter");

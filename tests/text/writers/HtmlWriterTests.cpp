@@ -5,12 +5,14 @@
 #include "text/ExternalTools.h"
 #include "text/MemoryTestStream.h"
 #include "text/TextTestSupport.h"
+#include "text/writers/FormatterTestSupport.h"
 #include "text/writers/IHtmlWriter.h"
 #include "text/writers/TextWriterExports.h"
 
 #include <gtest/gtest.h>
 
 using namespace TextTestSupport;
+using namespace FormatterTestSupport;
 
 namespace {
 
@@ -41,15 +43,9 @@ std::string programDocument (const char* title, const char* text, bool indent)
 	writer->startElement ("body", nullptr, false);
 
 	AutoPtr<IDocumentFormatter> formatter (writer->createFormatter ());
-	String body, piece;
+	String body;
 	auto add = [&] (uint32_t type, const char* elementText, int32_t flags = 0, const char* ref = "") {
-		TextElement e;
-		e.type = type;
-		e.text = fromUtf8 (elementText);
-		e.flags = flags;
-		e.ref = fromUtf8 (ref);
-		EXPECT_EQ (formatter->render (piece, &e), kResultOk);
-		body.append (piece);
+		body.append (renderElement (formatter, type, elementText, flags, ref));
 	};
 	add (TextElementType::kAnchor, "", 0, text);
 	add (TextElementType::kHeading, text, 1);
@@ -61,18 +57,7 @@ std::string programDocument (const char* title, const char* text, bool indent)
 	add (TextElementType::kListStart, "", 1);
 	add (TextElementType::kListItem, text);
 	add (TextElementType::kListEnd, "", 1);
-	AutoPtr<ITextTable> table (formatter->createTable ());
-	table->setSize (2, 2);
-	TextElement cell;
-	cell.text = fromUtf8 (text);
-	for (int i = 0; i < 4; i++)
-		table->getRow (i / 2)->getCell (i % 2)->setContent (&cell);
-	table->setCaption (&cell);
-	TextElement tableElement;
-	tableElement.type = TextElementType::kTable;
-	tableElement.table = table;
-	formatter->render (piece, &tableElement);
-	body.append (piece);
+	body.append (renderSquareTable (formatter, text));
 	add (TextElementType::kHorizontalRule, "");
 	add (TextElementType::kText, text);
 

@@ -4,6 +4,7 @@
 #include "text/ExternalTools.h"
 #include "text/MemoryTestStream.h"
 #include "text/TextTestSupport.h"
+#include "text/writers/FormatterTestSupport.h"
 #include "text/writers/IRtfWriter.h"
 #include "text/writers/TextWriterExports.h"
 #include "core/values/CString.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace TextTestSupport;
+using namespace FormatterTestSupport;
 
 namespace {
 
@@ -80,14 +82,9 @@ std::string rtfDocument (const char* extra = "")
 	AutoPtr<MemoryTestStream> stream (new MemoryTestStream);
 	writer->beginDocument (stream, 0);
 	AutoPtr<IDocumentFormatter> formatter (writer->createFormatter ());
-	String body, piece;
+	String body;
 	auto add = [&] (uint32_t type, const char* text, int32_t flags = 0) {
-		TextElement e;
-		e.type = type;
-		e.text = fromUtf8 (text);
-		e.flags = flags;
-		EXPECT_EQ (formatter->render (piece, &e), kResultOk);
-		body.append (piece);
+		body.append (renderElement (formatter, type, text, flags));
 	};
 	add (TextElementType::kHeading, kTexts[0], 1);
 	add (TextElementType::kStyledText, kTexts[1], TextStyle::kBold);
@@ -105,11 +102,7 @@ std::string rtfDocument (const char* extra = "")
 		cell.text = fromUtf8 (kTexts[4 + c]);
 		table->getRow (0)->getCell (c)->setContent (&cell);
 	}
-	TextElement tableElement;
-	tableElement.type = TextElementType::kTable;
-	tableElement.table = table;
-	formatter->render (piece, &tableElement);
-	body.append (piece);
+	body.append (renderTable (formatter, table));
 	writer->writeRaw (body, false);
 	writer->endDocument ();
 	return stream->data;
