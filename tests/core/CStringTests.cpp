@@ -125,6 +125,45 @@ TEST (CString, EditTable)
 	}
 }
 
+TEST (CString, AMutableHandleNeverPointsIntoTheCallersEmptyBuffer)
+{
+	// The buffer is freed before the handle is read: a handle keeping a
+	// pointer into it reads freed memory (ASan reports it).
+	struct Case
+	{
+		const char* name;
+		MutableCString (*make) (const char* buffer);
+	};
+	const Case cases[] = {
+		{"from bytes", [] (const char* b) { return MutableCString (b); }},
+		{"from a borrowing CString", [] (const char* b) { return MutableCString (CString (b)); }},
+		{"assigned a borrowing CString",
+	     [] (const char* b) {
+			 MutableCString m ("old");
+			 m = CString (b);
+			 return m;
+		 }},
+		{"assigned bytes",
+	     [] (const char* b) {
+			 MutableCString m ("old");
+			 m = b;
+			 return m;
+		 }},
+	};
+	for (const Case& c : cases)
+	{
+		char* buffer = new char[8]();
+		MutableCString m = c.make (buffer);
+		const bool pointsInto = m.str () == buffer;
+		delete[] buffer;
+		EXPECT_FALSE (pointsInto) << c.name;
+		EXPECT_STREQ (m.str (), "") << c.name;
+		EXPECT_TRUE (m.isEmpty ()) << c.name;
+		m.append ("x");
+		EXPECT_STREQ (m.str (), "x") << c.name;
+	}
+}
+
 TEST (CString, TrimmingOnlyWhiteSpaceLeavesNoTextObject)
 {
 	MutableCString m ("   ");

@@ -121,15 +121,16 @@ MutableCString::MutableCString (const char* bytes)
 		readBuffer ();
 	}
 	else
-		text = bytes;
+		text = nullptr; // never the caller's buffer, which may go away
 }
 
 MutableCString::MutableCString (const CString& other)
 : CString (other)
 {
-	if (owner == nullptr && !isEmpty ())
+	if (owner == nullptr)
 	{
-		owner = CreateMutableCString (text);
+		// Borrowed text is copied; borrowed empty text becomes the shared "".
+		owner = isEmpty () ? nullptr : CreateMutableCString (text);
 		text = owner ? owner->getBuffer () : nullptr;
 	}
 }
@@ -176,8 +177,6 @@ MutableCString& MutableCString::operator= (const CString& other)
 	if (&other == this)
 		return *this;
 	MutableCString copy (other);
-	if (copy.owner == nullptr && copy.text)
-		copy = copy.text; // an empty literal: a text object of its own
 	CString::operator= (copy);
 	return *this;
 }

@@ -57,9 +57,10 @@ class MutableCString: public CString
 {
 public:
 	MutableCString () = default;
-	/** Copies non-empty text into a new text object. */
+	/** Copies non-empty text into a new text object; empty text gives the
+	    shared "" (the handle never points into the caller's buffer). */
 	MutableCString (const char* text);
-	/** Shares other's text object; a non-empty text without one is copied. */
+	/** Shares other's text object; a text without one is copied (empty: the shared ""). */
 	MutableCString (const CString& other);
 	MutableCString (const MutableCString& other)
 	: MutableCString (static_cast<const CString&> (other))
