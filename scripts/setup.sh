@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev
-  libavahi-compat-libdnssd-dev
+  libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus
   python3 python3-ubjson jq
   clang libclang-rt-14-dev clang-format
   binutils iproute2 util-linux

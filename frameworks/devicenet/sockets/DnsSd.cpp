@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace ZQ {
 
@@ -181,16 +182,34 @@ void DnsSdReplies::browseReply (DnsSdServiceRef ref, uint32_t flags, uint32_t in
 
 	if (flags & kFlagAdd)
 	{
-		// Resolved at once: this waits for the platform's one answer.
 		if (serviceName == nullptr || serviceType == nullptr || domain == nullptr)
 			return;
-		ResolveContext context {listener, ref, serviceName, serviceType};
+		auto* context = new (std::nothrow) ResolveContext;
+		if (context == nullptr)
+			return;
+		std::snprintf (context->nameCopy, sizeof (context->nameCopy), "%s", serviceName);
+		std::snprintf (context->typeCopy, sizeof (context->typeCopy), "%s", serviceType);
+		context->listener = listener;
+		context->browseRef = ref;
+		context->instanceName = context->nameCopy;
+		context->serviceType = context->typeCopy;
 		DNSServiceRef resolveRef = nullptr;
 		if (DNSServiceResolve (&resolveRef, 0, interfaceIndex, serviceName, serviceType, domain, onResolveReply,
-		                       &context) != kDNSServiceErr_NoError)
+		                       context) != kDNSServiceErr_NoError)
+		{
+			delete context;
 			return;
+		}
+		if (listener->keepResolve (toHandle (resolveRef)))
+		{
+			// The listener processes it; the context goes with the answer.
+			context->kept = true;
+			return;
+		}
+		// Resolved at once: this waits for the platform's one answer.
 		DNSServiceProcessResult (resolveRef);
 		DNSServiceRefDeallocate (resolveRef);
+		delete context;
 		return;
 	}
 
@@ -200,13 +219,22 @@ void DnsSdReplies::browseReply (DnsSdServiceRef ref, uint32_t flags, uint32_t in
 	listener->serviceRemoved (ref, info);
 }
 
-void DnsSdReplies::resolveReply (DnsSdServiceRef, uint32_t, uint32_t, int32_t errorCode, const char*,
+void DnsSdReplies::resolveReply (DnsSdServiceRef ref, uint32_t, uint32_t, int32_t errorCode, const char*,
                                  const char* hostTarget, uint16_t networkPort, uint16_t txtLength,
                                  const uint8_t* txtBytes, void* resolveContext)
 {
-	const ResolveContext* context = static_cast<const ResolveContext*> (resolveContext);
-	if (errorCode != kDNSServiceErr_NoError || context == nullptr || context->listener == nullptr)
+	ResolveContext* context = static_cast<ResolveContext*> (resolveContext);
+	if (context == nullptr || context->listener == nullptr)
 		return;
+	if (errorCode != kDNSServiceErr_NoError)
+	{
+		if (context->kept)
+		{
+			context->listener->resolveEnded (ref);
+			delete context;
+		}
+		return;
+	}
 
 	char word[kTxtValueSize];
 	TxtRecordReader txt {txtBytes, uint16_t (txtBytes ? txtLength : 0)};
@@ -216,6 +244,11 @@ void DnsSdReplies::resolveReply (DnsSdServiceRef, uint32_t, uint32_t, int32_t er
 	info.port = ntohs (networkPort);
 	info.txt = &txt;
 	context->listener->serviceResolved (context->browseRef, info);
+	if (context->kept)
+	{
+		context->listener->resolveEnded (ref);
+		delete context;
+	}
 }
 
 void DnsSdReplies::registerReply (DnsSdServiceRef ref, uint32_t, int32_t errorCode, const char* name,

@@ -44,6 +44,14 @@ public:
 	/** A service went away: word, protocol and instance name are filled. */
 	virtual void serviceRemoved (DnsSdServiceRef ref, const DnsSdServiceInfo& service) = 0;
 
+	/** A found service's resolve was started. Answer true to process the
+	    resolve reference in the listener's own loop (with dnsSdProcess) until
+	    resolveEnded; false resolves at once, waiting inside the browse reply,
+	    which some platforms never answer while a browse reply is handled. */
+	virtual bool keepResolve (DnsSdServiceRef) { return false; }
+	/** A kept resolve has answered (or failed): release it once the processing returns. */
+	virtual void resolveEnded (DnsSdServiceRef) {}
+
 protected:
 	~IDnsSdBrowseListener () = default;
 };
@@ -92,6 +100,9 @@ struct DnsSdReplies
 		DnsSdServiceRef browseRef = nullptr;
 		const char* instanceName = nullptr;
 		const char* serviceType = nullptr;
+		bool kept = false; ///< made by a browse reply and freed with its answer
+		char nameCopy[256] = {};
+		char typeCopy[kTxtValueSize] = {};
 	};
 
 	/** Reads the word (from the second character up to the first ".") and the
