@@ -21,24 +21,12 @@
 using PlatformFiles::NativeFileSystem;
 using PlatformFiles::SystemFolders;
 using TestSupport::fromUtf8;
+using TestSupport::nativePath;
+using TestSupport::nativeUrl;
 using TestSupport::TestFolder;
 using TestSupport::utf8;
 
 namespace {
-
-Url nativeUrl (const std::string& path, int32_t type = Url::kFile)
-{
-	Url url;
-	url.setNativePathUTF8 (path.c_str (), type);
-	return url;
-}
-
-std::string nativePath (const Url& url)
-{
-	String out;
-	url.getNativePathString (out);
-	return utf8 (out);
-}
 
 /** The close-on-exec flag of the descriptor open on path, or -1 without one. */
 int closeOnExecOf (const std::string& path)

@@ -21,24 +21,12 @@
 #include <vector>
 
 using TestSupport::fromUtf8;
+using TestSupport::nativePath;
+using TestSupport::nativeUrl;
 using TestSupport::TestFolder;
 using TestSupport::utf8;
 
 namespace {
-
-Url nativeUrl (const std::string& path, int32_t type = Url::kFile)
-{
-	Url url;
-	url.setNativePathUTF8 (path.c_str (), type);
-	return url;
-}
-
-std::string nativePath (const Url& url)
-{
-	String out;
-	url.getNativePathString (out);
-	return utf8 (out);
-}
 
 /** Records the remove calls made to it; everything else fails. */
 class RecordingFileSystem: public IFileSystem

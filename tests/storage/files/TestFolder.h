@@ -1,9 +1,10 @@
 #pragma once
 // A folder of the running test's own below the test temporary folder,
-// removed with its content when the test ends; and small file helpers.
+// removed with its content when the test ends; and small file and path helpers.
 
 #include "core/values/CString.h"
 #include "core/values/String.h"
+#include "storage/Url.h"
 #include "platform/files/NativeFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,20 @@ inline String fromUtf8 (const std::string& text)
 	String result;
 	result.appendCString (TextEncoding::kUTF8, text.c_str (), int32_t (text.size ()));
 	return result;
+}
+
+inline Url nativeUrl (const std::string& path, int32_t type = Url::kFile)
+{
+	Url url;
+	url.setNativePathUTF8 (path.c_str (), type);
+	return url;
+}
+
+inline std::string nativePath (const Url& url)
+{
+	String out;
+	url.getNativePathString (out);
+	return utf8 (out);
 }
 
 class TestFolder
