@@ -11,6 +11,7 @@
 #include "devicenet/ZqEvents.h"
 
 #include "ManualClock.h"
+#include "EventRecordSupport.h"
 
 #include <cstring>
 #include <string>
@@ -122,16 +123,7 @@ inline DiscoveryAliveEvent aliveRecord (uint32_t hid, const char* name, const ch
 	return record;
 }
 
-template<class Record>
-inline Record plainRecord (uint32_t a, uint32_t b)
-{
-	Record record {};
-	record.type = Record::kType;
-	record.size = sizeof (record);
-	record.a = a;
-	record.b = b;
-	return record;
-}
+using EventRecordTest::plainRecord;
 
 /** An event object for a record, released with the object. */
 class HeldEvent

@@ -14,6 +14,7 @@
 #include "devicenet/ZqEvents.h"
 
 #include "ManualClock.h"
+#include "EventRecordSupport.h"
 #include "SocketTestSupport.h"
 
 #include "text/threads/ThreadFunctions.h"
@@ -157,25 +158,11 @@ inline int32_t connectByHand (Node& a, Node& b, ClientEndpoint& server, int32_t*
 	return remote;
 }
 
-inline JsonMessageEvent jsonMessage (uint32_t a, uint32_t b, const Bytes& data)
-{
-	JsonMessageEvent record {};
-	record.type = JsonMessageEvent::kType;
-	record.size = sizeof (record);
-	record.a = a;
-	record.b = b;
-	record.data = data.data ();
-	record.length = uint32_t (data.size ());
-	return record;
-}
+using EventRecordTest::jsonMessage;
 
 inline ParamValueEvent paramValue (uint32_t a, uint32_t b, const char* path, float value)
 {
-	ParamValueEvent record {};
-	record.type = ParamValueEvent::kType;
-	record.size = sizeof (record);
-	record.a = a;
-	record.b = b;
+	auto record = EventRecordTest::plainRecord<ParamValueEvent> (a, b);
 	std::snprintf (record.path, sizeof (record.path), "%s", path);
 	record.value = value;
 	return record;

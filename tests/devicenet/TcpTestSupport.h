@@ -13,6 +13,7 @@
 #include "devicenet/ZqEvents.h"
 
 #include "SocketTestSupport.h"
+#include "EventRecordSupport.h"
 #include "support/ByteRuns.h"
 
 #include <gtest/gtest.h>
@@ -75,26 +76,10 @@ inline Bytes frame (const ZqEventRecord& record)
 
 inline KeepAliveEvent keepAlive (uint32_t a, uint32_t b)
 {
-	KeepAliveEvent record {};
-	record.type = KeepAliveEvent::kType;
-	record.size = sizeof (record);
-	record.a = a;
-	record.b = b;
-	return record;
+	return EventRecordTest::plainRecord<KeepAliveEvent> (a, b);
 }
 
-/** A JM record over the given bytes (kept by the caller). */
-inline JsonMessageEvent jsonMessage (uint32_t a, uint32_t b, const Bytes& data)
-{
-	JsonMessageEvent record {};
-	record.type = JsonMessageEvent::kType;
-	record.size = sizeof (record);
-	record.a = a;
-	record.b = b;
-	record.data = data.data ();
-	record.length = uint32_t (data.size ());
-	return record;
-}
+using EventRecordTest::jsonMessage;
 
 /** What an endpoint was handed: type, ids and the payload re-encoded. */
 struct Delivered
