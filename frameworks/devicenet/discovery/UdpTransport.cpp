@@ -85,13 +85,8 @@ void UdpTransport::openUnicast (bool open)
 	if (network.isPerInterface ())
 	{
 		network.setUdpPort (network.getConfiguredUdpPort ());
-		const LocalNetworkInfo::AddressList& list = network.refresh (false);
 		SocketAddress addresses[LocalNetworkInfo::kMaxAddresses];
-		int32_t count = list.count;
-		for (int32_t i = 0; i < count; i++)
-			addresses[i] = list.addresses[i];
-		if (count < LocalNetworkInfo::kMaxAddresses)
-			addresses[count++] = SocketAddress::ipv4 (127, 0, 0, 1);
+		const int32_t count = network.bindAddresses (false, addresses);
 		for (int32_t i = 0; i < count && unicastCount < kMaxSockets; i++)
 		{
 			if (addresses[i].isAnyAddress ())

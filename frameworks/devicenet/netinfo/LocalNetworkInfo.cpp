@@ -91,6 +91,17 @@ const LocalNetworkInfo::AddressList& LocalNetworkInfo::refresh (bool force)
 	return list;
 }
 
+int32_t LocalNetworkInfo::bindAddresses (bool force, SocketAddress (&addresses)[kMaxAddresses])
+{
+	const AddressList& current = refresh (force);
+	int32_t count = current.count;
+	for (int32_t i = 0; i < count; i++)
+		addresses[i] = current.addresses[i];
+	if (count < kMaxAddresses)
+		addresses[count++] = SocketAddress::ipv4 (127, 0, 0, 1);
+	return count;
+}
+
 bool LocalNetworkInfo::tick ()
 {
 	interfacesChanged = false;

@@ -39,6 +39,9 @@ public:
 
 	/** Re-reads the addresses; without force only the first time. */
 	const AddressList& refresh (bool force);
+	/** The places a per-interface socket binds: the addresses of refresh (force),
+	    then loopback when there is room for it. Returns their count. */
+	int32_t bindAddresses (bool force, SocketAddress (&addresses)[kMaxAddresses]);
 	/** Clears interfacesChanged and refreshes when the period has run out or the list was invalidated; true when it refreshed. */
 	bool tick ();
 	/** The next tick refreshes at once. */

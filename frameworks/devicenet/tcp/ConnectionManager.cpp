@@ -71,13 +71,8 @@ void ConnectionManager::startListening ()
 	if (network.isPerInterface ())
 	{
 		network.setTcpPort (network.getConfiguredTcpPort ());
-		const LocalNetworkInfo::AddressList& list = network.refresh (true);
 		SocketAddress addresses[LocalNetworkInfo::kMaxAddresses];
-		int32_t count = list.count;
-		for (int32_t i = 0; i < count; i++)
-			addresses[i] = list.addresses[i];
-		if (count < LocalNetworkInfo::kMaxAddresses)
-			addresses[count++] = SocketAddress::ipv4 (127, 0, 0, 1);
+		const int32_t count = network.bindAddresses (true, addresses);
 
 		for (int32_t i = 0; i < count; i++)
 		{
