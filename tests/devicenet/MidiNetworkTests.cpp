@@ -484,3 +484,36 @@ TEST (MidiNetwork, EventsFromTheNetworkBecomeMessagesWithinTheirRecords)
 	ZqEventRecord other {ParamValueEvent::kType, sizeof (ParamValueEvent), 0, 0};
 	EXPECT_FALSE (MidiEventCodec::deliver (other, &receiver));
 }
+
+TEST (MidiNetwork, ConnectionAnnouncementsMakeOneConnectionPerSourceAndIgnoreSourceZero)
+{
+	Node node ("midi-announce");
+	Receiver owner;
+	MidiNetPort port (node.manager, "Port", "port", 1, 0, &owner);
+	auto announce = [&] (uint32_t source, uint32_t kind) {
+		BinaryObjectEvent record {};
+		record.type = BinaryObjectEvent::kType;
+		record.size = sizeof (record);
+		record.a = source;
+		record.kind = kind;
+		EXPECT_EQ (port.onEvent (record), 0) << "never kept";
+	};
+	announce (77, MidiNetPort::kConnectKind);
+	announce (77, MidiNetPort::kConnectKind);
+	announce (78, MidiNetPort::kConnectKind);
+	EXPECT_EQ (port.connections.count (), 2);
+
+	// A local client's connection has no endpoint id: source 0 must not reach it.
+	Receiver client;
+	MidiNetConnection* local = new MidiNetConnection (node.manager);
+	local->client = &client;
+	port.addConnection (local);
+	announce (0, MidiNetPort::kDisconnectKind);
+	announce (0, MidiNetPort::kConnectKind);
+	EXPECT_EQ (port.connections.count (), 3);
+	announce (77, MidiNetPort::kDisconnectKind);
+	announce (99, MidiNetPort::kDisconnectKind);
+	EXPECT_EQ (port.connections.count (), 2);
+	EXPECT_TRUE (port.connections.contains (local));
+	port.removeAllConnections ();
+}

@@ -41,7 +41,8 @@ struct Reader: IMidiReceiver
 };
 
 /** Reads every text it is handed. */
-struct Observer: IDiscoveryObserver, IMidiPortObserver
+struct Observer: IDiscoveryObserver,
+				 IMidiPortObserver
 {
 	size_t total = 0;
 	void onRegistrationReply (DiscoveryHandle) override {}

@@ -30,6 +30,9 @@ MidiNetworkManager::MidiNetworkManager (NetworkManager& manager)
 
 MidiNetworkManager::~MidiNetworkManager ()
 {
+	// The network manager is stopped by now: the server table is told directly.
+	if (table.hasObservers ())
+		manager.getDirectory ().getTable ().removeObserver (this);
 	// Listeners are not told of ports that go with the manager itself.
 	table.removeAllObservers ();
 	Core::Vector<MidiPort*> remote;
@@ -45,8 +48,6 @@ MidiNetworkManager::~MidiNetworkManager ()
 		port->close ();
 		delete port;
 	}
-	if (table.hasObservers ())
-		manager.removeServerObserver (this);
 }
 
 //************************************************************************************************
@@ -75,7 +76,9 @@ int32_t MidiNetworkManager::removePortListener (IMidiPortObserver* listener)
 	table.removeObserver (listener);
 	if (!table.hasObservers ())
 	{
-		manager.removeServerObserver (this);
+		// Also after the network manager stopped, when it refuses the call.
+		if (manager.removeServerObserver (this) != kZQOk)
+			manager.getDirectory ().getTable ().removeObserver (this);
 		dropRemotePorts (0);
 		queried.removeAll ();
 	}
