@@ -1,5 +1,6 @@
 #include "core/object/ClassRegistry.h"
 #include "core/object/Object.h"
+#include "RefCountedIterator.h"
 
 #include <cstring>
 
@@ -88,26 +89,12 @@ tresult ClassRegistry::queryInterface (UIDRef iid, void** object)
 namespace {
 
 /** Walks the registered records; the registry must outlive it. */
-class TypeIterator final: public RefCounted,
-						  public IIterator
+class TypeIterator final: public RefCountedIterator
 {
 public:
 	explicit TypeIterator (const ClassRegistry& registry)
 	: registry (registry)
 	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		if (object && iid == IIterator::kIID)
-		{
-			*object = static_cast<IIterator*> (this);
-			retain ();
-			return kResultOk;
-		}
-		return RefCounted::queryInterface (iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
 
 	bool done () override { return index >= registry.countClasses (); }
 	IUnknown* nextUnknown () override

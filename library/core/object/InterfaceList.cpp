@@ -1,29 +1,16 @@
 #include "core/object/InterfaceList.h"
+#include "RefCountedIterator.h"
 #include "core/values/Variant.h"
 
 namespace {
 
 /** Walks the elements by node; does not hold the list. */
-class ListWalker final: public RefCounted,
-						public IIterator
+class ListWalker final: public RefCountedIterator
 {
 public:
 	explicit ListWalker (Core::LinkedList<IUnknown*>::Node* first)
 	: current (first)
 	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		if (object && iid == IIterator::kIID)
-		{
-			*object = static_cast<IIterator*> (this);
-			retain ();
-			return kResultOk;
-		}
-		return RefCounted::queryInterface (iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
 
 	bool done () override { return current == nullptr; }
 	IUnknown* nextUnknown () override
