@@ -161,3 +161,31 @@ TEST (EventPools, ManyThreadsCreateAndReleaseWithoutLosingBlocks)
 	for (int pool = 0; pool < EventPool::kNumPools; pool++)
 		EXPECT_EQ (EventPool::get (pool).countFree (), freeBefore[pool]) << "pool " << pool;
 }
+
+TEST (EventPools, BlocksReleasedOnAnotherThreadReturnToThePoolWhenItEnds)
+{
+	// Events made here and released on a thread that then ends: every block
+	// is free again and can be taken here, none left behind with that thread.
+	EventPool& medium = EventPool::get (EventPool::kMedium);
+	const int32_t free = medium.countFree ();
+	std::vector<EventObject*> made;
+	for (int32_t i = 0; i < free; i++)
+		made.push_back (EventFactory::instance ().create (ParamValueEvent::kType));
+	EXPECT_EQ (medium.countFree (), 0);
+	std::thread releaser ([&made, &medium] {
+		for (EventObject* e : made)
+			e->release ();
+		EXPECT_EQ (medium.countFree (), int32_t (made.size ())); // cached blocks count as free
+	});
+	releaser.join ();
+	EXPECT_EQ (medium.countFree (), free);
+
+	std::vector<EventHandle> again;
+	for (int32_t i = 0; i < free; i++)
+	{
+		again.emplace_back (EventFactory::instance ().create (ParamColorEvent::kType));
+		ASSERT_TRUE (fromPool (again.back ().get (), EventPool::kMedium)) << i;
+	}
+	again.clear ();
+	EXPECT_EQ (medium.countFree (), free);
+}

@@ -61,17 +61,7 @@ EventObject* EventFactory::readEvent (PayloadCursor& cursor) const
 	if (cursor.fits (2))
 		cursor.readUInt16BE (code);
 	const EventType* type = lookup (code);
-	if (type == nullptr)
-		return nullptr;
-	EventObject* event = type->create ();
-	if (event == nullptr)
-		return nullptr;
-	if (!type->read (*event, cursor))
-	{
-		event->release ();
-		return nullptr;
-	}
-	return event;
+	return type != nullptr ? type->decode (cursor) : nullptr;
 }
 
 int32_t EventFactory::writeEvent (uint8_t* buffer, int32_t capacity, const ZqEventRecord& record) const

@@ -84,7 +84,7 @@ struct EventOperations
 	static void releaseToPool (EventObject* event)
 	{
 		destroy (event);
-		EventPool::get (kPool).giveBack (event);
+		EventPool::giveBackCached (kPool, event);
 	}
 
 	static void releaseToHeap (EventObject* event)
@@ -110,7 +110,7 @@ Object* makeEventObject ()
 	{
 		static_assert (sizeof (Object) <= EventPool::kBlockSizes[kPool], "event too large for its pool");
 		static_assert (alignof (Object) <= 16, "pool blocks are 16-byte aligned");
-		if (void* block = EventPool::get (kPool).take ())
+		if (void* block = EventPool::takeCached (kPool))
 			return new (block) Object (&Ops::kPooled);
 	}
 	void* block = zq_malloc (sizeof (Object));

@@ -5,6 +5,12 @@
 // the framework is loaded; free blocks wait on a lock-free stack linked
 // through their first pointer-sized word, so taking and giving back a block
 // needs neither a lock nor the heap.
+//
+// The event objects draw from the three pools of the process through a small
+// cache of free blocks per thread (takeCached, giveBackCached): a block that
+// a thread gives back is the next it takes, without the shared stack's
+// atomic swap. A thread's cached blocks go back to their pool when it ends,
+// and countFree counts them as free.
 
 #include "text/threads/LockFreeStack.h"
 #include "core/portable/Vector.h"
@@ -55,9 +61,17 @@ public:
 		freeBlocks.push (block);
 	}
 
+	/** A free block of process pool index: the calling thread's cache
+	    first, then the pool; null when both are empty. */
+	static void* takeCached (int index);
+	/** Gives a block of process pool index back through the calling
+	    thread's cache (to the pool when the cache is full). */
+	static void giveBackCached (int index, void* block);
+
 	uint32_t getBlockSize () const { return blockSize; }
 	uint32_t getBlockCount () const { return blockCount; }
-	int32_t countFree () const { return freeBlocks.count (); }
+	/** Free blocks, those in the threads' caches included. */
+	int32_t countFree () const;
 	/** True when the address lies within one of the pool's allocations. */
 	bool owns (const void* address) const;
 

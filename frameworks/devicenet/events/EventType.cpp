@@ -28,6 +28,17 @@ bool EventType::read (EventObject& event, PayloadCursor& cursor) const
 	return readRecord (*event.record (), cursor);
 }
 
+EventObject* EventType::decode (PayloadCursor& cursor) const
+{
+	EventObject* event = create ();
+	if (event != nullptr && !read (*event, cursor))
+	{
+		event->release ();
+		return nullptr;
+	}
+	return event;
+}
+
 bool EventType::readRecord (ZqEventRecord& record, PayloadCursor& cursor) const
 {
 	return readEndpoints (record, cursor);

@@ -27,6 +27,9 @@ public:
 	virtual bool write (PayloadCursor& cursor, const ZqEventRecord& record) const;
 	/** Reads A, B and the body into the event's record; the type code has been read. */
 	virtual bool read (EventObject& event, PayloadCursor& cursor) const;
+	/** A new event read from the payload after its type code (create, then
+	    read), or null; nothing is left allocated when the read fails. */
+	virtual EventObject* decode (PayloadCursor& cursor) const;
 	/** Reads A and B, then the body for the types with a body reader. */
 	virtual bool readRecord (ZqEventRecord& record, PayloadCursor& cursor) const;
 	virtual bool writeBody (PayloadCursor& cursor, const ZqEventRecord& record) const;

@@ -405,6 +405,9 @@ bool readBody (R& r, PayloadCursor& c)
 
 // --- The type classes -----------------------------------------------------------------
 
+/** Zeros to clear a new record from: as many as a pool block holds. */
+alignas (16) constexpr uint8_t kZeroBytes[EventPool::kBlockSizes[EventPool::kLarge]] = {};
+
 template<class R, class Object, int kPool>
 class TypedEventType: public EventType
 {
@@ -421,15 +424,13 @@ public:
 		if (object == nullptr)
 			return nullptr;
 		// Nothing of a block's previous use survives, padding included
-		// (copied from a zero record: a fixed-size copy, cheaper than a
-		// string store for these sizes).
-		static const R kZero = [] {
-			R zero;
-			std::memset (static_cast<void*> (&zero), 0, sizeof (R));
-			return zero;
-		}();
+		// (copied from zero bytes: a fixed-size copy, cheaper than a string
+		// store for these sizes).
 		R& r = object->data;
-		std::memcpy (static_cast<void*> (&r), static_cast<const void*> (&kZero), sizeof (R));
+		if constexpr (sizeof (R) <= sizeof (kZeroBytes))
+			std::memcpy (static_cast<void*> (&r), kZeroBytes, sizeof (R));
+		else
+			std::memset (static_cast<void*> (&r), 0, sizeof (R));
 		r.type = R::kType;
 		r.size = sizeof (R);
 		r.a = 0;
@@ -467,6 +468,18 @@ public:
 		// Straight to the record of the known class: no calls through tables.
 		R& r = this->recordOf (event);
 		return EventType::readEndpoints (r, cursor) && ZQ::readBody (r, cursor);
+	}
+
+	EventObject* decode (PayloadCursor& cursor) const override
+	{
+		// One call from the factory: create and read are this class's own.
+		EventObject* event = FixedEventType::create ();
+		if (event != nullptr && !FixedEventType::read (*event, cursor))
+		{
+			event->release ();
+			return nullptr;
+		}
+		return event;
 	}
 
 	bool readRecord (ZqEventRecord& record, PayloadCursor& cursor) const override
