@@ -7,6 +7,7 @@
 #include "discovery/IUdpHandler.h"
 #include "events/EventFactory.h"
 #include "sockets/Socket.h"
+#include "devicenet/INetworkEndpoint.h"
 #include "devicenet/IServerObserver.h"
 #include "devicenet/ZqEvents.h"
 
@@ -124,6 +125,14 @@ inline DiscoveryAliveEvent aliveRecord (uint32_t hid, const char* name, const ch
 }
 
 using EventRecordTest::plainRecord;
+
+/** An endpoint that takes every event and state change and does nothing. */
+struct NullEndpoint: INetworkEndpoint
+{
+	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
+	void onNetworkState (bool) override {}
+	void onIdle (int64_t) override {}
+};
 
 /** An event object for a record, released with the object. */
 class HeldEvent

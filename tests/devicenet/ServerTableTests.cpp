@@ -17,13 +17,6 @@ using namespace DiscoveryTest;
 
 namespace {
 
-struct NullEndpoint: INetworkEndpoint
-{
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	void onNetworkState (bool) override {}
-	void onIdle (int64_t) override {}
-};
-
 ZQ::RemoteServerEntry* remoteEntry (int32_t id, const char* name)
 {
 	auto* entry = new ZQ::RemoteServerEntry;

@@ -32,13 +32,6 @@ using namespace DiscoveryTest;
 
 namespace {
 
-struct NullEndpoint: INetworkEndpoint
-{
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	void onNetworkState (bool) override {}
-	void onIdle (int64_t) override {}
-};
-
 /** One node's discovery stack: transport (optional), registry, discovery,
     server table and directory, with a recording server observer. */
 struct Node
