@@ -9,6 +9,24 @@
 
 namespace ZQ {
 
+namespace {
+
+/** A record of one transfer: type and size set, addressed from and to the
+    transfer's ends with its id, everything else zero. */
+template<class Record, class Transfer>
+Record transferRecord (const Transfer& entry)
+{
+	Record record {};
+	record.type = Record::kType;
+	record.size = sizeof (record);
+	record.a = entry.from;
+	record.b = entry.to;
+	record.transferId = entry.id;
+	return record;
+}
+
+} // namespace
+
 FileTransferManager::FileTransferManager (INetworkManager& networkManager)
 : network (networkManager)
 {}
@@ -83,23 +101,13 @@ void FileTransferManager::remove (Entry* entry)
 
 void FileTransferManager::sendAbort (const Entry& entry)
 {
-	FileAbortEvent abort {};
-	abort.type = FileAbortEvent::kType;
-	abort.size = sizeof (abort);
-	abort.a = entry.from;
-	abort.b = entry.to;
-	abort.transferId = entry.id;
+	FileAbortEvent abort = transferRecord<FileAbortEvent> (entry);
 	network.sendEvent (&abort, false);
 }
 
 void FileTransferManager::sendStatus (const Entry& entry, float rate, uint32_t flags)
 {
-	FileStatusEvent status {};
-	status.type = FileStatusEvent::kType;
-	status.size = sizeof (status);
-	status.a = entry.from;
-	status.b = entry.to;
-	status.transferId = entry.id;
+	FileStatusEvent status = transferRecord<FileStatusEvent> (entry);
 	status.rate = rate;
 	status.bytesReceived = uint32_t (entry.bytes);
 	status.flags = flags;
@@ -364,12 +372,7 @@ void FileTransferManager::tick ()
 		uint16_t status = FileDataEvent::kMore;
 		for (int32_t block = 0; block < blocksPerTick; block++)
 		{
-			FileDataEvent data {};
-			data.type = FileDataEvent::kType;
-			data.size = sizeof (data);
-			data.a = entry->from;
-			data.b = entry->to;
-			data.transferId = entry->id;
+			FileDataEvent data = transferRecord<FileDataEvent> (*entry);
 			if (entry->handler->fillBlock (data))
 			{
 				if (data.length > FileDataEvent::kMaxData)
