@@ -240,7 +240,9 @@ TEST (SettingsReplacement, AChildKilledWhileFlushingAlwaysLeavesAWholeFile)
 		// Every fourth round waits for a finished flush first, so that some
 		// rounds are killed after a replacement whatever the machine's load.
 		if (round % 4 == 0)
+		{
 			ASSERT_EQ (::read (ready[0], &go, 1), 1);
+		}
 		// A random moment: a spin of random length, no sleep.
 		volatile uint64_t spin = 0;
 		for (uint32_t i = random () % kSpin; i > 0; i--)
