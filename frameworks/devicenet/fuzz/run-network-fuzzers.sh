@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the datagram, registry slot and chunk fuzzers with clang (ASan +
+# Builds the datagram, registry slot, chunk and MIDI port fuzzers with clang (ASan +
 # UBSan) and runs each inside a private network namespace (the registry
 # target maps /dev/shm).
 #   run-network-fuzzers.sh [seconds each] [build folder]
@@ -10,9 +10,9 @@ build=${2:-$top/build-fuzz}
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target zqnet_datagram_fuzzer zqnet_registry_slot_fuzzer zqnet_chunk_fuzzer
+cmake --build "$build" --target zqnet_datagram_fuzzer zqnet_registry_slot_fuzzer zqnet_chunk_fuzzer zqnet_midi_port_fuzzer
 
-for name in datagram registry_slot chunk; do
+for name in datagram registry_slot chunk midi_port; do
 	corpus="$build/$name-corpus"
 	mkdir -p "$corpus"
 	"$top/../shared/tools/netns-run" -- "$build/frameworks/devicenet/fuzz/zqnet_${name}_fuzzer" \
