@@ -3,6 +3,7 @@
 #include "AvahiTestSupport.h"
 #include "DiscoveryTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <dns_sd.h>
@@ -244,7 +245,11 @@ TEST_F (AvahiDaemon, DISABLED_AvahiPublishedServiceIsResolvedWithItsIdAndPorts)
 	discovery.startBrowsing ();
 	ASSERT_EQ (discovery.getServiceRefs ().count (), 1);
 	ASSERT_TRUE (runLoop (discovery, {&publisher}, [&] { return keeper.count ("resolved") == 1; }));
-	const DiscoveryTest::DiscoveryCall& call = keeper.calls[0];
+	// Calls of another kind (an earlier test's service leaving) may come first.
+	auto resolved = std::find_if (keeper.calls.begin (), keeper.calls.end (),
+	                              [] (const DiscoveryTest::DiscoveryCall& c) { return c.what == "resolved"; });
+	ASSERT_NE (resolved, keeper.calls.end ());
+	const DiscoveryTest::DiscoveryCall& call = *resolved;
 	EXPECT_EQ (call.name, "Remote Desk");
 	EXPECT_EQ (call.cat, "SPK");
 	EXPECT_EQ (call.tcpPort, 4811);
