@@ -66,10 +66,197 @@ bool Association::load (const Storage& storage)
 }
 
 //------------------------------------------------------------------------------------------------
+// TextDictionaryObject
+
+namespace {
+
+const String& emptyText (const String*)
+{
+	static const String empty;
+	return empty;
+}
+
+const CString& emptyText (const CString*)
+{
+	static const CString empty;
+	return empty;
+}
+
+bool sameText (const String& a, const String& b)
+{
+	return a.compare (b, true) == 0;
+}
+
+// Byte for byte.
+bool sameText (const CString& a, const CString& b)
+{
+	return std::strcmp (a.str (), b.str ()) == 0;
+}
+
+// Associations hold String texts: byte texts are stored as ASCII.
+const String& storedText (const String& text)
+{
+	return text;
+}
+
+String storedText (const CString& text)
+{
+	return String (TextEncoding::kASCII, text.str ());
+}
+
+const String& loadedText (const String& text, const String*)
+{
+	return text;
+}
+
+MutableCString loadedText (const String& text, const CString*)
+{
+	return MutableCString (text, TextEncoding::kASCII);
+}
+
+} // namespace
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+TextDictionaryObject<Derived, Interface, Text, OtherInterface>::~TextDictionaryObject ()
+{
+	if (dictionary)
+		dictionary->release ();
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+tresult TextDictionaryObject<Derived, Interface, Text, OtherInterface>::queryInterface (UIDRef iid, void** object)
+{
+	return queryInterfaceOf<Object, Interface> (this, iid, object);
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+bool TextDictionaryObject<Derived, Interface, Text, OtherInterface>::isCaseSensitive ()
+{
+	return dictionary && dictionary->isCaseSensitive ();
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+void TextDictionaryObject<Derived, Interface, Text, OtherInterface>::setCaseSensitive (bool state)
+{
+	if (dictionary)
+		dictionary->setCaseSensitive (state);
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+int32_t TextDictionaryObject<Derived, Interface, Text, OtherInterface>::countEntries ()
+{
+	return dictionary ? dictionary->countEntries () : 0;
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+const Text& TextDictionaryObject<Derived, Interface, Text, OtherInterface>::getKeyAt (int32_t index)
+{
+	return dictionary ? dictionary->getKeyAt (index) : emptyText (static_cast<const Text*> (nullptr));
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+const Text& TextDictionaryObject<Derived, Interface, Text, OtherInterface>::getValueAt (int32_t index)
+{
+	return dictionary ? dictionary->getValueAt (index) : emptyText (static_cast<const Text*> (nullptr));
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+const Text& TextDictionaryObject<Derived, Interface, Text, OtherInterface>::lookupValue (const Text& key)
+{
+	return dictionary ? dictionary->lookupValue (key) : emptyText (static_cast<const Text*> (nullptr));
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+bool TextDictionaryObject<Derived, Interface, Text, OtherInterface>::setEntry (const Text& key, const Text& value)
+{
+	return dictionary && dictionary->setEntry (key, value);
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+bool TextDictionaryObject<Derived, Interface, Text, OtherInterface>::appendEntry (const Text& key, const Text& value)
+{
+	return dictionary && dictionary->appendEntry (key, value);
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+void TextDictionaryObject<Derived, Interface, Text, OtherInterface>::removeEntry (const Text& key)
+{
+	if (dictionary)
+		dictionary->removeEntry (key);
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+void TextDictionaryObject<Derived, Interface, Text, OtherInterface>::removeAll ()
+{
+	if (dictionary)
+		dictionary->removeAll ();
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+void TextDictionaryObject<Derived, Interface, Text, OtherInterface>::copyFrom (Interface* other)
+{
+	if (dictionary == nullptr || other == nullptr || other == this || other == dictionary)
+		return;
+	dictionary->removeAll ();
+	int32_t count = other->countEntries ();
+	for (int32_t i = 0; i < count; i++)
+		dictionary->appendEntry (other->getKeyAt (i), other->getValueAt (i));
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+void TextDictionaryObject<Derived, Interface, Text, OtherInterface>::convertTo (OtherInterface* target,
+                                                                                uint32_t encoding)
+{
+	if (dictionary)
+		dictionary->convertTo (target, encoding);
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+bool TextDictionaryObject<Derived, Interface, Text, OtherInterface>::equals (const Object& other) const
+{
+	if (!other.canCast (Derived::classRecord))
+		return Object::equals (other);
+	Interface* a = dictionary;
+	Interface* b = static_cast<const TextDictionaryObject&> (other).dictionary;
+	if (a == nullptr || b == nullptr)
+		return a == b;
+	int32_t count = a->countEntries ();
+	if (count != b->countEntries ())
+		return false;
+	for (int32_t i = 0; i < count; i++)
+		if (!sameText (a->getKeyAt (i), b->getKeyAt (i)) || !sameText (a->getValueAt (i), b->getValueAt (i)))
+			return false;
+	return true;
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+bool TextDictionaryObject<Derived, Interface, Text, OtherInterface>::save (const Storage& storage) const
+{
+	int32_t count = dictionary ? dictionary->countEntries () : 0;
+	for (int32_t i = 0; i < count; i++)
+		queueAssociation (storage, storedText (dictionary->getKeyAt (i)), storedText (dictionary->getValueAt (i)));
+	return true;
+}
+
+template<class Derived, class Interface, class Text, class OtherInterface>
+bool TextDictionaryObject<Derived, Interface, Text, OtherInterface>::load (const Storage& storage)
+{
+	removeAll ();
+	forEachAssociation (storage, [&] (Association& pair) {
+		appendEntry (loadedText (pair.getKey (), static_cast<const Text*> (nullptr)),
+		             loadedText (pair.getValue (), static_cast<const Text*> (nullptr)));
+	});
+	return true;
+}
+
+template class TextDictionaryObject<StringDictionary, IStringDictionary, String, ICStringDictionary>;
+template class TextDictionaryObject<CStringDictionary, ICStringDictionary, CString, IStringDictionary>;
+
+//------------------------------------------------------------------------------------------------
 // StringDictionary
 
 StringDictionary::StringDictionary ()
-: dictionary (CreateStringDictionary ())
+: TextDictionaryObject (CreateStringDictionary ())
 {}
 
 StringDictionary::StringDictionary (IStringDictionary* other)
@@ -80,141 +267,14 @@ StringDictionary::StringDictionary (IStringDictionary* other)
 }
 
 StringDictionary::StringDictionary (const StringDictionary& other)
-: StringDictionary (other.dictionary)
+: StringDictionary (other.getDictionary ())
 {}
-
-StringDictionary::~StringDictionary ()
-{
-	if (dictionary)
-		dictionary->release ();
-}
-
-tresult StringDictionary::queryInterface (UIDRef iid, void** object)
-{
-	return queryInterfaceOf<Object, IStringDictionary> (this, iid, object);
-}
-
-bool StringDictionary::isCaseSensitive ()
-{
-	return dictionary && dictionary->isCaseSensitive ();
-}
-
-void StringDictionary::setCaseSensitive (bool state)
-{
-	if (dictionary)
-		dictionary->setCaseSensitive (state);
-}
-
-int32_t StringDictionary::countEntries ()
-{
-	return dictionary ? dictionary->countEntries () : 0;
-}
-
-namespace {
-const String& emptyText ()
-{
-	static const String empty;
-	return empty;
-}
-const CString& emptyCText ()
-{
-	static const CString empty;
-	return empty;
-}
-} // namespace
-
-const String& StringDictionary::getKeyAt (int32_t index)
-{
-	return dictionary ? dictionary->getKeyAt (index) : emptyText ();
-}
-
-const String& StringDictionary::getValueAt (int32_t index)
-{
-	return dictionary ? dictionary->getValueAt (index) : emptyText ();
-}
-
-const String& StringDictionary::lookupValue (const String& key)
-{
-	return dictionary ? dictionary->lookupValue (key) : emptyText ();
-}
-
-bool StringDictionary::setEntry (const String& key, const String& value)
-{
-	return dictionary && dictionary->setEntry (key, value);
-}
-
-bool StringDictionary::appendEntry (const String& key, const String& value)
-{
-	return dictionary && dictionary->appendEntry (key, value);
-}
-
-void StringDictionary::removeEntry (const String& key)
-{
-	if (dictionary)
-		dictionary->removeEntry (key);
-}
-
-void StringDictionary::removeAll ()
-{
-	if (dictionary)
-		dictionary->removeAll ();
-}
-
-void StringDictionary::copyFrom (IStringDictionary* other)
-{
-	// Pairs only: this dictionary keeps its own case sensitivity.
-	if (dictionary == nullptr || other == nullptr || other == this || other == dictionary)
-		return;
-	dictionary->removeAll ();
-	int32_t count = other->countEntries ();
-	for (int32_t i = 0; i < count; i++)
-		dictionary->appendEntry (other->getKeyAt (i), other->getValueAt (i));
-}
-
-void StringDictionary::convertTo (ICStringDictionary* target, uint32_t encoding)
-{
-	if (dictionary)
-		dictionary->convertTo (target, encoding);
-}
-
-bool StringDictionary::equals (const Object& other) const
-{
-	if (!other.canCast (classRecord))
-		return Object::equals (other);
-	IStringDictionary* a = dictionary;
-	IStringDictionary* b = static_cast<const StringDictionary&> (other).dictionary;
-	if (a == nullptr || b == nullptr)
-		return a == b;
-	int32_t count = a->countEntries ();
-	if (count != b->countEntries ())
-		return false;
-	for (int32_t i = 0; i < count; i++)
-		if (a->getKeyAt (i).compare (b->getKeyAt (i), true) != 0 ||
-		    a->getValueAt (i).compare (b->getValueAt (i), true) != 0)
-			return false;
-	return true;
-}
-
-bool StringDictionary::save (const Storage& storage) const
-{
-	int32_t count = dictionary ? dictionary->countEntries () : 0;
-	for (int32_t i = 0; i < count; i++)
-		queueAssociation (storage, dictionary->getKeyAt (i), dictionary->getValueAt (i));
-	return true;
-}
-
-bool StringDictionary::load (const Storage& storage)
-{
-	removeAll ();
-	forEachAssociation (storage, [&] (Association& pair) { appendEntry (pair.getKey (), pair.getValue ()); });
-	return true;
-}
 
 //------------------------------------------------------------------------------------------------
 // CStringDictionary
 
 CStringDictionary::CStringDictionary ()
-: dictionary (CreateCStringDictionary ())
+: TextDictionaryObject (CreateCStringDictionary ())
 {}
 
 CStringDictionary::CStringDictionary (ICStringDictionary* other)
@@ -225,122 +285,5 @@ CStringDictionary::CStringDictionary (ICStringDictionary* other)
 }
 
 CStringDictionary::CStringDictionary (const CStringDictionary& other)
-: CStringDictionary (other.dictionary)
+: CStringDictionary (other.getDictionary ())
 {}
-
-CStringDictionary::~CStringDictionary ()
-{
-	if (dictionary)
-		dictionary->release ();
-}
-
-tresult CStringDictionary::queryInterface (UIDRef iid, void** object)
-{
-	return queryInterfaceOf<Object, ICStringDictionary> (this, iid, object);
-}
-
-bool CStringDictionary::isCaseSensitive ()
-{
-	return dictionary && dictionary->isCaseSensitive ();
-}
-
-void CStringDictionary::setCaseSensitive (bool state)
-{
-	if (dictionary)
-		dictionary->setCaseSensitive (state);
-}
-
-int32_t CStringDictionary::countEntries ()
-{
-	return dictionary ? dictionary->countEntries () : 0;
-}
-
-const CString& CStringDictionary::getKeyAt (int32_t index)
-{
-	return dictionary ? dictionary->getKeyAt (index) : emptyCText ();
-}
-
-const CString& CStringDictionary::getValueAt (int32_t index)
-{
-	return dictionary ? dictionary->getValueAt (index) : emptyCText ();
-}
-
-const CString& CStringDictionary::lookupValue (const CString& key)
-{
-	return dictionary ? dictionary->lookupValue (key) : emptyCText ();
-}
-
-bool CStringDictionary::setEntry (const CString& key, const CString& value)
-{
-	return dictionary && dictionary->setEntry (key, value);
-}
-
-bool CStringDictionary::appendEntry (const CString& key, const CString& value)
-{
-	return dictionary && dictionary->appendEntry (key, value);
-}
-
-void CStringDictionary::removeEntry (const CString& key)
-{
-	if (dictionary)
-		dictionary->removeEntry (key);
-}
-
-void CStringDictionary::removeAll ()
-{
-	if (dictionary)
-		dictionary->removeAll ();
-}
-
-void CStringDictionary::copyFrom (ICStringDictionary* other)
-{
-	if (dictionary == nullptr || other == nullptr || other == this || other == dictionary)
-		return;
-	dictionary->removeAll ();
-	int32_t count = other->countEntries ();
-	for (int32_t i = 0; i < count; i++)
-		dictionary->appendEntry (other->getKeyAt (i), other->getValueAt (i));
-}
-
-void CStringDictionary::convertTo (IStringDictionary* target, uint32_t encoding)
-{
-	if (dictionary)
-		dictionary->convertTo (target, encoding);
-}
-
-bool CStringDictionary::equals (const Object& other) const
-{
-	if (!other.canCast (classRecord))
-		return Object::equals (other);
-	ICStringDictionary* a = dictionary;
-	ICStringDictionary* b = static_cast<const CStringDictionary&> (other).dictionary;
-	if (a == nullptr || b == nullptr)
-		return a == b;
-	int32_t count = a->countEntries ();
-	if (count != b->countEntries ())
-		return false;
-	for (int32_t i = 0; i < count; i++)
-		if (std::strcmp (a->getKeyAt (i).str (), b->getKeyAt (i).str ()) != 0 ||
-		    std::strcmp (a->getValueAt (i).str (), b->getValueAt (i).str ()) != 0)
-			return false;
-	return true;
-}
-
-bool CStringDictionary::save (const Storage& storage) const
-{
-	int32_t count = dictionary ? dictionary->countEntries () : 0;
-	for (int32_t i = 0; i < count; i++)
-		queueAssociation (storage, String (TextEncoding::kASCII, dictionary->getKeyAt (i).str ()),
-		                  String (TextEncoding::kASCII, dictionary->getValueAt (i).str ()));
-	return true;
-}
-
-bool CStringDictionary::load (const Storage& storage)
-{
-	removeAll ();
-	forEachAssociation (storage, [&] (Association& pair) {
-		appendEntry (MutableCString (pair.getKey (), TextEncoding::kASCII),
-		             MutableCString (pair.getValue (), TextEncoding::kASCII));
-	});
-	return true;
-}

@@ -34,8 +34,58 @@ private:
 	String value;
 };
 
-class StringDictionary: public Object,
-						public IStringDictionary
+/** The object side shared by StringDictionary and CStringDictionary: owns a
+    dictionary of the text framework for one text type and forwards the
+    dictionary interface to it. Derived names its final class, whose record
+    equals() checks. Instantiated for the two text types only. */
+template<class Derived, class Interface, class Text, class OtherInterface>
+class TextDictionaryObject: public Object,
+							public Interface
+{
+public:
+	TextDictionaryObject (const TextDictionaryObject&) = delete;
+	TextDictionaryObject& operator= (const TextDictionaryObject&) = delete;
+	~TextDictionaryObject () override;
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	DELEGATE_REFCOUNT (Object)
+
+	// The dictionary interface, forwarded to the owned dictionary
+	bool isCaseSensitive () override;
+	void setCaseSensitive (bool state) override;
+	int32_t countEntries () override;
+	const Text& getKeyAt (int32_t index) override;
+	const Text& getValueAt (int32_t index) override;
+	const Text& lookupValue (const Text& key) override;
+	bool setEntry (const Text& key, const Text& value) override;
+	bool appendEntry (const Text& key, const Text& value) override;
+	void removeEntry (const Text& key) override;
+	void removeAll () override;
+	/** Pairs only: this dictionary keeps its own case sensitivity. */
+	void copyFrom (Interface* other) override;
+	void convertTo (OtherInterface* target, uint32_t encoding) override;
+
+	/** Pairs equal in count, order, keys and values (case-sensitive), for a
+	    dictionary of Derived's class or a subclass. */
+	bool equals (const Object& other) const override;
+	/** Each pair as a queued Association. */
+	bool save (const Storage& storage) const override;
+	/** Replaces the pairs by those of the queued Associations. */
+	bool load (const Storage& storage) override;
+
+protected:
+	/** Takes over the reference to a newly created dictionary (null when out of memory). */
+	explicit TextDictionaryObject (Interface* created)
+	: dictionary (created)
+	{}
+
+	Interface* getDictionary () const { return dictionary; }
+
+private:
+	Interface* dictionary;
+};
+
+class StringDictionary: public TextDictionaryObject<StringDictionary, IStringDictionary, String, ICStringDictionary>
 {
 	DECLARE_CLASS (StringDictionary, Object)
 
@@ -45,39 +95,12 @@ public:
 	explicit StringDictionary (IStringDictionary* other);
 	StringDictionary (const StringDictionary& other);
 	StringDictionary& operator= (const StringDictionary&) = delete;
-	~StringDictionary () override;
 
-	tresult queryInterface (UIDRef iid, void** object) override;
-	DELEGATE_REFCOUNT (Object)
-
-	// IStringDictionary, forwarded to the owned dictionary
-	bool isCaseSensitive () override;
-	void setCaseSensitive (bool state) override;
-	int32_t countEntries () override;
-	const String& getKeyAt (int32_t index) override;
-	const String& getValueAt (int32_t index) override;
-	const String& lookupValue (const String& key) override;
-	bool setEntry (const String& key, const String& value) override;
-	bool appendEntry (const String& key, const String& value) override;
-	void removeEntry (const String& key) override;
-	void removeAll () override;
-	void copyFrom (IStringDictionary* other) override;
-	void convertTo (ICStringDictionary* target, uint32_t encoding) override;
-
-	/** Pairs equal in count, order, keys and values (case-sensitive), for a
-	    dictionary of this class or a subclass. */
-	bool equals (const Object& other) const override;
 	Object* clone () const override { return new StringDictionary (*this); }
-	bool save (const Storage& storage) const override;
-	/** Replaces the pairs by those of the queued Associations. */
-	bool load (const Storage& storage) override;
-
-private:
-	IStringDictionary* dictionary;
 };
 
-class CStringDictionary: public Object,
-						 public ICStringDictionary
+/** Keys and values compare as bytes and are saved as ASCII text. */
+class CStringDictionary: public TextDictionaryObject<CStringDictionary, ICStringDictionary, CString, IStringDictionary>
 {
 	DECLARE_CLASS (CStringDictionary, Object)
 
@@ -86,31 +109,6 @@ public:
 	explicit CStringDictionary (ICStringDictionary* other);
 	CStringDictionary (const CStringDictionary& other);
 	CStringDictionary& operator= (const CStringDictionary&) = delete;
-	~CStringDictionary () override;
 
-	tresult queryInterface (UIDRef iid, void** object) override;
-	DELEGATE_REFCOUNT (Object)
-
-	bool isCaseSensitive () override;
-	void setCaseSensitive (bool state) override;
-	int32_t countEntries () override;
-	const CString& getKeyAt (int32_t index) override;
-	const CString& getValueAt (int32_t index) override;
-	const CString& lookupValue (const CString& key) override;
-	bool setEntry (const CString& key, const CString& value) override;
-	bool appendEntry (const CString& key, const CString& value) override;
-	void removeEntry (const CString& key) override;
-	void removeAll () override;
-	void copyFrom (ICStringDictionary* other) override;
-	void convertTo (IStringDictionary* target, uint32_t encoding) override;
-
-	/** As for StringDictionary, with keys and values compared as bytes. */
-	bool equals (const Object& other) const override;
 	Object* clone () const override { return new CStringDictionary (*this); }
-	/** Keys and values as ASCII text in Associations. */
-	bool save (const Storage& storage) const override;
-	bool load (const Storage& storage) override;
-
-private:
-	ICStringDictionary* dictionary;
 };
