@@ -5,6 +5,8 @@
 #include "text/streams/DataTransformers.h"
 #include "core/portable/RefCounted.h"
 
+#include "BenchmarkStream.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,42 +15,6 @@
 #include <vector>
 
 namespace {
-
-/** Reads a string; counts and drops what is written. */
-class ByteStream: public RefCounted,
-				  public IStream
-{
-public:
-	explicit ByteStream (const std::string* text = nullptr)
-	: text (text)
-	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IStream> (this, iid, object);
-	}
-	DELEGATE_REFCOUNT (RefCounted)
-
-	int32_t read (void* buffer, int32_t size) override
-	{
-		size_t count = std::min (size_t (size), text->size () - position);
-		std::memcpy (buffer, text->data () + position, count);
-		position += count;
-		return int32_t (count);
-	}
-	int32_t write (const void*, int32_t size) override
-	{
-		written += size_t (size);
-		return size;
-	}
-	int64_t tell () override { return int64_t (position); }
-	bool isSeekable () override { return false; }
-	int64_t seek (int64_t, int32_t) override { return -1; }
-
-	const std::string* text;
-	size_t position = 0;
-	size_t written = 0;
-};
 
 constexpr size_t kDataSize = 4 << 20;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -125,7 +91,7 @@ void Base64EncodeStream (benchmark::State& state)
 	const std::string& bytes = data ();
 	for (auto _ : state)
 	{
-		auto* target = new ByteStream;
+		auto* target = new BenchmarkStream;
 		IDataTransformer* encoder = CreateDataTransformer (DataTransformerClass::kBase64, 1);
 		IStream* stream = CreateTransformStream (target, encoder, true);
 		for (size_t at = 0; at < bytes.size (); at += 65536)
@@ -145,7 +111,7 @@ void Base64DecodeStream (benchmark::State& state)
 	std::vector<char> buffer (65536);
 	for (auto _ : state)
 	{
-		auto* source = new ByteStream (&text);
+		auto* source = new BenchmarkStream (&text);
 		IDataTransformer* decoder = CreateDataTransformer (DataTransformerClass::kBase64, 0);
 		IStream* stream = CreateTransformStream (source, decoder, false);
 		size_t total = 0;

@@ -16,6 +16,8 @@
 #include "core/values/Variant.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "BenchmarkStream.h"
+
 #include <benchmark/benchmark.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -29,42 +31,6 @@
 namespace {
 
 using Fuzz::EventLog;
-
-/** Reads a string; counts and drops what is written. */
-class MemoryStream: public RefCounted,
-					public IStream
-{
-public:
-	explicit MemoryStream (const std::string* text = nullptr)
-	: text (text)
-	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IStream> (this, iid, object);
-	}
-	DELEGATE_REFCOUNT (RefCounted)
-
-	int32_t read (void* buffer, int32_t size) override
-	{
-		size_t count = std::min (size_t (size), text->size () - position);
-		std::memcpy (buffer, text->data () + position, count);
-		position += count;
-		return int32_t (count);
-	}
-	int32_t write (const void*, int32_t size) override
-	{
-		written += size_t (size);
-		return size;
-	}
-	int64_t tell () override { return int64_t (position); }
-	bool isSeekable () override { return false; }
-	int64_t seek (int64_t, int32_t) override { return -1; }
-
-	const std::string* text;
-	size_t position = 0;
-	size_t written = 0;
-};
 
 enum Kind
 {
@@ -217,7 +183,7 @@ void JsonParse (benchmark::State& state)
 	state.SetLabel (label (state.range (0)));
 	for (auto _ : state)
 	{
-		auto* stream = new MemoryStream (&text);
+		auto* stream = new BenchmarkStream (&text);
 		CountingHandler handler;
 		if (JsonParse (stream, &handler) != kResultOk)
 			state.SkipWithError ("not read");
@@ -256,7 +222,7 @@ void JsonReaderParse (benchmark::State& state)
 	state.SetLabel (label (state.range (0)));
 	for (auto _ : state)
 	{
-		auto* stream = new MemoryStream (&text);
+		auto* stream = new BenchmarkStream (&text);
 		struct: Core::AttributeHandler
 		{
 			int64_t events = 0;
@@ -288,7 +254,7 @@ const EventLog& events (int64_t kind)
 	EventLog& log = logs[kind];
 	if (log.events.empty ())
 	{
-		MemoryStream stream (&document (kind));
+		BenchmarkStream stream (&document (kind));
 		Core::IO::StreamAdapter adapter (&stream);
 		Core::Text::Json::Reader (adapter, log).parse ();
 	}
@@ -334,7 +300,7 @@ void JsonStringify (benchmark::State& state)
 	size_t written = 0;
 	for (auto _ : state)
 	{
-		auto* stream = new MemoryStream;
+		auto* stream = new BenchmarkStream;
 		IAttributeHandler* writer = JsonStringify (stream, 1);
 		for (const Tree::Node& node : t.nodes)
 			switch (node.kind)
@@ -371,7 +337,7 @@ void JsonWriterWrite (benchmark::State& state)
 	size_t written = 0;
 	for (auto _ : state)
 	{
-		auto* stream = new MemoryStream;
+		auto* stream = new BenchmarkStream;
 		{
 			Core::IO::StreamAdapter adapter (stream);
 			Core::Text::Json::Writer writer (&adapter);

@@ -9,6 +9,8 @@
 #include "core/portable/RefCounted.h"
 #include "core/values/String.h"
 
+#include "BenchmarkStream.h"
+
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -20,44 +22,6 @@
 #include <vector>
 
 namespace {
-
-class BenchStream: public RefCounted,
-				   public IStream
-{
-public:
-	explicit BenchStream (const std::string* text = nullptr)
-	: text (text)
-	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		QUERY_INTERFACE (IStream)
-		return RefCounted::queryInterface (iid, object);
-	}
-	DELEGATE_REFCOUNT (RefCounted)
-
-	int32_t read (void* buffer, int32_t size) override
-	{
-		size_t count = std::min (size_t (size), text->size () - position);
-		std::memcpy (buffer, text->data () + position, count);
-		position += count;
-		return int32_t (count);
-	}
-	int32_t write (const void*, int32_t size) override
-	{
-		written += size_t (size);
-		return size;
-	}
-	int64_t tell () override { return int64_t (position); }
-	bool isSeekable () override { return false; }
-	int64_t seek (int64_t, int32_t) override { return -1; }
-
-	size_t written = 0;
-
-private:
-	const std::string* text;
-	size_t position = 0;
-};
 
 /** Counts what it gets, as little work as a handler can do. */
 class CountingHandler: public IXmlContentHandler
@@ -168,7 +132,7 @@ const std::vector<WriterCall>& settingsTree ();
 
 std::string makeSettings ()
 {
-	class Collect: public BenchStream
+	class Collect: public BenchmarkStream
 	{
 	public:
 		std::string* out;
@@ -245,7 +209,7 @@ void ParseThroughHandler (benchmark::State& state)
 		ReadingHandler reading;
 		CountingHandler& handler = state.range (1) ? reading : counting;
 		parser->setHandler (&handler);
-		AutoPtr<BenchStream> stream (new BenchStream (&text));
+		AutoPtr<BenchmarkStream> stream (new BenchmarkStream (&text));
 		if (parser->parse (stream) != kResultOk)
 			state.SkipWithError ("parse failed");
 		benchmark::DoNotOptimize (handler.characters);
@@ -302,7 +266,7 @@ void WriteSettingsWithXmlWriter (benchmark::State& state)
 	const size_t size = document (0).size ();
 	for (auto _ : state)
 	{
-		AutoPtr<BenchStream> stream (new BenchStream);
+		AutoPtr<BenchmarkStream> stream (new BenchmarkStream);
 		AutoPtr<IXmlWriter> writer (CreateXmlWriter ());
 		writer->beginDocument (stream, TextEncoding::kUTF8);
 		writeCalls (writer, calls);
