@@ -1,10 +1,12 @@
 #include "storage/SettingsFileWriter.h"
 
-#include <cerrno>
+#include "core/portable/RandomBytes.h"
+#include "platform/files/NativeFileSystem.h"
+#include "platform/files/NativeFileWriting.h"
+
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/random.h>
-#include <unistd.h>
+
+using PlatformFiles::NativeFileWriting;
 
 namespace {
 
@@ -14,11 +16,12 @@ SettingsFileWriter::Operations* current = &systemOperations;
 std::string randomSuffix ()
 {
 	uint8_t bytes[6] = {};
-	if (getrandom (bytes, sizeof (bytes), 0) != ssize_t (sizeof (bytes)))
+	if (!Core::Platform::getRandomBytes (bytes, sizeof (bytes)))
 	{
-		// Without random bytes the process id and a counter still differ per attempt.
+		// Without random bytes a counter still differs per attempt; the
+		// exclusive create refuses a name that is taken.
 		static uint32_t counter = 0;
-		uint32_t mix = uint32_t (getpid ()) * 2654435761u + ++counter;
+		uint32_t mix = ++counter * 2654435761u;
 		for (size_t i = 0; i < sizeof (bytes); i++)
 			bytes[i] = uint8_t (mix >> ((i % 4) * 8)) ^ uint8_t (i * 31);
 	}
@@ -32,43 +35,37 @@ std::string randomSuffix ()
 
 int SettingsFileWriter::Operations::createExclusive (const std::string& path)
 {
-	// O_EXCL with O_CREAT refuses any existing entry, a link included.
-	return ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+	return NativeFileWriting::createExclusive (path);
 }
 
 int64_t SettingsFileWriter::Operations::write (int fd, const void* data, size_t size)
 {
-	return ::write (fd, data, size);
+	return NativeFileWriting::write (fd, data, size);
 }
 
 bool SettingsFileWriter::Operations::sync (int fd)
 {
-	return ::fsync (fd) == 0;
+	return NativeFileWriting::sync (fd);
 }
 
 bool SettingsFileWriter::Operations::close (int fd)
 {
-	return ::close (fd) == 0;
+	return NativeFileWriting::close (fd);
 }
 
 bool SettingsFileWriter::Operations::rename (const std::string& from, const std::string& to)
 {
-	return ::rename (from.c_str (), to.c_str ()) == 0;
+	return NativeFileWriting::replace (from, to);
 }
 
 bool SettingsFileWriter::Operations::syncFolder (const std::string& folder)
 {
-	int fd = ::open (folder.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	bool synced = ::fsync (fd) == 0;
-	::close (fd);
-	return synced;
+	return NativeFileWriting::syncFolder (folder);
 }
 
 bool SettingsFileWriter::Operations::remove (const std::string& path)
 {
-	return ::unlink (path.c_str ()) == 0;
+	return PlatformFiles::NativeFileSystem::removeFile (path);
 }
 
 SettingsFileWriter::Operations* SettingsFileWriter::setOperations (Operations* operations)
@@ -106,7 +103,7 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	{
 		temporary = folder + "/." + name + "." + randomSuffix () + ".tmp";
 		fd = ops.createExclusive (temporary);
-		if (fd < 0 && errno != EEXIST)
+		if (fd < 0 && fd != NativeFileWriting::kNameTaken)
 			return false;
 	}
 	if (fd < 0)
@@ -118,8 +115,6 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	while (ok && written < size)
 	{
 		int64_t count = ops.write (fd, bytes + written, size - written);
-		if (count < 0 && errno == EINTR)
-			continue;
 		if (count <= 0)
 			ok = false;
 		else

@@ -15,7 +15,8 @@ public:
 	struct Operations
 	{
 		virtual ~Operations () = default;
-		/** A new file created exclusively (never through a link): a descriptor, or -1. */
+		/** A new file created exclusively (never through a link): a descriptor,
+		    -2 when the name is taken (another is tried), or -1. */
 		virtual int createExclusive (const std::string& path);
 		/** The bytes written, or -1. */
 		virtual int64_t write (int fd, const void* data, size_t size);
