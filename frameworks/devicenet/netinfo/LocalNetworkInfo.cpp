@@ -1,8 +1,7 @@
 #include "netinfo/LocalNetworkInfo.h"
+#include "core/portable/AsciiCase.h"
 #include "sockets/NetworkInterfaces.h"
 #include "base/ZQReport.h"
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -144,13 +143,13 @@ bool LocalNetworkInfo::isLocalHostName (const char* text)
 		if (addresses.isEmpty ())
 			addresses.add (SocketAddress ()); // the any-address
 		for (const SocketAddress& each : addresses)
-			if (addressToText (address, each) && strcasecmp (text, address) == 0)
+			if (addressToText (address, each) && Core::equalsIgnoringAsciiCase (text, address))
 				return true;
 		return false;
 	}
 	SocketAddress first;
 	getFirstInterfaceAddress (first);
-	return addressToText (address, first) && strcasecmp (text, address) == 0;
+	return addressToText (address, first) && Core::equalsIgnoringAsciiCase (text, address);
 }
 
 void LocalNetworkInfo::getLocalHostText (char* out)

@@ -1,8 +1,8 @@
 #include "dictionaries/CStringDictionary.h"
+#include "core/portable/AsciiCase.h"
 #include "core/values/String.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace Core {
 namespace Text {
@@ -15,7 +15,8 @@ tresult CStringDictionary::queryInterface (UIDRef iid, void** object)
 
 bool CStringDictionary::sameKey (const CString& stored, const CString& key, bool caseSensitive)
 {
-	return (caseSensitive ? std::strcmp (stored.str (), key.str ()) : strcasecmp (stored.str (), key.str ())) == 0;
+	return (caseSensitive ? std::strcmp (stored.str (), key.str ())
+	                      : Core::compareIgnoringAsciiCase (stored.str (), key.str ())) == 0;
 }
 
 void CStringDictionary::convertTo (IStringDictionary* target, uint32_t encoding)

@@ -1,9 +1,8 @@
 #include "core/boxes/TypeLibrary.h"
+#include "core/portable/AsciiCase.h"
 
 #include "core/boxes/Boxed.h"
 #include "core/object/ModuleReference.h"
-
-#include <strings.h>
 
 #include <cstring>
 
@@ -18,7 +17,7 @@ bool sameName (const char* a, const char* b, bool caseSensitive)
 {
 	a = a ? a : "";
 	b = b ? b : "";
-	return caseSensitive ? std::strcmp (a, b) == 0 : ::strcasecmp (a, b) == 0;
+	return caseSensitive ? std::strcmp (a, b) == 0 : Core::equalsIgnoringAsciiCase (a, b);
 }
 
 } // namespace

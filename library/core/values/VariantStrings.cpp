@@ -1,4 +1,5 @@
 #include "core/values/VariantStrings.h"
+#include "core/portable/AsciiCase.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "text/strings/StringExports.h"
@@ -7,23 +8,6 @@
 #include <cstdio>
 
 // The string kind of Variant, on the string handles.
-
-namespace {
-
-char asciiLower (char c)
-{
-	return c >= 'A' && c <= 'Z' ? char (c + ('a' - 'A')) : c;
-}
-
-bool equalsIgnoringAsciiCase (const char* a, const char* b)
-{
-	for (; *a && *b; a++, b++)
-		if (asciiLower (*a) != asciiLower (*b))
-			return false;
-	return *a == *b;
-}
-
-} // namespace
 
 void VariantStrings::retain (IString* string)
 {
@@ -45,7 +29,7 @@ bool VariantStrings::isTrueText (IString* string)
 	char buffer[8];
 	if (!String (string).toASCII (buffer, sizeof (buffer)))
 		return false;
-	return (buffer[0] == '1' && buffer[1] == 0) || equalsIgnoringAsciiCase (buffer, "true");
+	return (buffer[0] == '1' && buffer[1] == 0) || Core::equalsIgnoringAsciiCase (buffer, "true");
 }
 
 int64_t VariantStrings::parseInt (const Variant& value, int64_t defaultValue)

@@ -1,4 +1,5 @@
 #include "storage/UnitFormatter.h"
+#include "core/portable/AsciiCase.h"
 
 #include "formatters/SaturatingCast.h"
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -141,7 +141,7 @@ bool StringListUnitFormatter::fromString (UnitFormatContext& context) const
 {
 	const char* text = context.text ? context.text : "";
 	for (int32_t i = 0; i < count; i++)
-		if (strings[i] && ::strcasecmp (strings[i], text) == 0)
+		if (strings[i] && Core::equalsIgnoringAsciiCase (strings[i], text))
 		{
 			context.value = static_cast<float> (i);
 			return true;

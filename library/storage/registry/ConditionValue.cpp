@@ -1,11 +1,11 @@
 #include "storage/ConditionValue.h"
+#include "core/portable/AsciiCase.h"
 #include "storage/Registry.h"
 
 #include "core/values/String.h"
 #include "platform/system/LocaleManager.h"
 
 #include <cstring>
-#include <strings.h>
 
 const char* ConditionValue::getPlatformName ()
 {
@@ -35,7 +35,7 @@ bool startsWith (const char*& text, const char* prefix)
 
 bool differsIgnoringCase (const char* value, const char* identity)
 {
-	return strcasecmp (value, identity) != 0;
+	return !Core::equalsIgnoringAsciiCase (value, identity);
 }
 
 bool isDefined (const String& value)

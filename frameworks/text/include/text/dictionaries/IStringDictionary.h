@@ -41,7 +41,7 @@ protected:
 	~IStringDictionary () = default;
 };
 
-/** Keys and values are 8-bit CStrings; keys compare byte-wise (strcmp, or strcasecmp). */
+/** Keys and values are 8-bit CStrings; keys compare byte-wise (with or without the case of ASCII letters). */
 struct ICStringDictionary: IUnknown
 {
 	virtual bool isCaseSensitive () = 0;
