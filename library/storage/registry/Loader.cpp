@@ -22,8 +22,7 @@ bool Loader::load (const Storage& storage)
 		if (dot == nullptr)
 			continue;
 		MutableCString section (name, 0, int32_t (dot - text));
-		// An empty key must not point into this entry's name, which goes with the list.
-		MutableCString key (dot[1] ? dot + 1 : "");
+		MutableCString key (dot + 1);
 		registry.setValue (section, key, value);
 	}
 	return true;

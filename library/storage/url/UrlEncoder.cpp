@@ -31,18 +31,6 @@ size_t boundedLength (const std::string& bytes)
 	return zero == std::string::npos ? bytes.size () : zero;
 }
 
-/** The bytes up to their first zero in a text of the handle's own. (An
-    empty handle made from a pointer would keep pointing into the buffer,
-    which goes with the string.) */
-MutableCString ownedBytes (const std::string& bytes)
-{
-	MutableCString out;
-	size_t length = boundedLength (bytes);
-	if (length > 0 && length <= 0x7FFFFFFF)
-		out.append (bytes.data (), int32_t (length));
-	return out;
-}
-
 } // namespace
 
 UrlEncoder::UrlEncoder (int32_t mode, uint32_t textEncoding)
@@ -192,7 +180,7 @@ MutableCString UrlEncoder::encode (const CString& bytes) const
 {
 	std::string out;
 	encodeBytes (out, bytes.str (), std::strlen (bytes.str ()));
-	return ownedBytes (out);
+	return MutableCString (out.c_str ());
 }
 
 String UrlEncoder::decode (const String& text) const
@@ -207,7 +195,7 @@ MutableCString UrlEncoder::decode (const CString& bytes) const
 {
 	std::string out;
 	decodeBytes (out, bytes.str (), std::strlen (bytes.str ()));
-	return ownedBytes (out);
+	return MutableCString (out.c_str ());
 }
 
 String UrlEncoder::encodePath (const String& path) const
@@ -281,7 +269,7 @@ MutableCString UrlEncoder::encodeParameters (ICStringDictionary& parameters) con
 			out += encodedValue;
 		}
 	}
-	return ownedBytes (out);
+	return MutableCString (out.c_str ());
 }
 
 void UrlEncoder::decodeParameters (IStringDictionary& parameters, const String& query) const
@@ -302,6 +290,6 @@ void UrlEncoder::decodeParameters (ICStringDictionary& parameters, const CString
 		std::string decodedKey, decodedValue;
 		decodeBytes (decodedKey, key.data (), key.size ());
 		decodeBytes (decodedValue, value.data (), value.size ());
-		parameters.appendEntry (ownedBytes (decodedKey), ownedBytes (decodedValue));
+		parameters.appendEntry (MutableCString (decodedKey.c_str ()), MutableCString (decodedValue.c_str ()));
 	});
 }
