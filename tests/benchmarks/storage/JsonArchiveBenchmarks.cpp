@@ -141,9 +141,26 @@ private:
 
 constexpr uint32_t kPresetFlags = JsonArchive::kCompact;
 
-void BM_ArchiveLoad (benchmark::State& state)
+/** The same parameters as members of one object, keyed by their ids. */
+AutoPtr<Attributes> makeKeyedPreset (int parameters)
 {
-	AutoPtr<Attributes> preset (makePreset (2000));
+	AutoPtr<Attributes> preset (new Attributes);
+	Attributes* values = new Attributes;
+	char id[64];
+	for (int i = 0; i < parameters; i++)
+	{
+		snprintf (id, sizeof (id), "ch%d.eq.band%02d.%s%d", i % 4, (i / 4) % 32, i % 3 == 0 ? "gain" : "freq", i);
+		values->setAttribute (id, Variant (i * 0.37 - 120.5));
+	}
+	preset->setAttribute ("parameters", Variant (values->asUnknown ()), IAttributeList::kTakeReference);
+	return preset;
+}
+
+using PresetMaker = AutoPtr<Attributes> (*) (int parameters);
+
+void BM_ArchiveLoad (benchmark::State& state, PresetMaker make)
+{
+	AutoPtr<Attributes> preset (make (2000));
 	AutoPtr<MemoryStreamObject> stream (write (*preset, kPresetFlags));
 	for (auto _ : state)
 	{
@@ -156,11 +173,12 @@ void BM_ArchiveLoad (benchmark::State& state)
 	}
 	state.SetBytesProcessed (int64_t (state.iterations ()) * stream->getBytesWritten ());
 }
-BENCHMARK (BM_ArchiveLoad);
+BENCHMARK_CAPTURE (BM_ArchiveLoad, preset, makePreset);
+BENCHMARK_CAPTURE (BM_ArchiveLoad, keyed, makeKeyedPreset);
 
-void BM_RawParse (benchmark::State& state)
+void BM_RawParse (benchmark::State& state, PresetMaker make)
 {
-	AutoPtr<Attributes> preset (makePreset (2000));
+	AutoPtr<Attributes> preset (make (2000));
 	AutoPtr<MemoryStreamObject> stream (write (*preset, kPresetFlags));
 	for (auto _ : state)
 	{
@@ -172,7 +190,8 @@ void BM_RawParse (benchmark::State& state)
 	}
 	state.SetBytesProcessed (int64_t (state.iterations ()) * stream->getBytesWritten ());
 }
-BENCHMARK (BM_RawParse);
+BENCHMARK_CAPTURE (BM_RawParse, preset, makePreset);
+BENCHMARK_CAPTURE (BM_RawParse, keyed, makeKeyedPreset);
 
 void BM_ArchiveSave (benchmark::State& state)
 {
@@ -209,52 +228,6 @@ void BM_RawWrite (benchmark::State& state)
 	state.SetBytesProcessed (int64_t (state.iterations ()) * bytes);
 }
 BENCHMARK (BM_RawWrite);
-
-/** The same parameters as members of one object, keyed by their ids. */
-AutoPtr<Attributes> makeKeyedPreset (int parameters)
-{
-	AutoPtr<Attributes> preset (new Attributes);
-	Attributes* values = new Attributes;
-	char id[64];
-	for (int i = 0; i < parameters; i++)
-	{
-		snprintf (id, sizeof (id), "ch%d.eq.band%02d.%s%d", i % 4, (i / 4) % 32, i % 3 == 0 ? "gain" : "freq", i);
-		values->setAttribute (id, Variant (i * 0.37 - 120.5));
-	}
-	preset->setAttribute ("parameters", Variant (values->asUnknown ()), IAttributeList::kTakeReference);
-	return preset;
-}
-
-void BM_ArchiveLoadKeyed (benchmark::State& state)
-{
-	AutoPtr<Attributes> preset (makeKeyedPreset (2000));
-	AutoPtr<MemoryStreamObject> stream (write (*preset, kPresetFlags));
-	for (auto _ : state)
-	{
-		stream->seek (0, 0);
-		AutoPtr<Attributes> tree (new Attributes);
-		JsonArchive archive (stream);
-		archive.readAttributes ("", *tree);
-		benchmark::DoNotOptimize (tree.get ());
-	}
-	state.SetBytesProcessed (int64_t (state.iterations ()) * stream->getBytesWritten ());
-}
-BENCHMARK (BM_ArchiveLoadKeyed);
-
-void BM_RawParseKeyed (benchmark::State& state)
-{
-	AutoPtr<Attributes> preset (makeKeyedPreset (2000));
-	AutoPtr<MemoryStreamObject> stream (write (*preset, kPresetFlags));
-	for (auto _ : state)
-	{
-		stream->seek (0, 0);
-		CountingHandler handler;
-		JsonParse (stream, &handler);
-		benchmark::DoNotOptimize (handler.events);
-	}
-	state.SetBytesProcessed (int64_t (state.iterations ()) * stream->getBytesWritten ());
-}
-BENCHMARK (BM_RawParseKeyed);
 
 /** {"a": [0, 1, ..., n-1]} loaded through the archive. */
 void BM_ArrayLoad (benchmark::State& state)
