@@ -3,10 +3,16 @@
 // compact. Keys and string values are escaped alike; a member with an empty
 // name inside an object keeps its (empty) key; a real that is not finite is
 // written as null, since JSON has no form for it.
+//
+// Besides the UTF-8 events, names and texts may come as UTF-16 units, which
+// are escaped and encoded in one pass straight into the output buffer
+// (unpaired surrogates as U+FFFD). A text ends at its first zero, in either
+// form.
 
 #include "text/json/AttributeHandler.h"
 #include "json/TextWriter.h"
 #include "core/portable/Vector.h"
+#include "text/strings/IString.h"
 
 namespace Core {
 namespace Text {
@@ -20,6 +26,25 @@ public:
 
 	DECLARE_ATTRIBUTE_HANDLER
 
+	/** A name or a text as UTF-16 units. */
+	struct Units
+	{
+		const uchar* units;
+		int32_t count;
+	};
+
+	bool startObject (Units name);
+	bool startArray (Units name);
+	bool endObject ();
+	bool endArray ();
+	bool setInt (Units name, int64_t value, int32_t flags = 0);
+	bool setFloat (Units name, double value, int32_t flags = 0);
+	bool setNull (Units name, int32_t flags = 0);
+	bool setString (Units name, Units text);
+	/** A text in UTF-8 under a name in units, and the other way round. */
+	bool setString (Units name, const char* text);
+	bool setString (const char* name, Units text);
+
 	/** The text of a real as the writer gives it: one decimal for whole
 	    numbers, else up to 50 significant digits; null when not finite.
 	    Answers the length; the buffer needs kMaxNumberText bytes. */
@@ -28,19 +53,31 @@ public:
 
 private:
 	bool first = true;
+	bool inObject = false;           ///< the innermost container is an object
 	Vector<uint8_t> containers {64}; ///< 1 for an object, 0 for an array, innermost last
 
-	bool putSeparator ();
-	bool putEscaped (const char* text);
-	/** putEscaped straight into the output buffer, which has room for six
-	    bytes for every byte of the text. */
-	bool putEscapedInBuffer (const uint8_t* p, const uint8_t* end);
-	/** The key prefix for a named value or a member of an object, else the indentation. */
-	bool putNameOrIndentation (const char* name);
-	bool isInObject () const { return containers.count () > 0 && containers[containers.count () - 1] == 1; }
-	bool start (const char* name, char bracket, uint8_t kind);
+	/** Text from out, escaped; each answers where the next byte goes, null
+	    once the stream refused. out may lie up to 16 bytes past the buffer's
+	    4096, and so may the answer. */
+	char* putEscaped (char* out, const char* text);
+	char* putEscaped (char* out, Units text);
+	/** Bytes from out in steps. */
+	char* putBytes (char* out, const char* text, int32_t length);
+	/** Separator, indentation and key of a value. */
+	template<class Name>
+	char* putPrefix (const Name& name);
+
+	template<class Name>
+	bool start (const Name& name, char bracket, uint8_t kind);
 	bool finish (char bracket);
-	bool putValue (const char* name, const char* text, int32_t length);
+	template<class Name>
+	bool putValue (const Name& name, const char* text, int32_t length);
+	template<class Name>
+	bool putInt (const Name& name, int64_t value);
+	template<class Name>
+	bool putFloat (const Name& name, double value);
+	template<class Name, class Text>
+	bool putString (const Name& name, const Text& text);
 };
 
 } // namespace Json

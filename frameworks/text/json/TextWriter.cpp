@@ -37,6 +37,29 @@ bool TextWriter::putIndentation ()
 	return ok;
 }
 
+char* TextWriter::putTabs (char* out, int32_t count)
+{
+	while (count > 0 && out)
+	{
+		int32_t n = count < kSpare ? count : kSpare;
+		std::memset (out, '\t', size_t (n));
+		count -= n;
+		out = step (out + n);
+	}
+	return out;
+}
+
+char* TextWriter::spill (char* out)
+{
+	int32_t over = int32_t (out - buffer) - kBufferSize;
+	fill = kBufferSize;
+	if (!writeBuffer ())
+		return nullptr;
+	std::memcpy (buffer, buffer + kBufferSize, size_t (over));
+	fill = over;
+	return buffer + over;
+}
+
 bool TextWriter::writeBuffer ()
 {
 	int32_t written = adapter ? adapter->write (buffer, fill) : -1;

@@ -3,6 +3,11 @@
 // buffer that goes to the stream in one write when full, plus the
 // indentation level and the compact switch. Once the stream has refused
 // bytes the writer stops: later bytes are dropped and every put answers false.
+//
+// Fast paths write straight into the buffer: a step of at most kSpare bytes
+// may run past the 4096 bytes into spare room, and step () then sends the
+// first 4096 and moves the rest to the front, so the stream sees the same
+// writes as from put.
 
 #include "json/StreamAdapter.h"
 
@@ -15,6 +20,7 @@ class TextWriter
 {
 public:
 	static constexpr int32_t kBufferSize = 4096;
+	static constexpr int32_t kSpare = 64;
 
 	explicit TextWriter (IO::StreamAdapter* adapter = nullptr)
 	: adapter (adapter)
@@ -45,13 +51,31 @@ public:
 
 protected:
 	IO::StreamAdapter* adapter;
-	char buffer[kBufferSize];
+	char buffer[kBufferSize + kSpare];
 	int32_t fill = 0;
 	int32_t level = 0;
 	bool compact = false;
 	bool failed = false;
 
 	bool writeBuffer ();
+
+	/** Where the next byte goes, null once the stream has refused bytes. */
+	char* cursor () { return failed ? nullptr : buffer + fill; }
+	/** Ends a step that wrote at most kSpare bytes from the cursor up to
+	    out: answers where the next byte goes, null when the stream refused. */
+	char* step (char* out)
+	{
+		if (out < buffer + kBufferSize)
+			return out;
+		return spill (out);
+	}
+	/** Ends the last step: the cursor moves to out. */
+	void settle (char* out) { fill = int32_t (out - buffer); }
+	/** count tabs from out, in steps. */
+	char* putTabs (char* out, int32_t count);
+
+private:
+	char* spill (char* out);
 };
 
 } // namespace Text

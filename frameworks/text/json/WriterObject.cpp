@@ -112,6 +112,84 @@ JsonWriterObject::~JsonWriterObject ()
 	adapter.releaseStream ();
 }
 
+Writer::Units JsonWriterObject::unitsOf (IString* text, Buffer& scratch)
+{
+	Writer::Units result {nullptr, 0};
+	if (text == nullptr)
+		return result;
+	if (StringObject* object = StringObject::fromInterface (text))
+	{
+		result.units = object->getUnits (result.count);
+		return result;
+	}
+	// A text object of another make: through its own conversion.
+	MutableCString bytes (String (text), TextEncoding::kUTF8);
+	const size_t length = std::strlen (bytes.str ());
+	const size_t needed = (length + 1) * sizeof (uchar);
+	if (needed > INT32_MAX || (scratch.getSize () < needed && !scratch.resize (uint32_t (needed))))
+		return result;
+	auto* units = reinterpret_cast<uchar*> (scratch.begin ());
+	result.count = Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes.str ()), int32_t (length), units);
+	result.units = units;
+	return result;
+}
+
+bool JsonWriterObject::startObject (const String& name)
+{
+	jsonWriter.startObject (unitsOf (name.getObject (), nameBytes));
+	return true;
+}
+
+bool JsonWriterObject::endObject (const String&)
+{
+	jsonWriter.endObject ();
+	return true;
+}
+
+bool JsonWriterObject::startArray (const String& name)
+{
+	jsonWriter.startArray (unitsOf (name.getObject (), nameBytes));
+	return true;
+}
+
+bool JsonWriterObject::endArray (const String&)
+{
+	jsonWriter.endArray ();
+	return true;
+}
+
+template<class Name>
+void JsonWriterObject::setValueNamed (const Name& name, const Variant& value)
+{
+	switch (value.getType ())
+	{
+	case Variant::kInt:
+		jsonWriter.setInt (name, value.getInt (), 0);
+		break;
+	case Variant::kFloat:
+		jsonWriter.setFloat (name, value.getFloat (), 0);
+		break;
+	case Variant::kString:
+		jsonWriter.setString (name, unitsOf (value.getStringObject (), textBytes));
+		break;
+	default:
+		jsonWriter.setNull (name, 0);
+		break;
+	}
+}
+
+bool JsonWriterObject::setValue (const String& name, const Variant& value)
+{
+	setValueNamed (unitsOf (name.getObject (), nameBytes), value);
+	return true;
+}
+
+bool JsonWriterObject::setValue (const char* name, const Variant& value)
+{
+	setValueNamed (name ? name : "", value);
+	return true;
+}
+
 BinaryWriterObject::BinaryWriterObject (IStream* stream, int32_t flags)
 : WriterObject (stream),
   binaryWriter (stream, (flags & 2) != 0)

@@ -46,7 +46,9 @@ protected:
 	{}
 };
 
-/** Writes JSON text; the last release writes what is still buffered. */
+/** Writes JSON text; the last release writes what is still buffered. Names
+    and texts go to the writer as UTF-16 units, escaped and encoded there in
+    one pass. */
 class JsonWriterObject final: public WriterObject
 {
 public:
@@ -54,8 +56,22 @@ public:
 	JsonWriterObject (IStream* stream, int32_t flags);
 	~JsonWriterObject () override;
 
+	bool startObject (const String& name) override;
+	bool endObject (const String& name) override;
+	bool startArray (const String& name) override;
+	bool endArray (const String& name) override;
+	bool setValue (const String& name, const Variant& value) override;
+	bool setValue (const char* name, const Variant& value) override;
+
 private:
 	Writer jsonWriter;
+
+	/** The units of a text: those of a string object of ours as they are,
+	    else its own UTF-8 conversion decoded into scratch; none when memory
+	    is short. */
+	static Writer::Units unitsOf (IString* text, Buffer& scratch);
+	template<class Name>
+	void setValueNamed (const Name& name, const Variant& value);
 };
 
 /** Writes UBJSON straight to the stream. */
