@@ -1,9 +1,14 @@
 #include "json/JsonReader.h"
 #include "json/Utf8.h"
+#include "strings/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Core {
 namespace Text {
@@ -41,7 +46,167 @@ void appendCodePoint (StringBuffer& buffer, uint32_t codePoint)
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
+/** Appends the code point's UTF-8 form at out; answers the end. */
+char* putCodePoint (char* out, uint32_t codePoint)
+{
+	return out + Utf8::encode (codePoint, out);
+}
+
+/** The value of four hex digits at p, or -1. */
+int32_t hexUnit (const char* p)
+{
+	int32_t a = hexValue (p[0]), b = hexValue (p[1]), c = hexValue (p[2]), d = hexValue (p[3]);
+	if ((a | b | c | d) < 0)
+		return -1;
+	return (a << 12) | (b << 8) | (c << 4) | d;
+}
+
 } // namespace
+
+char* Reader::scanText (const char*& source, const char* stop, const char* limit, char* out, uint32_t& pendingHigh)
+{
+	// Each step starts before stop and writes at most 16 bytes; the text
+	// never grows beyond the bytes it was read from (a pending high surrogate
+	// was read as six bytes and written as none), so the caller's room of
+	// stop - source + kScanMargin bytes suffices. A zero stands at limit, and
+	// 16 bytes behind it may be loaded.
+	const char* p = source;
+	while (p < stop)
+	{
+		const uint8_t c = uint8_t (*p);
+		if (pendingHigh && c != '\\')
+		{
+			out = putCodePoint (out, kReplacementCharacter);
+			pendingHigh = 0;
+		}
+		if (c == '\\')
+		{
+			if (limit - p < 2)
+				break;
+			const char letter = p[1];
+			if (letter == 'u')
+			{
+				if (limit - p < 6)
+					break;
+				const int32_t unit = hexUnit (p + 2);
+				if (unit < 0)
+					break; // not an escape of a code point: the full rule's
+				p += 6;
+				if (pendingHigh)
+				{
+					if (unit >= 0xDC00 && unit <= 0xDFFF)
+					{
+						out = putCodePoint (out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (uint32_t (unit) - 0xDC00));
+						pendingHigh = 0;
+						continue;
+					}
+					out = putCodePoint (out, kReplacementCharacter);
+					pendingHigh = 0;
+				}
+				if (unit >= 0xD800 && unit <= 0xDBFF)
+					pendingHigh = uint32_t (unit);
+				else if (unit >= 0xDC00 && unit <= 0xDFFF)
+					out = putCodePoint (out, kReplacementCharacter);
+				else
+					out = putCodePoint (out, uint32_t (unit));
+				continue;
+			}
+			if (pendingHigh)
+			{
+				out = putCodePoint (out, kReplacementCharacter);
+				pendingHigh = 0;
+			}
+			char decoded;
+			switch (letter)
+			{
+			case '"':
+			case '\'':
+			case '/':
+			case '\\':
+				decoded = letter;
+				break;
+			case 'b':
+				decoded = '\b';
+				break;
+			case 'f':
+				decoded = '\f';
+				break;
+			case 'n':
+				decoded = '\n';
+				break;
+			case 'r':
+				decoded = '\r';
+				break;
+			case 't':
+				decoded = '\t';
+				break;
+			default:
+				decoded = 0; // any other letter: the full rule's
+				break;
+			}
+			if (decoded == 0)
+				break;
+			*out++ = decoded;
+			p += 2;
+			continue;
+		}
+		if (c >= 0x80)
+		{
+			// The two- and three-byte forms that need no range check beyond
+			// the continuation bits first; the zero at limit ends any
+			// sequence there.
+			const auto* u = reinterpret_cast<const uint8_t*> (p);
+			int32_t n;
+			if (c >= 0xC2 && c <= 0xDF && (u[1] & 0xC0) == 0x80)
+				n = 2;
+			else if (c >= 0xE1 && c <= 0xEC && (u[1] & 0xC0) == 0x80 && (u[2] & 0xC0) == 0x80)
+				n = 3;
+			else
+			{
+				n = Utf8Text::sequenceLength (u, reinterpret_cast<const uint8_t*> (limit));
+				if (n == 0)
+					break;
+			}
+			for (int32_t i = 0; i < n; i++)
+				out[i] = p[i];
+			out += n;
+			p += n;
+			continue;
+		}
+		if (c == '"' || c == 0)
+			break;
+			// A run of plain ASCII, copied 16 bytes at a time while none is
+			// special; only those before the first special one count.
+#ifdef __SSE2__
+		for (;;)
+		{
+			__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+			_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
+			__m128i special = _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
+			                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))),
+			                                _mm_cmpeq_epi8 (bytes, _mm_setzero_si128 ()));
+			unsigned mask = unsigned (_mm_movemask_epi8 (special)) | unsigned (_mm_movemask_epi8 (bytes));
+			if (mask != 0)
+			{
+				const int32_t n = __builtin_ctz (mask);
+				p += n;
+				out += n;
+				break;
+			}
+			p += 16;
+			out += 16;
+			if (p >= stop)
+				break;
+		}
+#else
+		do
+			*out++ = *p++;
+		while (p < stop && *p != '"' && *p != '\\' && *p != 0 && uint8_t (*p) < 0x80);
+#endif
+	}
+	source = p;
+	return out;
+}
 
 Reader::Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink)
 : input (adapter),
@@ -54,7 +219,7 @@ Reader::Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink
 void Reader::report (const char* message)
 {
 	if (!tentative && errorSink)
-		errorSink->report (position, message);
+		errorSink->report (input.getPosition (), message);
 }
 
 void Reader::abort (const char* message)
@@ -92,7 +257,7 @@ bool Reader::parse ()
 Reader::Outcome Reader::parseObject (int32_t nameOffset)
 {
 	skipWhitespace ();
-	if (current != '{')
+	if (current () != '{')
 		return kAbsent;
 	if (!enter ())
 		return kFailed;
@@ -118,7 +283,7 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 			break;
 		}
 		skipWhitespace ();
-		if (current != ':')
+		if (current () != ':')
 		{
 			report ("\":\" expected for key.");
 			return kFailed;
@@ -135,7 +300,7 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 		names.truncate (keyOffset);
 
 		skipWhitespace ();
-		if (current != ',')
+		if (current () != ',')
 			break;
 		take ();
 		afterComma = true;
@@ -145,7 +310,7 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 	handler.endObject (nameAt (nameOffset), 0);
 	leave ();
 	skipWhitespace ();
-	if (current != '}')
+	if (current () != '}')
 		return kFailed;
 	take ();
 	return kRead;
@@ -154,7 +319,7 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 Reader::Outcome Reader::parseArray (int32_t nameOffset)
 {
 	skipWhitespace ();
-	if (current != '[')
+	if (current () != '[')
 		return kAbsent;
 	if (!enter ())
 		return kFailed;
@@ -173,7 +338,7 @@ Reader::Outcome Reader::parseArray (int32_t nameOffset)
 		for (;;)
 		{
 			skipWhitespace ();
-			if (current != ',')
+			if (current () != ',')
 				break;
 			take ();
 			if (parseValue (0) != kRead || aborted)
@@ -189,7 +354,7 @@ Reader::Outcome Reader::parseArray (int32_t nameOffset)
 	handler.endArray (nameAt (nameOffset), 0);
 	leave ();
 	skipWhitespace ();
-	if (current != ']')
+	if (current () != ']')
 		return kFailed;
 	take ();
 	return kRead;
@@ -198,9 +363,9 @@ Reader::Outcome Reader::parseArray (int32_t nameOffset)
 Reader::Outcome Reader::parseValue (int32_t nameOffset)
 {
 	skipWhitespace ();
-	const int64_t start = position;
+	const int64_t start = input.getPosition ();
 	Outcome outcome;
-	switch (current)
+	switch (current ())
 	{
 	case '{':
 		outcome = parseObject (nameOffset);
@@ -229,17 +394,17 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 	// A value that failed without taking a character did not start here:
 	// that is how an empty array shows. One that started and failed fails
 	// the document.
-	if (outcome == kFailed && position == start && !aborted)
+	if (outcome == kFailed && input.getPosition () == start && !aborted)
 		return kAbsent;
 	return outcome;
 }
 
 Reader::Outcome Reader::parseLiteral (int32_t nameOffset)
 {
-	const char* literal = current == 't' ? "true" : current == 'f' ? "false" : "null";
+	const char* literal = current () == 't' ? "true" : current () == 'f' ? "false" : "null";
 	for (const char* p = literal; *p; p++)
 	{
-		if (current != *p)
+		if (current () != *p)
 			return kFailed;
 		take ();
 	}
@@ -253,7 +418,7 @@ Reader::Outcome Reader::parseLiteral (int32_t nameOffset)
 Reader::Outcome Reader::parseString (StringBuffer& buffer)
 {
 	skipWhitespace ();
-	if (current != '"')
+	if (current () != '"')
 	{
 		report ("'\"' expected when reading string.");
 		return kAbsent;
@@ -268,7 +433,28 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 
 	for (;;)
 	{
-		char c = current;
+		// What lies in the block is read there: plain bytes, whole UTF-8
+		// sequences and whole escapes. The rest (a byte or escape split by
+		// the block end, ill-formed UTF-8, rare escapes) is taken below.
+		if (!buffer.reserveRoom (kScanRoom))
+		{
+			abort ("Out of memory.");
+			return kFailed;
+		}
+		const char* start = input.getCursor ();
+		const char* limit = input.getLimit ();
+		const int32_t room = buffer.getRoom () - kScanMargin;
+		const char* stop = limit - start > room ? start + room : limit;
+		const char* p = start;
+		char* out = buffer.getTail ();
+		buffer.commit (int32_t (scanText (p, stop, limit, out, pendingHigh) - out));
+		if (p != start)
+		{
+			input.advanceTo (p);
+			if (p >= limit)
+				continue;
+		}
+		char c = current ();
 		if (c == 0)
 		{
 			report ("Unexpected end of string.");
@@ -281,37 +467,29 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		}
 		if (c != '\\')
 		{
-			flushPending ();
+			// A sequence that the scan did not take: split by the end of a
+			// block, or ill-formed. (A plain byte is one the scan left for
+			// want of room.)
 			if (uint8_t (c) >= 0x80)
 			{
-				// A sequence that the plain runs did not take: split by
-				// the end of a block, or ill-formed.
+				flushPending ();
 				takeSequence (buffer);
-				continue;
 			}
-			buffer.append (c);
-			// The plain bytes behind it, whole UTF-8 sequences included, go
-			// in one piece.
-			const char* run = nullptr;
-			int32_t count = input.takePlainRun (run);
-			buffer.append (run, count);
-			position += count;
-			take ();
 			continue;
 		}
 
 		take ();
-		char letter = current;
+		char letter = current ();
 		take ();
 		if (letter == 'u')
 		{
 			char digits[4];
 			int32_t count = 0;
 			uint32_t unit = 0;
-			while (count < 4 && hexValue (current) >= 0)
+			while (count < 4 && hexValue (current ()) >= 0)
 			{
-				unit = unit * 16 + uint32_t (hexValue (current));
-				digits[count++] = current;
+				unit = unit * 16 + uint32_t (hexValue (current ()));
+				digits[count++] = current ();
 				take ();
 			}
 			if (count < 4)
@@ -384,7 +562,7 @@ void Reader::takeSequence (StringBuffer& buffer)
 	// The current byte is 0x80 or above. Its sequence is taken byte by byte;
 	// where it breaks off, one U+FFFD stands for what was taken of it and the
 	// byte that broke it is read again as the start of what follows.
-	const uint8_t lead = uint8_t (current);
+	const uint8_t lead = uint8_t (current ());
 	int32_t count = 0;
 	uint8_t low = 0x80, high = 0xBF; // range of the second byte
 	if (lead >= 0xC2 && lead <= 0xDF)
@@ -406,7 +584,7 @@ void Reader::takeSequence (StringBuffer& buffer)
 	take ();
 	while (taken < count)
 	{
-		const uint8_t c = uint8_t (current);
+		const uint8_t c = uint8_t (current ());
 		if (c < low || c > high)
 			break;
 		bytes[taken++] = char (c);
@@ -425,56 +603,52 @@ bool Reader::parseNumberInBlock (int32_t nameOffset)
 	// The common number lies whole in the input block and has at most 19
 	// significant digits: it is read there, its digits accumulated into an
 	// integer. Anything else (and every error) is left to the full rule.
-	int32_t count = 0;
-	const char* start = input.peekFromLast (count);
-	if (start == nullptr || *start != current)
-		return false;
+	// The zero at the block end stops every loop below.
+	const char* start = input.getCursor ();
+	const char* end = input.getLimit ();
 	const char* p = start;
-	const char* end = start + count;
 	const bool negative = *p == '-';
 	if (negative)
 		p++;
-	if (p == end || !isDigit (*p))
+	if (!isDigit (*p))
 		return false;
 
 	uint64_t mantissa = 0;
-	int32_t digits = 0; // significant digits in mantissa
-	int32_t scale = 0;  // the value is mantissa × 10^(scale + exponent)
-	for (; p < end && isDigit (*p); p++)
-	{
-		if (digits == 0 && *p == '0')
-			continue;
-		if (++digits > 19)
-			return false;
-		mantissa = mantissa * 10 + uint64_t (*p - '0');
-	}
+	while (*p == '0')
+		p++;
+	const char* first = p;
+	while (isDigit (*p))
+		mantissa = mantissa * 10 + uint64_t (*p++ - '0');
+	int32_t digits = int32_t (p - first); // significant digits in mantissa
+	int32_t scale = 0;                    // the value is mantissa × 10^(scale + exponent)
 	bool isFloat = false, hasFraction = false, hasExponent = false;
-	if (p < end && *p == '.')
+	if (*p == '.')
 	{
 		isFloat = hasFraction = true;
-		for (p++; p < end && isDigit (*p); p++)
-		{
-			scale--;
-			if (digits == 0 && *p == '0')
-				continue;
-			if (++digits > 19)
-				return false;
-			mantissa = mantissa * 10 + uint64_t (*p - '0');
-		}
+		const char* fraction = ++p;
+		if (digits == 0)
+			while (*p == '0')
+				p++;
+		first = p;
+		while (isDigit (*p))
+			mantissa = mantissa * 10 + uint64_t (*p++ - '0');
+		digits += int32_t (p - first);
+		scale = -int32_t (p - fraction);
 	}
+	if (digits > 19)
+		return false;
 	int32_t exponent = 0;
-	if (p < end && (*p == 'e' || *p == 'E'))
+	if (*p == 'e' || *p == 'E')
 	{
 		isFloat = hasExponent = true;
 		p++;
-		if (p == end || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+		if (p == end || isWhitespace (*p))
 			return false; // whitespace after the letter: the full rule's form
 		bool negativeExponent = false;
-		if (p < end && (*p == '-' || *p == '+'))
+		if (*p == '-' || *p == '+')
 			negativeExponent = *p++ == '-';
-		int32_t exponentDigits = 0;
-		for (; p < end && isDigit (*p); p++)
-			if (++exponentDigits > 6)
+		for (const char* exponentStart = p; isDigit (*p); p++)
+			if (p - exponentStart >= 6)
 				return false;
 			else
 				exponent = exponent * 10 + (*p - '0');
@@ -483,12 +657,12 @@ bool Reader::parseNumberInBlock (int32_t nameOffset)
 	}
 	if (p == end)
 		return false; // the number may go on in the next block
-	if (!hasExponent)
+	if (!hasExponent && isWhitespace (*p))
 	{
 		// Whitespace may stand before a decimal point or an exponent: that
 		// form is the full rule's.
 		const char* q = p;
-		while (q < end && (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\r'))
+		while (isWhitespace (*q))
 			q++;
 		if (q == end || *q == 'e' || *q == 'E' || (*q == '.' && !hasFraction))
 			return false;
@@ -524,10 +698,7 @@ bool Reader::parseNumberInBlock (int32_t nameOffset)
 		}
 		handler.setFloat (name, negative ? -value : value, 0);
 	}
-	const int32_t taken = int32_t (p - start) - 1; // the first byte was taken already
-	input.skip (taken);
-	position += taken;
-	take ();
+	input.advanceTo (p);
 	return true;
 }
 
@@ -536,12 +707,12 @@ Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 	if (parseNumberInBlock (nameOffset))
 		return kRead;
 	bool negative = false;
-	if (current == '-')
+	if (current () == '-')
 	{
 		negative = true;
 		take ();
 	}
-	if (!isDigit (current))
+	if (!isDigit (current ()))
 	{
 		report ("Digit 0..9 expected when reading number.");
 		return kFailed;
@@ -577,47 +748,47 @@ Reader::Outcome Reader::parseNumber (int32_t nameOffset)
 		}
 	};
 
-	while (isDigit (current))
+	while (isDigit (current ()))
 	{
-		uint64_t digit = uint64_t (current - '0');
+		uint64_t digit = uint64_t (current () - '0');
 		if (magnitude > (UINT64_MAX - digit) / 10)
 			integerOverflow = true;
 		else
 			magnitude = magnitude * 10 + digit;
-		addDigit (current, false);
+		addDigit (current (), false);
 		take ();
 	}
 
 	bool isFloat = false;
 	skipWhitespace ();
-	if (current == '.')
+	if (current () == '.')
 	{
 		isFloat = true;
 		take ();
-		while (isDigit (current))
+		while (isDigit (current ()))
 		{
-			addDigit (current, true);
+			addDigit (current (), true);
 			take ();
 		}
 	}
 
 	skipWhitespace ();
 	int64_t exponent = 0;
-	if (current == 'e' || current == 'E')
+	if (current () == 'e' || current () == 'E')
 	{
 		isFloat = true;
 		take ();
 		skipWhitespace ();
 		bool negativeExponent = false;
-		if (current == '-' || current == '+')
+		if (current () == '-' || current () == '+')
 		{
-			negativeExponent = current == '-';
+			negativeExponent = current () == '-';
 			take ();
 		}
-		while (isDigit (current))
+		while (isDigit (current ()))
 		{
 			if (exponent < kExponentLimit)
-				exponent = exponent * 10 + (current - '0');
+				exponent = exponent * 10 + (current () - '0');
 			take ();
 		}
 		if (negativeExponent)

@@ -2,9 +2,9 @@
 // Reads JSON text and delivers it as events to an AttributeHandler.
 //
 // The reader follows the current character, with no look-ahead beyond it
-// except that runs of plain string bytes and whole numbers are taken straight
-// from the input block; a character 0 (also the end of the stream) ends the
-// input. Numbers are read correctly rounded and independent of the locale;
+// except that runs of plain string bytes, escapes and whole numbers are
+// scanned straight in the input block; a character 0 (also the end of the
+// stream) ends the input. Numbers are read correctly rounded and independent of the locale;
 // strings decode their escapes (\uXXXX with surrogate pairs to UTF-8), and an
 // ill-formed UTF-8 sequence in them reads as U+FFFD. Nesting deeper than kMaxDepth fails the document, so
 // hostile input cannot exhaust the stack. Whatever follows the root's closing
@@ -29,11 +29,14 @@ public:
 	    delivered stay delivered. */
 	bool parse ();
 
-	int64_t getPosition () const { return position; }
+	int64_t getPosition () const { return input.getPosition (); }
 
 private:
 	/** Outcome of a rule: absent means it did not start at the current
 	    character (nothing was taken), which empty containers rely on. */
+	static constexpr uint64_t kWhitespaceBits =
+		(uint64_t (1) << ' ') | (uint64_t (1) << '\t') | (uint64_t (1) << '\n') | (uint64_t (1) << '\r');
+
 	enum Outcome
 	{
 		kAbsent,
@@ -42,8 +45,6 @@ private:
 	};
 
 	BufferedInput input;
-	char current = 0;
-	int64_t position = 0;
 	AttributeHandler& handler;
 	ErrorSink* errorSink;
 	bool tentative = false;
@@ -53,14 +54,15 @@ private:
 	StringBuffer text;   ///< the string value being read
 	StringBuffer number; ///< significant digits of the number being read
 
-	void take ()
+	char current () const { return input.current (); }
+	void take () { input.take (); }
+	static bool isWhitespace (char c)
 	{
-		current = input.next ();
-		position++;
+		return uint8_t (c) <= ' ' && ((uint64_t (1) << uint8_t (c)) & kWhitespaceBits) != 0;
 	}
 	void skipWhitespace ()
 	{
-		while (current == ' ' || current == '\t' || current == '\n' || current == '\r')
+		while (isWhitespace (current ()))
 			take ();
 	}
 	void report (const char* message);
@@ -71,6 +73,14 @@ private:
 	Outcome parseArray (int32_t nameOffset);
 	Outcome parseValue (int32_t nameOffset);
 	Outcome parseString (StringBuffer& buffer);
+	/** Room that parseString makes in its buffer before each scan, and the
+	    part of it that stays free beyond the bytes scanned. */
+	static constexpr int32_t kScanRoom = 256;
+	static constexpr int32_t kScanMargin = 32;
+	/** Decodes the text from source up to the first byte it leaves to
+	    parseString (the closing quote among them) or to stop; writes at out
+	    and answers the end of what it wrote, source moved past what it read. */
+	static char* scanText (const char*& source, const char* stop, const char* limit, char* out, uint32_t& pendingHigh);
 	/** Appends the UTF-8 sequence that starts at the current byte, or U+FFFD
 	    for as much of it as was well-formed. */
 	void takeSequence (StringBuffer& buffer);

@@ -29,13 +29,6 @@ void StringBuffer::terminate ()
 		static_cast<char*> (overflow.getAddress ())[length] = 0;
 }
 
-void StringBuffer::reset ()
-{
-	length = 0;
-	failed = false;
-	overflow.resize (0);
-}
-
 bool StringBuffer::reserve (int64_t needed)
 {
 	if (needed <= int64_t (overflow.getSize ()))

@@ -33,13 +33,34 @@ public:
 	/** Appends the terminating zero (not counted in the length). */
 	void terminate ();
 	/** Sets the length to 0 and empties the overflow block. */
-	void reset ();
+	void reset ()
+	{
+		length = 0;
+		failed = false;
+		if (!overflow.isEmpty ())
+			overflow.resize (0);
+	}
 	/** Cuts the text back to count bytes (count not above the length). */
 	void truncate (int32_t count)
 	{
 		if (count >= 0 && count < length)
 			length = count;
 	}
+
+	/** Makes room for count more bytes behind the text (and its zero), to be
+	    written at getTail and counted with commit; false when memory is short. */
+	bool reserveRoom (int32_t count)
+	{
+		return getRoom () >= count || (!failed && reserve (int64_t (length) + count + 1));
+	}
+	/** The bytes that can be written at getTail (the zero's place not counted). */
+	int32_t getRoom () const
+	{
+		return (overflow.isEmpty () ? kInlineSize : int32_t (overflow.getSize ())) - 1 - length;
+	}
+	char* getTail () { return getText () + length; }
+	/** Counts count bytes written at getTail (not more than getRoom). */
+	void commit (int32_t count) { length += count; }
 
 	int32_t getLength () const { return length; }
 	/** The text; zero-terminated after terminate. */
