@@ -1,4 +1,8 @@
 #include "JsonTestSupport.h"
+#include "text/json/JsonExports.h"
+#include "core/values/CString.h"
+#include "core/values/String.h"
+#include "core/values/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace JsonTestSupport;
 using EventListing::floatBits;
@@ -323,4 +328,49 @@ TEST (JsonReader, NestingIsLimited)
 	for (int i = 0; i < 200000; i++)
 		hostile += "{\"a\":[";
 	EXPECT_FALSE (parseJson (hostile).ok);
+}
+
+TEST (JsonParse, TextsThatTheHandlerKeepsStayAsTheyWere)
+{
+	// The handler keeps every other text (by its Variant) and only looks at
+	// the rest; what it kept must not change while later texts are read.
+	class Keeper: public RefCounted,
+				  public IAttributeHandler
+	{
+	public:
+		std::vector<Variant> kept;
+		std::vector<std::string> seen;
+		tresult queryInterface (UIDRef iid, void** object) override
+		{
+			return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
+		}
+		DELEGATE_REFCOUNT (RefCounted)
+		bool startObject (const String&) override { return true; }
+		bool endObject (const String&) override { return true; }
+		bool startArray (const String&) override { return true; }
+		bool endArray (const String&) override { return true; }
+		bool setValue (const char*, const Variant&) override { return true; }
+		bool setValue (const String&, const Variant& value) override
+		{
+			seen.push_back (MutableCString (String (value.getStringObject ()), TextEncoding::kUTF8).str ());
+			if (seen.size () % 2)
+				kept.push_back (value);
+			return true;
+		}
+	};
+	std::string document = "[";
+	std::vector<std::string> texts;
+	for (int i = 0; i < 40; i++)
+	{
+		texts.push_back (std::string (size_t (i % 7) * 9, 'a') + "\xc3\xa9" + std::to_string (i));
+		document += (i ? ",\"" : "\"") + texts.back () + "\"";
+	}
+	document += "]";
+	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (document));
+	Keeper keeper;
+	ASSERT_EQ (JsonParse (stream, &keeper), kResultOk);
+	ASSERT_EQ (keeper.seen, texts);
+	for (size_t i = 0; i < keeper.kept.size (); i++)
+		EXPECT_EQ (MutableCString (String (keeper.kept[i].getStringObject ()), TextEncoding::kUTF8).str (),
+		           texts[2 * i]);
 }

@@ -591,3 +591,23 @@ TEST (StringObject, OperationsOnAnotherKindOfStringTreatItAsEmpty)
 	EXPECT_EQ (text.units (), u"abc");
 	EXPECT_EQ (text->tokenize (&foreign, 0), nullptr);
 }
+
+TEST (StringObject, AssignUTF8ReplacesTheTextAndSparesAStoreHeldElsewhere)
+{
+	Text text (u"a longer text than the next");
+	ASSERT_TRUE (text->assignUTF8 ("M\xc3\xbcnchen \xe2\x82\xac\xff", 13));
+	EXPECT_EQ (text.units (), u"M\u00fcnchen \u20ac\ufffd");
+
+	// A store handed out keeps its text when the object takes another one.
+	PlatformStringRef held = text->createPlatformString ();
+	ASSERT_TRUE (text->assignUTF8 ("a much longer text than the one before it", 41));
+	EXPECT_EQ (text.units (), u"a much longer text than the one before it");
+	EXPECT_EQ (std::u16string (reinterpret_cast<const char16_t*> (held->units ()), size_t (held->length ())),
+	           u"M\u00fcnchen \u20ac\ufffd");
+	text->releasePlatformString (held);
+
+	ASSERT_TRUE (text->assignUTF8 ("", 0));
+	EXPECT_TRUE (text->isEmpty ());
+	ASSERT_TRUE (text->assignUTF8 ("xy", 2));
+	EXPECT_EQ (text.units (), u"xy");
+}

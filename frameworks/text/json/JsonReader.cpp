@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #ifdef __SSE2__
@@ -63,14 +64,16 @@ int32_t hexUnit (const char* p)
 
 } // namespace
 
-char* Reader::scanText (const char*& source, const char* stop, const char* limit, char* out, uint32_t& pendingHigh)
+char* Reader::scanText (const char*& source, const char* stop, const char* limit, char* out, uint32_t& pending)
 {
 	// Each step starts before stop and writes at most 16 bytes; the text
 	// never grows beyond the bytes it was read from (a pending high surrogate
 	// was read as six bytes and written as none), so the caller's room of
 	// stop - source + kScanMargin bytes suffices. A zero stands at limit, and
 	// 16 bytes behind it may be loaded.
+	// (Locals, as the bytes written might otherwise alias them.)
 	const char* p = source;
+	uint32_t pendingHigh = pending;
 	while (p < stop)
 	{
 		const uint8_t c = uint8_t (*p);
@@ -167,8 +170,7 @@ char* Reader::scanText (const char*& source, const char* stop, const char* limit
 				if (n == 0)
 					break;
 			}
-			for (int32_t i = 0; i < n; i++)
-				out[i] = p[i];
+			std::memcpy (out, p, 4); // those behind the sequence are overwritten later
 			out += n;
 			p += n;
 			continue;
@@ -205,6 +207,7 @@ char* Reader::scanText (const char*& source, const char* stop, const char* limit
 #endif
 	}
 	source = p;
+	pending = pendingHigh;
 	return out;
 }
 

@@ -19,6 +19,12 @@ String fromUTF8 (const char* text, int32_t length)
 
 } // namespace
 
+ReadAdapter::~ReadAdapter ()
+{
+	if (spare)
+		spare->release ();
+}
+
 const String& ReadAdapter::nameOf (const char* name)
 {
 	if (name == nullptr || name[0] == 0)
@@ -92,9 +98,25 @@ bool ReadAdapter::setString (const char* name, const char* text, int32_t)
 		handler->setValue (key, Variant (emptyName.getObject (), true));
 		return true;
 	}
-	AutoPtr<StringObject> object (StringObject::createFromUTF8 (text, int32_t (std::strlen (text))));
-	IString* string = object ? static_cast<IString*> (object.get ()) : emptyName.getObject ();
+	const int32_t length = int32_t (std::strlen (text));
+	StringObject* object = spare;
+	spare = nullptr;
+	if (object && !object->assignUTF8 (text, length))
+	{
+		object->release ();
+		object = nullptr;
+	}
+	if (object == nullptr)
+		object = StringObject::createFromUTF8 (text, length);
+	IString* string = object ? static_cast<IString*> (object) : emptyName.getObject ();
 	handler->setValue (key, Variant (string, true));
+	if (object)
+	{
+		if (object->getRefCount () == 1)
+			spare = object;
+		else
+			object->release ();
+	}
 	return true;
 }
 

@@ -6,11 +6,15 @@
 //
 // Names repeat (every array element has the empty name, objects of one kind
 // share their keys), so the adapter keeps the empty name and recent keys as
-// Strings for the whole parse instead of making one per event.
+// Strings for the whole parse instead of making one per event. A text value
+// is lent to the handler for the call: when the handler keeps no reference
+// to it, its object carries the next text.
 
 #include "text/json/AttributeHandler.h"
 #include "text/json/IAttributeHandler.h"
 #include "core/values/String.h"
+
+class StringObject;
 
 namespace Core {
 namespace Text {
@@ -24,6 +28,9 @@ public:
 	explicit ReadAdapter (IAttributeHandler* handler)
 	: handler (handler)
 	{}
+	~ReadAdapter ();
+	ReadAdapter (const ReadAdapter&) = delete;
+	ReadAdapter& operator= (const ReadAdapter&) = delete;
 
 	DECLARE_ATTRIBUTE_HANDLER
 
@@ -44,6 +51,9 @@ private:
 	String emptyName;
 	String longName; ///< the last name too long to keep
 	Key keys[kKeySlots];
+	/** The last text object when the handler kept no reference to it: the
+	    next text is written into it instead of a new one. */
+	StringObject* spare = nullptr;
 
 	/** The name as a String, from the kept ones when it was seen before. */
 	const String& nameOf (const char* name);

@@ -57,6 +57,34 @@ StringObject* StringObject::createFromUTF8 (const char* bytes, int32_t length)
 	return object;
 }
 
+bool StringObject::assignUTF8 (const char* bytes, int32_t length)
+{
+	if (platform)
+	{
+		// The store may also be held through createPlatformString: it is
+		// written again only when it is this object's alone.
+		if (platform->retain () == 2)
+		{
+			platform->release ();
+			platform->truncate (0);
+		}
+		else
+		{
+			platform->release ();
+			clear ();
+		}
+	}
+	if (bytes == nullptr || length <= 0)
+		return true;
+	if (platform == nullptr)
+		platform = PlatformString::createWithCapacity (length);
+	uchar* units = platform ? platform->reserveUnits (length) : nullptr;
+	if (units == nullptr)
+		return false;
+	platform->commitUnits (Core::Text::Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes), length, units));
+	return true;
+}
+
 StringObject* StringObject::fromInterface (IString* string)
 {
 	if (string == nullptr)

@@ -29,6 +29,11 @@ public:
 	    pass (ill-formed sequences as U+FFFD), or null when memory is short. */
 	static StringObject* createFromUTF8 (const char* bytes, int32_t length);
 
+	/** Replaces the text with length bytes of UTF-8, decoded as by
+	    createFromUTF8, in the object's own store when no one else holds that;
+	    false when memory is short (the text is then cut short). */
+	bool assignUTF8 (const char* bytes, int32_t length);
+
 	/** The string object behind an IString of this framework, or null. */
 	static StringObject* fromInterface (IString* string);
 
