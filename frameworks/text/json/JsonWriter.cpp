@@ -19,39 +19,72 @@ Writer::Writer (IO::StreamAdapter* adapter)
 
 namespace {
 
-/** What follows the backslash for each ASCII character that needs one, 'u'
-    for the \u00XX form, 0 for those written as they are. */
-constexpr auto kEscapes = [] {
-	struct
+/** The output of every ASCII character: itself, or its escape (two bytes,
+    or six in the \u00XX form), as eight bytes to store at once and a length. */
+struct AsciiForms
+{
+	char text[128][8];
+	uint8_t length[128];
+};
+
+constexpr AsciiForms kAsciiForms = [] {
+	const char hex[] = "0123456789abcdef";
+	AsciiForms forms {};
+	for (int c = 0; c < 128; c++)
 	{
-		char letter[128] {};
-	} table;
-	for (int c = 0; c < 0x20; c++)
-		table.letter[c] = 'u';
-	table.letter['\b'] = 'b';
-	table.letter['\t'] = 't';
-	table.letter['\n'] = 'n';
-	table.letter['\f'] = 'f';
-	table.letter['\r'] = 'r';
-	table.letter['"'] = '"';
-	table.letter['\\'] = '\\';
-	return table;
+		char letter = 0;
+		switch (c)
+		{
+		case '\b':
+			letter = 'b';
+			break;
+		case '\t':
+			letter = 't';
+			break;
+		case '\n':
+			letter = 'n';
+			break;
+		case '\f':
+			letter = 'f';
+			break;
+		case '\r':
+			letter = 'r';
+			break;
+		case '"':
+		case '\\':
+			letter = char (c);
+			break;
+		default:
+			break;
+		}
+		char* text = forms.text[c];
+		if (letter != 0)
+		{
+			text[0] = '\\';
+			text[1] = letter;
+			forms.length[c] = 2;
+		}
+		else if (c < 0x20)
+		{
+			const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+			for (int i = 0; i < 6; i++)
+				text[i] = escape[i];
+			forms.length[c] = 6;
+		}
+		else
+		{
+			text[0] = char (c);
+			forms.length[c] = 1;
+		}
+	}
+	return forms;
 }();
 
-/** The escape of an ASCII character that needs one into out; answers its length. */
-inline int32_t escapeAscii (uint32_t c, char* out)
+/** Writes an ASCII character as JSON text needs it; answers the byte after. */
+inline char* putAscii (char* out, uint32_t c)
 {
-	static const char kHex[] = "0123456789abcdef";
-	char letter = kEscapes.letter[c];
-	out[0] = '\\';
-	out[1] = letter;
-	if (letter != 'u')
-		return 2;
-	out[2] = '0';
-	out[3] = '0';
-	out[4] = kHex[c >> 4];
-	out[5] = kHex[c & 15];
-	return 6;
+	std::memcpy (out, kAsciiForms.text[c], 8);
+	return out + kAsciiForms.length[c];
 }
 
 #ifdef __SSE2__
@@ -68,105 +101,184 @@ inline uint32_t specialMask (__m128i bytes)
 
 } // namespace
 
+namespace {
+
+/** Writes a unit that is not a surrogate as JSON text needs it; answers
+    the byte after. Eight bytes are stored. */
+inline char* putUnit (char* out, uint32_t c)
+{
+	if (c < 0x80)
+		return putAscii (out, c);
+	// Two bytes or three, chosen without a branch; a third byte is always
+	// stored and counted only for the wide ones.
+	const bool wide = c >= 0x800;
+	out[0] = char (wide ? 0xE0 | (c >> 12) : 0xC0 | (c >> 6));
+	out[1] = char (0x80 | ((wide ? c >> 6 : c) & 0x3F));
+	out[2] = char (0x80 | (c & 0x3F));
+	return out + 2 + int (wide);
+}
+
+inline char* putPair (char* out, uint32_t high, uint32_t low)
+{
+	uint32_t code = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+	out[0] = char (0xF0 | (code >> 18));
+	out[1] = char (0x80 | ((code >> 12) & 0x3F));
+	out[2] = char (0x80 | ((code >> 6) & 0x3F));
+	out[3] = char (0x80 | (code & 0x3F));
+	return out + 4;
+}
+
+inline char* putReplacement (char* out)
+{
+	std::memcpy (out, "\xEF\xBF\xBD", 3);
+	return out + 3;
+}
+
+inline bool isSurrogate (uint32_t c)
+{
+	return (c & 0xF800) == 0xD800;
+}
+
+inline bool isLowSurrogate (uint32_t c)
+{
+	return (c & 0xFC00) == 0xDC00;
+}
+
+#ifdef __SSE2__
+/** The units a window of putWindow holds. */
+constexpr int32_t kWindow = 32;
+
+/** Writes units from to valid of the kWindow at w; more tells whether units
+    follow the window in the text. next gets where the following window
+    starts: valid, or one further when a pair took the unit after the
+    window; -1 when a zero unit ended the text. At most 6 bytes a unit and
+    kWindow more are stored. */
+inline char* putWindow (char* out, const uchar* w, int32_t from, int32_t valid, bool more, int32_t& next)
+{
+	// Narrowed with saturation (0xFF above 0xFF, 0 from 0x8000 on), so that
+	// every unit beyond ASCII shows as special.
+	const auto* vectors = reinterpret_cast<const __m128i*> (w);
+	const __m128i low = _mm_packus_epi16 (_mm_loadu_si128 (vectors), _mm_loadu_si128 (vectors + 1));
+	const __m128i high = _mm_packus_epi16 (_mm_loadu_si128 (vectors + 2), _mm_loadu_si128 (vectors + 3));
+	alignas (16) char narrow[2 * kWindow];
+	_mm_store_si128 (reinterpret_cast<__m128i*> (narrow), low);
+	_mm_store_si128 (reinterpret_cast<__m128i*> (narrow + 16), high);
+	uint64_t special = (uint64_t (specialMask (high)) << 16 | specialMask (low)) & ((uint64_t (1) << valid) - 1) &
+	                   ~((uint64_t (1) << from) - 1);
+	int32_t start = from;
+	next = valid;
+	// The plain runs between special units are copied a window's length at
+	// a time; each special one is written after its run.
+	while (special != 0)
+	{
+		const int32_t k = __builtin_ctzll (special);
+		special &= special - 1;
+		std::memcpy (out, narrow + start, kWindow);
+		out += k - start;
+		start = k + 1;
+		const uint32_t c = w[k];
+		if (isSurrogate (c) || c == 0) [[unlikely]]
+		{
+			if (c == 0)
+			{
+				next = -1;
+				return out;
+			}
+			const bool last = k == kWindow - 1;
+			const bool paired = c < 0xDC00 && (!last || more) && isLowSurrogate (w[k + 1]);
+			if (!paired)
+				out = putReplacement (out);
+			else
+			{
+				out = putPair (out, c, w[k + 1]);
+				special &= ~(uint64_t (2) << k);
+				start = k + 2;
+				if (last)
+				{
+					// The low half was the first unit after the window.
+					start = kWindow;
+					next = kWindow + 1;
+				}
+			}
+			continue;
+		}
+		// ASCII from the table, else two bytes or three; chosen without a
+		// branch, since both kinds come mixed in ordinary text.
+		const uint32_t ascii = c & 0x7F;
+		uint64_t form;
+		std::memcpy (&form, kAsciiForms.text[ascii], 8);
+		const uint64_t wide = c >= 0x800;
+		const uint64_t two = (0xC0 | (c >> 6)) | uint64_t (0x80 | (c & 0x3F)) << 8;
+		const uint64_t three =
+			(0xE0 | (c >> 12)) | uint64_t (0x80 | ((c >> 6) & 0x3F)) << 8 | uint64_t (0x80 | (c & 0x3F)) << 16;
+		const uint64_t wideMask = 0 - wide;
+		const uint64_t asciiMask = 0 - uint64_t (c < 0x80);
+		form = (form & asciiMask) | (((three & wideMask) | (two & ~wideMask)) & ~asciiMask);
+		const uint64_t length = (kAsciiForms.length[ascii] & asciiMask) | ((2 + wide) & ~asciiMask);
+		std::memcpy (out, &form, 8);
+		out += length;
+	}
+	if (start < valid)
+		std::memcpy (out, narrow + start, kWindow);
+	return out + (valid - start);
+}
+#endif
+
+} // namespace
+
 char* Writer::putEscaped (char* out, Units text)
 {
 	const uchar* p = text.units;
-	const uchar* end = p + text.count;
+	const uchar* const end = p + text.count;
 	char* const limit = buffer + kBufferSize;
+#ifdef __SSE2__
+	int32_t next = 0;
+	if (text.count < kWindow)
+	{
+		// A short text is padded to one window.
+		if (text.count <= 0)
+			return out;
+		if (out >= limit && (out = step (out)) == nullptr)
+			return nullptr;
+		uchar padded[kWindow + 1] {};
+		std::memcpy (padded, p, size_t (text.count) * sizeof (uchar));
+		return putWindow (out, padded, 0, text.count, false, next);
+	}
 	for (;;)
 	{
 		if (out >= limit && (out = step (out)) == nullptr)
 			return nullptr;
-		[[maybe_unused]] uint32_t special = 1;
-#ifdef __SSE2__
-		// Units narrowed to bytes with saturation (0xFF above 0xFF, 0 from
-		// 0x8000 on), so every unit beyond ASCII shows as special. All the
-		// bytes are stored; only those before the first special one count.
-		const ptrdiff_t left = end - p;
-		if (left >= 16)
+		if (end - p > kWindow)
 		{
-			__m128i bytes = _mm_packus_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)),
-			                                  _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + 8)));
-			_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
-			special = specialMask (bytes);
-			if (special == 0)
-			{
-				p += 16;
-				out += 16;
-				continue;
-			}
+			out = putWindow (out, p, 0, kWindow, true, next);
+			if (next < 0)
+				return out;
+			p += next;
+			continue;
 		}
-		else if (left >= 8)
-		{
-			__m128i units = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
-			__m128i bytes = _mm_packus_epi16 (units, units);
-			_mm_storel_epi64 (reinterpret_cast<__m128i*> (out), bytes);
-			special = specialMask (bytes) & 0xFF;
-			if (special == 0)
-			{
-				p += 8;
-				out += 8;
-				continue;
-			}
-		}
-		else if (left >= 4)
-		{
-			__m128i units = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p));
-			__m128i bytes = _mm_packus_epi16 (units, units);
-			const int32_t four = _mm_cvtsi128_si32 (bytes);
-			std::memcpy (out, &four, 4);
-			special = specialMask (bytes) & 0xF;
-			if (special == 0)
-			{
-				p += 4;
-				out += 4;
-				continue;
-			}
-		}
-		const int plain = __builtin_ctz (special);
-		p += plain;
-		out += plain;
-#endif
+		// The last window ends with the text and skips the units already written.
 		if (p == end)
 			return out;
-		uint32_t c = *p++;
-		if (c < 0x80)
-		{
-			if (c == 0)
-				return out;
-			if (kEscapes.letter[c] != 0)
-				out += escapeAscii (c, out);
-			else
-				*out++ = char (c);
-		}
-		else if (c < 0x800)
-		{
-			out[0] = char (0xC0 | (c >> 6));
-			out[1] = char (0x80 | (c & 0x3F));
-			out += 2;
-		}
-		else
-		{
-			if ((c & 0xF800) == 0xD800)
-			{
-				if (c < 0xDC00 && p < end && (*p & 0xFC00) == 0xDC00)
-				{
-					uint32_t code = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00u);
-					out[0] = char (0xF0 | (code >> 18));
-					out[1] = char (0x80 | ((code >> 12) & 0x3F));
-					out[2] = char (0x80 | ((code >> 6) & 0x3F));
-					out[3] = char (0x80 | (code & 0x3F));
-					out += 4;
-					continue;
-				}
-				c = 0xFFFD; // an unpaired half has no UTF-8 form
-			}
-			out[0] = char (0xE0 | (c >> 12));
-			out[1] = char (0x80 | ((c >> 6) & 0x3F));
-			out[2] = char (0x80 | (c & 0x3F));
-			out += 3;
-		}
+		const uchar* window = end - kWindow;
+		return putWindow (out, window, int32_t (p - window), kWindow, false, next);
 	}
+#else
+	while (p < end)
+	{
+		if (out >= limit && (out = step (out)) == nullptr)
+			return nullptr;
+		const uint32_t c = *p++;
+		if (c == 0)
+			break;
+		if (!isSurrogate (c))
+			out = putUnit (out, c);
+		else if (c < 0xDC00 && p < end && isLowSurrogate (*p))
+			out = putPair (out, c, *p++);
+		else
+			out = putReplacement (out);
+	}
+	return out;
+#endif
 }
 
 char* Writer::putEscaped (char* out, const char* text)
@@ -215,10 +327,7 @@ char* Writer::putEscaped (char* out, const char* text)
 		uint8_t c = *p;
 		if (c < 0x80)
 		{
-			if (kEscapes.letter[c] != 0)
-				out += escapeAscii (c, out);
-			else
-				*out++ = char (c);
+			out = putAscii (out, c);
 			p++;
 			continue;
 		}

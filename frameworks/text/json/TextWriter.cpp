@@ -41,7 +41,7 @@ char* TextWriter::putTabs (char* out, int32_t count)
 {
 	while (count > 0 && out)
 	{
-		int32_t n = count < kSpare ? count : kSpare;
+		int32_t n = count < 64 ? count : 64;
 		std::memset (out, '\t', size_t (n));
 		count -= n;
 		out = step (out + n);

@@ -4,7 +4,7 @@
 // indentation level and the compact switch. Once the stream has refused
 // bytes the writer stops: later bytes are dropped and every put answers false.
 //
-// Fast paths write straight into the buffer: a step of at most kSpare bytes
+// Fast paths write straight into the buffer: a step of at most kStep bytes
 // may run past the 4096 bytes into spare room, and step () then sends the
 // first 4096 and moves the rest to the front, so the stream sees the same
 // writes as from put.
@@ -20,7 +20,8 @@ class TextWriter
 {
 public:
 	static constexpr int32_t kBufferSize = 4096;
-	static constexpr int32_t kSpare = 64;
+	static constexpr int32_t kStep = 256;  ///< the most bytes a step writes
+	static constexpr int32_t kSpare = 512; ///< room past the buffer for a step begun near its end
 
 	explicit TextWriter (IO::StreamAdapter* adapter = nullptr)
 	: adapter (adapter)
@@ -61,7 +62,7 @@ protected:
 
 	/** Where the next byte goes, null once the stream has refused bytes. */
 	char* cursor () { return failed ? nullptr : buffer + fill; }
-	/** Ends a step that wrote at most kSpare bytes from the cursor up to
+	/** Ends a step that wrote at most kStep bytes from the cursor up to
 	    out: answers where the next byte goes, null when the stream refused. */
 	char* step (char* out)
 	{
