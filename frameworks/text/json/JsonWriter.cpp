@@ -144,36 +144,62 @@ inline bool isLowSurrogate (uint32_t c)
 	return (c & 0xFC00) == 0xDC00;
 }
 
-#ifdef __SSE2__
-/** The units a window of putWindow holds. */
-constexpr int32_t kWindow = 32;
+/** Writes a unit that may be a surrogate: a pair with the unit after it
+    when that is its low half, else U+FFFD. more tells whether a unit
+    follows p. Answers the byte after and moves p past what it took. */
+inline char* putAnyUnit (char* out, const uchar*& p, bool more)
+{
+	const uint32_t c = *p++;
+	if (!isSurrogate (c))
+		return putUnit (out, c);
+	if (c < 0xDC00 && more && isLowSurrogate (*p))
+		return putPair (out, c, *p++);
+	return putReplacement (out);
+}
 
-/** Writes units from to valid of the kWindow at w; more tells whether units
-    follow the window in the text. next gets where the following window
-    starts: valid, or one further when a pair took the unit after the
-    window; -1 when a zero unit ended the text. At most 6 bytes a unit and
-    kWindow more are stored. */
-inline char* putWindow (char* out, const uchar* w, int32_t from, int32_t valid, bool more, int32_t& next)
+#ifdef __SSE2__
+/** Writes units from to N of the N at w (8, 16 or 32); more tells whether
+    units follow the window in the text. next gets where the following
+    window starts: N, or N + 1 when a pair took the unit after the window;
+    -1 when a zero unit ended the text. At most 6 bytes a unit and N more
+    are stored. */
+template<int32_t N>
+inline char* putWindow (char* out, const uchar* w, int32_t from, bool more, int32_t& next)
 {
 	// Narrowed with saturation (0xFF above 0xFF, 0 from 0x8000 on), so that
 	// every unit beyond ASCII shows as special.
 	const auto* vectors = reinterpret_cast<const __m128i*> (w);
-	const __m128i low = _mm_packus_epi16 (_mm_loadu_si128 (vectors), _mm_loadu_si128 (vectors + 1));
-	const __m128i high = _mm_packus_epi16 (_mm_loadu_si128 (vectors + 2), _mm_loadu_si128 (vectors + 3));
-	alignas (16) char narrow[2 * kWindow];
-	_mm_store_si128 (reinterpret_cast<__m128i*> (narrow), low);
-	_mm_store_si128 (reinterpret_cast<__m128i*> (narrow + 16), high);
-	uint64_t special = (uint64_t (specialMask (high)) << 16 | specialMask (low)) & ((uint64_t (1) << valid) - 1) &
-	                   ~((uint64_t (1) << from) - 1);
+	alignas (16) char narrow[N < 16 ? 16 : 2 * N];
+	uint64_t special;
+	if constexpr (N == 8)
+	{
+		const __m128i units = _mm_loadu_si128 (vectors);
+		const __m128i bytes = _mm_packus_epi16 (units, units);
+		_mm_store_si128 (reinterpret_cast<__m128i*> (narrow), bytes);
+		special = specialMask (bytes) & 0xFF;
+	}
+	else
+	{
+		const __m128i low = _mm_packus_epi16 (_mm_loadu_si128 (vectors), _mm_loadu_si128 (vectors + 1));
+		_mm_store_si128 (reinterpret_cast<__m128i*> (narrow), low);
+		special = specialMask (low);
+		if constexpr (N == 32)
+		{
+			const __m128i high = _mm_packus_epi16 (_mm_loadu_si128 (vectors + 2), _mm_loadu_si128 (vectors + 3));
+			_mm_store_si128 (reinterpret_cast<__m128i*> (narrow + 16), high);
+			special |= uint64_t (specialMask (high)) << 16;
+		}
+	}
+	special &= ~((uint64_t (1) << from) - 1);
 	int32_t start = from;
-	next = valid;
-	// The plain runs between special units are copied a window's length at
-	// a time; each special one is written after its run.
+	next = N;
+	// The plain runs between special units are copied N bytes at a time;
+	// each special unit is written after its run.
 	while (special != 0)
 	{
 		const int32_t k = __builtin_ctzll (special);
 		special &= special - 1;
-		std::memcpy (out, narrow + start, kWindow);
+		std::memcpy (out, narrow + start, N);
 		out += k - start;
 		start = k + 1;
 		const uint32_t c = w[k];
@@ -184,7 +210,7 @@ inline char* putWindow (char* out, const uchar* w, int32_t from, int32_t valid, 
 				next = -1;
 				return out;
 			}
-			const bool last = k == kWindow - 1;
+			const bool last = k == N - 1;
 			const bool paired = c < 0xDC00 && (!last || more) && isLowSurrogate (w[k + 1]);
 			if (!paired)
 				out = putReplacement (out);
@@ -196,8 +222,8 @@ inline char* putWindow (char* out, const uchar* w, int32_t from, int32_t valid, 
 				if (last)
 				{
 					// The low half was the first unit after the window.
-					start = kWindow;
-					next = kWindow + 1;
+					start = N;
+					next = N + 1;
 				}
 			}
 			continue;
@@ -218,64 +244,77 @@ inline char* putWindow (char* out, const uchar* w, int32_t from, int32_t valid, 
 		std::memcpy (out, &form, 8);
 		out += length;
 	}
-	if (start < valid)
-		std::memcpy (out, narrow + start, kWindow);
-	return out + (valid - start);
+	if (start < N)
+		std::memcpy (out, narrow + start, N);
+	return out + (N - start);
 }
+
 #endif
 
 } // namespace
+
+/** Writes the units from p to end, at least N of them, in windows of N,
+    the last one ending with the text. */
+#ifdef __SSE2__
+template<int32_t N>
+char* Writer::putWindows (char* out, const uchar* p, const uchar* end)
+{
+	int32_t next = 0;
+	for (;;)
+	{
+		if (end - p > N)
+		{
+			out = putWindow<N> (out, p, 0, true, next);
+			if (next < 0)
+				return out;
+			p += next;
+		}
+		else
+		{
+			// The last window skips the units already written.
+			return p == end ? out : putWindow<N> (out, end - N, int32_t (p - (end - N)), false, next);
+		}
+		if ((out = step (out)) == nullptr)
+			return nullptr;
+	}
+}
+#endif
 
 char* Writer::putEscaped (char* out, Units text)
 {
 	const uchar* p = text.units;
 	const uchar* const end = p + text.count;
-	char* const limit = buffer + kBufferSize;
+	if ((out = step (out)) == nullptr)
+		return nullptr;
 #ifdef __SSE2__
-	int32_t next = 0;
-	if (text.count < kWindow)
-	{
-		// A short text is padded to one window.
-		if (text.count <= 0)
-			return out;
-		if (out >= limit && (out = step (out)) == nullptr)
-			return nullptr;
-		uchar padded[kWindow + 1] {};
-		std::memcpy (padded, p, size_t (text.count) * sizeof (uchar));
-		return putWindow (out, padded, 0, text.count, false, next);
-	}
-	for (;;)
-	{
-		if (out >= limit && (out = step (out)) == nullptr)
-			return nullptr;
-		if (end - p > kWindow)
-		{
-			out = putWindow (out, p, 0, kWindow, true, next);
-			if (next < 0)
-				return out;
-			p += next;
-			continue;
-		}
-		// The last window ends with the text and skips the units already written.
-		if (p == end)
-			return out;
-		const uchar* window = end - kWindow;
-		return putWindow (out, window, int32_t (p - window), kWindow, false, next);
-	}
-#else
+	// Texts of at least eight units go in windows as long as the text
+	// allows; shorter ones (most names) one unit at a time.
+	if (text.count >= 32)
+		return putWindows<32> (out, p, end);
+	if (text.count >= 16)
+		return putWindows<16> (out, p, end);
+	if (text.count >= 8)
+		return putWindows<8> (out, p, end);
 	while (p < end)
 	{
-		if (out >= limit && (out = step (out)) == nullptr)
-			return nullptr;
-		const uint32_t c = *p++;
-		if (c == 0)
-			break;
-		if (!isSurrogate (c))
-			out = putUnit (out, c);
-		else if (c < 0xDC00 && p < end && isLowSurrogate (*p))
-			out = putPair (out, c, *p++);
+		const uint32_t c = *p;
+		if (c < 0x80)
+		{
+			if (c == 0)
+				break;
+			out = putAscii (out, c);
+			p++;
+		}
 		else
-			out = putReplacement (out);
+			out = putAnyUnit (out, p, p + 1 < end);
+	}
+	return out;
+#else
+	while (p < end && *p != 0)
+	{
+		out = putAnyUnit (out, p, p + 1 < end);
+		if ((out = step (out)) == nullptr)
+			return nullptr;
 	}
 	return out;
 #endif
@@ -466,17 +505,29 @@ bool Writer::putValue (const Name& name, const char* text, int32_t length)
 template<class Name>
 bool Writer::putInt (const Name& name, int64_t value)
 {
-	char text[24];
-	auto result = std::to_chars (text, text + sizeof (text), value);
-	return putValue (name, text, int32_t (result.ptr - text));
+	char* out = putPrefix (name);
+	if (out == nullptr)
+		return false;
+	out = std::to_chars (out, out + 24, value).ptr;
+	if ((out = step (out)) == nullptr)
+		return false;
+	settle (out);
+	return true;
 }
 
 template<class Name>
 bool Writer::putFloat (const Name& name, double value)
 {
-	char text[kMaxNumberText];
-	int32_t length = formatFloat (value, text);
-	return putValue (name, text, length);
+	// Formatted straight into the buffer, whose spare room takes the longest text.
+	static_assert (kSpare >= kMaxNumberText + kStep);
+	char* out = putPrefix (name);
+	if (out == nullptr)
+		return false;
+	out += formatFloat (value, out);
+	if ((out = step (out)) == nullptr)
+		return false;
+	settle (out);
+	return true;
 }
 
 template<class Name, class Text>

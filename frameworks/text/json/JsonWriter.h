@@ -57,10 +57,13 @@ private:
 	Vector<uint8_t> containers {64}; ///< 1 for an object, 0 for an array, innermost last
 
 	/** Text from out, escaped; each answers where the next byte goes, null
-	    once the stream refused. out may lie up to 16 bytes past the buffer's
-	    4096, and so may the answer. */
+	    once the stream refused. out may lie a few bytes past the buffer's
+	    4096, and the answer up to kStep bytes. */
 	char* putEscaped (char* out, const char* text);
 	char* putEscaped (char* out, Units text);
+	/** Units from p to end, at least n of them, in windows of n. */
+	template<int32_t n>
+	char* putWindows (char* out, const uchar* p, const uchar* end);
 	/** Bytes from out in steps. */
 	char* putBytes (char* out, const char* text, int32_t length);
 	/** Separator, indentation and key of a value. */

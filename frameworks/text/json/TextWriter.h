@@ -20,8 +20,8 @@ class TextWriter
 {
 public:
 	static constexpr int32_t kBufferSize = 4096;
-	static constexpr int32_t kStep = 256;  ///< the most bytes a step writes
-	static constexpr int32_t kSpare = 512; ///< room past the buffer for a step begun near its end
+	static constexpr int32_t kStep = 256;   ///< the most bytes a step writes
+	static constexpr int32_t kSpare = 1024; ///< room past the buffer for a step begun near its end
 
 	explicit TextWriter (IO::StreamAdapter* adapter = nullptr)
 	: adapter (adapter)
