@@ -1,4 +1,5 @@
 #include "json/JsonWriter.h"
+#include "json/RealFormat.h"
 #include "strings/Utf8Text.h"
 
 #include <charconv>
@@ -570,18 +571,7 @@ bool Writer::setInt (const char* name, int64_t value, int32_t)
 
 int32_t Writer::formatFloat (double value, char* text)
 {
-	if (!std::isfinite (value))
-	{
-		std::memcpy (text, "null", 4);
-		return 4;
-	}
-	// Locale-independent forms of printf's "%.1f" and "%.50g".
-	std::to_chars_result result;
-	if (value == std::floor (value))
-		result = std::to_chars (text, text + kMaxNumberText, value, std::chars_format::fixed, 1);
-	else
-		result = std::to_chars (text, text + kMaxNumberText, value, std::chars_format::general, 50);
-	return int32_t (result.ptr - text);
+	return formatReal (value, text);
 }
 
 bool Writer::setFloat (const char* name, double value, int32_t)

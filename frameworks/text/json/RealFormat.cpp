@@ -227,46 +227,45 @@ int32_t formatReal (double value, char* text)
 	for (int32_t i = 0; i < kWrittenLimbs - 1; i++)
 		store[i] = 0;
 	uint32_t* limbs = store + kWrittenLimbs - 1;
-	uint64_t carry = low * five[0];
-	limbs[0] = uint32_t (carry % kBase);
-	carry /= kBase;
-	for (int32_t i = 1; i < fiveLength; i++)
+	// Each column's sum splits into a limb and a carry of at most 2 * 10^8, all
+	// at once; only the small carries are then added along.
+	uint32_t quotients[kMaxLimbs];
+	for (int32_t i = 0; i <= fiveLength; i++)
 	{
-		uint64_t sum = low * five[i] + high * five[i - 1] + carry;
+		uint64_t sum = (i < fiveLength ? low * five[i] : 0) + (i > 0 ? high * five[i - 1] : 0);
+		quotients[i] = uint32_t (sum / kBase);
 		limbs[i] = uint32_t (sum % kBase);
-		carry = sum / kBase;
 	}
-	carry += high * five[fiveLength - 1];
-	int32_t length = fiveLength;
-	limbs[length++] = uint32_t (carry % kBase);
-	limbs[length++] = uint32_t (carry / kBase);
-	while (limbs[length - 1] == 0)
-		length--;
+	uint32_t carry = 0;
+	for (int32_t i = 1; i <= fiveLength; i++)
+	{
+		uint32_t sum = limbs[i] + quotients[i - 1] + carry;
+		carry = (sum >= kBase) + (sum >= 2 * kBase);
+		limbs[i] = sum - carry * kBase;
+	}
+	limbs[fiveLength + 1] = quotients[fiveLength] + carry;
+	// m * 5^k is at least 5^k: of the two limbs above 5^k's, zero, one or both are used.
+	int32_t length = fiveLength + (limbs[fiveLength] | limbs[fiveLength + 1] ? 1 : 0) + (limbs[fiveLength + 1] ? 1 : 0);
 
-	// The top 57 to 64 digits, enough for rounding: eight limbs from the top,
-	// with zero limbs below the number when it has fewer, and zeros after.
-	// Fixed lengths here and below keep the branches few and predictable.
-	constexpr uint64_t kZeros = 0x3030303030303030ull; // "00000000"
+	// The top 57 to 64 digits: eight limbs from the top, with zero limbs below
+	// the number when it has fewer, and zeros after them.
 	const uint32_t* top = limbs + length - 1;
 	char digits[8 * kWrittenLimbs + 32];
 	for (int32_t i = 0; i < kWrittenLimbs; i += 2)
 		writeSixteenDigits (digits + 8 * i, top[-i], top[-i - 1]);
-	for (int32_t i = 0; i < 4; i++)
-		std::memcpy (digits + 8 * kWrittenLimbs + 8 * i, &kZeros, 8);
+	std::memset (digits + 8 * kWrittenLimbs, '0', 32);
 	int32_t topLength = decimalLength (*top);
 	char* first = digits + 8 - topLength;
 	int32_t digitCount = topLength + 8 * (length - 1);
 	int32_t decimalExponent = digitCount - scale - 1; // of the first digit
 
-	// Round half to even at 50 digits; an exact number's last digit is 5.
-	int32_t count = digitCount < kPrecision ? digitCount : kPrecision;
-	uint64_t words[3];
-	std::memcpy (words, first + kPrecision + 1, sizeof (words));
-	uint64_t beyondHalf = (words[0] ^ kZeros) | (words[1] ^ kZeros) | (words[2] ^ kZeros);
-	for (int32_t i = 0; i < length - kWrittenLimbs; i++)
-		beyondHalf |= limbs[i];
+	// Round half to even to 50 digits. The last digit is a 5 (m is odd): with
+	// 51 digits a 5 in the 51st place is a tie, with more it is above half.
+	// With 50 or fewer the 51st place holds a padding zero.
 	char next = first[kPrecision];
-	if (next > '5' || (next == '5' && (beyondHalf || (first[kPrecision - 1] & 1))))
+	bool up = (next > '5') | ((next == '5') & ((digitCount > kPrecision + 1) | (first[kPrecision - 1] & 1)));
+	int32_t count = digitCount < kPrecision ? digitCount : kPrecision;
+	if (up && first[kPrecision - 1] == '9')
 	{
 		int32_t i = kPrecision - 1;
 		while (i >= 0 && first[i] == '9')
@@ -278,14 +277,11 @@ int32_t formatReal (double value, char* text)
 			first[0] = '1';
 			decimalExponent++;
 		}
-		while (count > 1 && first[count - 1] == '0')
-			count--;
 	}
-	else if (digitCount > kPrecision)
-	{
-		while (count > 1 && first[count - 1] == '0')
-			count--;
-	}
+	else
+		first[kPrecision - 1] += char (up);
+	while (count > 1 && first[count - 1] == '0')
+		count--;
 
 	// The significant digits are copied 64 bytes at a time (the text has room
 	// for 400): fewer than 17 before the point, at most 50 in all.
