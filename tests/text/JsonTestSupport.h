@@ -5,9 +5,12 @@
 #include "json/BinaryWriter.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
+#include "strings/Utf8Text.h"
 
 #include "EventListing.h"
 #include "MemoryTestStream.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -28,17 +31,46 @@ public:
 	void report (int64_t, const char* message) override { messages.push_back (message); }
 };
 
+/** Hands texts taken as UTF-16 units on to a handler of UTF-8 texts. */
+class UnitsToBytes: public Core::Text::Json::TextUnitsHandler
+{
+public:
+	explicit UnitsToBytes (Core::AttributeHandler& target)
+	: target (target)
+	{}
+	void setText (const char* name, const uchar* units, int32_t count) override
+	{
+		std::string bytes (size_t (Core::Text::Utf8Text::maxEncodedLength (count)), '\0');
+		bytes.resize (size_t (Core::Text::Utf8Text::encode (units, count, bytes.data ())));
+		target.setString (name, bytes.c_str (), 0);
+	}
+
+private:
+	Core::AttributeHandler& target;
+};
+
+/** Reads the text with the JSON reader. The same text is read a second time
+    with its texts taken as UTF-16 units; the two readings must agree. */
 inline ParseResult parseJson (const std::string& text, size_t maxRead = SIZE_MAX)
 {
-	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (text));
-	stream->maxRead = maxRead;
-	Core::IO::StreamAdapter adapter (stream);
-	EventListing::Recorder recorder;
-	MessageSink sink;
-	auto* reader = new Core::Text::Json::Reader (adapter, recorder, &sink);
-	bool ok = reader->parse ();
-	delete reader;
-	return {ok, recorder.listing, sink.messages};
+	ParseResult results[2];
+	for (int asUnits = 0; asUnits < 2; asUnits++)
+	{
+		AutoPtr<MemoryTestStream> stream (new MemoryTestStream (text));
+		stream->maxRead = maxRead;
+		Core::IO::StreamAdapter adapter (stream);
+		EventListing::Recorder recorder;
+		UnitsToBytes units (recorder);
+		MessageSink sink;
+		auto* reader = new Core::Text::Json::Reader (adapter, recorder, &sink, asUnits ? &units : nullptr);
+		bool ok = reader->parse ();
+		delete reader;
+		results[asUnits] = {ok, recorder.listing, sink.messages};
+	}
+	EXPECT_EQ (results[1].ok, results[0].ok) << "read as units";
+	EXPECT_EQ (results[1].listing, results[0].listing) << "read as units";
+	EXPECT_EQ (results[1].messages, results[0].messages) << "read as units";
+	return results[0];
 }
 
 inline ParseResult parseUBJson (const std::string& bytes)

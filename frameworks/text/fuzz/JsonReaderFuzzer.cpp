@@ -1,11 +1,49 @@
 // Fuzzes the JSON reader: no input may crash, hang or allocate without bound,
 // and a document it reads, written again by the JSON writer, must read back
 // into the same events. The input's bytes written as a key and a text must
-// read back too (as well-formed UTF-8).
+// read back too (as well-formed UTF-8). Read in short pieces (so that every
+// token may be split by a block end), with or without its texts taken as
+// UTF-16 units, the input must give the same events.
 
 #include "FuzzSupport.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
+#include "strings/Utf8Text.h"
+
+namespace {
+
+/** Gives its bytes in reads of at most a few bytes. */
+class ShortReadStream: public Fuzz::MemoryStream
+{
+public:
+	ShortReadStream (const uint8_t* data, size_t size, int32_t piece)
+	: MemoryStream (data, size),
+	  piece (piece)
+	{}
+	int32_t read (void* buffer, int32_t size) override
+	{
+		return MemoryStream::read (buffer, size < piece ? size : piece);
+	}
+	int32_t piece;
+};
+
+/** Hands texts taken as UTF-16 units on to a log of UTF-8 texts. */
+class UnitsToLog: public Core::Text::Json::TextUnitsHandler
+{
+public:
+	explicit UnitsToLog (Fuzz::EventLog& log)
+	: log (log)
+	{}
+	void setText (const char* name, const uchar* units, int32_t count) override
+	{
+		std::string bytes (size_t (Core::Text::Utf8Text::maxEncodedLength (count)), '\0');
+		bytes.resize (size_t (Core::Text::Utf8Text::encode (units, count, bytes.data ())));
+		log.setString (name, bytes.c_str (), 0);
+	}
+	Fuzz::EventLog& log;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -30,6 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 		Core::IO::StreamAdapter adapter (input);
 		Core::Text::Json::Reader reader (adapter, first);
 		ok = reader.parse ();
+	}
+	{
+		AutoPtr<ShortReadStream> pieces (new ShortReadStream (data, size, size > 0 ? 1 + data[0] % 5 : 1));
+		Fuzz::EventLog split;
+		UnitsToLog units (split);
+		Core::IO::StreamAdapter adapter (pieces);
+		const bool asUnits = size > 0 && (data[0] & 0x10) != 0;
+		if (Core::Text::Json::Reader (adapter, split, nullptr, asUnits ? &units : nullptr).parse () != ok ||
+		    !(split.events == first.events))
+			std::abort ();
 	}
 	// Non-finite reals are written as null, so they do not come back as such.
 	if (!ok || first.sawNonFinite)

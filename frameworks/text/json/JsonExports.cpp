@@ -14,7 +14,7 @@ tresult JsonParse (IStream* stream, IAttributeHandler* handler)
 		return kResultFailed;
 	Core::IO::StreamAdapter adapter (stream);
 	ReadAdapter events (handler);
-	Reader reader (adapter, events, &events);
+	Reader reader (adapter, events, &events, &events);
 	return reader.parse () ? kResultOk : kResultFailed;
 }
 

@@ -39,18 +39,71 @@ bool isDigit (char c)
 	return c >= '0' && c <= '9';
 }
 
-void appendCodePoint (StringBuffer& buffer, uint32_t codePoint)
-{
-	char bytes[4];
-	buffer.append (bytes, Utf8::encode (codePoint, bytes));
-}
-
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
-/** Appends the code point's UTF-8 form at out; answers the end. */
+/** Writes the code point's UTF-8 form at out; answers the end. */
 char* putCodePoint (char* out, uint32_t codePoint)
 {
 	return out + Utf8::encode (codePoint, out);
+}
+
+/** Writes the code point's UTF-16 form (one unit or a surrogate pair) at out; answers the end. */
+uchar* putCodePoint (uchar* out, uint32_t codePoint)
+{
+	if (codePoint < 0x10000)
+	{
+		*out = uchar (codePoint);
+		return out + 1;
+	}
+	codePoint -= 0x10000;
+	out[0] = uchar (0xD800 + (codePoint >> 10));
+	out[1] = uchar (0xDC00 + (codePoint & 0x3FF));
+	return out + 2;
+}
+
+template<typename Unit>
+void appendCodePoint (TextBuffer<Unit>& buffer, uint32_t codePoint)
+{
+	Unit units[4];
+	buffer.append (units, int32_t (putCodePoint (units, codePoint) - units));
+}
+
+/** The code point of a well-formed UTF-8 sequence of length bytes. */
+uint32_t decodeSequence (const uint8_t* u, int32_t length)
+{
+	switch (length)
+	{
+	case 2:
+		return (uint32_t (u[0] & 0x1F) << 6) | (u[1] & 0x3F);
+	case 3:
+		return (uint32_t (u[0] & 0x0F) << 12) | (uint32_t (u[1] & 0x3F) << 6) | (u[2] & 0x3F);
+	default:
+		return (uint32_t (u[0] & 0x07) << 18) | (uint32_t (u[1] & 0x3F) << 12) | (uint32_t (u[2] & 0x3F) << 6) |
+		       (u[3] & 0x3F);
+	}
+}
+
+/** Appends a well-formed UTF-8 sequence, as it stands or as UTF-16. */
+void appendSequence (StringBuffer& buffer, const char* bytes, int32_t length)
+{
+	buffer.append (bytes, length);
+}
+
+void appendSequence (UnitBuffer& buffer, const char* bytes, int32_t length)
+{
+	appendCodePoint (buffer, decodeSequence (reinterpret_cast<const uint8_t*> (bytes), length));
+}
+
+/** Appends ASCII characters. */
+void appendAscii (StringBuffer& buffer, const char* text, int32_t count)
+{
+	buffer.append (text, count);
+}
+
+void appendAscii (UnitBuffer& buffer, const char* text, int32_t count)
+{
+	for (int32_t i = 0; i < count; i++)
+		buffer.append (uchar (uint8_t (text[i])));
 }
 
 /** The value of four hex digits at p, or -1. */
@@ -64,13 +117,14 @@ int32_t hexUnit (const char* p)
 
 } // namespace
 
-char* Reader::scanText (const char*& source, const char* stop, const char* limit, char* out, uint32_t& pending)
+template<typename Unit>
+Unit* Reader::scanText (const char*& source, const char* stop, const char* limit, Unit* out, uint32_t& pending)
 {
-	// Each step starts before stop and writes at most 16 bytes; the text
-	// never grows beyond the bytes it was read from (a pending high surrogate
-	// was read as six bytes and written as none), so the caller's room of
-	// stop - source + kScanMargin bytes suffices. A zero stands at limit, and
-	// 16 bytes behind it may be loaded.
+	// Each step starts before stop and writes at most 16 units; the text
+	// never has more units than the bytes it was read from (a pending high
+	// surrogate was read as six bytes and written as none), so the caller's
+	// room of stop - source + kScanMargin units suffices. A zero stands at
+	// limit, and 16 bytes behind it may be loaded.
 	// (Locals, as the bytes written might otherwise alias them.)
 	const char* p = source;
 	uint32_t pendingHigh = pending;
@@ -170,8 +224,13 @@ char* Reader::scanText (const char*& source, const char* stop, const char* limit
 				if (n == 0)
 					break;
 			}
-			std::memcpy (out, p, 4); // those behind the sequence are overwritten later
-			out += n;
+			if constexpr (sizeof (Unit) == 1)
+			{
+				std::memcpy (out, p, 4); // those behind the sequence are overwritten later
+				out += n;
+			}
+			else
+				out = putCodePoint (out, decodeSequence (u, n));
 			p += n;
 			continue;
 		}
@@ -183,7 +242,14 @@ char* Reader::scanText (const char*& source, const char* stop, const char* limit
 		for (;;)
 		{
 			__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
-			_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
+			if constexpr (sizeof (Unit) == 1)
+				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
+			else
+			{
+				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), _mm_unpacklo_epi8 (bytes, _mm_setzero_si128 ()));
+				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 8),
+				                  _mm_unpackhi_epi8 (bytes, _mm_setzero_si128 ()));
+			}
 			__m128i special = _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
 			                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))),
 			                                _mm_cmpeq_epi8 (bytes, _mm_setzero_si128 ()));
@@ -202,7 +268,7 @@ char* Reader::scanText (const char*& source, const char* stop, const char* limit
 		}
 #else
 		do
-			*out++ = *p++;
+			*out++ = Unit (uint8_t (*p++));
 		while (p < stop && *p != '"' && *p != '\\' && *p != 0 && uint8_t (*p) < 0x80);
 #endif
 	}
@@ -211,10 +277,12 @@ char* Reader::scanText (const char*& source, const char* stop, const char* limit
 	return out;
 }
 
-Reader::Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink)
+Reader::Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink,
+                TextUnitsHandler* unitsHandler)
 : input (adapter),
   handler (handler),
-  errorSink (errorSink)
+  errorSink (errorSink),
+  unitsHandler (unitsHandler)
 {
 	names.append ('\0'); // offset 0: the empty name
 }
@@ -377,6 +445,14 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 		outcome = parseArray (nameOffset);
 		break;
 	case '"':
+		if (unitsHandler)
+		{
+			units.reset ();
+			outcome = parseString (units);
+			if (outcome == kRead)
+				unitsHandler->setText (nameAt (nameOffset), units.getText (), units.getLength ());
+			break;
+		}
 		text.reset ();
 		outcome = parseString (text);
 		if (outcome == kRead)
@@ -418,7 +494,8 @@ Reader::Outcome Reader::parseLiteral (int32_t nameOffset)
 	return kRead;
 }
 
-Reader::Outcome Reader::parseString (StringBuffer& buffer)
+template<typename Buffer>
+Reader::Outcome Reader::parseString (Buffer& buffer)
 {
 	skipWhitespace ();
 	if (current () != '"')
@@ -449,7 +526,7 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 		const int32_t room = buffer.getRoom () - kScanMargin;
 		const char* stop = limit - start > room ? start + room : limit;
 		const char* p = start;
-		char* out = buffer.getTail ();
+		auto* out = buffer.getTail ();
 		buffer.commit (int32_t (scanText (p, stop, limit, out, pendingHigh) - out));
 		if (p != start)
 		{
@@ -500,7 +577,7 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 				// Not an escape of a code point: as with any unknown
 				// escape letter, the backslash and the letter vanish.
 				flushPending ();
-				buffer.append (digits, count);
+				appendAscii (buffer, digits, count);
 				continue;
 			}
 			if (pendingHigh)
@@ -560,7 +637,8 @@ Reader::Outcome Reader::parseString (StringBuffer& buffer)
 	return kRead;
 }
 
-void Reader::takeSequence (StringBuffer& buffer)
+template<typename Buffer>
+void Reader::takeSequence (Buffer& buffer)
 {
 	// The current byte is 0x80 or above. Its sequence is taken byte by byte;
 	// where it breaks off, one U+FFFD stands for what was taken of it and the
@@ -596,7 +674,7 @@ void Reader::takeSequence (StringBuffer& buffer)
 		take ();
 	}
 	if (count > 0 && taken == count)
-		buffer.append (bytes, count);
+		appendSequence (buffer, bytes, count);
 	else
 		appendCodePoint (buffer, kReplacementCharacter);
 }

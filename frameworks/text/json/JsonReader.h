@@ -5,7 +5,8 @@
 // except that runs of plain string bytes, escapes and whole numbers are
 // scanned straight in the input block; a character 0 (also the end of the
 // stream) ends the input. Numbers are read correctly rounded and independent of the locale;
-// strings decode their escapes (\uXXXX with surrogate pairs to UTF-8), and an
+// strings decode their escapes (\uXXXX with surrogate pairs to UTF-8, or
+// to UTF-16 for a TextUnitsHandler), and an
 // ill-formed UTF-8 sequence in them reads as U+FFFD. Nesting deeper than kMaxDepth fails the document, so
 // hostile input cannot exhaust the stack. Whatever follows the root's closing
 // bracket is not examined.
@@ -18,12 +19,26 @@ namespace Core {
 namespace Text {
 namespace Json {
 
+/** Takes text values as UTF-16 units instead of UTF-8, for a handler that
+    keeps them so: the reader then decodes each text straight into units. */
+class TextUnitsHandler
+{
+public:
+	/** The units are the reader's until the call returns. */
+	virtual void setText (const char* name, const uchar* units, int32_t count) = 0;
+
+protected:
+	~TextUnitsHandler () = default;
+};
+
 class Reader
 {
 public:
 	static constexpr int32_t kMaxDepth = 1000;
 
-	Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink = nullptr);
+	/** Text values go to unitsHandler when one is given, else to handler. */
+	Reader (IO::StreamAdapter& adapter, AttributeHandler& handler, ErrorSink* errorSink = nullptr,
+	        TextUnitsHandler* unitsHandler = nullptr);
 
 	/** Reads one document; false when it is not readable. Events already
 	    delivered stay delivered. */
@@ -47,11 +62,13 @@ private:
 	BufferedInput input;
 	AttributeHandler& handler;
 	ErrorSink* errorSink;
+	TextUnitsHandler* unitsHandler;
 	bool tentative = false;
 	bool aborted = false; ///< a failure that no enclosing rule may take as "absent"
 	int32_t depth = 0;
 	StringBuffer names;  ///< the keys of all open objects, each zero-terminated
 	StringBuffer text;   ///< the string value being read
+	UnitBuffer units;    ///< the same, for the units handler
 	StringBuffer number; ///< significant digits of the number being read
 
 	char current () const { return input.current (); }
@@ -72,18 +89,23 @@ private:
 	Outcome parseObject (int32_t nameOffset);
 	Outcome parseArray (int32_t nameOffset);
 	Outcome parseValue (int32_t nameOffset);
-	Outcome parseString (StringBuffer& buffer);
+	/** Reads a string into a StringBuffer (UTF-8) or a UnitBuffer (UTF-16). */
+	template<typename Buffer>
+	Outcome parseString (Buffer& buffer);
 	/** Room that parseString makes in its buffer before each scan, and the
 	    part of it that stays free beyond the bytes scanned. */
 	static constexpr int32_t kScanRoom = 256;
 	static constexpr int32_t kScanMargin = 32;
 	/** Decodes the text from source up to the first byte it leaves to
-	    parseString (the closing quote among them) or to stop; writes at out
-	    and answers the end of what it wrote, source moved past what it read. */
-	static char* scanText (const char*& source, const char* stop, const char* limit, char* out, uint32_t& pendingHigh);
+	    parseString (the closing quote among them) or to stop; writes UTF-8
+	    bytes or UTF-16 units at out and answers the end of what it wrote,
+	    source moved past what it read. */
+	template<typename Unit>
+	static Unit* scanText (const char*& source, const char* stop, const char* limit, Unit* out, uint32_t& pendingHigh);
 	/** Appends the UTF-8 sequence that starts at the current byte, or U+FFFD
 	    for as much of it as was well-formed. */
-	void takeSequence (StringBuffer& buffer);
+	template<typename Buffer>
+	void takeSequence (Buffer& buffer);
 	Outcome parseLiteral (int32_t nameOffset);
 	Outcome parseNumber (int32_t nameOffset);
 	/** Reads a number that lies whole in the input block; false (nothing

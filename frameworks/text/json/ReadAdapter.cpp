@@ -19,11 +19,12 @@ String fromUTF8 (const char* text, int32_t length)
 
 } // namespace
 
-ReadAdapter::~ReadAdapter ()
-{
-	if (spare)
-		spare->release ();
-}
+ReadAdapter::ReadAdapter (IAttributeHandler* handler)
+: handler (handler),
+  emptyText (emptyName.getObject (), true)
+{}
+
+ReadAdapter::~ReadAdapter () = default;
 
 const String& ReadAdapter::nameOf (const char* name)
 {
@@ -90,34 +91,48 @@ bool ReadAdapter::setBool (const char* name, bool value, int32_t)
 	return true;
 }
 
-bool ReadAdapter::setString (const char* name, const char* text, int32_t)
+bool ReadAdapter::setString (const char* name, const char* value, int32_t)
 {
 	const String& key = nameOf (name);
-	if (text == nullptr || text[0] == 0)
-	{
-		handler->setValue (key, Variant (emptyName.getObject (), true));
-		return true;
-	}
-	const int32_t length = int32_t (std::strlen (text));
-	StringObject* object = spare;
-	spare = nullptr;
-	if (object && !object->assignUTF8 (text, length))
-	{
-		object->release ();
-		object = nullptr;
-	}
-	if (object == nullptr)
-		object = StringObject::createFromUTF8 (text, length);
-	IString* string = object ? static_cast<IString*> (object) : emptyName.getObject ();
-	handler->setValue (key, Variant (string, true));
-	if (object)
-	{
-		if (object->getRefCount () == 1)
-			spare = object;
-		else
-			object->release ();
-	}
+	const int32_t length = value ? int32_t (std::strlen (value)) : 0;
+	if (length == 0)
+		handler->setValue (key, emptyText);
+	else
+		passText (
+			key, [&] (StringObject* object) { return object->assignUTF8 (value, length); },
+			[&] { return StringObject::createFromUTF8 (value, length); });
 	return true;
+}
+
+void ReadAdapter::setText (const char* name, const uchar* units, int32_t count)
+{
+	const String& key = nameOf (name);
+	if (count <= 0)
+		handler->setValue (key, emptyText);
+	else
+		passText (
+			key, [&] (StringObject* object) { return object->assignUnits (units, count); },
+			[&] { return StringObject::create (units, count); });
+}
+
+template<typename Assign, typename Create>
+void ReadAdapter::passText (const String& key, Assign assign, Create create)
+{
+	// The object is written in place only while text holds its one reference:
+	// a handler that kept a copy keeps its text.
+	if (textObject == nullptr || textObject->getRefCount () != 1 || !assign (textObject))
+	{
+		text.clear ();
+		textObject = create ();
+		if (textObject == nullptr)
+		{
+			handler->setValue (key, emptyText);
+			return;
+		}
+		text.setStringObject (static_cast<IString*> (textObject), true);
+		textObject->release (); // text holds the one reference
+	}
+	handler->setValue (key, text);
 }
 
 bool ReadAdapter::setNull (const char* name, int32_t)

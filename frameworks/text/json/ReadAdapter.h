@@ -1,18 +1,21 @@
 #pragma once
 // Hands the readers' events to the program's IAttributeHandler: names and
-// texts turn from UTF-8 into Strings, values into Variants (booleans as the
-// integers 0 and 1, null as an empty Variant). The handler's answers are not
-// looked at; messages are dropped.
+// texts turn into Strings (names from UTF-8, texts from UTF-8 or, from the
+// JSON reader, straight from UTF-16 units), values into Variants (booleans as
+// the integers 0 and 1, null as an empty Variant). The handler's answers are
+// not looked at; messages are dropped.
 //
 // Names repeat (every array element has the empty name, objects of one kind
 // share their keys), so the adapter keeps the empty name and recent keys as
 // Strings for the whole parse instead of making one per event. A text value
-// is lent to the handler for the call: when the handler keeps no reference
-// to it, its object carries the next text.
+// is lent to the handler for the call: when the handler keeps no copy of it,
+// its object carries the next text, without counting references.
 
 #include "text/json/AttributeHandler.h"
 #include "text/json/IAttributeHandler.h"
+#include "json/JsonReader.h"
 #include "core/values/String.h"
+#include "core/values/Variant.h"
 
 class StringObject;
 
@@ -21,18 +24,18 @@ namespace Text {
 namespace Json {
 
 class ReadAdapter final: public AttributeHandler,
+						 public TextUnitsHandler,
 						 public ErrorSink
 {
 public:
 	/** The handler is not retained: it lives for the one parse. */
-	explicit ReadAdapter (IAttributeHandler* handler)
-	: handler (handler)
-	{}
+	explicit ReadAdapter (IAttributeHandler* handler);
 	~ReadAdapter ();
 	ReadAdapter (const ReadAdapter&) = delete;
 	ReadAdapter& operator= (const ReadAdapter&) = delete;
 
 	DECLARE_ATTRIBUTE_HANDLER
+	void setText (const char* name, const uchar* units, int32_t count) override;
 
 	void report (int64_t position, const char* message) override {}
 
@@ -51,12 +54,20 @@ private:
 	String emptyName;
 	String longName; ///< the last name too long to keep
 	Key keys[kKeySlots];
-	/** The last text object when the handler kept no reference to it: the
-	    next text is written into it instead of a new one. */
-	StringObject* spare = nullptr;
+	/** The empty text, as every empty value is passed. */
+	Variant emptyText;
+	/** The value passed for the last text, holding the one reference to its
+	    object. When the handler kept no copy, the next text is written into
+	    the same object; otherwise a new one is made. */
+	Variant text;
+	StringObject* textObject = nullptr; ///< the object text holds, or null
 
 	/** The name as a String, from the kept ones when it was seen before. */
 	const String& nameOf (const char* name);
+	/** Passes a text that is not empty: assign writes it into the text
+	    object (false when memory is short), create makes a new object. */
+	template<typename Assign, typename Create>
+	void passText (const String& key, Assign assign, Create create);
 };
 
 } // namespace Json

@@ -63,16 +63,10 @@ bool StringObject::assignUTF8 (const char* bytes, int32_t length)
 	{
 		// The store may also be held through createPlatformString: it is
 		// written again only when it is this object's alone.
-		if (platform->retain () == 2)
-		{
-			platform->release ();
-			platform->truncate (0);
-		}
-		else
-		{
-			platform->release ();
+		if (platform->isShared ())
 			clear ();
-		}
+		else
+			platform->truncate (0);
 	}
 	if (bytes == nullptr || length <= 0)
 		return true;
@@ -82,6 +76,27 @@ bool StringObject::assignUTF8 (const char* bytes, int32_t length)
 	if (units == nullptr)
 		return false;
 	platform->commitUnits (Core::Text::Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes), length, units));
+	return true;
+}
+
+bool StringObject::assignUnits (const uchar* units, int32_t count)
+{
+	if (platform)
+	{
+		if (platform->isShared ())
+			clear ();
+		else
+			platform->truncate (0);
+	}
+	if (units == nullptr || count <= 0)
+		return true;
+	if (platform == nullptr)
+		platform = PlatformString::createWithCapacity (count);
+	uchar* tail = platform ? platform->reserveUnits (count) : nullptr;
+	if (tail == nullptr)
+		return false;
+	std::memcpy (tail, units, size_t (count) * sizeof (uchar));
+	platform->commitUnits (count);
 	return true;
 }
 

@@ -33,6 +33,9 @@ public:
 	    createFromUTF8, in the object's own store when no one else holds that;
 	    false when memory is short (the text is then cut short). */
 	bool assignUTF8 (const char* bytes, int32_t length);
+	/** Replaces the text with count units, in the object's own store when no
+	    one else holds that; false when memory is short (the text is then empty). */
+	bool assignUnits (const uchar* units, int32_t count);
 
 	/** The string object behind an IString of this framework, or null. */
 	static StringObject* fromInterface (IString* string);

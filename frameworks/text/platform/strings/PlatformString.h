@@ -24,6 +24,9 @@ public:
 
 	int32_t retain ();
 	int32_t release ();
+	/** True when another holder may see the store (the constant one always):
+	    it must then not be written in place. */
+	bool isShared () const { return isConstant || __atomic_load_n (&refCount, __ATOMIC_ACQUIRE) > 1; }
 
 	int32_t length () const { return count; }
 	/** Direct access to the units; not zero-terminated when empty. */
