@@ -2,6 +2,7 @@
 #include "json/Utf8.h"
 #include "strings/Utf8Text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,19 @@ bool isDigit (char c)
 
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
+/** What each one-letter escape stands for; 0 for a letter that is none. */
+constexpr std::array<char, 256> kEscapes = [] {
+	std::array<char, 256> table {};
+	for (char same : {'"', '\'', '/', '\\'})
+		table[uint8_t (same)] = same;
+	table['b'] = '\b';
+	table['f'] = '\f';
+	table['n'] = '\n';
+	table['r'] = '\r';
+	table['t'] = '\t';
+	return table;
+}();
+
 /** Writes the code point's UTF-8 form at out; answers the end. */
 char* putCodePoint (char* out, uint32_t codePoint)
 {
@@ -69,7 +83,7 @@ void appendCodePoint (TextBuffer<Unit>& buffer, uint32_t codePoint)
 }
 
 /** The code point of a well-formed UTF-8 sequence of length bytes. */
-uint32_t decodeSequence (const uint8_t* u, int32_t length)
+inline uint32_t decodeSequence (const uint8_t* u, int32_t length)
 {
 	switch (length)
 	{
@@ -173,36 +187,9 @@ Unit* Reader::scanText (const char*& source, const char* stop, const char* limit
 				out = putCodePoint (out, kReplacementCharacter);
 				pendingHigh = 0;
 			}
-			char decoded;
-			switch (letter)
-			{
-			case '"':
-			case '\'':
-			case '/':
-			case '\\':
-				decoded = letter;
-				break;
-			case 'b':
-				decoded = '\b';
-				break;
-			case 'f':
-				decoded = '\f';
-				break;
-			case 'n':
-				decoded = '\n';
-				break;
-			case 'r':
-				decoded = '\r';
-				break;
-			case 't':
-				decoded = '\t';
-				break;
-			default:
-				decoded = 0; // any other letter: the full rule's
-				break;
-			}
+			const char decoded = kEscapes[uint8_t (letter)];
 			if (decoded == 0)
-				break;
+				break; // any other letter: the full rule's
 			*out++ = decoded;
 			p += 2;
 			continue;
@@ -213,17 +200,38 @@ Unit* Reader::scanText (const char*& source, const char* stop, const char* limit
 			// the continuation bits first; the zero at limit ends any
 			// sequence there.
 			const auto* u = reinterpret_cast<const uint8_t*> (p);
-			int32_t n;
-			if (c >= 0xC2 && c <= 0xDF && (u[1] & 0xC0) == 0x80)
-				n = 2;
-			else if (c >= 0xE1 && c <= 0xEC && (u[1] & 0xC0) == 0x80 && (u[2] & 0xC0) == 0x80)
-				n = 3;
-			else
+			const uint32_t low1 = u[1] ^ 0x80u; // a continuation's six bits, or 0x40 and above
+			if (c >= 0xC2 && c <= 0xDF && low1 < 0x40)
 			{
-				n = Utf8Text::sequenceLength (u, reinterpret_cast<const uint8_t*> (limit));
-				if (n == 0)
-					break;
+				if constexpr (sizeof (Unit) == 1)
+				{
+					out[0] = p[0];
+					out[1] = p[1];
+					out += 2;
+				}
+				else
+					*out++ = Unit (((c & 0x1Fu) << 6) | low1);
+				p += 2;
+				continue;
 			}
+			const uint32_t low2 = u[2] ^ 0x80u;
+			if (c >= 0xE1 && c <= 0xEF && c != 0xED && (low1 | low2) < 0x40)
+			{
+				if constexpr (sizeof (Unit) == 1)
+				{
+					out[0] = p[0];
+					out[1] = p[1];
+					out[2] = p[2];
+					out += 3;
+				}
+				else
+					*out++ = Unit (((c & 0x0Fu) << 12) | (low1 << 6) | low2);
+				p += 3;
+				continue;
+			}
+			const int32_t n = Utf8Text::sequenceLength (u, reinterpret_cast<const uint8_t*> (limit));
+			if (n == 0)
+				break;
 			if constexpr (sizeof (Unit) == 1)
 			{
 				std::memcpy (out, p, 4); // those behind the sequence are overwritten later
