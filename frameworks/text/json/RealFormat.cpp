@@ -25,6 +25,11 @@ constexpr uint32_t kBase = 100000000; ///< eight digits a limb
 constexpr int32_t kMaxScale = 150;    ///< the largest k whose 5^k is in the table
 constexpr int32_t kMaxLimbs = 18;     ///< limbs of m * 5^k, with room to spare
 constexpr int32_t kPrecision = 50;
+constexpr int32_t kWrittenLimbs = 8; ///< limbs of a product written as digits
+/** Room for the digits of either way (a whole part of sixteen and up to 64
+    decimals, or 64 digits of a product), with zeros behind them for the
+    fixed-length copies that take the significant digits. */
+constexpr int32_t kDigitRoom = 160;
 
 /** Counts the limbs of 5^0 ... 5^kMaxScale together. */
 constexpr int32_t countPowerLimbs ()
@@ -175,6 +180,87 @@ char* writeWhole (char* p, uint64_t n)
 	return p + length + 2;
 }
 
+/** The digits of m / 2^scale (m odd, scale below 64): the whole part (below
+    2^53) as sixteen digits, then the scale decimals, each sixteen of them
+    taken from the fraction's bits times 10^16 in 128 bits, then zeros. Answers the first
+    significant digit; digitCount tells how many there are. */
+char* splitDigits (uint64_t m, int32_t scale, char* digits, int32_t& digitCount)
+{
+	constexpr uint64_t kSixteen = uint64_t (kBase) * kBase;
+	const uint64_t whole = m >> scale;
+	const uint64_t mask = (uint64_t (1) << scale) - 1;
+	uint64_t fraction = m & mask;
+	writeSixteenDigits (digits, uint32_t (whole / kBase), uint32_t (whole % kBase));
+	// The fraction has exactly scale digits: zeros follow them.
+	const int32_t chunks = (scale + 15) / 16;
+	for (int32_t i = 0; i < chunks; i++)
+	{
+		const unsigned __int128 product = static_cast<unsigned __int128> (fraction) * kSixteen;
+		const uint64_t chunk = uint64_t (product >> scale);
+		fraction = uint64_t (product) & mask;
+		writeSixteenDigits (digits + 16 * (i + 1), uint32_t (chunk / kBase), uint32_t (chunk % kBase));
+	}
+	std::memset (digits + 16 * (chunks + 1), '0', size_t (kDigitRoom - 16 * (chunks + 1)));
+	if (whole != 0)
+	{
+		const int32_t wholeLength =
+			whole >= kBase ? 8 + decimalLength (uint32_t (whole / kBase)) : decimalLength (uint32_t (whole));
+		digitCount = wholeLength + scale;
+		return digits + 16 - wholeLength;
+	}
+	// Below one: the value is at least 2^-63, so fewer than 19 zeros lead.
+	int32_t zeros = 0;
+	while (digits[16 + zeros] == '0')
+		zeros++;
+	digitCount = scale - zeros;
+	return digits + 16 + zeros;
+}
+
+/** The digits of m * 5^scale, the exact decimal digits of m / 2^scale (m
+    odd), for any scale up to kMaxScale. Answers the first digit; digitCount
+    tells how many there are. */
+char* productDigits (uint64_t m, int32_t scale, char* digits, int32_t& digitCount)
+{
+	const uint32_t* five = kPowersOfFive.limbs + kPowersOfFive.start[scale];
+	int32_t fiveLength = kPowersOfFive.start[scale + 1] - kPowersOfFive.start[scale];
+	uint64_t low = m % kBase;
+	uint64_t high = m / kBase; // below 2^53 / 10^8, so each sum stays below 2^64
+	// Zero limbs below the number let the digits below always be eight limbs.
+	uint32_t store[kWrittenLimbs - 1 + kMaxLimbs];
+	for (int32_t i = 0; i < kWrittenLimbs - 1; i++)
+		store[i] = 0;
+	uint32_t* limbs = store + kWrittenLimbs - 1;
+	// Each column's sum splits into a limb and a carry of at most 2 * 10^8, all
+	// at once; only the small carries are then added along.
+	uint32_t quotients[kMaxLimbs];
+	for (int32_t i = 0; i <= fiveLength; i++)
+	{
+		uint64_t sum = (i < fiveLength ? low * five[i] : 0) + (i > 0 ? high * five[i - 1] : 0);
+		quotients[i] = uint32_t (sum / kBase);
+		limbs[i] = uint32_t (sum % kBase);
+	}
+	uint32_t carry = 0;
+	for (int32_t i = 1; i <= fiveLength; i++)
+	{
+		uint32_t sum = limbs[i] + quotients[i - 1] + carry;
+		carry = (sum >= kBase) + (sum >= 2 * kBase);
+		limbs[i] = sum - carry * kBase;
+	}
+	limbs[fiveLength + 1] = quotients[fiveLength] + carry;
+	// m * 5^k is at least 5^k: of the two limbs above 5^k's, zero, one or both are used.
+	int32_t length = fiveLength + (limbs[fiveLength] | limbs[fiveLength + 1] ? 1 : 0) + (limbs[fiveLength + 1] ? 1 : 0);
+
+	// The top 57 to 64 digits: eight limbs from the top, with zero limbs below
+	// the number when it has fewer, and zeros after them.
+	const uint32_t* top = limbs + length - 1;
+	for (int32_t i = 0; i < kWrittenLimbs; i += 2)
+		writeSixteenDigits (digits + 8 * i, top[-i], top[-i - 1]);
+	std::memset (digits + 8 * kWrittenLimbs, '0', kDigitRoom - 8 * kWrittenLimbs);
+	int32_t topLength = decimalLength (*top);
+	digitCount = topLength + 8 * (length - 1);
+	return digits + 8 - topLength;
+}
+
 int32_t formatWithLibrary (double value, char* text, bool whole)
 {
 	constexpr int32_t kMaxText = 400;
@@ -216,47 +302,12 @@ int32_t formatReal (double value, char* text)
 	if (scale > kMaxScale)
 		return formatWithLibrary (value, text, false);
 
-	// The exact digits: m * 5^scale, of which the last scale are decimals.
-	const uint32_t* five = kPowersOfFive.limbs + kPowersOfFive.start[scale];
-	int32_t fiveLength = kPowersOfFive.start[scale + 1] - kPowersOfFive.start[scale];
-	uint64_t low = m % kBase;
-	uint64_t high = m / kBase; // below 2^53 / 10^8, so each sum stays below 2^64
-	// Zero limbs below the number let the digits below always be eight limbs.
-	constexpr int32_t kWrittenLimbs = 8;
-	uint32_t store[kWrittenLimbs - 1 + kMaxLimbs];
-	for (int32_t i = 0; i < kWrittenLimbs - 1; i++)
-		store[i] = 0;
-	uint32_t* limbs = store + kWrittenLimbs - 1;
-	// Each column's sum splits into a limb and a carry of at most 2 * 10^8, all
-	// at once; only the small carries are then added along.
-	uint32_t quotients[kMaxLimbs];
-	for (int32_t i = 0; i <= fiveLength; i++)
-	{
-		uint64_t sum = (i < fiveLength ? low * five[i] : 0) + (i > 0 ? high * five[i - 1] : 0);
-		quotients[i] = uint32_t (sum / kBase);
-		limbs[i] = uint32_t (sum % kBase);
-	}
-	uint32_t carry = 0;
-	for (int32_t i = 1; i <= fiveLength; i++)
-	{
-		uint32_t sum = limbs[i] + quotients[i - 1] + carry;
-		carry = (sum >= kBase) + (sum >= 2 * kBase);
-		limbs[i] = sum - carry * kBase;
-	}
-	limbs[fiveLength + 1] = quotients[fiveLength] + carry;
-	// m * 5^k is at least 5^k: of the two limbs above 5^k's, zero, one or both are used.
-	int32_t length = fiveLength + (limbs[fiveLength] | limbs[fiveLength + 1] ? 1 : 0) + (limbs[fiveLength + 1] ? 1 : 0);
-
-	// The top 57 to 64 digits: eight limbs from the top, with zero limbs below
-	// the number when it has fewer, and zeros after them.
-	const uint32_t* top = limbs + length - 1;
-	char digits[8 * kWrittenLimbs + 32];
-	for (int32_t i = 0; i < kWrittenLimbs; i += 2)
-		writeSixteenDigits (digits + 8 * i, top[-i], top[-i - 1]);
-	std::memset (digits + 8 * kWrittenLimbs, '0', 32);
-	int32_t topLength = decimalLength (*top);
-	char* first = digits + 8 - topLength;
-	int32_t digitCount = topLength + 8 * (length - 1);
+	// The exact digits, the first at first, then zeros far enough for the
+	// copies below.
+	char digits[kDigitRoom];
+	int32_t digitCount;
+	char* first =
+		scale < 64 ? splitDigits (m, scale, digits, digitCount) : productDigits (m, scale, digits, digitCount);
 	int32_t decimalExponent = digitCount - scale - 1; // of the first digit
 
 	// Round half to even to 50 digits. The last digit is a 5 (m is odd): with
