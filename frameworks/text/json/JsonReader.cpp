@@ -144,12 +144,46 @@ Unit* Reader::scanText (const char*& source, const char* stop, const char* limit
 	uint32_t pendingHigh = pending;
 	while (p < stop)
 	{
-		const uint8_t c = uint8_t (*p);
-		if (pendingHigh && c != '\\')
+		if (pendingHigh && *p != '\\')
 		{
 			out = putCodePoint (out, kReplacementCharacter);
 			pendingHigh = 0;
 		}
+#ifdef __SSE2__
+		// A run of plain ASCII first, copied 16 bytes at a time while none is
+		// special; only those before the first special one count. The step
+		// then goes on with that special byte.
+		for (;;)
+		{
+			__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+			if constexpr (sizeof (Unit) == 1)
+				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
+			else
+			{
+				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), _mm_unpacklo_epi8 (bytes, _mm_setzero_si128 ()));
+				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 8),
+				                  _mm_unpackhi_epi8 (bytes, _mm_setzero_si128 ()));
+			}
+			__m128i special = _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
+			                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))),
+			                                _mm_cmpeq_epi8 (bytes, _mm_setzero_si128 ()));
+			unsigned mask = unsigned (_mm_movemask_epi8 (special)) | unsigned (_mm_movemask_epi8 (bytes));
+			if (mask != 0)
+			{
+				const int32_t n = __builtin_ctz (mask);
+				p += n;
+				out += n;
+				break;
+			}
+			p += 16;
+			out += 16;
+			if (p >= stop)
+				break;
+		}
+		if (p >= stop)
+			break;
+#endif
+		const uint8_t c = uint8_t (*p);
 		if (c == '\\')
 		{
 			if (limit - p < 2)
@@ -242,39 +276,12 @@ Unit* Reader::scanText (const char*& source, const char* stop, const char* limit
 			p += n;
 			continue;
 		}
+#ifdef __SSE2__
+		break; // the closing quote or a zero
+#else
 		if (c == '"' || c == 0)
 			break;
-			// A run of plain ASCII, copied 16 bytes at a time while none is
-			// special; only those before the first special one count.
-#ifdef __SSE2__
-		for (;;)
-		{
-			__m128i bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
-			if constexpr (sizeof (Unit) == 1)
-				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), bytes);
-			else
-			{
-				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out), _mm_unpacklo_epi8 (bytes, _mm_setzero_si128 ()));
-				_mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 8),
-				                  _mm_unpackhi_epi8 (bytes, _mm_setzero_si128 ()));
-			}
-			__m128i special = _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('"')),
-			                                              _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 ('\\'))),
-			                                _mm_cmpeq_epi8 (bytes, _mm_setzero_si128 ()));
-			unsigned mask = unsigned (_mm_movemask_epi8 (special)) | unsigned (_mm_movemask_epi8 (bytes));
-			if (mask != 0)
-			{
-				const int32_t n = __builtin_ctz (mask);
-				p += n;
-				out += n;
-				break;
-			}
-			p += 16;
-			out += 16;
-			if (p >= stop)
-				break;
-		}
-#else
+		// A run of plain ASCII.
 		do
 			*out++ = Unit (uint8_t (*p++));
 		while (p < stop && *p != '"' && *p != '\\' && *p != 0 && uint8_t (*p) < 0x80);
