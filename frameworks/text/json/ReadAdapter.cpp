@@ -30,22 +30,25 @@ const String& ReadAdapter::nameOf (const char* name)
 {
 	if (name == nullptr || name[0] == 0)
 		return emptyName;
-	uint32_t hash = 2166136261u;
-	int32_t length = 0;
-	while (name[length] != 0 && length <= kMaxKeptKey)
-		hash = (hash ^ uint8_t (name[length++])) * 16777619u;
+	// The slot follows from the first two bytes (the second is the zero of a
+	// one-byte name); the kept key is then compared in full, in the same pass
+	// that would otherwise measure the name. (Kept keys hold no zero byte, so
+	// the comparison stops at the name's end.)
+	Key& key = keys[(uint32_t (uint8_t (name[0])) * 31u + uint8_t (name[1])) & (kKeySlots - 1)];
+	int32_t same = 0;
+	while (same < key.length && name[same] == key.text[same])
+		same++;
+	if (same == key.length && name[same] == 0)
+		return key.name;
+	const int32_t length = same + int32_t (std::strlen (name + same));
 	if (length > kMaxKeptKey)
 	{
-		longName = fromUTF8 (name, int32_t (std::strlen (name)));
+		longName = fromUTF8 (name, length);
 		return longName;
 	}
-	Key& key = keys[(hash ^ (hash >> 16)) & (kKeySlots - 1)];
-	if (key.length != length || std::memcmp (key.text, name, size_t (length)) != 0)
-	{
-		key.name = fromUTF8 (name, length);
-		std::memcpy (key.text, name, size_t (length));
-		key.length = length;
-	}
+	key.name = fromUTF8 (name, length);
+	std::memcpy (key.text, name, size_t (length));
+	key.length = length;
 	return key.name;
 }
 
