@@ -374,3 +374,52 @@ TEST (JsonParse, TextsThatTheHandlerKeepsStayAsTheyWere)
 		EXPECT_EQ (MutableCString (String (keeper.kept[i].getStringObject ()), TextEncoding::kUTF8).str (),
 		           texts[2 * i]);
 }
+
+TEST (JsonParse, LongTextsKeepEveryUnitWhileTheirStoreGrows)
+{
+	// Texts are decoded straight into the handler's String; a long one grows
+	// its store several times while it is read. Every other text is kept.
+	class Collector: public RefCounted,
+					 public IAttributeHandler
+	{
+	public:
+		std::vector<Variant> kept;
+		std::vector<std::string> seen;
+		tresult queryInterface (UIDRef iid, void** object) override
+		{
+			return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
+		}
+		DELEGATE_REFCOUNT (RefCounted)
+		bool startObject (const String&) override { return true; }
+		bool endObject (const String&) override { return true; }
+		bool startArray (const String&) override { return true; }
+		bool endArray (const String&) override { return true; }
+		bool setValue (const char*, const Variant&) override { return true; }
+		bool setValue (const String&, const Variant& value) override
+		{
+			seen.push_back (MutableCString (String (value.getStringObject ()), TextEncoding::kUTF8).str ());
+			if (seen.size () % 2)
+				kept.push_back (value);
+			return true;
+		}
+	};
+	std::vector<std::string> texts;
+	std::string document = "[";
+	for (int i = 0; i < 6; i++)
+	{
+		std::string text;
+		for (int j = 0; j < (i % 3) * 3000; j++)
+			text += j % 7 == 0 ? "\xc3\xa9" : j % 11 == 0 ? "\xf0\x9f\x8e\xb5" : std::string (1, char ('a' + j % 26));
+		texts.push_back (text + std::to_string (i));
+		document += (i ? ",\"" : "\"") + texts.back () + "\\n\"";
+		texts.back () += "\n";
+	}
+	document += "]";
+	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (document));
+	Collector collector;
+	ASSERT_EQ (JsonParse (stream, &collector), kResultOk);
+	ASSERT_EQ (collector.seen, texts);
+	for (size_t i = 0; i < collector.kept.size (); i++)
+		EXPECT_EQ (MutableCString (String (collector.kept[i].getStringObject ()), TextEncoding::kUTF8).str (),
+		           texts[2 * i]);
+}

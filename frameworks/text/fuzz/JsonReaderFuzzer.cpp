@@ -34,13 +34,19 @@ public:
 	explicit UnitsToLog (Fuzz::EventLog& log)
 	: log (log)
 	{}
-	void setText (const char* name, const uchar* units, int32_t count) override
+	uchar* reserveText (int32_t written, int32_t count) override
+	{
+		units.resize (size_t (written) + size_t (count));
+		return units.data ();
+	}
+	void setText (const char* name, int32_t count) override
 	{
 		std::string bytes (size_t (Core::Text::Utf8Text::maxEncodedLength (count)), '\0');
-		bytes.resize (size_t (Core::Text::Utf8Text::encode (units, count, bytes.data ())));
+		bytes.resize (size_t (Core::Text::Utf8Text::encode (units.data (), count, bytes.data ())));
 		log.setString (name, bytes.c_str (), 0);
 	}
 	Fuzz::EventLog& log;
+	std::vector<uchar> units;
 };
 
 } // namespace

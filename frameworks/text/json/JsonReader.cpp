@@ -75,10 +75,68 @@ uchar* putCodePoint (uchar* out, uint32_t codePoint)
 	return out + 2;
 }
 
-template<typename Unit>
-void appendCodePoint (TextBuffer<Unit>& buffer, uint32_t codePoint)
+/** The units handler's room for a text, written as the string rule writes
+    a StringBuffer: units at getTail, counted with commit; more room is asked
+    of the handler when the room given is short. */
+class UnitRoom
 {
-	Unit units[4];
+public:
+	explicit UnitRoom (TextUnitsHandler& handler)
+	: handler (handler)
+	{}
+
+	bool reserveRoom (int32_t count)
+	{
+		if (room - length >= count)
+			return true;
+		if (failed)
+			return false;
+		text = handler.reserveText (length, count);
+		if (text == nullptr)
+		{
+			failed = true;
+			room = length;
+			return false;
+		}
+		room = length + count;
+		return true;
+	}
+	int32_t getRoom () const { return room - length; }
+	uchar* getTail () { return text + length; }
+	void commit (int32_t count) { length += count; }
+	void append (uchar c)
+	{
+		if (reserveRoom (1))
+			text[length++] = c;
+	}
+	void append (const uchar* units, int32_t count)
+	{
+		if (count > 0 && reserveRoom (count))
+		{
+			std::memcpy (text + length, units, size_t (count) * sizeof (uchar));
+			length += count;
+		}
+	}
+	int32_t getLength () const { return length; }
+	bool isValid () const { return !failed; }
+
+private:
+	TextUnitsHandler& handler;
+	uchar* text = nullptr;
+	int32_t length = 0;
+	int32_t room = 0; ///< the units that fit in the room given
+	bool failed = false;
+};
+
+void appendCodePoint (StringBuffer& buffer, uint32_t codePoint)
+{
+	char bytes[4];
+	buffer.append (bytes, int32_t (putCodePoint (bytes, codePoint) - bytes));
+}
+
+void appendCodePoint (UnitRoom& buffer, uint32_t codePoint)
+{
+	uchar units[2];
 	buffer.append (units, int32_t (putCodePoint (units, codePoint) - units));
 }
 
@@ -103,7 +161,7 @@ void appendSequence (StringBuffer& buffer, const char* bytes, int32_t length)
 	buffer.append (bytes, length);
 }
 
-void appendSequence (UnitBuffer& buffer, const char* bytes, int32_t length)
+void appendSequence (UnitRoom& buffer, const char* bytes, int32_t length)
 {
 	appendCodePoint (buffer, decodeSequence (reinterpret_cast<const uint8_t*> (bytes), length));
 }
@@ -114,7 +172,7 @@ void appendAscii (StringBuffer& buffer, const char* text, int32_t count)
 	buffer.append (text, count);
 }
 
-void appendAscii (UnitBuffer& buffer, const char* text, int32_t count)
+void appendAscii (UnitRoom& buffer, const char* text, int32_t count)
 {
 	for (int32_t i = 0; i < count; i++)
 		buffer.append (uchar (uint8_t (text[i])));
@@ -462,10 +520,10 @@ Reader::Outcome Reader::parseValue (int32_t nameOffset)
 	case '"':
 		if (unitsHandler)
 		{
-			units.reset ();
-			outcome = parseString (units);
+			UnitRoom room (*unitsHandler);
+			outcome = parseString (room);
 			if (outcome == kRead)
-				unitsHandler->setText (nameAt (nameOffset), units.getText (), units.getLength ());
+				unitsHandler->setText (nameAt (nameOffset), room.getLength ());
 			break;
 		}
 		text.reset ();

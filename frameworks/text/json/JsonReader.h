@@ -14,18 +14,26 @@
 #include "text/json/AttributeHandler.h"
 #include "json/BufferedInput.h"
 #include "json/StringBuffer.h"
+#include "text/strings/IString.h"
 
 namespace Core {
 namespace Text {
 namespace Json {
 
 /** Takes text values as UTF-16 units instead of UTF-8, for a handler that
-    keeps them so: the reader then decodes each text straight into units. */
+    keeps them so: the reader decodes each text straight into room that the
+    handler gives, without a copy. */
 class TextUnitsHandler
 {
 public:
-	/** The units are the reader's until the call returns. */
-	virtual void setText (const char* name, const uchar* units, int32_t count) = 0;
+	/** Room for the text being read: written units already stand in the
+	    room given before (none when a text starts), and count more must
+	    fit behind them. Answers the text's first unit, the written ones kept
+	    (the room may have moved); null when memory is short. */
+	virtual uchar* reserveText (int32_t written, int32_t count) = 0;
+	/** The text is complete: count units (none for an empty text) in the
+	    room last given. */
+	virtual void setText (const char* name, int32_t count) = 0;
 
 protected:
 	~TextUnitsHandler () = default;
@@ -68,7 +76,6 @@ private:
 	int32_t depth = 0;
 	StringBuffer names;  ///< the keys of all open objects, each zero-terminated
 	StringBuffer text;   ///< the string value being read
-	UnitBuffer units;    ///< the same, for the units handler
 	StringBuffer number; ///< significant digits of the number being read
 
 	char current () const { return input.current (); }
@@ -89,7 +96,7 @@ private:
 	Outcome parseObject (int32_t nameOffset);
 	Outcome parseArray (int32_t nameOffset);
 	Outcome parseValue (int32_t nameOffset);
-	/** Reads a string into a StringBuffer (UTF-8) or a UnitBuffer (UTF-16). */
+	/** Reads a string into a StringBuffer (UTF-8) or the units handler's room (UTF-16). */
 	template<typename Buffer>
 	Outcome parseString (Buffer& buffer);
 	/** Room that parseString makes in its buffer before each scan, and the

@@ -94,48 +94,49 @@ bool ReadAdapter::setBool (const char* name, bool value, int32_t)
 	return true;
 }
 
+bool ReadAdapter::takeTextObject ()
+{
+	// The object is written in place only while text holds its one reference:
+	// a handler that kept a copy keeps its text.
+	if (textObject && textObject->getRefCount () == 1)
+		return true;
+	text.clear ();
+	textObject = StringObject::create ();
+	if (textObject == nullptr)
+		return false;
+	text.setStringObject (static_cast<IString*> (textObject), true);
+	textObject->release (); // text holds the one reference
+	return true;
+}
+
 bool ReadAdapter::setString (const char* name, const char* value, int32_t)
 {
 	const String& key = nameOf (name);
 	const int32_t length = value ? int32_t (std::strlen (value)) : 0;
-	if (length == 0)
-		handler->setValue (key, emptyText);
+	if (length > 0 && takeTextObject () && textObject->assignUTF8 (value, length))
+		handler->setValue (key, text);
 	else
-		passText (
-			key, [&] (StringObject* object) { return object->assignUTF8 (value, length); },
-			[&] { return StringObject::createFromUTF8 (value, length); });
+		handler->setValue (key, emptyText);
 	return true;
 }
 
-void ReadAdapter::setText (const char* name, const uchar* units, int32_t count)
+uchar* ReadAdapter::reserveText (int32_t written, int32_t count)
 {
-	const String& key = nameOf (name);
-	if (count <= 0)
-		handler->setValue (key, emptyText);
-	else
-		passText (
-			key, [&] (StringObject* object) { return object->assignUnits (units, count); },
-			[&] { return StringObject::create (units, count); });
+	if (written == 0 && !takeTextObject ())
+		return nullptr;
+	return textObject->reserveUnits (written, count);
 }
 
-template<typename Assign, typename Create>
-void ReadAdapter::passText (const String& key, Assign assign, Create create)
+void ReadAdapter::setText (const char* name, int32_t count)
 {
-	// The object is written in place only while text holds its one reference:
-	// a handler that kept a copy keeps its text.
-	if (textObject == nullptr || textObject->getRefCount () != 1 || !assign (textObject))
+	const String& key = nameOf (name);
+	if (count > 0)
 	{
-		text.clear ();
-		textObject = create ();
-		if (textObject == nullptr)
-		{
-			handler->setValue (key, emptyText);
-			return;
-		}
-		text.setStringObject (static_cast<IString*> (textObject), true);
-		textObject->release (); // text holds the one reference
+		textObject->commitUnits (count);
+		handler->setValue (key, text);
 	}
-	handler->setValue (key, text);
+	else
+		handler->setValue (key, emptyText);
 }
 
 bool ReadAdapter::setNull (const char* name, int32_t)

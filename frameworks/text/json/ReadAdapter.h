@@ -35,7 +35,8 @@ public:
 	ReadAdapter& operator= (const ReadAdapter&) = delete;
 
 	DECLARE_ATTRIBUTE_HANDLER
-	void setText (const char* name, const uchar* units, int32_t count) override;
+	uchar* reserveText (int32_t written, int32_t count) override;
+	void setText (const char* name, int32_t count) override;
 
 	void report (int64_t position, const char* message) override {}
 
@@ -64,10 +65,10 @@ private:
 
 	/** The name as a String, from the kept ones when it was seen before. */
 	const String& nameOf (const char* name);
-	/** Passes a text that is not empty: assign writes it into the text
-	    object (false when memory is short), create makes a new object. */
-	template<typename Assign, typename Create>
-	void passText (const String& key, Assign assign, Create create);
+	/** Makes sure that text holds the one reference to textObject, with a
+	    new object when the handler kept the last one; false when memory is
+	    short. */
+	bool takeTextObject ();
 };
 
 } // namespace Json

@@ -79,25 +79,25 @@ bool StringObject::assignUTF8 (const char* bytes, int32_t length)
 	return true;
 }
 
-bool StringObject::assignUnits (const uchar* units, int32_t count)
+uchar* StringObject::reserveUnits (int32_t written, int32_t count)
 {
-	if (platform)
-	{
-		if (platform->isShared ())
-			clear ();
-		else
-			platform->truncate (0);
-	}
-	if (units == nullptr || count <= 0)
-		return true;
-	if (platform == nullptr)
-		platform = PlatformString::createWithCapacity (count);
-	uchar* tail = platform ? platform->reserveUnits (count) : nullptr;
-	if (tail == nullptr)
-		return false;
-	std::memcpy (tail, units, size_t (count) * sizeof (uchar));
-	platform->commitUnits (count);
-	return true;
+	if (written == 0 && platform && platform->isShared ())
+		clear ();
+	if (platform == nullptr && (platform = PlatformString::createWithCapacity (count)) == nullptr)
+		return nullptr;
+	// The units written so far are counted, so that a store that grows keeps them.
+	if (written == 0)
+		platform->truncate (0);
+	else
+		platform->commitUnits (written - platform->length ());
+	uchar* room = platform->reserveUnits (count);
+	return room ? room - written : nullptr;
+}
+
+void StringObject::commitUnits (int32_t count)
+{
+	if (platform && count > platform->length ())
+		platform->commitUnits (count - platform->length ());
 }
 
 StringObject* StringObject::fromInterface (IString* string)

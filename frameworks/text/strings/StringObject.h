@@ -33,9 +33,14 @@ public:
 	    createFromUTF8, in the object's own store when no one else holds that;
 	    false when memory is short (the text is then cut short). */
 	bool assignUTF8 (const char* bytes, int32_t length);
-	/** Replaces the text with count units, in the object's own store when no
-	    one else holds that; false when memory is short (the text is then empty). */
-	bool assignUnits (const uchar* units, int32_t count);
+	/** Room to decode a text straight into the object's own store (a store
+	    that someone else holds is replaced when a text starts): written units
+	    already stand at the answer, from the call before, and count more fit
+	    behind them. Answers the text's first unit, the written ones kept;
+	    null when memory is short. The text is then set with commitUnits. */
+	uchar* reserveUnits (int32_t written, int32_t count);
+	/** Makes the text the count units written at reserveUnits' answer. */
+	void commitUnits (int32_t count);
 
 	/** The string object behind an IString of this framework, or null. */
 	static StringObject* fromInterface (IString* string);
