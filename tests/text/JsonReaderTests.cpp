@@ -28,6 +28,47 @@ std::string floatLine (double value)
 	return line ("f", "", floatBits (value));
 }
 
+/** Takes the texts of a JSON document as the program's handlers do: each
+    text is looked at, and every other one is kept (by its Variant). */
+class TextKeeper: public RefCounted,
+				  public IAttributeHandler
+{
+public:
+	std::vector<Variant> kept;
+	std::vector<std::string> seen;
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
+	}
+	DELEGATE_REFCOUNT (RefCounted)
+	bool startObject (const String&) override { return true; }
+	bool endObject (const String&) override { return true; }
+	bool startArray (const String&) override { return true; }
+	bool endArray (const String&) override { return true; }
+	bool setValue (const char*, const Variant&) override { return true; }
+	bool setValue (const String&, const Variant& value) override
+	{
+		seen.push_back (MutableCString (String (value.getStringObject ()), TextEncoding::kUTF8).str ());
+		if (seen.size () % 2)
+			kept.push_back (value);
+		return true;
+	}
+};
+
+/** Reads the document through JsonParse into a TextKeeper: every text must
+    arrive as given, and every kept one must stay so while later texts are
+    read. */
+void expectTextsKept (const std::string& document, const std::vector<std::string>& texts)
+{
+	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (document));
+	TextKeeper keeper;
+	ASSERT_EQ (JsonParse (stream, &keeper), kResultOk);
+	ASSERT_EQ (keeper.seen, texts);
+	for (size_t i = 0; i < keeper.kept.size (); i++)
+		EXPECT_EQ (MutableCString (String (keeper.kept[i].getStringObject ()), TextEncoding::kUTF8).str (),
+		           texts[2 * i]);
+}
+
 } // namespace
 
 TEST (JsonReader, EmptyContainersGiveStartAndEndWithoutMessages)
@@ -334,30 +375,6 @@ TEST (JsonParse, TextsThatTheHandlerKeepsStayAsTheyWere)
 {
 	// The handler keeps every other text (by its Variant) and only looks at
 	// the rest; what it kept must not change while later texts are read.
-	class Keeper: public RefCounted,
-				  public IAttributeHandler
-	{
-	public:
-		std::vector<Variant> kept;
-		std::vector<std::string> seen;
-		tresult queryInterface (UIDRef iid, void** object) override
-		{
-			return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
-		}
-		DELEGATE_REFCOUNT (RefCounted)
-		bool startObject (const String&) override { return true; }
-		bool endObject (const String&) override { return true; }
-		bool startArray (const String&) override { return true; }
-		bool endArray (const String&) override { return true; }
-		bool setValue (const char*, const Variant&) override { return true; }
-		bool setValue (const String&, const Variant& value) override
-		{
-			seen.push_back (MutableCString (String (value.getStringObject ()), TextEncoding::kUTF8).str ());
-			if (seen.size () % 2)
-				kept.push_back (value);
-			return true;
-		}
-	};
 	std::string document = "[";
 	std::vector<std::string> texts;
 	for (int i = 0; i < 40; i++)
@@ -366,43 +383,13 @@ TEST (JsonParse, TextsThatTheHandlerKeepsStayAsTheyWere)
 		document += (i ? ",\"" : "\"") + texts.back () + "\"";
 	}
 	document += "]";
-	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (document));
-	Keeper keeper;
-	ASSERT_EQ (JsonParse (stream, &keeper), kResultOk);
-	ASSERT_EQ (keeper.seen, texts);
-	for (size_t i = 0; i < keeper.kept.size (); i++)
-		EXPECT_EQ (MutableCString (String (keeper.kept[i].getStringObject ()), TextEncoding::kUTF8).str (),
-		           texts[2 * i]);
+	expectTextsKept (document, texts);
 }
 
 TEST (JsonParse, LongTextsKeepEveryUnitWhileTheirStoreGrows)
 {
 	// Texts are decoded straight into the handler's String; a long one grows
 	// its store several times while it is read. Every other text is kept.
-	class Collector: public RefCounted,
-					 public IAttributeHandler
-	{
-	public:
-		std::vector<Variant> kept;
-		std::vector<std::string> seen;
-		tresult queryInterface (UIDRef iid, void** object) override
-		{
-			return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
-		}
-		DELEGATE_REFCOUNT (RefCounted)
-		bool startObject (const String&) override { return true; }
-		bool endObject (const String&) override { return true; }
-		bool startArray (const String&) override { return true; }
-		bool endArray (const String&) override { return true; }
-		bool setValue (const char*, const Variant&) override { return true; }
-		bool setValue (const String&, const Variant& value) override
-		{
-			seen.push_back (MutableCString (String (value.getStringObject ()), TextEncoding::kUTF8).str ());
-			if (seen.size () % 2)
-				kept.push_back (value);
-			return true;
-		}
-	};
 	std::vector<std::string> texts;
 	std::string document = "[";
 	for (int i = 0; i < 6; i++)
@@ -415,11 +402,5 @@ TEST (JsonParse, LongTextsKeepEveryUnitWhileTheirStoreGrows)
 		texts.back () += "\n";
 	}
 	document += "]";
-	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (document));
-	Collector collector;
-	ASSERT_EQ (JsonParse (stream, &collector), kResultOk);
-	ASSERT_EQ (collector.seen, texts);
-	for (size_t i = 0; i < collector.kept.size (); i++)
-		EXPECT_EQ (MutableCString (String (collector.kept[i].getStringObject ()), TextEncoding::kUTF8).str (),
-		           texts[2 * i]);
+	expectTextsKept (document, texts);
 }

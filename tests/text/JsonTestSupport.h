@@ -5,7 +5,7 @@
 #include "json/BinaryWriter.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
-#include "strings/Utf8Text.h"
+#include "fuzz/FuzzSupport.h"
 
 #include "EventListing.h"
 #include "MemoryTestStream.h"
@@ -31,30 +31,6 @@ public:
 	void report (int64_t, const char* message) override { messages.push_back (message); }
 };
 
-/** Hands texts taken as UTF-16 units on to a handler of UTF-8 texts. */
-class UnitsToBytes: public Core::Text::Json::TextUnitsHandler
-{
-public:
-	explicit UnitsToBytes (Core::AttributeHandler& target)
-	: target (target)
-	{}
-	uchar* reserveText (int32_t written, int32_t count) override
-	{
-		units.resize (size_t (written) + size_t (count));
-		return units.data ();
-	}
-	void setText (const char* name, int32_t count) override
-	{
-		std::string bytes (size_t (Core::Text::Utf8Text::maxEncodedLength (count)), '\0');
-		bytes.resize (size_t (Core::Text::Utf8Text::encode (units.data (), count, bytes.data ())));
-		target.setString (name, bytes.c_str (), 0);
-	}
-
-private:
-	Core::AttributeHandler& target;
-	std::vector<uchar> units;
-};
-
 /** Reads the text with the JSON reader. The same text is read a second time
     with its texts taken as UTF-16 units; the two readings must agree. */
 inline ParseResult parseJson (const std::string& text, size_t maxRead = SIZE_MAX)
@@ -66,7 +42,7 @@ inline ParseResult parseJson (const std::string& text, size_t maxRead = SIZE_MAX
 		stream->maxRead = maxRead;
 		Core::IO::StreamAdapter adapter (stream);
 		EventListing::Recorder recorder;
-		UnitsToBytes units (recorder);
+		Fuzz::UnitsToBytes units (recorder);
 		MessageSink sink;
 		auto* reader = new Core::Text::Json::Reader (adapter, recorder, &sink, asUnits ? &units : nullptr);
 		bool ok = reader->parse ();

@@ -1,10 +1,13 @@
 #pragma once
 // What the reader fuzz targets share: an in-memory stream, a handler that
 // keeps the events so they can be compared and replayed (the JSON benchmarks
-// replay documents through it too), the check that any bytes given to a
-// writer read back, and the allocation seam of this stand-alone deliverable.
+// replay documents through it too), a handler of UTF-16 texts that hands them
+// on as UTF-8 (the reader tests use it too), the check that any bytes given
+// to a writer read back, and the allocation seam of this stand-alone
+// deliverable.
 
 #include "text/json/AttributeHandler.h"
+#include "json/JsonReader.h"
 #include "strings/Utf8Text.h"
 #include "text/streams/IStream.h"
 #include "core/portable/RefCounted.h"
@@ -50,6 +53,31 @@ public:
 
 	std::string bytes;
 	size_t position = 0;
+};
+
+/** Takes the JSON reader's texts as UTF-16 units and hands them on to a
+    handler of UTF-8 texts. */
+class UnitsToBytes: public Core::Text::Json::TextUnitsHandler
+{
+public:
+	explicit UnitsToBytes (Core::AttributeHandler& target)
+	: target (target)
+	{}
+	uchar* reserveText (int32_t written, int32_t count) override
+	{
+		units.resize (size_t (written) + size_t (count));
+		return units.data ();
+	}
+	void setText (const char* name, int32_t count) override
+	{
+		std::string bytes (size_t (Core::Text::Utf8Text::maxEncodedLength (count)), '\0');
+		bytes.resize (size_t (Core::Text::Utf8Text::encode (units.data (), count, bytes.data ())));
+		target.setString (name, bytes.c_str (), 0);
+	}
+
+private:
+	Core::AttributeHandler& target;
+	std::vector<uchar> units;
 };
 
 /** Keeps every event; replay hands them to another handler. */

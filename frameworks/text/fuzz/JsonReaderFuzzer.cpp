@@ -8,7 +8,6 @@
 #include "FuzzSupport.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
-#include "strings/Utf8Text.h"
 
 namespace {
 
@@ -25,28 +24,6 @@ public:
 		return MemoryStream::read (buffer, size < piece ? size : piece);
 	}
 	int32_t piece;
-};
-
-/** Hands texts taken as UTF-16 units on to a log of UTF-8 texts. */
-class UnitsToLog: public Core::Text::Json::TextUnitsHandler
-{
-public:
-	explicit UnitsToLog (Fuzz::EventLog& log)
-	: log (log)
-	{}
-	uchar* reserveText (int32_t written, int32_t count) override
-	{
-		units.resize (size_t (written) + size_t (count));
-		return units.data ();
-	}
-	void setText (const char* name, int32_t count) override
-	{
-		std::string bytes (size_t (Core::Text::Utf8Text::maxEncodedLength (count)), '\0');
-		bytes.resize (size_t (Core::Text::Utf8Text::encode (units.data (), count, bytes.data ())));
-		log.setString (name, bytes.c_str (), 0);
-	}
-	Fuzz::EventLog& log;
-	std::vector<uchar> units;
 };
 
 } // namespace
@@ -78,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 	{
 		AutoPtr<ShortReadStream> pieces (new ShortReadStream (data, size, size > 0 ? 1 + data[0] % 5 : 1));
 		Fuzz::EventLog split;
-		UnitsToLog units (split);
+		Fuzz::UnitsToBytes units (split);
 		Core::IO::StreamAdapter adapter (pieces);
 		const bool asUnits = size > 0 && (data[0] & 0x10) != 0;
 		if (Core::Text::Json::Reader (adapter, split, nullptr, asUnits ? &units : nullptr).parse () != ok ||
