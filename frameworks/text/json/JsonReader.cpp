@@ -140,21 +140,6 @@ void appendCodePoint (UnitRoom& buffer, uint32_t codePoint)
 	buffer.append (units, int32_t (putCodePoint (units, codePoint) - units));
 }
 
-/** The code point of a well-formed UTF-8 sequence of length bytes. */
-inline uint32_t decodeSequence (const uint8_t* u, int32_t length)
-{
-	switch (length)
-	{
-	case 2:
-		return (uint32_t (u[0] & 0x1F) << 6) | (u[1] & 0x3F);
-	case 3:
-		return (uint32_t (u[0] & 0x0F) << 12) | (uint32_t (u[1] & 0x3F) << 6) | (u[2] & 0x3F);
-	default:
-		return (uint32_t (u[0] & 0x07) << 18) | (uint32_t (u[1] & 0x3F) << 12) | (uint32_t (u[2] & 0x3F) << 6) |
-		       (u[3] & 0x3F);
-	}
-}
-
 /** Appends a well-formed UTF-8 sequence, as it stands or as UTF-16. */
 void appendSequence (StringBuffer& buffer, const char* bytes, int32_t length)
 {
@@ -163,7 +148,8 @@ void appendSequence (StringBuffer& buffer, const char* bytes, int32_t length)
 
 void appendSequence (UnitRoom& buffer, const char* bytes, int32_t length)
 {
-	appendCodePoint (buffer, decodeSequence (reinterpret_cast<const uint8_t*> (bytes), length));
+	uchar units[4];
+	buffer.append (units, Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes), length, units));
 }
 
 /** Appends ASCII characters. */
@@ -176,6 +162,31 @@ void appendAscii (UnitRoom& buffer, const char* text, int32_t count)
 {
 	for (int32_t i = 0; i < count; i++)
 		buffer.append (uchar (uint8_t (text[i])));
+}
+
+/** Takes the unit of a \uXXXX escape, with a high surrogate that waits for
+    its low half in pendingHigh: puts the pair's code point, the unit's, or
+    U+FFFD for each half without its partner (a dropped high half first). */
+template<typename Put>
+inline void takeEscapedUnit (uint32_t unit, uint32_t& pendingHigh, Put put)
+{
+	if (pendingHigh)
+	{
+		if (unit >= 0xDC00 && unit <= 0xDFFF)
+		{
+			put (0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+			pendingHigh = 0;
+			return;
+		}
+		put (kReplacementCharacter);
+		pendingHigh = 0;
+	}
+	if (unit >= 0xD800 && unit <= 0xDBFF)
+		pendingHigh = unit;
+	else if (unit >= 0xDC00 && unit <= 0xDFFF)
+		put (kReplacementCharacter);
+	else
+		put (unit);
 }
 
 /** The value of four hex digits at p, or -1. */
@@ -255,23 +266,8 @@ Unit* Reader::scanText (const char*& source, const char* stop, const char* limit
 				if (unit < 0)
 					break; // not an escape of a code point: the full rule's
 				p += 6;
-				if (pendingHigh)
-				{
-					if (unit >= 0xDC00 && unit <= 0xDFFF)
-					{
-						out = putCodePoint (out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (uint32_t (unit) - 0xDC00));
-						pendingHigh = 0;
-						continue;
-					}
-					out = putCodePoint (out, kReplacementCharacter);
-					pendingHigh = 0;
-				}
-				if (unit >= 0xD800 && unit <= 0xDBFF)
-					pendingHigh = uint32_t (unit);
-				else if (unit >= 0xDC00 && unit <= 0xDFFF)
-					out = putCodePoint (out, kReplacementCharacter);
-				else
-					out = putCodePoint (out, uint32_t (unit));
+				takeEscapedUnit (uint32_t (unit), pendingHigh,
+				                 [&] (uint32_t codePoint) { out = putCodePoint (out, codePoint); });
 				continue;
 			}
 			if (pendingHigh)
@@ -330,7 +326,7 @@ Unit* Reader::scanText (const char*& source, const char* stop, const char* limit
 				out += n;
 			}
 			else
-				out = putCodePoint (out, decodeSequence (u, n));
+				out += Utf8Text::decode (u, n, out);
 			p += n;
 			continue;
 		}
@@ -653,52 +649,13 @@ Reader::Outcome Reader::parseString (Buffer& buffer)
 				appendAscii (buffer, digits, count);
 				continue;
 			}
-			if (pendingHigh)
-			{
-				if (unit >= 0xDC00 && unit <= 0xDFFF)
-				{
-					appendCodePoint (buffer, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
-					pendingHigh = 0;
-					continue;
-				}
-				flushPending ();
-			}
-			if (unit >= 0xD800 && unit <= 0xDBFF)
-				pendingHigh = unit;
-			else if (unit >= 0xDC00 && unit <= 0xDFFF)
-				appendCodePoint (buffer, kReplacementCharacter);
-			else
-				appendCodePoint (buffer, unit);
+			takeEscapedUnit (unit, pendingHigh, [&] (uint32_t codePoint) { appendCodePoint (buffer, codePoint); });
 			continue;
 		}
 
 		flushPending ();
-		switch (letter)
-		{
-		case '"':
-		case '\'':
-		case '/':
-		case '\\':
-			buffer.append (letter);
-			break;
-		case 'b':
-			buffer.append ('\b');
-			break;
-		case 'f':
-			buffer.append ('\f');
-			break;
-		case 'n':
-			buffer.append ('\n');
-			break;
-		case 'r':
-			buffer.append ('\r');
-			break;
-		case 't':
-			buffer.append ('\t');
-			break;
-		default:
-			break; // an unknown escape appends nothing
-		}
+		if (const char decoded = kEscapes[uint8_t (letter)])
+			buffer.append (decoded); // an unknown escape appends nothing
 	}
 	flushPending ();
 

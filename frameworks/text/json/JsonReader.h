@@ -4,12 +4,12 @@
 // The reader follows the current character, with no look-ahead beyond it
 // except that runs of plain string bytes, escapes and whole numbers are
 // scanned straight in the input block; a character 0 (also the end of the
-// stream) ends the input. Numbers are read correctly rounded and independent of the locale;
-// strings decode their escapes (\uXXXX with surrogate pairs to UTF-8, or
-// to UTF-16 for a TextUnitsHandler), and an
-// ill-formed UTF-8 sequence in them reads as U+FFFD. Nesting deeper than kMaxDepth fails the document, so
-// hostile input cannot exhaust the stack. Whatever follows the root's closing
-// bracket is not examined.
+// stream) ends the input. Numbers are read correctly rounded and independent
+// of the locale; strings decode their escapes (\uXXXX with surrogate pairs to
+// UTF-8, or to UTF-16 for a TextUnitsHandler), and an ill-formed UTF-8
+// sequence in them reads as U+FFFD. Nesting deeper than kMaxDepth fails the
+// document, so hostile input cannot exhaust the stack. Whatever follows the
+// root's closing bracket is not examined.
 
 #include "text/json/AttributeHandler.h"
 #include "json/BufferedInput.h"
@@ -55,10 +55,11 @@ public:
 	int64_t getPosition () const { return input.getPosition (); }
 
 private:
-	/** Outcome of a rule: absent means it did not start at the current
-	    character (nothing was taken), which empty containers rely on. */
 	static constexpr uint64_t kWhitespaceBits =
 		(uint64_t (1) << ' ') | (uint64_t (1) << '\t') | (uint64_t (1) << '\n') | (uint64_t (1) << '\r');
+
+	/** Outcome of a rule: absent means it did not start at the current
+	    character (nothing was taken), which empty containers rely on. */
 
 	enum Outcome
 	{

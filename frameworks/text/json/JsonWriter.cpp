@@ -622,15 +622,11 @@ bool Writer::setNull (Units name, int32_t)
 {
 	return putValue (name, "null", 4);
 }
-bool Writer::setString (Units name, Units text)
+bool Writer::setString (Units name, Units text, int32_t)
 {
 	return putString (name, text);
 }
-bool Writer::setString (Units name, const char* text)
-{
-	return putString (name, text ? text : "");
-}
-bool Writer::setString (const char* name, Units text)
+bool Writer::setString (const char* name, Units text, int32_t)
 {
 	return putString (name, text);
 }

@@ -40,10 +40,9 @@ public:
 	bool setInt (Units name, int64_t value, int32_t flags = 0);
 	bool setFloat (Units name, double value, int32_t flags = 0);
 	bool setNull (Units name, int32_t flags = 0);
-	bool setString (Units name, Units text);
-	/** A text in UTF-8 under a name in units, and the other way round. */
-	bool setString (Units name, const char* text);
-	bool setString (const char* name, Units text);
+	bool setString (Units name, Units text, int32_t flags = 0);
+	/** A text in units under a name in UTF-8. */
+	bool setString (const char* name, Units text, int32_t flags = 0);
 
 	/** The text of a real as the writer gives it: one decimal for whole
 	    numbers, else up to 50 significant digits; null when not finite.

@@ -31,6 +31,22 @@ constexpr int32_t kWrittenLimbs = 8; ///< limbs of a product written as digits
     fixed-length copies that take the significant digits. */
 constexpr int32_t kDigitRoom = 160;
 
+/** Multiplies the number in base 10^8 (length limbs, least significant
+    first) by five; answers the new length. */
+constexpr int32_t timesFive (uint32_t* power, int32_t length)
+{
+	uint64_t carry = 0;
+	for (int32_t i = 0; i < length; i++)
+	{
+		uint64_t product = uint64_t (power[i]) * 5 + carry;
+		power[i] = uint32_t (product % kBase);
+		carry = product / kBase;
+	}
+	if (carry)
+		power[length++] = uint32_t (carry);
+	return length;
+}
+
 /** Counts the limbs of 5^0 ... 5^kMaxScale together. */
 constexpr int32_t countPowerLimbs ()
 {
@@ -40,15 +56,7 @@ constexpr int32_t countPowerLimbs ()
 	for (int32_t k = 0; k <= kMaxScale; k++)
 	{
 		total += length;
-		uint64_t carry = 0;
-		for (int32_t i = 0; i < length; i++)
-		{
-			uint64_t product = uint64_t (power[i]) * 5 + carry;
-			power[i] = uint32_t (product % kBase);
-			carry = product / kBase;
-		}
-		if (carry)
-			power[length++] = uint32_t (carry);
+		length = timesFive (power, length);
 	}
 	return total;
 }
@@ -72,15 +80,7 @@ struct PowersOfFive
 			start[k] = uint16_t (next);
 			for (int32_t i = 0; i < length; i++)
 				limbs[next++] = power[i];
-			uint64_t carry = 0;
-			for (int32_t i = 0; i < length; i++)
-			{
-				uint64_t product = uint64_t (power[i]) * 5 + carry;
-				power[i] = uint32_t (product % kBase);
-				carry = product / kBase;
-			}
-			if (carry)
-				power[length++] = uint32_t (carry);
+			length = timesFive (power, length);
 		}
 		start[kMaxScale + 1] = uint16_t (next);
 	}

@@ -11,6 +11,32 @@ namespace Core {
 namespace Text {
 namespace Json {
 
+namespace {
+
+/** Hands a value to a writer under the name: integers, reals and texts (as
+    textOf gives a text object) as they are, anything else as null. */
+template<class Target, class Name, class TextOf>
+void putVariant (Target& target, const Name& name, const Variant& value, TextOf textOf)
+{
+	switch (value.getType ())
+	{
+	case Variant::kInt:
+		target.setInt (name, value.getInt (), 0);
+		break;
+	case Variant::kFloat:
+		target.setFloat (name, value.getFloat (), 0);
+		break;
+	case Variant::kString:
+		target.setString (name, textOf (value.getStringObject ()), 0);
+		break;
+	default:
+		target.setNull (name, 0);
+		break;
+	}
+}
+
+} // namespace
+
 tresult WriterObject::queryInterface (UIDRef iid, void** object)
 {
 	return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
@@ -78,23 +104,7 @@ bool WriterObject::setValue (const String& name, const Variant& value)
 
 bool WriterObject::setValue (const char* name, const Variant& value)
 {
-	if (name == nullptr)
-		name = "";
-	switch (value.getType ())
-	{
-	case Variant::kInt:
-		writer->setInt (name, value.getInt (), 0);
-		break;
-	case Variant::kFloat:
-		writer->setFloat (name, value.getFloat (), 0);
-		break;
-	case Variant::kString:
-		writer->setString (name, toUTF8 (value.getStringObject (), textBytes), 0);
-		break;
-	default:
-		writer->setNull (name, 0);
-		break;
-	}
+	putVariant (*writer, name ? name : "", value, [this] (IString* text) { return toUTF8 (text, textBytes); });
 	return true;
 }
 
@@ -158,35 +168,16 @@ bool JsonWriterObject::endArray (const String&)
 	return true;
 }
 
-template<class Name>
-void JsonWriterObject::setValueNamed (const Name& name, const Variant& value)
-{
-	switch (value.getType ())
-	{
-	case Variant::kInt:
-		jsonWriter.setInt (name, value.getInt (), 0);
-		break;
-	case Variant::kFloat:
-		jsonWriter.setFloat (name, value.getFloat (), 0);
-		break;
-	case Variant::kString:
-		jsonWriter.setString (name, unitsOf (value.getStringObject (), textBytes));
-		break;
-	default:
-		jsonWriter.setNull (name, 0);
-		break;
-	}
-}
-
 bool JsonWriterObject::setValue (const String& name, const Variant& value)
 {
-	setValueNamed (unitsOf (name.getObject (), nameBytes), value);
+	putVariant (jsonWriter, unitsOf (name.getObject (), nameBytes), value,
+	            [this] (IString* text) { return unitsOf (text, textBytes); });
 	return true;
 }
 
 bool JsonWriterObject::setValue (const char* name, const Variant& value)
 {
-	setValueNamed (name ? name : "", value);
+	putVariant (jsonWriter, name ? name : "", value, [this] (IString* text) { return unitsOf (text, textBytes); });
 	return true;
 }
 

@@ -70,8 +70,6 @@ private:
 	    else its own UTF-8 conversion decoded into scratch; none when memory
 	    is short. */
 	static Writer::Units unitsOf (IString* text, Buffer& scratch);
-	template<class Name>
-	void setValueNamed (const Name& name, const Variant& value);
 };
 
 /** Writes UBJSON straight to the stream. */

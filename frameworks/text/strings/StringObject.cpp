@@ -57,39 +57,38 @@ StringObject* StringObject::createFromUTF8 (const char* bytes, int32_t length)
 	return object;
 }
 
+void StringObject::emptyOwnStore ()
+{
+	// The store may also be held through createPlatformString: it is
+	// written again only when it is this object's alone.
+	if (platform && platform->isShared ())
+		clear ();
+	else if (platform)
+		platform->truncate (0);
+}
+
 bool StringObject::assignUTF8 (const char* bytes, int32_t length)
 {
-	if (platform)
-	{
-		// The store may also be held through createPlatformString: it is
-		// written again only when it is this object's alone.
-		if (platform->isShared ())
-			clear ();
-		else
-			platform->truncate (0);
-	}
 	if (bytes == nullptr || length <= 0)
+	{
+		emptyOwnStore ();
 		return true;
-	if (platform == nullptr)
-		platform = PlatformString::createWithCapacity (length);
-	uchar* units = platform ? platform->reserveUnits (length) : nullptr;
+	}
+	uchar* units = reserveUnits (0, length);
 	if (units == nullptr)
 		return false;
-	platform->commitUnits (Core::Text::Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes), length, units));
+	commitUnits (Core::Text::Utf8Text::decode (reinterpret_cast<const uint8_t*> (bytes), length, units));
 	return true;
 }
 
 uchar* StringObject::reserveUnits (int32_t written, int32_t count)
 {
-	if (written == 0 && platform && platform->isShared ())
-		clear ();
+	if (written == 0)
+		emptyOwnStore ();
 	if (platform == nullptr && (platform = PlatformString::createWithCapacity (count)) == nullptr)
 		return nullptr;
 	// The units written so far are counted, so that a store that grows keeps them.
-	if (written == 0)
-		platform->truncate (0);
-	else
-		platform->commitUnits (written - platform->length ());
+	platform->commitUnits (written - platform->length ());
 	uchar* room = platform->reserveUnits (count);
 	return room ? room - written : nullptr;
 }

@@ -113,6 +113,8 @@ private:
 
 	/** The store, made when there is none; null when memory is short. */
 	PlatformString* makePlatform ();
+	/** Empties the text, keeping the store only when no one else holds it. */
+	void emptyOwnStore ();
 	/** Appends the bytes of an encoding; strict fails on invalid bytes. */
 	tresult appendBytes (uint32_t encoding, const uint8_t* bytes, int32_t length, bool strict);
 	/** Formats into a small buffer and appends the result as ASCII. */
