@@ -1,7 +1,7 @@
 #include "core/boxes/Boxed.h"
 
 #include "core/object/IMessage.h"
-#include "formatters/SaturatingCast.h"
+#include "core/portable/Truncate.h"
 #include "storage/Attributes.h"
 #include "storage/Formatter.h"
 #include "storage/Storage.h"

@@ -1,7 +1,7 @@
 #include "storage/SystemFormatters.h"
 
 #include "core/values/Variant.h"
-#include "formatters/SaturatingCast.h"
+#include "core/portable/Truncate.h"
 #include "platform/system/LocaleManager.h"
 #include "storage/DateTime.h"
 #include "storage/FormatterFactory.h"

@@ -3,7 +3,7 @@
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
-#include "formatters/SaturatingCast.h"
+#include "core/portable/Truncate.h"
 
 UnitFormatterAdapter::UnitFormatterAdapter (const UnitFormatter& unit)
 : unit (unit)

@@ -1,7 +1,7 @@
 #include "storage/UnitFormatter.h"
 #include "core/portable/AsciiCase.h"
 
-#include "formatters/SaturatingCast.h"
+#include "core/portable/Truncate.h"
 
 #include <cctype>
 #include <cerrno>

@@ -171,3 +171,25 @@ TEST (ValueCurve, RegistryFindsNamesExactlyAndSharesTheEntryName)
 	ASSERT_TRUE (half);
 	EXPECT_FLOAT_EQ (half->toPlain (1.f), 0.5f);
 }
+
+TEST (ValueCurve, ACopyMapsAsItsSourceDidAndOutlivesIt)
+{
+	static const SegmentCurve::Point kTable[] = {{0.f, -80.f}, {0.5f, -20.f}, {1.f, 10.f}};
+	const char* kinds[] = {"linear", "linrev", "zoom", "log"};
+	for (const char* kind : kinds)
+	{
+		SCOPED_TRACE (kind);
+		std::unique_ptr<ValueCurve> source (CurveRegistry::createCurve (kind));
+		ASSERT_TRUE (source);
+		source->setRange (2.f, 2000.f, 3.f);
+		float plain = source->toPlain (0.3f);
+		std::unique_ptr<ValueCurve> copy (source->copy ());
+		source.reset ();
+		EXPECT_FLOAT_EQ (copy->toPlain (0.3f), plain);
+		EXPECT_STREQ (copy->getName (), kind);
+		EXPECT_FLOAT_EQ (copy->getMax (), 2000.f);
+	}
+	SegmentCurve table (3, kTable);
+	std::unique_ptr<ValueCurve> copy (table.copy ());
+	EXPECT_FLOAT_EQ (copy->toPlain (0.25f), -50.f);
+}

@@ -18,6 +18,9 @@ public:
 	virtual void setRange (float newMin, float newMax, float newMid);
 	virtual float toPlain (float t) const = 0;
 	virtual float toNormalized (float v) const = 0;
+	/** A new curve of the same class, range and name; the caller owns it.
+	    Table curves share their (static) table with the copy. */
+	virtual ValueCurve* copy () const = 0;
 
 	float getMin () const { return min; }
 	float getMax () const { return max; }
@@ -45,6 +48,7 @@ public:
 	{}
 	float toPlain (float t) const override;
 	float toNormalized (float v) const override;
+	ValueCurve* copy () const override { return new LinearCurve (*this); }
 };
 
 class ReverseLinearCurve: public ValueCurve
@@ -55,6 +59,7 @@ public:
 	{}
 	float toPlain (float t) const override;
 	float toNormalized (float v) const override;
+	ValueCurve* copy () const override { return new ReverseLinearCurve (*this); }
 };
 
 /** mid is the exponent of toNormalized; toPlain raises to its inverse. */
@@ -65,6 +70,7 @@ public:
 	void setRange (float newMin, float newMax, float exponent) override;
 	float toPlain (float t) const override;
 	float toNormalized (float v) const override;
+	ValueCurve* copy () const override { return new PowerCurve (*this); }
 
 private:
 	float inverse;
@@ -79,6 +85,7 @@ public:
 	{}
 	float toPlain (float t) const override;
 	float toNormalized (float v) const override;
+	ValueCurve* copy () const override { return new LogCurve (*this); }
 };
 
 /** Straight segments between (t, value) pairs. The table is not copied and
@@ -96,6 +103,7 @@ public:
 	void setRange (float, float, float) override {}
 	float toPlain (float t) const override;
 	float toNormalized (float v) const override;
+	ValueCurve* copy () const override { return new SegmentCurve (*this); }
 
 private:
 	const Point* points;
