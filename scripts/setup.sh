@@ -11,7 +11,7 @@ build=${1:-"$root/build"}
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
-  libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev
+  libexpat1-dev zlib1g-dev libpcre2-dev libicu-dev libcairo2-dev
   libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus
   python3 python3-ubjson jq
   clang libclang-rt-14-dev clang-format
