@@ -117,33 +117,20 @@ Object* Object::fromUnknown (IUnknown* unknown)
 	return static_cast<IObjectIdentity*> (identity)->identityCast (castMarker);
 }
 
-namespace {
-
-template<class Interface>
-AutoPtr<Interface> queryOf (IUnknown* unknown)
-{
-	void* found = nullptr;
-	if (unknown)
-		unknown->queryInterface (Interface::kIID, &found);
-	return AutoPtr<Interface> (static_cast<Interface*> (found));
-}
-
-} // namespace
-
 void addObserverTo (IUnknown* unknown, IObserver* observer)
 {
-	if (AutoPtr<ISubject> subject = queryOf<ISubject> (unknown))
+	if (AutoPtr<ISubject> subject = queryAs<ISubject> (unknown))
 		subject->addObserver (observer);
 }
 
 void removeObserverFrom (IUnknown* unknown, IObserver* observer)
 {
-	if (AutoPtr<ISubject> subject = queryOf<ISubject> (unknown))
+	if (AutoPtr<ISubject> subject = queryAs<ISubject> (unknown))
 		subject->removeObserver (observer);
 }
 
 void notifyObserver (IUnknown* unknown, ISubject* subject, IMessage& message)
 {
-	if (AutoPtr<IObserver> observer = queryOf<IObserver> (unknown))
+	if (AutoPtr<IObserver> observer = queryAs<IObserver> (unknown))
 		observer->notify (subject, message);
 }

@@ -150,3 +150,14 @@ public:
 private:
 	T* ptr;
 };
+
+/** The interface of that id, held, or an empty pointer when the object (or
+    null) does not answer it. */
+template<class Interface>
+AutoPtr<Interface> queryAs (IUnknown* unknown)
+{
+	void* found = nullptr;
+	if (unknown && unknown->queryInterface (Interface::kIID, &found) != kResultOk)
+		found = nullptr;
+	return AutoPtr<Interface> (static_cast<Interface*> (found));
+}
