@@ -36,6 +36,7 @@ public:
 	void decrement () override { step (-1); }
 	float valueToNormalized (const Variant& value) const override;
 	Variant normalizedToValue (float position) const override;
+	using Parameter::toString;
 	/** Two decimals without a formatter. */
 	void toString (String& text, const Variant& value) const override;
 	void fromString (const String& text, bool update) override;

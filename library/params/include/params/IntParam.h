@@ -33,6 +33,7 @@ public:
 	float valueToNormalized (const Variant& value) const override;
 	/** Rounds to the nearest step, halves upward. */
 	Variant normalizedToValue (float position) const override;
+	using Parameter::toString;
 	void toString (String& text, const Variant& value) const override;
 	void fromString (const String& text, bool update) override;
 

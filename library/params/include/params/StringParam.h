@@ -26,6 +26,7 @@ public:
 	Variant getDefault () const override;
 	/** The value's text form, whatever its kind. */
 	void setDefault (const Variant& value) override;
+	using Parameter::toString;
 	/** The stored text, whatever value is passed. */
 	void toString (String& text, const Variant& value) const override;
 	/** Compares case-sensitively and assigns by the policy. */
