@@ -37,6 +37,8 @@ KV_BINDING = {
     "line/ch1/limit": [1],
 }
 OUTPUT_BINDING = [11, 10]
+# The firmware update block: start, message, the device's two status texts, update status.
+FIRMWARE_BINDING = [0, 1, 2, 3, 7]
 # Tags the group settings give meaning to, and the factory-reset trigger every speaker has.
 GROUP_TAGS = [12, 13, 19, 20, 31, 34, 35, 36, 43, 44]
 FACTORY_RESET_TAG = 44
@@ -54,6 +56,20 @@ EQ_FILTER_TYPES = {"lowshelf", "highshelf", "lowcut", "highcut", "peaking", "not
 DYNAMICS_TYPES = {"compressor", "expander", "complimiter", "expandercomp", "innerrange"}
 DYNAMICS_KEYS = ("baseRatio", "lowRatio", "highRatio", "rootThreshold", "lowMidThreshold", "midHighThreshold", "gain",
                  "knee", "active")
+# Parameters the classes add to a block themselves, by name and tag: a device parameter must not shadow them.
+LINK_WORDS = ("meter", "clip", "limit", "thermalstate", "temperature")
+SPEAKER_LOCALS = {name: 0 for name in (
+    "selected", "temperature", "elastic", "solo", "meter", "thermalstate", "peakrms", "volumeUp", "volumeDown",
+    "volumeUnity", "delayUp", "delayDown", "threshUp", "threshDown", "resetEQ", "factoryReset")}
+ZELT_SPEAKER_LOCALS = dict(SPEAKER_LOCALS, **{f"{w}{n}": 0 for w in LINK_WORDS for n in range(1, 6)})
+EQ_LOCALS = {"selectedType": "AlTy", "selectedFreq": "AlFq", "selectedGain": "AlGn", "selectedQ": "AlQf",
+             "currentBand": "CBnd", "reset": "rset"}
+CLASS_LOCALS = {
+    "OutputComponent": {"devPresetCopy": 0, "devPresetPaste": 0, "pregainAlias": 0},
+    "FirmwareUpdateComponent": {"checkUpdate": 100, "reset": 101, "execute": 102, "refresh": 103},
+}
+CLASS_LOCALS.update({c: EQ_LOCALS for c in ("TolvaEqComponent", "ZeltEqComponent", "ZeltGroupEqComponent")})
+
 # Crossover codes the filter design knows (family | high-pass << 8 | slope << 16).
 XOVER_CODES = {0x00000, 0x00001, 0x00100, 0x00101, 0x10000, 0x10100, 0x10001, 0x10101, 0x10002, 0x10102, 0x20000,
                0x20100, 0x20001, 0x20101, 0x30000, 0x30100, 0x30001, 0x30101, 0x30002, 0x30102}
@@ -193,6 +209,13 @@ class Binding(unittest.TestCase):
         for template in ZELT_TEMPLATES + (KV_TEMPLATE,):
             self.assertTagsOnce(trees[template], [FACTORY_RESET_TAG], template)
 
+    def test_firmware_block(self):
+        _, trees = Trees.load()
+        for template in ZELT_TEMPLATES + (KV_TEMPLATE,):
+            firmware = trees[template].child("firmware")
+            self.assertEqual(firmware.classname, "FirmwareUpdateComponent", template)
+            self.assertTagsOnce(firmware, FIRMWARE_BINDING, f"{template}:firmware")
+
     def test_bound_kinds(self):
         _, trees = Trees.load()
         cases = [(t, 27, "list") for t in ZELT_TEMPLATES] + [(KV_TEMPLATE, 26, "list"), ("GroupSettings", 12, "list")]
@@ -213,6 +236,8 @@ class Binding(unittest.TestCase):
             for name in names:
                 with self.subTest(template=template, name=name):
                     self.assertEqual(speaker.param(name).type, "string")
+            # The room switches every placed speaker's remote layer by this name.
+            self.assertEqual(speaker.param("remotelayeron").type, "toggle", template)
             for word in ("clip", "limit") if template != KV_TEMPLATE else ():
                 with self.subTest(template=template, link_word=word):
                     self.assertIsNotNone(speaker.param(word))
@@ -221,10 +246,10 @@ class Binding(unittest.TestCase):
                      "line/ch1/inputfilters/lpfon", "line/ch1/hpf/hpfreq"):
             with self.subTest(path=path):
                 self.assertIsNotNone(group.find_parameter(path))
-        for template in ZELT_TEMPLATES + (KV_TEMPLATE,):
+        # "Reset EQ" returns these switches to their defaults.
+        for template in ZELT_TEMPLATES:
             for name in ("remote_peq_on", "remote_hpf_on", "remote_lpf_on"):
-                if template != KV_TEMPLATE:
-                    self.assertIsNotNone(trees[template].param(name), f"{template}: {name}")
+                self.assertIsNotNone(trees[template].param(name), f"{template}: {name}")
 
     def test_output_pregains_follow_the_input(self):
         _, trees = Trees.load()
@@ -372,6 +397,19 @@ class Parameters(unittest.TestCase):
                 self.assertTrue(all(p.tag >= 0 for p in c.params))
             siblings = [child.name for child in c.children]
             self.assertEqual(len(siblings), len(set(siblings)), c.path)
+
+    def test_no_device_parameter_shadows_a_local_one(self):
+        _, trees = Trees.load()
+        for template, c in self.every_component():
+            if c.parent is None:
+                locals_ = SPEAKER_LOCALS if template == KV_TEMPLATE else ZELT_SPEAKER_LOCALS
+            else:
+                locals_ = CLASS_LOCALS.get(c.classname, {})
+            clashing_tags = {t for t in locals_.values() if t}
+            for p in c.params:
+                with self.subTest(template=template, param=f"{c.path}/{p.name}"):
+                    self.assertNotIn(p.name, locals_)
+                    self.assertNotIn(p.tag, clashing_tags)
 
     def test_linkable_parameters_state_their_tag(self):
         for template, c in self.every_component():
