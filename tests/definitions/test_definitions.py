@@ -8,6 +8,7 @@ to what the program's reader takes in.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -70,6 +71,12 @@ CLASS_LOCALS = {
 }
 CLASS_LOCALS.update({c: EQ_LOCALS for c in ("TolvaEqComponent", "ZeltEqComponent", "ZeltGroupEqComponent")})
 
+# Fixed text fields of the reader's elements (bytes, with the closing zero): a longer value is cut.
+FIELD_SIZES = {"id": 64, "name": 64, "short": 32, "range": 32, "classname": 64, "units": 64, "curve": 64,
+               "inherit": 64, "mixin": 64, "paramlist": 64, "classfallback": 64, "classdata": 64, "template": 64,
+               "group": 64, "component": 64, "href": 256, "text": 128, "namespace": 64, "localization": 64}
+DATA_TYPE_SIZE = 32
+
 # Crossover codes the filter design knows (family | high-pass << 8 | slope << 16).
 XOVER_CODES = {0x00000, 0x00001, 0x00100, 0x00101, 0x10000, 0x10100, 0x10001, 0x10101, 0x10002, 0x10102, 0x20000,
                0x20100, 0x20001, 0x20101, 0x30000, 0x30100, 0x30001, 0x30101, 0x30002, 0x30102}
@@ -127,8 +134,29 @@ class FileForm(unittest.TestCase):
         for d in data:
             with self.subTest(data=d.id):
                 self.assertIn(d.get("type"), ("", "application/json"))
-                self.assertNotIn("\n", d.text.strip(), "line breaks inside zq:Data are dropped by the reader")
+                # The reader trims each piece of text it is handed, and it may cut a line anywhere.
+                self.assertIsNone(re.search(r"\s", d.text.strip()), "white space inside zq:Data can be dropped")
                 json.loads(d.text.strip())
+
+    def test_values_fit_their_fields(self):
+        model, _ = Trees.load()
+        for e in model.root.iter():
+            sizes = dict(FIELD_SIZES, type=DATA_TYPE_SIZE) if e.tag == "zq:Data" else FIELD_SIZES
+            for attr, value in e.attrs.items():
+                if attr in sizes:
+                    with self.subTest(element=e.tag, line=e.line, attribute=attr):
+                        self.assertLess(len(value.encode("utf-8")), sizes[attr])
+
+    def test_type_and_flag_words_are_known(self):
+        model, _ = Trees.load()
+        template_flags = {"public", "mutable", "private-params"}
+        for e in model.root.iter():
+            with self.subTest(element=e.tag, id=e.id, line=e.line):
+                if e.tag == "zq:Param":
+                    self.assertIn(e.get("type"), zqmodel.PARAM_TYPES)
+                    self.assertTrue(set(e.get("flags").split()) <= {w for w, _ in zqmodel.PARAM_FLAGS})
+                if e.tag in ("zq:Template", "zq:Component"):
+                    self.assertTrue(set(e.get("flags").split()) <= template_flags)
 
     def test_references_resolve(self):
         model, _ = Trees.load()
