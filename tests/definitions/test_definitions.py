@@ -134,7 +134,7 @@ class FileForm(unittest.TestCase):
         for d in data:
             with self.subTest(data=d.id):
                 self.assertIn(d.get("type"), ("", "application/json"))
-                # The reader trims each piece of text it is handed, and it may cut a line anywhere.
+                # The reader trims each run of text it is handed, and it may cut a line anywhere.
                 self.assertIsNone(re.search(r"\s", d.text.strip()), "white space inside zq:Data can be dropped")
                 json.loads(d.text.strip())
 
