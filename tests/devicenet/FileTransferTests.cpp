@@ -25,7 +25,7 @@ public:
 		record.length = uint16_t (n);
 		at += n;
 		record.status = at < contents.size () ? FileDataEvent::kMore : FileDataEvent::kLast;
-		return true;
+		return !(refuseLast && record.status == FileDataEvent::kLast);
 	}
 	bool onBlock (const FileDataEvent&, double) override { return false; }
 	void release () override { released = true; }
@@ -33,6 +33,7 @@ public:
 	Bytes contents;
 	size_t at = 0;
 	bool released = false;
+	bool refuseLast = false; ///< the last block is filled but not to be sent
 };
 
 class ReceivingFile: public IFileTransferHandler
@@ -198,6 +199,12 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 			 lastBlockOut (t, s, true);
 			 auto failed = blockAt (s, 0, FileDataEvent::kFailed);
 			 t.transfers.onEvent (nullptr, &failed);
+		 },
+	     Outcome::kFailed},
+		{"last block not sent", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 static_cast<SendingFile*> (s.handler)->refuseLast = true;
+			 lastBlockOut (t, s, false);
 		 },
 	     Outcome::kFailed},
 		{"canceled while sending", false,
