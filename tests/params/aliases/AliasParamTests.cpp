@@ -259,10 +259,10 @@ TEST (AliasParam, CloneObservesTheTargetAndDestructionSignals)
 	target->endEdit ();
 
 	log.clear ();
-	clone->retain ();
-	copy = nullptr;
-	clone->release (); // destroyed here
+	ISubject* subject = clone->asSubject ();
+	copy = nullptr; // the clone goes
 	EXPECT_EQ (log, (std::vector<std::string> {"o:changed:" + kOrig, "o:destroyed"}));
+	GetSignalHandler ()->removeObserver (subject, observer); // its registration outlives it
 }
 
 TEST (AliasParam, MethodTableListsWhatItCanPassOn)
