@@ -373,7 +373,7 @@ TEST_F (SignalHandler, ReleasingOnAnotherThreadWaitsForADeliveryInProgress)
 			ASSERT_TRUE (race.destroyedAfterDelivery.load ())
 				<< (asSubject ? "subject" : "receiver") << " round " << round;
 		}
-	EXPECT_EQ (handler->countObservers (nullptr), 0);
+	EXPECT_EQ (handler->countPending (), 0);
 }
 
 TEST_F (SignalHandler, AReceiverReleasedInsideItsOwnDeliveryCancelsWithoutWaiting)
