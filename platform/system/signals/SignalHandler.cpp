@@ -88,10 +88,11 @@ public:
 		if (subject == nullptr)
 			return;
 		std::lock_guard<std::mutex> guard (lock);
-		auto found = pendingSignals.find (subject);
-		if (found != pendingSignals.end () && found->second.hasChanged)
+		// One look-up serves the test and the enqueue.
+		SubjectSignals& signals = pendingSignals[subject];
+		if (signals.hasChanged)
 			return;
-		enqueueLocked ({0, Entry::kChanged, subject, nullptr, new ChangedMessage, 0});
+		enqueueLocked ({0, Entry::kChanged, subject, nullptr, new ChangedMessage, 0}, &signals);
 	}
 
 	void cancelSignals (ISubject* subject) override { dropSignals (subject, false); }
@@ -316,7 +317,8 @@ private:
 		enqueueLocked (entry);
 	}
 
-	void enqueueLocked (Entry entry)
+	/** Appends; known, when given, is the subject's index entry. */
+	void enqueueLocked (Entry entry, SubjectSignals* known = nullptr)
 	{
 		entry.sequence = nextSequence++;
 		auto added = queue.insert (queue.end (), entry);
@@ -324,7 +326,7 @@ private:
 			pendingPosts[entry.observer]++;
 		else
 		{
-			SubjectSignals& signals = pendingSignals[entry.subject];
+			SubjectSignals& signals = known ? *known : pendingSignals[entry.subject];
 			signals.count++;
 			if (entry.kind == Entry::kChanged)
 			{
