@@ -46,7 +46,9 @@ void FrequencyFormatter::toString (UnitFormatContext& context) const
 	float v = context.value;
 	char buffer[kTextSize];
 	buffer[0] = 0;
-	if (v >= 1000.f)
+	// Whole kilohertz start where they no longer round down to '1 kHz', so
+	// that 1499 Hz is not shown as 1 kHz.
+	if (v >= (wholeNumbers ? 1500.f : 1000.f))
 		appendFormat (buffer, wholeNumbers ? "%.0f kHz" : "%.02f kHz", double (v * 0.001f));
 	else if (v >= 100.f)
 		appendFormat (buffer, wholeNumbers ? "%.0f Hz" : "%.01f Hz", double (v));

@@ -40,7 +40,8 @@ public:
 	bool fromString (UnitFormatContext&) const override { return false; }
 };
 
-/** Hz and kHz; a lower-case 'k' in a text reads as thousands. "freq" or "freq.0". */
+/** Hz and kHz (whole numbers: kHz from 1500 Hz); a lower-case 'k' in a text
+    reads as thousands. "freq" or "freq.0". */
 class FrequencyFormatter: public UnitFormatter
 {
 public:
