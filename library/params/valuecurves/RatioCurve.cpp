@@ -11,10 +11,11 @@ RatioCurve::RatioCurve (float min, float max)
 void RatioCurve::setRange (float newMin, float newMax, float newMid)
 {
 	// A minimum (or maximum) of 0 gives 1 - 1/0: an infinite end whose
-	// positions would be NaN. Such a range is refused.
+	// positions would be NaN; so would ends too far apart for f32. Such a
+	// range is refused.
 	float low = 1.f - 1.f / newMin;
 	float high = 1.f - 1.f / newMax;
-	if (!std::isfinite (low) || !std::isfinite (high))
+	if (!std::isfinite (low) || !std::isfinite (high) || !std::isfinite (high - low))
 		return;
 	ValueCurve::setRange (newMin, newMax, newMid);
 	linear.setRange (low, high, -1.f);

@@ -52,8 +52,8 @@ class RatioCurve: public ValueCurve
 {
 public:
 	RatioCurve (float min = 1.f, float max = 20.f);
-	/** Refused (nothing changes) when 1 - 1/min or 1 - 1/max is not finite,
-	    as for a minimum of 0. */
+	/** Refused (nothing changes) when 1 - 1/min, 1 - 1/max or the span
+	    between them is not finite, as for a minimum of 0. */
 	void setRange (float newMin, float newMax, float newMid) override;
 	float toPlain (float t) const override;
 	float toNormalized (float v) const override;
