@@ -122,27 +122,28 @@ GainDbFormatter::GainDbFormatter (bool withUnit)
 
 void GainDbFormatter::toString (UnitFormatContext& context) const
 {
-	char buffer[kTextSize];
-	buffer[0] = 0;
 	float v = context.value;
 	if (v < 6.3168400e-8f)
-		appendFormat (buffer, "-oo");
-	else
 	{
-		// One decimal, halves away from zero.
-		float dB = 20.f * std::log10 (v);
-		float tenths = dB * 10.f;
-		int32_t steps = Core::saturateToInt32 (dB >= 0.f ? tenths + 0.5f : tenths - 0.5f);
-		float rounded = float (steps) * 0.1f;
-		if (rounded == 0.f)
-		{
-			copyOut (context, "0 dB"); // the unit even without the unit flag
-			return;
-		}
-		appendFormat (buffer, rounded > 0.f ? "+%.1f" : "%.1f", double (rounded));
+		copyOut (context, withUnit ? "-oo dB" : "-oo");
+		return;
 	}
+	// One decimal, halves away from zero.
+	float dB = 20.f * std::log10 (v);
+	float tenths = dB * 10.f;
+	int32_t steps = Core::saturateToInt32 (dB >= 0.f ? tenths + 0.5f : tenths - 0.5f);
+	float rounded = float (steps) * 0.1f;
+	if (rounded == 0.f)
+	{
+		copyOut (context, "0 dB"); // the unit even without the unit flag
+		return;
+	}
+	char buffer[kTextSize];
+	buffer[0] = 0;
 	if (withUnit)
-		appendFormat (buffer, " dB");
+		appendFormat (buffer, rounded > 0.f ? "+%.1f dB" : "%.1f dB", double (rounded));
+	else
+		appendFormat (buffer, rounded > 0.f ? "+%.1f" : "%.1f", double (rounded));
 	copyOut (context, buffer);
 }
 

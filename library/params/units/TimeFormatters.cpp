@@ -4,6 +4,7 @@
 
 #include "core/portable/Truncate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -75,16 +76,31 @@ void BpmFormatter::toString (UnitFormatContext& context) const
 	// Four decimals, rounded up from the half (down for negative tempos).
 	float v = context.value;
 	float w = 10000.f * v;
-	double shown = v >= 0.f ? std::floor (double (w) + 0.5) * 0.0001 : std::floor (double (w) - 0.5) * 0.0001;
+	double steps = v >= 0.f ? std::floor (double (w) + 0.5) : std::floor (double (w) - 0.5);
 	char buffer[kTextSize];
 	buffer[0] = 0;
-	appendFormat (buffer, "%.4lf", shown);
+	if (std::fabs (steps) < 1e14)
+	{
+		// Whole ten-thousandths: "%.4lf" of steps * 0.0001 gives these digits
+		// (its error stays far below half a step here), and integers print
+		// faster than floating point.
+		auto n = static_cast<long long> (steps);
+		unsigned long long magnitude = n < 0 ? 0ull - static_cast<unsigned long long> (n) : n;
+		appendFormat (buffer, "%s%llu.%04llu", n < 0 ? "-" : "", magnitude / 10000, magnitude % 10000);
+	}
+	else
+		appendFormat (buffer, "%.4lf", steps * 0.0001);
 	// At most two trailing zeros go, so that two decimals remain.
 	size_t length = std::strlen (buffer);
 	for (int i = 0; i < 2 && length > 0 && buffer[length - 1] == '0'; i++)
 		buffer[--length] = 0;
 	if (withUnit)
-		appendFormat (buffer, " BPM");
+	{
+		// A literal needs no printf; cut at 127 characters as an append is.
+		size_t count = std::min<size_t> (4, size_t (kTextSize - 1) - length);
+		std::memcpy (buffer + length, " BPM", count);
+		buffer[length + count] = 0;
+	}
 	copyOut (context, buffer);
 }
 

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,20 @@ void ToStringOnARecord (benchmark::State& state, const Sample sample)
 		benchmark::ClobberMemory ();
 	}
 }
+
+// The reference: one plain snprintf of a float with a unit, as most formatters make.
+void PlainSnprintfOfAFloat (benchmark::State& state)
+{
+	char text[128];
+	float value = 1.5f;
+	for (auto _ : state)
+	{
+		std::snprintf (text, sizeof (text), "%.02f kHz", double (value));
+		benchmark::DoNotOptimize (text);
+		benchmark::ClobberMemory ();
+	}
+}
+BENCHMARK (PlainSnprintfOfAFloat);
 
 void PrintThroughTheAdapter (benchmark::State& state, const Sample sample)
 {

@@ -16,6 +16,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -496,6 +497,37 @@ TEST (UnitFormatters, ExtremeValuesPrintWithinTheText)
 	EXPECT_EQ (print (find ("count"), 3.4e38f, nullptr), "2147483647");
 	EXPECT_EQ (print (find ("bpm"), kInf, nullptr), "inf BPM");
 	EXPECT_EQ (print (find ("bpm"), -98.125f, nullptr), "-98.1251 BPM"); // negative tempos round down
+}
+
+TEST (UnitFormatters, TempoTextsMatchFourDecimalsOfTheRoundedValue)
+{
+	// The tempo's digits come from whole ten-thousandths; they must be the
+	// ones "%.4lf" prints for the rounded value, trailing zeros cut to two.
+	auto reference = [] (float v) {
+		float w = 10000.f * v;
+		double shown = v >= 0.f ? std::floor (double (w) + 0.5) * 0.0001 : std::floor (double (w) - 0.5) * 0.0001;
+		char text[128];
+		std::snprintf (text, sizeof (text), "%.4lf", shown);
+		size_t length = std::strlen (text);
+		for (int i = 0; i < 2 && text[length - 1] == '0'; i++)
+			text[--length] = 0;
+		return std::string (text) + " BPM";
+	};
+	uint32_t seed = 12345;
+	auto next = [&seed] {
+		seed = seed * 1664525u + 1013904223u;
+		return seed;
+	};
+	std::vector<float> values = {0.f,      -0.f,       0.00005f, 0.00004f, -0.00001f, 1e-40f, 99.99995f, 120.f,
+	                             -98.125f, 9.99999e9f, 1e10f,    3e10f,    -3e10f,    1e20f,  3.4e38f};
+	for (int i = 0; i < 2000; i++)
+	{
+		float magnitude = std::pow (10.f, float (next () % 1300) / 100.f - 3.f); // 0.001 .. 1e10
+		values.push_back ((next () & 1 ? 1.f : -1.f) * magnitude * float (next () % 1000) / 999.f);
+	}
+	const UnitFormatter& bpm = find ("bpm");
+	for (float v : values)
+		EXPECT_EQ (print (bpm, v, nullptr), reference (v)) << v;
 }
 
 TEST (UnitFormatters, DeviceNamesWithRangeTextsGoThroughTheFactory)
