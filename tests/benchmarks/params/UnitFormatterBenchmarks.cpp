@@ -25,7 +25,7 @@ struct Sample
 	float value;
 };
 
-// A typical value for each name, in the Part's registration order.
+// A typical value for each name, in registration order.
 constexpr Sample kSamples[] = {
 	{"onoff", 1},      {"yesno", 0},         {"lowhigh", 1},       {"fahrenheit", 72},   {"celsius", 25},
 	{"ch_name", 3},    {"freq", 1500},       {"freq.0", 250},      {"eqq", 0.7071f},     {"gain", -3},
