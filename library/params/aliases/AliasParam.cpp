@@ -185,6 +185,7 @@ int32_t AliasParam::getType () const
 void AliasParam::setName (const CString& newName)
 {
 	name = newName;
+	ParamNameChanges::note ();
 }
 
 void AliasParam::enable (bool state)

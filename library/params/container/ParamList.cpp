@@ -10,6 +10,7 @@
 #include "params/ListParam.h"
 #include "params/MenuParam.h"
 #include "params/PaletteParam.h"
+#include "params/ParamNameChanges.h"
 #include "params/ScrollParam.h"
 #include "params/StringParam.h"
 
@@ -19,7 +20,48 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <unordered_map>
+
+namespace {
+
+/** Below this many entries a lookup reads the names in order. */
+constexpr size_t kIndexedCount = 24;
+
+struct TextHash
+{
+	using is_transparent = void;
+	size_t operator() (std::string_view text) const { return std::hash<std::string_view> {}(text); }
+};
+
+/** Whether renames of the parameter are counted (ParamNameChanges): those of
+    the layer's classes are; any other implementation is searched in order. */
+bool countsRenames (IParameter* param)
+{
+	Object* object = Object::fromUnknown (param);
+	return object && (object->canCast (Parameter::classRecord) || object->canCast (AliasParam::classRecord));
+}
+
+} // namespace
+
+struct ParamList::NameIndex
+{
+	std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> first;
+	std::vector<int32_t> unindexed; ///< entries whose renames are not counted, in order
+	uint64_t renames = 0;
+	bool valid = false;
+
+	void enter (IParameter* param, int32_t index)
+	{
+		if (countsRenames (param))
+			first.emplace (param->getName ().str (), index); // an earlier entry keeps the name
+		else
+			unindexed.push_back (index);
+	}
+};
+
+ParamList::ParamList () = default;
 
 ParamList::ParamList (const ParamList& other)
 : params (other.params),
@@ -46,6 +88,7 @@ IParameter* ParamList::add (IParameter* param, uint32_t tag)
 		return nullptr;
 	param->connect (controller, tag);
 	params.emplace_back (param);
+	appendToNameIndex ();
 	return param;
 }
 
@@ -54,6 +97,7 @@ IParameter* ParamList::addRetained (IParameter* param)
 	if (param == nullptr)
 		return nullptr;
 	params.push_back (AutoPtr<IParameter>::shared (param));
+	appendToNameIndex ();
 	return param;
 }
 
@@ -182,10 +226,52 @@ IParameter* ParamList::lookup (const CString& name) const
 
 IParameter* ParamList::findByName (const char* name) const
 {
-	for (const AutoPtr<IParameter>& param : params)
-		if (std::strcmp (param->getName ().str (), name) == 0)
-			return param.get ();
-	return nullptr;
+	if (params.size () < kIndexedCount)
+	{
+		for (const AutoPtr<IParameter>& param : params)
+			if (std::strcmp (param->getName ().str (), name) == 0)
+				return param.get ();
+		return nullptr;
+	}
+	if (!nameIndex)
+		nameIndex = std::make_unique<NameIndex> ();
+	NameIndex& index = *nameIndex;
+	if (!index.valid || index.renames != ParamNameChanges::count)
+	{
+		index.first.clear ();
+		index.unindexed.clear ();
+		for (size_t i = 0; i < params.size (); i++)
+			index.enter (params[i].get (), int32_t (i));
+		index.renames = ParamNameChanges::count;
+		index.valid = true;
+	}
+	int32_t found = -1;
+	auto hit = index.first.find (std::string_view (name));
+	if (hit != index.first.end ())
+		found = hit->second;
+	for (int32_t i : index.unindexed)
+	{
+		if (found >= 0 && i > found)
+			break;
+		if (std::strcmp (params[size_t (i)]->getName ().str (), name) == 0)
+		{
+			found = i;
+			break;
+		}
+	}
+	return found >= 0 ? params[size_t (found)].get () : nullptr;
+}
+
+void ParamList::appendToNameIndex () const
+{
+	if (nameIndex && nameIndex->valid && nameIndex->renames == ParamNameChanges::count)
+		nameIndex->enter (params.back ().get (), int32_t (params.size () - 1));
+}
+
+void ParamList::dropNameIndex () const
+{
+	if (nameIndex)
+		nameIndex->valid = false;
 }
 
 IParameter* ParamList::byTag (uint32_t tag) const
@@ -226,6 +312,7 @@ void ParamList::remove (IParameter* param)
 	{
 		params[size_t (index)].detach (); // the caller's now
 		params.erase (params.begin () + index);
+		dropNameIndex ();
 		return;
 	}
 	for (const std::unique_ptr<ParamCollection>& collection : collections)
@@ -241,6 +328,7 @@ bool ParamList::moveToFront (IParameter* param)
 	AutoPtr<IParameter> moved = params[size_t (index)];
 	params.erase (params.begin () + index);
 	params.insert (params.begin (), moved);
+	dropNameIndex ();
 	return true;
 }
 
@@ -261,6 +349,7 @@ void ParamList::removeAll ()
 {
 	// Released outside the vectors, so that a parameter's destructor that
 	// reaches back into the list sees it empty.
+	dropNameIndex ();
 	std::vector<AutoPtr<IParameter>> released;
 	released.swap (params);
 	std::vector<std::unique_ptr<ParamCollection>> dropped;

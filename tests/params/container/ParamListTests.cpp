@@ -100,17 +100,44 @@ TEST (ParamList, LookupTable)
 
 TEST (ParamList, FirstOfEqualNamesWinsAndRenamesAreSeen)
 {
-	ParamContainer list;
-	IParameter* first = list.add (fresh ("x"), 1);
-	IParameter* second = list.add (fresh ("x"), 2);
-	EXPECT_EQ (list.lookup ("x"), first);
-	first->setName ("y");
-	EXPECT_EQ (list.lookup ("x"), second);
-	EXPECT_EQ (list.lookup ("y"), first);
-	second->setName ("z");
-	EXPECT_EQ (list.lookup ("x"), nullptr);
-	first->setName ("z");
-	EXPECT_EQ (list.lookup ("z"), first);
+	// Short lists are read in order, long ones through an index: both alike.
+	for (int filler : {0, 40})
+	{
+		SCOPED_TRACE (filler);
+		AutoPtr<ParamContainer> list (new ParamContainer);
+		for (int i = 0; i < filler; i++)
+			list->add (fresh (("f" + std::to_string (i)).c_str ()), 0);
+		IParameter* first = list->add (fresh ("x"), 1);
+		IParameter* second = list->add (fresh ("x"), 2);
+		EXPECT_EQ (list->lookup ("x"), first);
+		first->setName ("y");
+		EXPECT_EQ (list->lookup ("x"), second);
+		EXPECT_EQ (list->lookup ("y"), first);
+		second->setName ("z");
+		EXPECT_EQ (list->lookup ("x"), nullptr);
+		first->setName ("z");
+		EXPECT_EQ (list->lookup ("z"), first);
+
+		// A script renames through the property "name".
+		AutoPtr<Parameter> scripted (new Parameter ("s"));
+		list->addRetained (scripted);
+		EXPECT_EQ (list->lookup ("s"), scripted->asParameter ());
+		EXPECT_TRUE (scripted->setProperty ("name", text ("z")));
+		EXPECT_EQ (list->lookup ("s"), nullptr);
+		EXPECT_EQ (list->lookup ("z"), first);
+		list->remove (first);
+		AutoPtr<IParameter> removed (first);
+		EXPECT_EQ (list->lookup ("z"), second);
+		EXPECT_TRUE (list->moveToFront (scripted));
+		EXPECT_EQ (list->lookup ("z"), scripted->asParameter ());
+		// An alias is found by its own name and renamed as the others.
+		IParameter* alias = queryAs<IParameter> (list->addAlias ("z", 3)).get ();
+		EXPECT_EQ (list->lookup ("z"), scripted->asParameter ());
+		alias->setName ("w");
+		EXPECT_EQ (list->lookup ("w"), alias);
+		if (filler)
+			EXPECT_EQ (list->lookup ("f39"), list->at (filler));
+	}
 }
 
 TEST (ParamList, AddConnectsAndAddRetainedOnlyHolds)

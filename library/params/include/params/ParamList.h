@@ -23,7 +23,7 @@ struct IParameter;
 class ParamList
 {
 public:
-	ParamList () = default;
+	ParamList ();
 	/** The same entries (one more reference each), copies of the collections
 	    with references of their own, the same controller. */
 	ParamList (const ParamList& other);
@@ -124,4 +124,13 @@ protected:
 	/** Creates, lets setup adjust, names, connects and appends. */
 	template<class Setup>
 	IParameter* create (UIDRef classId, const CString& name, uint32_t tag, Setup setup);
+
+private:
+	/** The first entry of each plain name, made for long lists on a lookup
+	    and made again after a rename anywhere or a change of order. */
+	struct NameIndex;
+	mutable std::unique_ptr<NameIndex> nameIndex;
+
+	void appendToNameIndex () const;
+	void dropNameIndex () const;
 };
