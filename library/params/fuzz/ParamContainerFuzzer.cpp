@@ -7,6 +7,7 @@
 // must give the entry that its index selects. Mode odd: the rest is read as
 // a JSON preset and restored, with update, into a container of every kind.
 
+#include "params/IAliasParam.h"
 #include "params/ParamContainer.h"
 #include "params/Parameter.h"
 
