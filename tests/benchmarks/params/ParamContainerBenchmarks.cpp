@@ -132,3 +132,30 @@ void WriteReadAttributesAlone (benchmark::State& state)
 BENCHMARK (WriteReadAttributesAlone)->Unit (benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+void StoreParamsAlone (benchmark::State& state)
+{
+	std::vector<MutableCString> names;
+	AutoPtr<ParamContainer> container = makeContainer (names);
+	for (auto _ : state)
+	{
+		AutoPtr<Attributes> stored (new Attributes);
+		container->storeParams (*stored, true);
+	}
+}
+BENCHMARK (StoreParamsAlone)->Unit (benchmark::kMillisecond);
+
+void RestoreParamsAlone (benchmark::State& state)
+{
+	std::vector<MutableCString> names;
+	AutoPtr<ParamContainer> container = makeContainer (names);
+	AutoPtr<Attributes> stored (new Attributes);
+	container->storeParams (*stored, true);
+	for (auto _ : state)
+		container->restoreParams (*stored, true, false);
+}
+BENCHMARK (RestoreParamsAlone)->Unit (benchmark::kMillisecond);
+
+} // namespace
