@@ -8,6 +8,7 @@
 #include "params/ListParam.h"
 #include "params/MenuParam.h"
 #include "params/PaletteParam.h"
+#include "params/ParamNameChanges.h"
 #include "params/Parameter.h"
 #include "params/ScrollParam.h"
 #include "params/StringParam.h"
@@ -63,10 +64,14 @@ String stringOf (const CString& text)
 
 } // namespace
 
+ParamContainer::ParamContainer () = default;
+
 ParamContainer::ParamContainer (const ParamContainer& other)
 : Object (),
   ParamList (other)
 {}
+
+ParamContainer::~ParamContainer () = default;
 
 tresult ParamContainer::queryInterface (UIDRef iid, void** object)
 {
@@ -115,27 +120,70 @@ MutableCString keyOf (const Attributes& list, IParameter& param)
 
 } // namespace
 
-void ParamContainer::storeParam (Attributes& list, IParameter* param)
+namespace {
+
+void storeValue (Attributes& list, const CString& key, IParameter& param)
 {
-	if (param == nullptr)
-		return;
-	Variant value = param->getValue ();
+	Variant value = param.getValue ();
 	// An object goes in with a reference of the list's own: the value's
 	// reference ends with this call, and the list may outlive the parameter's
 	// hold on the object.
 	int32_t mode = value.isObject () ? IAttributeList::kShare : IAttributeList::kBorrow;
-	list.setAttribute (keyOf (list, *param), value, mode);
+	list.setAttribute (key, value, mode);
+}
+
+bool restoreValue (const Attributes& list, const CString& key, IParameter& param, bool update)
+{
+	Variant value;
+	if (!list.getAttribute (value, key))
+		return false;
+	Parameter::setParamValue (&param, value, update);
+	return true;
+}
+
+} // namespace
+
+struct ParamContainer::KeyCache
+{
+	const ClassRecord* listClass = nullptr;
+	uint64_t renames = 0;
+	uint32_t entryChanges = 0;
+	/** Per entry; empty for an entry whose renames are not counted. */
+	std::vector<MutableCString> keys;
+	std::vector<bool> cached;
+};
+
+std::shared_ptr<const ParamContainer::KeyCache> ParamContainer::keysFor (const Attributes& list) const
+{
+	const KeyCache* cache = keyCache.get ();
+	if (cache && cache->listClass == &list.getClassRecord () && cache->renames == ParamNameChanges::count &&
+	    cache->entryChanges == entryChanges && cache->keys.size () == params.size ())
+		return keyCache;
+	auto made = std::make_shared<KeyCache> ();
+	made->listClass = &list.getClassRecord ();
+	made->renames = ParamNameChanges::count;
+	made->entryChanges = entryChanges;
+	made->keys.resize (params.size ());
+	made->cached.resize (params.size ());
+	for (size_t i = 0; i < params.size (); i++)
+		if (countsRenames (params[i].get ()))
+		{
+			made->keys[i] = keyOf (list, *params[i]);
+			made->cached[i] = true;
+		}
+	keyCache = made;
+	return keyCache;
+}
+
+void ParamContainer::storeParam (Attributes& list, IParameter* param)
+{
+	if (param)
+		storeValue (list, keyOf (list, *param), *param);
 }
 
 bool ParamContainer::restoreParam (const Attributes& list, IParameter* param, bool update)
 {
-	if (param == nullptr)
-		return false;
-	Variant value;
-	if (!list.getAttribute (value, keyOf (list, *param)))
-		return false;
-	Parameter::setParamValue (param, value, update);
-	return true;
+	return param && restoreValue (list, keyOf (list, *param), *param, update);
 }
 
 void ParamContainer::storeParamByName (Attributes& list, const CString& name) const
@@ -150,9 +198,17 @@ bool ParamContainer::restoreParamByName (const Attributes& list, const CString& 
 
 int32_t ParamContainer::storeParams (Attributes& list, bool onlyStorable) const
 {
-	for (const AutoPtr<IParameter>& param : params)
-		if (!onlyStorable || param->hasFlag (IParameter::kStorable))
-			storeParam (list, param.get ());
+	std::shared_ptr<const KeyCache> keys = keysFor (list);
+	for (size_t i = 0; i < params.size (); i++)
+	{
+		IParameter& param = *params[i];
+		if (onlyStorable && !param.hasFlag (IParameter::kStorable))
+			continue;
+		if (keys->cached[i])
+			storeValue (list, keys->keys[i], param);
+		else
+			storeParam (list, &param);
+	}
 	return count ();
 }
 
@@ -160,9 +216,18 @@ int32_t ParamContainer::restoreParams (const Attributes& list, bool onlyStorable
 {
 	// Held for the pass: a controller told of a change may change the list.
 	std::vector<AutoPtr<IParameter>> entries (params);
-	for (const AutoPtr<IParameter>& param : entries)
-		if (!onlyStorable || param->hasFlag (IParameter::kStorable))
-			restoreParam (list, param.get (), update);
+	std::shared_ptr<const KeyCache> keys = keysFor (list);
+	for (size_t i = 0; i < entries.size (); i++)
+	{
+		IParameter& param = *entries[i];
+		if (onlyStorable && !param.hasFlag (IParameter::kStorable))
+			continue;
+		// A controller told of a change may rename what comes later.
+		if (keys->cached[i] && keys->renames == ParamNameChanges::count)
+			restoreValue (list, keys->keys[i], param, update);
+		else
+			restoreParam (list, &param, update);
+	}
 	return int32_t (entries.size ());
 }
 

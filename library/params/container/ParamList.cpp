@@ -35,15 +35,13 @@ struct TextHash
 	size_t operator() (std::string_view text) const { return std::hash<std::string_view> {}(text); }
 };
 
-/** Whether renames of the parameter are counted (ParamNameChanges): those of
-    the layer's classes are; any other implementation is searched in order. */
-bool countsRenames (IParameter* param)
+} // namespace
+
+bool ParamList::countsRenames (IParameter* param)
 {
 	Object* object = Object::fromUnknown (param);
 	return object && (object->canCast (Parameter::classRecord) || object->canCast (AliasParam::classRecord));
 }
-
-} // namespace
 
 struct ParamList::NameIndex
 {
@@ -54,6 +52,7 @@ struct ParamList::NameIndex
 
 	void enter (IParameter* param, int32_t index)
 	{
+		// Any other implementation is searched in order.
 		if (countsRenames (param))
 			first.emplace (param->getName ().str (), index); // an earlier entry keeps the name
 		else
@@ -262,14 +261,16 @@ IParameter* ParamList::findByName (const char* name) const
 	return found >= 0 ? params[size_t (found)].get () : nullptr;
 }
 
-void ParamList::appendToNameIndex () const
+void ParamList::appendToNameIndex ()
 {
+	entryChanges++;
 	if (nameIndex && nameIndex->valid && nameIndex->renames == ParamNameChanges::count)
 		nameIndex->enter (params.back ().get (), int32_t (params.size () - 1));
 }
 
-void ParamList::dropNameIndex () const
+void ParamList::dropNameIndex ()
 {
+	entryChanges++;
 	if (nameIndex)
 		nameIndex->valid = false;
 }

@@ -21,6 +21,7 @@
 #include "core/object/Message.h"
 #include "platform/gui/Image.h"
 #include "platform/system/PlugInManager.h"
+#include "storage/PersistentAttributes.h"
 #include "storage/Storage.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,36 @@ TEST (ParamContainerStorage, KeysAreTheNamesMadeValid)
 	EXPECT_EQ (value.getInt (), 2);
 	container->restoreParams (*list, false, false);
 	EXPECT_EQ (container->lookup ("a-b")->getValue ().getInt (), 2);
+}
+
+TEST (ParamContainerStorage, KeysFollowRenamesChangesOfTheEntriesAndTheListsClass)
+{
+	AutoPtr<ParamContainer> container (new ParamContainer);
+	IParameter* gain = container->addInteger (0, 9, "Gain (dB)", 0);
+	gain->setValue (Variant (int64_t (3)), false);
+	AutoPtr<Attributes> first (new Attributes);
+	container->storeParams (*first, false);
+	EXPECT_TRUE (first->contains ("Gain__dB_"));
+
+	AutoPtr<PersistentAttributes> persistent (new PersistentAttributes);
+	container->storeParams (*persistent, false);
+	EXPECT_TRUE (persistent->contains ("Gain (dB)"));
+
+	gain->setName ("Level");
+	AutoPtr<Attributes> second (new Attributes);
+	container->storeParams (*second, false);
+	EXPECT_TRUE (second->contains ("Level"));
+	EXPECT_FALSE (second->contains ("Gain__dB_"));
+
+	container->moveToFront (container->addInteger (0, 9, "Trim", 0));
+	AutoPtr<Attributes> third (new Attributes);
+	container->storeParams (*third, false);
+	MutableCString key;
+	third->getAttributeName (key, 0);
+	EXPECT_STREQ (key.str (), "Trim");
+	third->setAttribute ("Level", Variant (int64_t (7)));
+	container->restoreParams (*third, false, false);
+	EXPECT_EQ (gain->getValue ().getInt (), 7);
 }
 
 TEST (ParamContainerStorage, OnlyStorableParametersAreSavedAndPythonReadsThem)

@@ -9,6 +9,8 @@
 #include "params/IParameterSource.h"
 #include "params/ParamList.h"
 
+#include <memory>
+
 class Attributes;
 class Settings;
 
@@ -19,9 +21,10 @@ class ParamContainer: public Object,
 public:
 	DECLARE_CLASS (ParamContainer, Object)
 
-	ParamContainer () = default;
+	ParamContainer ();
 	/** A copy of the list (see ParamList). */
 	ParamContainer (const ParamContainer& other);
+	~ParamContainer () override;
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	int32_t retain () override { return Object::retain (); }
@@ -72,4 +75,12 @@ public:
 	void addClonesFrom (const ParamContainer& other);
 
 	bool invokeMethod (Variant& result, IMessage& message) override;
+
+private:
+	/** The attribute keys of the entries for one class of attribute list,
+	    made again after a rename anywhere or a change of the entries. */
+	struct KeyCache;
+	mutable std::shared_ptr<const KeyCache> keyCache;
+
+	std::shared_ptr<const KeyCache> keysFor (const Attributes& list) const;
 };

@@ -117,6 +117,11 @@ protected:
 	std::vector<AutoPtr<IParameter>> params;
 	std::vector<std::unique_ptr<ParamCollection>> collections;
 	IController* controller = nullptr; ///< the owner, who outlives the list
+	uint32_t entryChanges = 0;         ///< counts every addition, removal and move of an entry
+
+	/** Whether every rename of the parameter is counted (ParamNameChanges):
+	    those of the layer's own classes are. */
+	static bool countsRenames (IParameter* param);
 
 	ParamCollection* findCollectionNamed (std::string_view name) const;
 	ParamCollection& collectionFor (const CString& name);
@@ -131,6 +136,6 @@ private:
 	struct NameIndex;
 	mutable std::unique_ptr<NameIndex> nameIndex;
 
-	void appendToNameIndex () const;
-	void dropNameIndex () const;
+	void appendToNameIndex ();
+	void dropNameIndex ();
 };
