@@ -1,0 +1,5 @@
+// Placeholder entry, replaced below.
+int main ()
+{
+	return 0;
+}
