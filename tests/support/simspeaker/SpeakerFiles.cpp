@@ -91,11 +91,11 @@ public:
 		data.insert (data.end (), record.data, record.data + length);
 		if (record.status == FileDataEvent::kLast)
 		{
+			if (abortAfterLast)
+				return false; // the manager cancels the transfer, an abort goes out and nothing is stored
 			complete = true;
 			if (files.withholdsConfirmation ())
 				files.withholdNow ();
-			if (abortAfterLast)
-				return false; // the manager cancels the transfer: an abort goes out
 		}
 		return true;
 	}
