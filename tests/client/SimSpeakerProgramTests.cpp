@@ -280,3 +280,76 @@ TEST (SimSpeakerProgram, AScriptedSessionLogsTheSameInProcessAndAgainstTheProgra
 	EXPECT_EQ (hex, expectedHex) << "the stored entry, byte for byte";
 	network.manager.removeEndpoint (&client);
 }
+
+TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
+{
+	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
+	ProcessNetwork network;
+	ASSERT_TRUE (network.started);
+	SpeakerProcess peer ("/usr/bin/python3", {ZC_SOURCE_DIR "/tests/support/simspeaker/rawpeer.py"});
+	std::string portLine = peer.readLine ();
+	ASSERT_EQ (portLine.rfind ("port ", 0), 0u) << portLine;
+	int port = std::atoi (portLine.c_str () + 5);
+
+	struct Client: INetworkEndpoint
+	{
+		int32_t onEvent (EventObject*, ZqEventRecord* record) override
+		{
+			if (record->type == ParamValueEvent::kType)
+			{
+				const auto* value = static_cast<const ParamValueEvent*> (record);
+				path = value->path;
+				position = value->value;
+				source = record->a;
+			}
+			return 0;
+		}
+		void onNetworkState (bool) override {}
+		void onIdle (int64_t) override {}
+		std::string path;
+		float position = 0;
+		uint32_t source = 0;
+	} client;
+	int32_t clientId = 0;
+	ASSERT_EQ (network.manager.addEndpoint (&clientId, &client), 0);
+	int32_t serverId = 0;
+	ServerRecord record {sizeof (ServerRecord), "Raw", "SPK", "", "RAW-1", 0};
+	ASSERT_EQ (network.manager.addRemoteServer (&serverId, "127.0.0.1", port, 0, 7, &record), 0);
+
+	auto alive = EventRecordTest::plainRecord<KeepAliveEvent> (uint32_t (clientId), uint32_t (serverId));
+	ASSERT_EQ (network.manager.sendEvent (&alive, false), 0);
+	std::vector<std::string> frames;
+	auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
+	while (frames.empty () && std::chrono::steady_clock::now () < deadline)
+	{
+		network.manager.processTick ();
+		frames = peer.command ("frames");
+	}
+	ASSERT_FALSE (frames.empty ());
+	// Type KA (big-endian), then the ids: the sender's, and 7 on the peer.
+	EXPECT_EQ (frames.back ().substr (0, 4), "4b41");
+	EXPECT_EQ (frames.back ().substr (8, 4), "0700");
+
+	// A PV from the peer's endpoint 7: path, flags, value 0.5.
+	char payload[128];
+	std::snprintf (payload, sizeof (payload), "5056%02x%02x%02x%02x", 7, 0, clientId & 0xFF, (clientId >> 8) & 0xFF);
+	std::string hex = payload;
+	for (char c : std::string ("Speaker/line/ch1/volume"))
+	{
+		std::snprintf (payload, sizeof (payload), "%02x", uint8_t (c));
+		hex += payload;
+	}
+	hex += "00"
+		   "0000"
+		   "0000003f";
+	ASSERT_EQ (peer.command ("send " + hex), std::vector<std::string> {"ok"});
+	deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
+	while (client.path.empty () && std::chrono::steady_clock::now () < deadline)
+	{
+		network.manager.processTick ();
+		std::this_thread::yield ();
+	}
+	EXPECT_EQ (client.path, "Speaker/line/ch1/volume");
+	EXPECT_FLOAT_EQ (client.position, 0.5f);
+	network.manager.removeEndpoint (&client);
+}
