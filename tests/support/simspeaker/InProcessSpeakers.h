@@ -174,6 +174,16 @@ public:
 	}
 
 	int32_t serverId (size_t index = 0) const { return speakers[index].serverId; }
+	/** Hangs up the speaker's end of its connection: the client reads what was written, then sees it fail. */
+	void hangUp (size_t index = 0)
+	{
+		for (ZQ::NetworkManager* manager : {&device.manager})
+		{
+			manager->processTick ();
+			manager->runPass ();
+		}
+		speakers[index].pair->close (speakers[index].pair->second ());
+	}
 	SimulatedSpeaker& speaker (size_t index = 0) { return *speakers[index].speaker; }
 
 	/** One pass of both nodes and the speakers, then 10 ms more on the clock. */

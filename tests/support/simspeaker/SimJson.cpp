@@ -264,6 +264,32 @@ std::vector<uint8_t> compressBlock (const uint8_t* data, uint32_t length)
 	return std::move (sink->bytes);
 }
 
+std::vector<uint8_t> compressFilled (const std::string& prefix, char fill, uint64_t count, const std::string& suffix)
+{
+	AutoPtr<LimitedSink> sink (new LimitedSink (UINT32_MAX));
+	AutoPtr<IDataTransformer> transformer (makeZlib (IDataTransformer::kEncode));
+	AutoPtr<IStream> stream (transformer ? CreateTransformStream (sink, transformer, true) : nullptr);
+	if (!stream)
+		return {};
+	stream->write (prefix.data (), int32_t (prefix.size ()));
+	std::string piece (1u << 20, fill);
+	for (uint64_t left = count; left > 0;)
+	{
+		int32_t size = left < piece.size () ? int32_t (left) : int32_t (piece.size ());
+		if (stream->write (piece.data (), size) != size)
+			return {};
+		left -= uint64_t (size);
+	}
+	stream->write (suffix.data (), int32_t (suffix.size ()));
+	IFlushableStream* flushable = nullptr;
+	if (stream->queryInterface (IFlushableStream::kIID, reinterpret_cast<void**> (&flushable)) == kResultOk)
+	{
+		flushable->flush ();
+		flushable->release ();
+	}
+	return std::move (sink->bytes);
+}
+
 bool expandBlock (const uint8_t* data, uint32_t length, std::vector<uint8_t>& out, uint32_t limit)
 {
 	AutoPtr<LimitedSink> sink (new LimitedSink (limit));

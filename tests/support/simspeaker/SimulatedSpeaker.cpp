@@ -506,13 +506,8 @@ void SimulatedSpeaker::sendBrokenZlib ()
 void SimulatedSpeaker::sendZlibBomb (uint32_t size)
 {
 	// A valid message whose one string value is size blanks: it compresses about a thousandfold.
-	std::string text = "{\"id\":\"Synchronize\",\"url\":\"\",\"padding\":\"";
-	text.append (size, ' ');
-	text += "\"}";
 	std::vector<uint8_t> bytes =
-		compressBlock (reinterpret_cast<const uint8_t*> (text.data ()), uint32_t (text.size ()));
-	text.clear ();
-	text.shrink_to_fit ();
+		compressFilled ("{\"id\":\"Synchronize\",\"url\":\"\",\"padding\":\"", ' ', size, "\"}");
 	for (const auto& entry : subscribers)
 	{
 		auto record = blankRecord<CompressedJsonMessageEvent> ();
@@ -540,7 +535,7 @@ void SimulatedSpeaker::sendFullList (const std::string& path)
 {
 	auto record = blankRecord<ParamListEvent> ();
 	copyText (record.path, path);
-	for (size_t i = 0; i < sizeof (record.items); i++)
+	for (size_t i = 0; i + 1 < sizeof (record.items); i++)
 		record.items[i] = (i % 8 == 7) ? '\n' : char ('a' + i % 7);
 	sendToAll (record, false);
 }
@@ -552,7 +547,9 @@ void SimulatedSpeaker::sendOverclaimingMeter ()
 		auto record = blankRecord<MeterBytesEvent> ();
 		record.b = entry.first;
 		record.meterId = kLevels;
-		record.valueCount = 2000;
+		// zqnet carries at most 1024 values; the 2000 that a device may claim
+		// on the wire come from overclaimingMeterPayload through a raw peer.
+		record.valueCount = MeterBytesEvent::kMaxValues;
 		record.groupCount = MeterBytesEvent::kMaxGroups;
 		for (int g = 0; g < MeterBytesEvent::kMaxGroups; g++)
 			record.groups[g] = MeterGroup {uint16_t (g == 0 ? 0 : 4), uint16_t (1000 + g * 100), 500};
@@ -560,6 +557,27 @@ void SimulatedSpeaker::sendOverclaimingMeter ()
 			record.values[i] = 255;
 		send (record, false);
 	}
+}
+
+std::vector<uint8_t> overclaimingMeterPayload (uint16_t source, uint16_t target)
+{
+	std::vector<uint8_t> payload = {0x4D, 0x42};
+	auto u16 = [&payload] (uint16_t value) {
+		payload.push_back (uint8_t (value));
+		payload.push_back (uint8_t (value >> 8));
+	};
+	u16 (source);
+	u16 (target);
+	for (char c : {'l', 'e', 'v', 'l'})
+		payload.push_back (uint8_t (c)); // the meter id, big-endian
+	u16 (0);                             // sub-id
+	u16 (2000);                          // value count
+	for (int i = 0; i < 2000; i++)
+		payload.push_back (uint8_t (i));
+	payload.push_back (3); // groups: the last two point past the values
+	for (uint16_t field : {0, 0, 2, 4, 1990, 20, 9, 4000, 2})
+		u16 (field);
+	return payload;
 }
 
 void SimulatedSpeaker::sendForeignSource (uint32_t source)
@@ -575,14 +593,34 @@ void SimulatedSpeaker::sendForeignSource (uint32_t source)
 	}
 }
 
-void SimulatedSpeaker::sendCutSynchronize ()
+void SimulatedSpeaker::sendCutSynchronize (const std::function<void ()>& cut)
 {
+	// The first two pieces of a Synchronize too large for one event, as the
+	// network manager would cut it; the rest never comes.
 	DeviceImage large = DeviceImage::makeLarge (4000);
+	std::vector<uint8_t> bytes = encodeMessage (JsonMessageEvent::kType, [&] (IAttributeHandler& handler) {
+		writeMessage (handler, "Synchronize", [&] { large.writeSynchronize (handler, 0); });
+	});
 	for (const auto& entry : subscribers)
-		sendMessage (entry.first, JsonMessageEvent::kType, [&] (IAttributeHandler& handler) {
-			writeMessage (handler, "Synchronize", [&] { large.writeSynchronize (handler, 0); });
-		});
-	dropConnections ();
+		for (uint32_t offset = 0; offset < 2 * ChunkEvent::kMaxChunk && offset < bytes.size ();
+		     offset += ChunkEvent::kMaxChunk)
+		{
+			auto record = blankRecord<ChunkEvent> ();
+			record.b = entry.first;
+			record.innerType = JsonMessageEvent::kType;
+			record.offset = offset;
+			record.total = uint32_t (bytes.size ());
+			record.data = bytes.data () + offset;
+			record.length = ChunkEvent::kMaxChunk;
+			send (record, true);
+		}
+	if (cut)
+		cut ();
+	else
+	{
+		getNetworkManager ().flush (500);
+		dropConnections ();
+	}
 }
 
 } // namespace SimSpeaker

@@ -79,14 +79,16 @@ public:
 	void sendZlibBomb (uint32_t size);
 	/** count PV events for paths no device parameter has. */
 	void sendUnknownValues (int32_t count);
-	/** A PL whose items fill all 1024 bytes (no terminating zero). */
+	/** A PL whose items fill all 1024 bytes of the field (1023 characters and the zero). */
 	void sendFullList (const std::string& path);
-	/** An MB that claims 2000 values and holds groups that point past them. */
+	/** An MB of all 1024 values that zqnet carries, with groups that point past them. */
 	void sendOverclaimingMeter ();
 	/** A PV whose source id is not this endpoint. */
 	void sendForeignSource (uint32_t source);
-	/** A Synchronize too large for one event, then the connections cut. */
-	void sendCutSynchronize ();
+	/** The first pieces of a Synchronize too large for one event, then the
+	    connection cut: by the given function, else by flushing and dropping
+	    every connection of the network manager. */
+	void sendCutSynchronize (const std::function<void ()>& cut = nullptr);
 
 	// --- Inspection --------------------------------------------------------------
 	std::vector<std::string> getLog () const { return {logLines.begin (), logLines.end ()}; }
@@ -141,5 +143,9 @@ private:
 	void subscribe (uint32_t clientId, const JsonValue& message);
 	void factoryReset ();
 };
+
+/** The wire payload (type, ids, body) of an MB that claims 2000 values, with
+    groups past them: more than zqnet lets a sender build, for a raw peer to send. */
+std::vector<uint8_t> overclaimingMeterPayload (uint16_t source, uint16_t target);
 
 } // namespace SimSpeaker
