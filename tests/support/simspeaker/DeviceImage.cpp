@@ -92,7 +92,8 @@ DeviceImage DeviceImage::makeLarge (int32_t count)
 		parameter.max = 10;
 		parameter.units = "gain.1";
 		parameter.tag = i % 20 + 1;
-		parameter.defaultPosition = 80.0f / 90.0f;
+		// Positions spread over the range, so that the message compresses as a real one does.
+		parameter.defaultPosition = float ((i * 7919) % 10007) / 10007.0f;
 		image.add (std::move (parameter));
 	}
 	image.reset ();

@@ -56,7 +56,7 @@ public:
 	/** Reads an image (JSON text); false, with the reason, when it does not parse or holds no parameter. */
 	bool load (const std::string& jsonText, std::string* error = nullptr);
 	bool loadFile (const std::string& fileName, std::string* error = nullptr);
-	/** An image of count float parameters (-80..10 dB, default 0) in blocks of 20 below "Speaker". */
+	/** An image of count float parameters (-80..10 dB, defaults spread over the range) in blocks of 20 below "Speaker". */
 	static DeviceImage makeLarge (int32_t count);
 
 	int32_t countParameters () const { return int32_t (parameters.size ()); }

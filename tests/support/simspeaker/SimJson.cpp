@@ -336,24 +336,15 @@ std::vector<uint8_t> encodeMessage (uint32_t code, const DocumentWriter& writer)
 	bool binary = code == 0x5542 || code == 0x5A42;
 	bool compressed = code == 0x5A4D || code == 0x5A42;
 	AutoPtr<LimitedSink> plain (new LimitedSink (UINT32_MAX));
-	AutoPtr<LimitedSink> packed (new LimitedSink (UINT32_MAX));
-	AutoPtr<IDataTransformer> transformer (compressed ? makeZlib (IDataTransformer::kEncode) : nullptr);
-	AutoPtr<IStream> target (compressed && transformer ? CreateTransformStream (packed, transformer, true) : nullptr);
-	IStream* out = target ? target.operator->() : plain.operator->();
 	{
-		AutoPtr<IAttributeHandler> handler (binary ? UBJsonWrite (out, 0) : JsonStringify (out, 1));
+		AutoPtr<IAttributeHandler> handler (binary ? UBJsonWrite (plain, 0) : JsonStringify (plain, 1));
 		if (handler)
 			writer (*handler);
 	}
-	if (!target)
+	if (!compressed)
 		return std::move (plain->bytes);
-	IFlushableStream* flushable = nullptr;
-	if (target->queryInterface (IFlushableStream::kIID, reinterpret_cast<void**> (&flushable)) == kResultOk)
-	{
-		flushable->flush ();
-		flushable->release ();
-	}
-	return std::move (packed->bytes);
+	// The whole text in one write: the compressor works on large blocks.
+	return compressBlock (plain->bytes.data (), uint32_t (plain->bytes.size ()));
 }
 
 void writeValue (IAttributeHandler& handler, const char* name, const JsonValue& value)

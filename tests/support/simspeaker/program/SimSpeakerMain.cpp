@@ -26,6 +26,9 @@ using namespace SimSpeaker;
 namespace {
 
 constexpr int kMaxSpeakers = 64;
+// The network manager hands over events at most every 10 ms; waking more
+// often for the input only costs time.
+constexpr int kPassMilliseconds = 10;
 
 void report (uint32_t, const char* text)
 {
@@ -136,7 +139,7 @@ int main (int argc, char** argv)
 		for (auto& speaker : speakers)
 			speaker->tick ();
 		pollfd input {STDIN_FILENO, POLLIN, 0};
-		if (poll (&input, 1, 5) <= 0)
+		if (poll (&input, 1, kPassMilliseconds) <= 0)
 			continue;
 		char buffer[4096];
 		ssize_t got = read (STDIN_FILENO, buffer, sizeof (buffer));
