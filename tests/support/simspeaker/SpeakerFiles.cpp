@@ -99,9 +99,10 @@ public:
 		}
 		return true;
 	}
+	void onTransferOutcome (FileTransferOutcome result) override { outcome = result; }
 	void release () override
 	{
-		files.commit (path, complete && !failed, compressed, data);
+		files.commit (path, complete && !failed && outcome == FileTransferOutcome::kCompleted, compressed, data);
 		delete this;
 	}
 
@@ -112,6 +113,7 @@ private:
 	bool abortAfterLast;
 	bool complete = false;
 	bool failed = false;
+	FileTransferOutcome outcome = FileTransferOutcome::kCompleted;
 	std::vector<uint8_t> data;
 };
 
