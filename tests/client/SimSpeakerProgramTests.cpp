@@ -353,3 +353,17 @@ TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
 	EXPECT_FLOAT_EQ (client.position, 0.5f);
 	network.manager.removeEndpoint (&client);
 }
+
+TEST (SimSpeakerProgram, PlaysAtMost64SpeakersAndRefusesWhatItDoesNotKnow)
+{
+	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
+	for (const char* arguments : {" --count 65", " --count 0", " --colour blue", " --type"})
+	{
+		int status = std::system ((std::string (ZC_SIMSPEAKER) + arguments + " </dev/null >/dev/null 2>&1").c_str ());
+		ASSERT_TRUE (WIFEXITED (status)) << arguments;
+		EXPECT_EQ (WEXITSTATUS (status), 2) << arguments;
+	}
+	int status = std::system (
+		(std::string (ZC_SIMSPEAKER) + " --images /nonexistent --type XY/1 </dev/null >/dev/null 2>&1").c_str ());
+	EXPECT_EQ (WEXITSTATUS (status), 1) << "no device image";
+}

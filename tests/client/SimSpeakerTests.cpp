@@ -3,6 +3,7 @@
 // the factory reset, as a client sees them.
 
 #include "InProcessSpeakers.h"
+#include "SpeakerCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,101 @@ TEST (SimSpeaker, ASilentClientTimesOutAndAKeepAliveKeepsItSubscribed)
 	sim.runFor (7000);
 	EXPECT_FALSE (sim.speaker ().hasClients ());
 	EXPECT_EQ (sim.speaker ().getLog ().back (), "client timed out");
+}
+
+TEST (SimSpeaker, WhatTheDeviceSendsOnCommandReachesEverySubscribedClient)
+{
+	InProcessSpeakers sim;
+	ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+	sim.sendJson (subscribeText (kJm, ""));
+	ASSERT_TRUE (sim.run ([&] { return sim.endpoint.messageIds ().size () == 2; }));
+	sim.endpoint.received.clear ();
+	SimulatedSpeaker& speaker = sim.speaker ();
+
+	speaker.sendValue ("Speaker/line/ch1/volume", 0.5f, 4);
+	speaker.sendList ("Speaker/preset", 0.25f, "Default\nSpeech");
+	speaker.sendRange ("Speaker/line/ch1/volume", 0.5f, -60, 6, 0, 0, "log", "gain.1");
+	speaker.sendSynchronizePart ("Speaker/line/ch1/limit");
+	speaker.sendUpdateMenu ("Speaker/preset");
+	speaker.sendSubscriptionLost ();
+	ASSERT_TRUE (sim.run ([&] { return sim.endpoint.messageIds ().size () == 3; }));
+	sim.runFor (50);
+
+	std::vector<const ReceivedEvent*> values = sim.endpoint.of (ParamValueEvent::kType);
+	ASSERT_EQ (values.size (), 1u);
+	EXPECT_STREQ (values[0]->as<ParamValueEvent> ().path, "Speaker/line/ch1/volume");
+	EXPECT_EQ (values[0]->as<ParamValueEvent> ().flags, 4);
+	EXPECT_FLOAT_EQ (speaker.getImage ().parameter (speaker.getImage ().find ("Speaker/line/ch1/volume")).position,
+	                 0.5f)
+		<< "what the device says is what it holds";
+	std::vector<const ReceivedEvent*> lists = sim.endpoint.of (ParamListEvent::kType);
+	ASSERT_EQ (lists.size (), 1u);
+	EXPECT_STREQ (lists[0]->as<ParamListEvent> ().items, "Default\nSpeech");
+	std::vector<const ReceivedEvent*> ranges = sim.endpoint.of (ParamRangeEvent::kType);
+	ASSERT_EQ (ranges.size (), 1u);
+	EXPECT_FLOAT_EQ (ranges[0]->as<ParamRangeEvent> ().minimum, -60.0f);
+	EXPECT_STREQ (ranges[0]->as<ParamRangeEvent> ().curveName, "log");
+
+	EXPECT_EQ (sim.endpoint.messageIds (),
+	           (std::vector<std::string> {"SynchronizePart", "UpdateMenu", "SubscriptionLost"}));
+	const ReceivedEvent* part = sim.endpoint.of (JsonMessageEvent::kType)[0];
+	JsonValue message;
+	ASSERT_TRUE (decodeMessage (part->type, part->blob.data (), uint32_t (part->blob.size ()), message, nullptr));
+	EXPECT_EQ (message.textOf ("part"), "Speaker/line/ch1/limit");
+	ASSERT_NE (message.find ("values"), nullptr);
+	EXPECT_NE (message.find ("values")->find ("threshold"), nullptr);
+}
+
+TEST (SimSpeaker, ControlLinesAreAnsweredAndBadOnesRefused)
+{
+	ManualClock clock;
+	ManagerTest::Node node ("sim-commands");
+	node.manager.startup (false);
+	std::vector<std::unique_ptr<SimulatedSpeaker>> speakers;
+	for (const char* pid : {"SIM-0001", "SIM-0002"})
+	{
+		speakers.push_back (std::make_unique<SimulatedSpeaker> ("KV2/1.0", pid, familyImage ("KV2"), &node.manager,
+		                                                        &node.manager.getFileTransferManager ()));
+		ASSERT_EQ (speakers.back ()->open (INetworkManager::kServerPrivate), 0);
+	}
+	SpeakerCommands commands (speakers);
+	struct Case
+	{
+		const char* line;
+		const char* answer;
+	};
+	const Case cases[] = {
+		{"pv Speaker/line/ch1/volume 0.5", "ok\n"},
+		{"pv Speaker/line/ch1/volume", "error pv PATH VALUE [FLAGS]\n"},
+		{"pv Speaker/line/ch1/volume half", "error pv PATH VALUE [FLAGS]\n"},
+		{"pr Speaker/line/ch1/volume 0.5 -60 6", "error pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]]\n"},
+		{"select 2", "error no such speaker\n"},
+		{"select -1", "error no such speaker\n"},
+		{"bomb -5", "error bomb BYTES\n"},
+		{"confirm maybe", "error confirm on|off|withhold\n"},
+		{"entry nowhere", "error no such entry\n"},
+		{"frobnicate", "error unknown command frobnicate\n"},
+		{"", ""},
+		{"select 1", "ok\n"},
+		{"refuse", "ok\n"},
+		{"log", "FR ???? x\n.\n"},
+		{"withdraw", "ok\n"},
+		{"withdraw", "error not open\n"},
+		{"quit", "ok\n"},
+	};
+	for (const Case& test : cases)
+	{
+		if (std::string (test.line) == "log")
+		{
+			// A request for the selected speaker, refused as commanded.
+			auto request = EventRecordTest::plainRecord<FileRequestEvent> (5, speakers[1]->getEndpointId ());
+			request.verb = 0x01020304;
+			std::snprintf (request.path, sizeof (request.path), "x");
+			speakers[1]->onEvent (nullptr, &request);
+		}
+		EXPECT_EQ (commands.run (test.line), test.answer) << test.line;
+	}
+	EXPECT_TRUE (commands.wantsQuit ());
+	EXPECT_TRUE (speakers[0]->isOpen ());
+	EXPECT_FALSE (speakers[1]->isOpen ());
 }
