@@ -26,7 +26,8 @@ namespace {
 /** Built as JM (the JSON text alone) and as ZM (the text compressed): the goal is the ZM's. */
 void SynchronizeOf2000Parameters (benchmark::State& state)
 {
-	DeviceImage image = DeviceImage::makeLarge (2000);
+	DeviceImage family = familyImage ("ZeltJ5");
+	DeviceImage image = DeviceImage::makeLarge (2000, &family);
 	uint32_t code = uint32_t (state.range (0));
 	size_t bytes = 0;
 	for (auto _ : state)

@@ -78,25 +78,37 @@ bool DeviceImage::load (const std::string& jsonText, std::string* error)
 	return true;
 }
 
-DeviceImage DeviceImage::makeLarge (int32_t count)
+DeviceImage DeviceImage::makeLarge (int32_t count, const DeviceImage* base)
 {
 	DeviceImage image;
+	if (base)
+		for (const ImageParameter& parameter : base->parameters)
+			image.add (parameter);
+	// The bench of the large speaker definitions: blocks of 50 float
+	// parameters 0..1 below "Speaker/bench", the rest in a last block.
+	int32_t need = count - image.countParameters ();
 	char path[64];
-	for (int32_t i = 0; i < count; i++)
+	for (int32_t i = 0; i < need; i++)
 	{
 		ImageParameter parameter;
-		std::snprintf (path, sizeof (path), "Speaker/block%03d/level%02d", i / 20, i % 20);
+		int32_t block = i / kBenchBlock;
+		bool rest = (block + 1) * kBenchBlock > need;
+		int32_t number = i % kBenchBlock + 1;
+		if (rest)
+			std::snprintf (path, sizeof (path), "Speaker/bench/rest/p%d", number);
+		else
+			std::snprintf (path, sizeof (path), "Speaker/bench/block%d/p%d", block + 1, number);
 		parameter.path = path;
 		parameter.type = "float";
-		parameter.min = -80;
-		parameter.max = 10;
-		parameter.units = "gain.1";
-		parameter.tag = i % 20 + 1;
-		// Positions spread over the range, so that the message compresses as a real one does.
-		parameter.defaultPosition = float ((i * 7919) % 10007) / 10007.0f;
+		parameter.flags = {"storable"};
+		parameter.tag = number;
 		image.add (std::move (parameter));
 	}
 	image.reset ();
+	// Values spread over the range, so that the message compresses as a real one does.
+	for (int32_t i = 0; i < image.countParameters (); i++)
+		if (!image.parameters[size_t (i)].isString ())
+			image.parameters[size_t (i)].position = float ((i * 7919) % 10007) / 10007.0f;
 	return image;
 }
 

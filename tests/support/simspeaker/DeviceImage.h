@@ -56,8 +56,13 @@ public:
 	/** Reads an image (JSON text); false, with the reason, when it does not parse or holds no parameter. */
 	bool load (const std::string& jsonText, std::string* error = nullptr);
 	bool loadFile (const std::string& fileName, std::string* error = nullptr);
-	/** An image of count float parameters (-80..10 dB, defaults spread over the range) in blocks of 20 below "Speaker". */
-	static DeviceImage makeLarge (int32_t count);
+	static constexpr int32_t kBenchBlock = 50;
+
+	/** An image of count parameters as the large speaker definitions build
+	    them: the base image's (when given), then float parameters 0..1 in
+	    blocks of 50 below "Speaker/bench" ("block1" ...; the rest in "rest").
+	    Every value stands somewhere in its range, away from its default. */
+	static DeviceImage makeLarge (int32_t count, const DeviceImage* base = nullptr);
 
 	int32_t countParameters () const { return int32_t (parameters.size ()); }
 	ImageParameter& parameter (int32_t index) { return parameters[size_t (index)]; }

@@ -87,14 +87,21 @@ def main():
         param["position"] = round(position(param, param["default"]), 7)
         return param
 
-    def walk(template_id, prefix, out):
+    def lineage(template_id):
+        """The template and those it inherits from, the furthest first."""
         template = templates[template_id]
-        if template.get("inherit"):
-            walk(template.get("inherit"), prefix, out)
-        if template.get("paramlist"):
-            for element in params_of(template.get("paramlist")):
+        return (lineage(template.get("inherit")) if template.get("inherit") else []) + [template]
+
+    def walk(template_id, prefix, out):
+        # The nearest parameter list counts (a list inherits its own parent's);
+        # the components of every template in the line follow, the furthest first.
+        chain = lineage(template_id)
+        paramlist = next((t.get("paramlist") for t in reversed(chain) if t.get("paramlist")), None)
+        if paramlist:
+            for element in params_of(paramlist):
                 out.append(describe(prefix + "/" + element.get("id"), element))
-        components(template, prefix, out)
+        for template in chain:
+            components(template, prefix, out)
 
     def components(parent, prefix, out, variable=None, number=None):
         for child in parent:
@@ -108,6 +115,9 @@ def main():
                 path = prefix + "/" + name
                 if child.get("template"):
                     walk(child.get("template"), path, out)
+                if child.get("paramlist"):
+                    for element in params_of(child.get("paramlist")):
+                        out.append(describe(path + "/" + element.get("id"), element))
                 components(child, path, out, variable, number)
 
     for family, template in FAMILIES:

@@ -4,6 +4,9 @@
 // private network namespace (netns-run): it binds the discovery port.
 //
 //     simspeaker [--count N] [--type ZeltJ5/1.4] [--pid SIM-0001] [--images DIR] [--large PARAMS] [--verbose]
+//
+// --large fills each speaker up to that many parameters, as the large speaker
+// definitions do.
 
 #include "SimulatedSpeaker.h"
 #include "SpeakerCommands.h"
@@ -102,14 +105,14 @@ int main (int argc, char** argv)
 	DeviceImage image;
 	std::string family = type.substr (0, type.find ('/'));
 	std::string error;
-	if (large > 0)
-		image = DeviceImage::makeLarge (large);
-	else if (!image.loadFile (images + "/" + family + ".json", &error) &&
-	         !image.loadFile (images + (family.rfind ("KV", 0) == 0 ? "/KV2.json" : "/ZeltJ5.json"), &error))
+	if (!image.loadFile (images + "/" + family + ".json", &error) &&
+	    !image.loadFile (images + (family.rfind ("KV", 0) == 0 ? "/KV2.json" : "/ZeltJ5.json"), &error))
 	{
 		std::fprintf (stderr, "simspeaker: no device image: %s\n", error.c_str ());
 		return 1;
 	}
+	if (large > 0)
+		image = DeviceImage::makeLarge (large, &image);
 
 	INetworkManager* manager = ZQGetNetworkManager ();
 	manager->setLocalName ("simspeaker");
