@@ -35,6 +35,8 @@ public:
 		if (size <= 0)
 			return 0;
 		uint32_t count = length - position < uint32_t (size) ? length - position : uint32_t (size);
+		if (count == 0)
+			return 0;
 		std::memcpy (buffer, data + position, count);
 		position += count;
 		return int32_t (count);
