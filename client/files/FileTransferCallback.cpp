@@ -94,7 +94,8 @@ void FileTransferMemoryCallback::release ()
 {
 	if (memory)
 		memory->getStream ().seek (0, 0);
+	bool complete = written && memory && getOutcome () == FileTransferOutcome::kCompleted;
 	if (completion)
-		completion->onTransferResult (written && memory ? &memory->getStream () : nullptr);
+		completion->onTransferResult (complete ? &memory->getStream () : nullptr);
 	delete this;
 }

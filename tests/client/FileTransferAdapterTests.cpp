@@ -198,25 +198,35 @@ TEST (FileTransferWriteCallback, WritesGoodBlocksSkipsFailedOnesAndEndsOnAWriteE
 	EXPECT_FALSE (failing.hasWritten ());
 }
 
-TEST (FileTransferMemoryCallback, ReportsTheDataFromItsStartOrNullWhenNothingCame)
+TEST (FileTransferMemoryCallback, ReportsTheDataFromItsStartOnlyWhenTheTransferCompleted)
 {
-	for (bool withData : {true, false})
+	struct Case
+	{
+		bool withData;
+		FileTransferOutcome outcome;
+		bool reported;
+	};
+	for (Case test :
+	     {Case {true, FileTransferOutcome::kCompleted, true}, Case {false, FileTransferOutcome::kCompleted, false},
+	      Case {true, FileTransferOutcome::kAborted, false}, Case {true, FileTransferOutcome::kTimedOut, false},
+	      Case {true, FileTransferOutcome::kMissingData, false}})
 	{
 		RecordingCompletion completion;
 		auto* callback = new FileTransferMemoryCallback (new MemoryStreamObject, &completion);
 		EXPECT_EQ (completion.references, 2);
-		if (withData)
+		if (test.withData)
 		{
 			auto record = std::make_unique<FileDataEvent> ();
 			record->length = 3;
 			std::memcpy (record->data, "abc", 3);
 			callback->onBlock (*record, 0);
 		}
+		callback->onTransferOutcome (test.outcome);
 		callback->release ();
 		EXPECT_EQ (completion.results, 1);
-		EXPECT_EQ (completion.got, withData);
+		EXPECT_EQ (completion.got, test.reported) << int (test.outcome);
 		EXPECT_EQ (completion.references, 1) << "released with the callback";
-		if (withData)
+		if (test.reported)
 		{
 			EXPECT_EQ (completion.position, 0);
 			EXPECT_EQ (completion.bytes, (std::vector<uint8_t> {'a', 'b', 'c'}));

@@ -23,7 +23,7 @@ class IFileTransferCompletion
 public:
 	virtual void retain () = 0;
 	virtual void release () = 0;
-	/** The data (at position 0) when at least one block was written, else null. */
+	/** The data (at position 0) when the transfer completed with at least one block written, else null. */
 	virtual void onTransferResult (Core::IO::MemoryStream* data) = 0;
 
 protected:
@@ -42,13 +42,17 @@ public:
 
 	bool fillBlock (FileDataEvent& record) override { return false; }
 	bool onBlock (const FileDataEvent& record, double nowMs) override { return false; }
+	/** Kept for the end: the manager tells it right before release. */
+	void onTransferOutcome (FileTransferOutcome result) override { outcome = result; }
 	/** The transfer is over: deletes the callback. */
 	void release () override;
 
 	TransferStream* getStream () const { return stream.get (); }
+	FileTransferOutcome getOutcome () const { return outcome; }
 
 private:
 	std::unique_ptr<TransferStream> stream;
+	FileTransferOutcome outcome = FileTransferOutcome::kCompleted;
 };
 
 /** The sender's side: blocks of at most 4096 bytes read from the stream. */
@@ -94,7 +98,9 @@ public:
 	FileTransferMemoryCallback (Core::IO::MemoryStreamObject* memory, IFileTransferCompletion* completion);
 	~FileTransferMemoryCallback () override;
 
-	/** Rewinds the stream, reports it (or null when nothing was written) and deletes the callback. */
+	/** Rewinds the stream, reports it (or null when nothing was written or
+	    the transfer did not complete: a cut listing is no listing) and
+	    deletes the callback. */
 	void release () override;
 
 private:
