@@ -164,6 +164,9 @@ TEST (SimSpeakerFiles, StoredFilesComeBackPlainAndCompressedAndAreListedRenamedA
 	EXPECT_EQ (answerTo (sim, "Dele", "presets/c.txt"), 0);
 	EXPECT_EQ (answerTo (sim, "Dele", "presets/c.txt"), 3);
 	EXPECT_EQ (answerTo (sim, "Retr", "missing"), 3);
+	// A path names an entry of the store, never a file of the host.
+	EXPECT_EQ (answerTo (sim, "Retr", "/etc/hostname"), 3);
+	EXPECT_EQ (answerTo (sim, "Retr", "../../../../etc/hostname"), 3);
 	EXPECT_EQ (answerTo (sim, "Nope", "presets/a.bin"), 3);
 	EXPECT_EQ (sim.speaker ().getFiles ().getEntries ().size (), 1u);
 }
