@@ -57,7 +57,7 @@ bool DeviceImage::load (const std::string& jsonText, std::string* error)
 		parameter.max = entry.numberOf ("max", 1);
 		parameter.units = entry.textOf ("units");
 		parameter.curve = entry.textOf ("curve");
-		parameter.tag = int32_t (entry.numberOf ("tag", 0));
+		parameter.tag = int32_t (wholeNumber (entry.numberOf ("tag", 0), INT32_MIN, INT32_MAX, 0));
 		parameter.defaultPosition = float (entry.numberOf ("position", 0));
 		if (const JsonValue* value = entry.find ("default"))
 		{

@@ -44,6 +44,15 @@ struct JsonValue
 	double number () const { return kind == kInt ? double (integer) : real; }
 };
 
+/** The number as an integer of the range, or fallback when it is no whole
+    number in it (a conversion out of range would be undefined). */
+inline int64_t wholeNumber (double value, int64_t min, int64_t max, int64_t fallback)
+{
+	if (!(value >= double (min) && value <= double (max)) || value != double (int64_t (value)))
+		return fallback;
+	return int64_t (value);
+}
+
 /** Limits that keep a hostile message from taking the process down. */
 constexpr uint32_t kMaxExpanded = 16u * 1024 * 1024; ///< bytes a compressed message may expand to
 constexpr int32_t kMaxDepth = 64;                    ///< nesting of objects and arrays

@@ -178,7 +178,7 @@ void SimulatedSpeaker::onMessage (ZqEventRecord* record)
 
 void SimulatedSpeaker::subscribe (uint32_t clientId, const JsonValue& message)
 {
-	uint32_t encoding = uint32_t (message.numberOf ("clientEncoding", CompressedJsonMessageEvent::kType));
+	uint32_t encoding = uint32_t (wholeNumber (message.numberOf ("clientEncoding", 0), 0, UINT32_MAX, 0));
 	if (encoding != JsonMessageEvent::kType && encoding != BinaryJsonMessageEvent::kType &&
 	    encoding != CompressedJsonMessageEvent::kType && encoding != CompressedBinaryJsonMessageEvent::kType)
 		encoding = CompressedJsonMessageEvent::kType;

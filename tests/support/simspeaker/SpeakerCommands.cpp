@@ -14,6 +14,21 @@ const char* const kHelp =
 	"fail | refuse | abort | confirm on|off|withhold | badjson | badzlib | bomb BYTES | unknown COUNT |\n"
 	"fulllist PATH | overclaim | foreign ID | cutsync | log | clearlog | entry PATH | quit\n.\n";
 
+/** A whole number of the range from the next word. */
+bool whole (std::istringstream& words, int64_t min, int64_t max, int64_t& value)
+{
+	double number = 0;
+	std::string word;
+	if (!(words >> word))
+		return false;
+	char* end = nullptr;
+	number = std::strtod (word.c_str (), &end);
+	if (end == word.c_str () || *end != 0)
+		return false;
+	value = wholeNumber (number, min, max, min - 1);
+	return value >= min;
+}
+
 bool number (std::istringstream& words, double& value)
 {
 	std::string word;
@@ -41,8 +56,8 @@ std::string SpeakerCommands::run (const std::string& line)
 		return kHelp;
 	if (command == "select")
 	{
-		double index = -1;
-		if (!number (words, index) || index < 0 || size_t (index) >= speakers.size ())
+		int64_t index = -1;
+		if (!whole (words, 0, int64_t (speakers.size ()) - 1, index))
 			return "error no such speaker\n";
 		current = size_t (index);
 		return "ok\n";
@@ -60,10 +75,11 @@ std::string SpeakerCommands::run (const std::string& line)
 		speaker.dropConnections ();
 	else if (command == "pv")
 	{
-		double flags = 0;
+		int64_t flags = 0;
 		if (!(words >> path) || !number (words, value))
 			return "error pv PATH VALUE [FLAGS]\n";
-		number (words, flags);
+		if (!words.eof () && !whole (words, 0, UINT16_MAX, flags))
+			return "error pv PATH VALUE [FLAGS]\n";
 		speaker.sendValue (path, float (value), uint16_t (flags));
 	}
 	else if (command == "pl")
@@ -121,15 +137,17 @@ std::string SpeakerCommands::run (const std::string& line)
 		speaker.sendBrokenZlib ();
 	else if (command == "bomb")
 	{
-		if (!number (words, value) || value < 0 || value > 1e9)
+		int64_t size = 0;
+		if (!whole (words, 0, 1000000000, size))
 			return "error bomb BYTES\n";
-		speaker.sendZlibBomb (uint32_t (value));
+		speaker.sendZlibBomb (uint32_t (size));
 	}
 	else if (command == "unknown")
 	{
-		if (!number (words, value) || value < 0 || value > 1e6)
+		int64_t count = 0;
+		if (!whole (words, 0, 1000000, count))
 			return "error unknown COUNT\n";
-		speaker.sendUnknownValues (int32_t (value));
+		speaker.sendUnknownValues (int32_t (count));
 	}
 	else if (command == "fulllist")
 	{
@@ -140,9 +158,10 @@ std::string SpeakerCommands::run (const std::string& line)
 		speaker.sendOverclaimingMeter ();
 	else if (command == "foreign")
 	{
-		if (!number (words, value))
+		int64_t source = 0;
+		if (!whole (words, 0, UINT32_MAX, source))
 			return "error foreign ID\n";
-		speaker.sendForeignSource (uint32_t (value));
+		speaker.sendForeignSource (uint32_t (source));
 	}
 	else if (command == "cutsync")
 		speaker.sendCutSynchronize ();
