@@ -274,11 +274,11 @@ std::vector<uint8_t> compressFilled (const std::string& prefix, char fill, uint6
 	if (!stream)
 		return {};
 	stream->write (prefix.data (), int32_t (prefix.size ()));
-	std::string piece (1u << 20, fill);
+	std::string block (1u << 20, fill);
 	for (uint64_t left = count; left > 0;)
 	{
-		int32_t size = left < piece.size () ? int32_t (left) : int32_t (piece.size ());
-		if (stream->write (piece.data (), size) != size)
+		int32_t size = left < block.size () ? int32_t (left) : int32_t (block.size ());
+		if (stream->write (block.data (), size) != size)
 			return {};
 		left -= uint64_t (size);
 	}

@@ -74,7 +74,7 @@ void writeValue (IAttributeHandler& handler, const char* name, const JsonValue& 
 /** zlib (RFC 1950) compression and expansion of a whole block; expansion stops past limit. */
 std::vector<uint8_t> compressBlock (const uint8_t* data, uint32_t length);
 bool expandBlock (const uint8_t* data, uint32_t length, std::vector<uint8_t>& out, uint32_t limit = kMaxExpanded);
-/** A zlib stream of prefix, count copies of fill and suffix, compressed piece by piece. */
+/** A zlib stream of prefix, count copies of fill and suffix, compressed a block at a time. */
 std::vector<uint8_t> compressFilled (const std::string& prefix, char fill, uint64_t count, const std::string& suffix);
 
 } // namespace SimSpeaker

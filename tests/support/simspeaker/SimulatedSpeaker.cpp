@@ -595,7 +595,7 @@ void SimulatedSpeaker::sendForeignSource (uint32_t source)
 
 void SimulatedSpeaker::sendCutSynchronize (const std::function<void ()>& cut)
 {
-	// The first two pieces of a Synchronize too large for one event, as the
+	// The first two chunks of a Synchronize too large for one event, as the
 	// network manager would cut it; the rest never comes.
 	DeviceImage large = DeviceImage::makeLarge (4000);
 	std::vector<uint8_t> bytes = encodeMessage (JsonMessageEvent::kType, [&] (IAttributeHandler& handler) {

@@ -85,7 +85,7 @@ public:
 	void sendOverclaimingMeter ();
 	/** A PV whose source id is not this endpoint. */
 	void sendForeignSource (uint32_t source);
-	/** The first pieces of a Synchronize too large for one event, then the
+	/** The first chunks of a Synchronize too large for one event, then the
 	    connection cut: by the given function, else by flushing and dropping
 	    every connection of the network manager. */
 	void sendCutSynchronize (const std::function<void ()>& cut = nullptr);
