@@ -68,6 +68,21 @@ bool SettingsFileWriter::Operations::remove (const std::string& path)
 	return PlatformFiles::NativeFileSystem::removeFile (path);
 }
 
+bool SettingsFileWriter::Operations::getPermissions (const std::string& path, uint32_t& mode)
+{
+	return NativeFileWriting::getPermissions (path, mode);
+}
+
+bool SettingsFileWriter::Operations::setPermissions (int fd, uint32_t mode)
+{
+	return NativeFileWriting::setPermissions (fd, mode);
+}
+
+std::vector<std::string> SettingsFileWriter::Operations::listNames (const std::string& folder)
+{
+	return NativeFileWriting::listNames (folder);
+}
+
 SettingsFileWriter::Operations* SettingsFileWriter::setOperations (Operations* operations)
 {
 	Operations* previous = current;
@@ -97,6 +112,15 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	const std::string name = slash == std::string::npos ? path : path.substr (slash + 1);
 
 	Operations& ops = getOperations ();
+	// Leftovers of replacements that were cut off (a killed process) would
+	// pile up with every crash; they are never the file itself.
+	for (const std::string& entry : ops.listNames (folder))
+		if (isTemporaryName (entry, name))
+			ops.remove (folder + "/" + entry);
+
+	uint32_t mode = 0;
+	const bool keepMode = ops.getPermissions (path, mode);
+
 	std::string temporary;
 	int fd = -1;
 	for (int attempt = 0; attempt < 32 && fd < 0; attempt++)
@@ -109,7 +133,9 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	if (fd < 0)
 		return false;
 
-	bool ok = true;
+	// A file kept private stays private: the new one takes the old bits
+	// before any content is in it.
+	bool ok = !keepMode || ops.setPermissions (fd, mode);
 	const auto* bytes = static_cast<const uint8_t*> (data);
 	size_t written = 0;
 	while (ok && written < size)

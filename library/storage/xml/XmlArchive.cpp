@@ -5,6 +5,7 @@
 #include "storage/IFileSystem.h"
 #include "storage/Storage.h"
 
+#include "files/FileReplacement.h"
 #include "xml/XmlArchiveReader.h"
 
 #include "core/streams/MemoryStreamObject.h"
@@ -306,10 +307,8 @@ bool XmlArchive::loadObjectFromStream (Object& object, IStream& stream, uint32_t
 
 bool XmlArchive::saveObjectToFile (const Object& object, IUrl& location, uint32_t flags)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kWriteMode));
-	if (!stream)
-		return false;
-	return saveObjectToStream (object, *stream, flags);
+	return FileReplacement::replace (GetFileSystem (), location,
+	                                 [&] (IStream& stream) { return saveObjectToStream (object, stream, flags); });
 }
 
 bool XmlArchive::loadObjectFromFile (Object& object, IUrl& location, uint32_t flags)

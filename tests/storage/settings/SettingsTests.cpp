@@ -259,8 +259,8 @@ TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
 {
 	SystemFolderRoot root;
 	ASSERT_TRUE (PlatformFiles::NativeFileSystem::createFolder (root.apps ()));
-	for (const char* name :
-	     {"N.settings", "N-de.settings", "N-fr.settings", "Nx-de.settings", "N-de.xml", "[N]-de.settings"})
+	for (const char* name : {"N.settings", "N-de.settings", "N-fr.settings", "Nx-de.settings", "N-de.xml",
+	                         "[N]-de.settings", "n-it.settings", "N-es.SETTINGS"})
 		writeFile (root.apps () + "/" + name, "x");
 	auto exists = [&] (const char* name) {
 		return PlatformFiles::NativeFileSystem::exists (root.apps () + "/" + name);
@@ -270,6 +270,9 @@ TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
 	EXPECT_TRUE (exists ("N.settings"));
 	EXPECT_FALSE (exists ("N-de.settings"));
 	EXPECT_FALSE (exists ("N-fr.settings"));
+	// The name pattern matches ignoring case.
+	EXPECT_FALSE (exists ("n-it.settings"));
+	EXPECT_FALSE (exists ("N-es.SETTINGS"));
 	EXPECT_TRUE (exists ("Nx-de.settings"));
 	EXPECT_TRUE (exists ("N-de.xml"));
 	XmlSettings::removeSettingsFiles (String ("N"), false, true);
