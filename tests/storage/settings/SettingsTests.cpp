@@ -284,3 +284,46 @@ TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
 	expected.appendASCII (GetLocaleManager ()->getLanguage ().str ());
 	EXPECT_EQ (XmlSettings::getLanguageName (String ("N")), expected);
 }
+
+TEST (Settings, ValuesWithCharactersXmlCannotHoldStillRestoreEverySection)
+{
+	TestSupport::TestFolder folder;
+	std::string path = folder / "chars.settings";
+	Url url = urlOf (path);
+	const std::u16string values[] = {u"Speaker\uFFFF", std::u16string (u"a\xD800z", 3), u"a\u0001b", u"\uFFFEx"};
+	AutoPtr<XmlSettings> settings (new XmlSettings (String ("App"), 1));
+	for (size_t i = 0; i < std::size (values); i++)
+	{
+		String value;
+		value.appendChars (reinterpret_cast<const uchar*> (values[i].data ()), int32_t (values[i].size ()));
+		String section ("s");
+		section.appendIntValue (int64_t (i));
+		settings->getAttributes (section).setAttribute ("name", Variant (value.getObject (), true),
+		                                                IAttributeList::kClone);
+	}
+	ASSERT_TRUE (settings->save (url));
+
+	int status = -1;
+	runCommand ("/usr/bin/python3 -c " + shellQuote (kSettingsScript) + " " + path, &status);
+	EXPECT_EQ (status, 0);
+
+	AutoPtr<XmlSettings> back (new XmlSettings (String ("App"), 1));
+	back->setUrl (url);
+	ASSERT_TRUE (back->restore ());
+	ASSERT_EQ (back->countSections (), int32_t (std::size (values)));
+	// Each character the file cannot hold reads back as one U+FFFD.
+	const char* expected[] = {"Speaker\xEF\xBF\xBD", "a\xEF\xBF\xBDz",
+	                          "a\xEF\xBF\xBD"
+	                          "b",
+	                          "\xEF\xBF\xBDx"};
+	for (size_t i = 0; i < std::size (values); i++)
+	{
+		String section ("s");
+		section.appendIntValue (int64_t (i));
+		Variant name;
+		ASSERT_TRUE (back->getAttributes (section).getAttribute (name, "name"));
+		String text;
+		name.toString (text);
+		EXPECT_EQ (TestSupport::utf8 (text), expected[i]);
+	}
+}

@@ -112,7 +112,7 @@ TEST (TextWriter, StartTagsIndentByDepthAndEscapeOnlyValues)
 	EXPECT_EQ (doc.writer->endElement ("a"), kResultOk);
 	EXPECT_EQ (doc.writer->getIndentLevel (), 0);
 	EXPECT_EQ (doc.body (), "<a x=\"1\" q<=\"say &quot;hi&quot; &amp; go\">\n"
-	                        "\t<b>a&lt;b&amp;c\xC3\xA9</b>\n"
+	                        "\t<b>a&lt;b&amp;c\xEF\xBF\xBD\xC3\xA9</b>\n"
 	                        "\t<e/>\n"
 	                        "\tt&#9;\n"
 	                        "\t<!-- c - - d-&gt; -->\n"
