@@ -6,6 +6,8 @@
 #include "text/TextTestSupport.h"
 #include "text/dictionaries/DictionaryExports.h"
 #include "text/strings/IStringTokenizer.h"
+#include "text/writers/IDocBookWriter.h"
+#include "text/writers/IHtmlWriter.h"
 #include "text/writers/TextWriterExports.h"
 #include "text/xml/XmlExports.h"
 #include "core/values/CString.h"
@@ -245,4 +247,21 @@ TEST (TextWriter, EveryExportedWriterIsMadeByItsClassIdAndAnswersItAsInterface)
 	ASSERT_TRUE (tokenizer.fromCString ("{EBACB468-B4C9-4D98-8414-23F1F61FC2C4}"));
 	EXPECT_EQ (tokenizer, IStringTokenizer::kIID);
 	EXPECT_EQ (ITextWriter::kIID, TextWriterClass::kPlainText);
+}
+
+TEST (TextWriter, ElementNameConstantsAreTheInternedHandles)
+{
+	const std::pair<const CString*, const char*> names[] = {
+		{&HtmlElementNames::kHtml, "html"},
+		{&HtmlElementNames::kBody, "body"},
+		{&HtmlElementNames::kStyle, "style"},
+		{&DocBookElementNames::kBook, "book"},
+		{&DocBookElementNames::kRefSect1, "refsect1"},
+		{&DocBookElementNames::kRefNameDiv, "refnamediv"},
+	};
+	for (const auto& [constant, text] : names)
+	{
+		EXPECT_STREQ (constant->str (), text);
+		EXPECT_EQ (constant->str (), GetConstantCString (text)->str ()) << text;
+	}
 }

@@ -3,7 +3,9 @@
 // that declares the named character entities, sections, reference entries
 // and content rendered by the writer's formatter.
 
+#include "core/values/CString.h"
 #include "text/documents/IDocumentFormatter.h"
+#include "text/strings/StringExports.h"
 #include "text/xml/IXmlWriter.h"
 
 class CString;
@@ -24,3 +26,29 @@ struct IDocBookWriter: IXmlWriter
 protected:
 	~IDocBookWriter () = default;
 };
+
+/** The DocBook element names, interned 8-bit constants made when a module
+    that uses them is loaded. */
+namespace DocBookElementNames {
+
+namespace Detail {
+inline CString interned (const char* text)
+{
+	const CString* constant = GetConstantCString (text);
+	return constant ? *constant : CString (text);
+}
+} // namespace Detail
+
+inline const CString kBook = Detail::interned ("book");
+inline const CString kPart = Detail::interned ("part");
+inline const CString kArticle = Detail::interned ("article");
+inline const CString kChapter = Detail::interned ("chapter");
+inline const CString kReference = Detail::interned ("reference");
+inline const CString kRefEntry = Detail::interned ("refentry");
+inline const CString kRefMeta = Detail::interned ("refmeta");
+inline const CString kRefEntryTitle = Detail::interned ("refentrytitle");
+inline const CString kRefNameDiv = Detail::interned ("refnamediv");
+inline const CString kRefName = Detail::interned ("refname");
+inline const CString kRefSect1 = Detail::interned ("refsect1");
+
+} // namespace DocBookElementNames
