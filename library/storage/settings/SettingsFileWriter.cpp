@@ -4,6 +4,7 @@
 #include "platform/files/NativeFileSystem.h"
 #include "platform/files/NativeFileWriting.h"
 
+#include <cctype>
 #include <cstdio>
 
 using PlatformFiles::NativeFileWriting;
@@ -13,9 +14,11 @@ namespace {
 SettingsFileWriter::Operations systemOperations;
 SettingsFileWriter::Operations* current = &systemOperations;
 
+constexpr size_t kSuffixBytes = 6;
+
 std::string randomSuffix ()
 {
-	uint8_t bytes[6] = {};
+	uint8_t bytes[kSuffixBytes] = {};
 	if (!Core::Platform::getRandomBytes (bytes, sizeof (bytes)))
 	{
 		// Without random bytes a counter still differs per attempt; the
@@ -97,10 +100,18 @@ SettingsFileWriter::Operations& SettingsFileWriter::getOperations ()
 
 bool SettingsFileWriter::isTemporaryName (const std::string& name, const std::string& targetName)
 {
+	// ".<target>.<12 hex digits>.tmp", exactly as replaceFile makes them, so
+	// that a file of the user's that only looks alike is never taken.
 	const std::string prefix = "." + targetName + ".";
 	const std::string suffix = ".tmp";
-	return name.size () > prefix.size () + suffix.size () && name.compare (0, prefix.size (), prefix) == 0 &&
-	       name.compare (name.size () - suffix.size (), suffix.size (), suffix) == 0;
+	const size_t digits = kSuffixBytes * 2;
+	if (name.size () != prefix.size () + digits + suffix.size () || name.compare (0, prefix.size (), prefix) != 0 ||
+	    name.compare (name.size () - suffix.size (), suffix.size (), suffix) != 0)
+		return false;
+	for (size_t i = prefix.size (); i < prefix.size () + digits; i++)
+		if (!std::isxdigit (static_cast<unsigned char> (name[i])))
+			return false;
+	return true;
 }
 
 bool SettingsFileWriter::replaceFile (const std::string& path, const void* data, size_t size)

@@ -231,11 +231,13 @@ TEST (WholeFileSave, LeftoversOfKilledSettingsSavesGoWithTheNextSave)
 	ASSERT_TRUE (settings->save (url));
 	EXPECT_EQ (countTemporaryFiles (folder.getPath (), "App.settings"), 0);
 	// Names that only look alike are not leftovers of this file.
-	writeFile (folder / ".App.settings.x.tmp.keep", "x");
-	writeFile (folder / ".Other.settings.abc.tmp", "x");
+	const char* alike[] = {".App.settings.0123456789ab.tmp.keep", ".Other.settings.0123456789ab.tmp",
+	                       ".App.settings.notes.tmp", ".App.settings.0123456789xy.tmp"};
+	for (const char* name : alike)
+		writeFile (folder / name, "x");
 	ASSERT_TRUE (settings->save (url));
-	EXPECT_EQ (readFile (folder / ".App.settings.x.tmp.keep"), "x");
-	EXPECT_EQ (readFile (folder / ".Other.settings.abc.tmp"), "x");
+	for (const char* name : alike)
+		EXPECT_EQ (readFile (folder / name), "x") << name;
 }
 
 TEST (WholeFileSave, SettingsAtAResourceLocationAreWrittenInsideTheResourceFolder)
