@@ -153,6 +153,35 @@ TEST (WholeFileSave, AFailedSaveLeavesTheFileByteEqualWithItsModeAndAGoodOneKeep
 	}
 }
 
+TEST (WholeFileSave, KeysAndDepthsTheXmlReaderCannotTakeLeaveTheFileAsItWas)
+{
+	TestFolder folder;
+	std::string path = folder / "document.xml";
+	const std::string old = "<?xml version=\"1.0\"?>\n<Attributes kept=\"1\"/>\n";
+	AutoPtr<Attributes> deep (new Attributes);
+	Attributes* at = deep;
+	for (int i = 0; i < 300; i++)
+	{
+		AutoPtr<Attributes> child (new Attributes);
+		at->setAttribute ("c", Variant (child->asUnknown ()), IAttributeList::kShare);
+		at = child;
+	}
+	for (const char* key : {"x:id", "a:b", "deep"})
+	{
+		SCOPED_TRACE (key);
+		writeFile (path, old);
+		AutoPtr<Attributes> tree (new Attributes);
+		tree->setAttribute ("name", Variant (int32_t (1)));
+		if (std::string (key) == "deep")
+			tree->setAttribute ("child", Variant (deep->asUnknown ()), IAttributeList::kShare);
+		else
+			tree->setAttribute (key, Variant (int32_t (2)));
+		Url url = nativeUrl (path);
+		EXPECT_FALSE (XmlArchive::saveObjectToFile (*tree, url, 0));
+		EXPECT_EQ (readFile (path), old);
+	}
+}
+
 TEST (WholeFileSave, PackageItemsAtOnceAndDeferredKeepTheOldItemWhenTheirTaskFails)
 {
 	TestFolder folder;
