@@ -445,4 +445,11 @@ TEST (JsonReader, AnEscapedZeroKeepsNamesWholeAsItKeepsValues)
 	ASSERT_EQ (JsonParse (stream, &keeper), kResultOk);
 	EXPECT_EQ (keeper.names, (std::vector<std::string> {"{ ", "= k", "= k0x", "{ a0", "[ 0", "] 0", "} a0", "= v",
 	                                                    "value a0b", "} "}));
+
+	// UBJSON names have a length: a zero byte in one stays too.
+	keeper.names.clear ();
+	const std::string binary ("{i\x01ki\x01i\x03k\0xi\x02}", 14);
+	AutoPtr<MemoryTestStream> binaryStream (new MemoryTestStream (binary));
+	ASSERT_EQ (UBJsonParse (binaryStream, &keeper), kResultOk);
+	EXPECT_EQ (keeper.names, (std::vector<std::string> {"{ ", "= k", "= k0x", "} "}));
 }

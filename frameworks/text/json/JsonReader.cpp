@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -430,23 +429,9 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 			return kFailed;
 		}
 		take ();
-		// Names travel zero-terminated: an escaped U+0000 in a key is kept as
-		// the two bytes C0 80, which no input gives as they stand (that
-		// overlong form reads as U+FFFD), so the key keeps its full text and
-		// never falls together with the key cut short at its zero.
-		const int32_t keyLength = names.getLength () - keyOffset;
-		if (std::memchr (names.getText () + keyOffset, 0, size_t (keyLength)))
-		{
-			std::string key (names.getText () + keyOffset, size_t (keyLength));
-			names.truncate (keyOffset);
-			for (char c : key)
-			{
-				if (c == 0)
-					names.append ("\xC0\x80", 2);
-				else
-					names.append (c);
-			}
-		}
+		// An escaped U+0000 keeps the key whole, so that it never falls
+		// together with the key cut short at its zero.
+		names.keepZeros (keyOffset);
 		names.append ('\0'); // the key's zero stays on the stack while its value is read
 		if (!names.isValid ())
 		{
