@@ -96,6 +96,10 @@ public:
 	/** The path of a descendant as seen from this node; false when it is not one. */
 	bool makeRelativePath (String& path, ObjectNode* descendant);
 
+	/** Whether the id has been made (or set). */
+	bool hasUID () const { return !uid.isNull (); }
+	/** Replaces the id, as a restored identity does. */
+	void setUID (UIDRef newUid) { uid = newUid; }
 	ObjectNode* getParentNode () const { return parent; }
 	IObjectNode* asNode () { return static_cast<IObjectNode*> (this); }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The interfaces that a component answers besides those of its object node
+// and its parameters: its life in the tree, the views it makes for skins and
+// the context menus it extends.
+
+#include "core/portable/IUnknown.h"
+#include "core/portable/ResultCode.h"
+
+class CString;
+class Variant;
+struct IObject;
+
+/** Four signed 32-bit edges. */
+struct Rect
+{
+	int32_t left = 0;
+	int32_t top = 0;
+	int32_t right = 0;
+	int32_t bottom = 0;
+
+	int32_t getWidth () const { return right - left; }
+	int32_t getHeight () const { return bottom - top; }
+	bool operator== (const Rect&) const = default;
+};
+
+struct IComponent: IUnknown
+{
+	/** Takes the context (held while initialized) and initializes the children. */
+	virtual tresult initialize (IUnknown* context) = 0;
+	virtual tresult terminate () = 0;
+	virtual bool canTerminate () = 0;
+
+	static constexpr UID kIID {0x02213321, 0x9CA8, 0x464E, 0xA3, 0xB6, 0x81, 0x29, 0x2B, 0xF9, 0x2A, 0x58};
+
+protected:
+	~IComponent () = default;
+};
+
+struct IViewFactory: IUnknown
+{
+	/** A view that a skin asks for by name (one reference), or null. */
+	virtual IUnknown* createView (const CString& name, const Variant& data, const Rect& bounds) = 0;
+
+	static constexpr UID kIID {0x7BCC77C4, 0xA03D, 0x4BDF, 0xB7, 0xE1, 0xD1, 0x8C, 0xA0, 0xD5, 0x73, 0x8F};
+
+protected:
+	~IViewFactory () = default;
+};
+
+struct IContextMenuHandler: IUnknown
+{
+	virtual tresult appendContextMenu (IUnknown* menu) = 0;
+
+	static constexpr UID kIID {0xFD66AD5F, 0x5086, 0x4D01, 0x87, 0xD7, 0xE5, 0x4A, 0x0F, 0x15, 0xD3, 0x5A};
+
+protected:
+	~IContextMenuHandler () = default;
+};
