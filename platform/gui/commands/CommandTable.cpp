@@ -33,6 +33,9 @@ public:
 		return running->interpretCommand (sent);
 	}
 
+	void addDescription (const CommandDescription& description) override { descriptions.push_back (description); }
+	const std::vector<CommandDescription>& getDescriptions () const override { return descriptions; }
+
 	const std::vector<Call>& getCalls () const override { return calls; }
 
 	void setAnswer (int32_t mode, bool answer) override
@@ -46,6 +49,7 @@ public:
 	void reset () override
 	{
 		calls.clear ();
+		descriptions.clear ();
 		checkAnswer = false;
 		performAnswer = false;
 		handler = nullptr;
@@ -54,6 +58,7 @@ public:
 private:
 	AutoPtr<ICommandHandler> handler;
 	std::vector<Call> calls;
+	std::vector<CommandDescription> descriptions;
 	bool checkAnswer = false;
 	bool performAnswer = false;
 };

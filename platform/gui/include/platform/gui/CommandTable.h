@@ -8,11 +8,26 @@
 // scripted answer of the mode (false until a test sets it). Every call is
 // recorded, so tests can read what reached the table.
 
+#include "core/values/String.h"
 #include "params/ICommandHandler.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+/** One command as the application registers it: for menus, keyboard
+    shortcuts and the command editor. */
+struct CommandDescription
+{
+	MutableCString category;
+	MutableCString name;
+	MutableCString arguments; ///< empty when the command takes none
+	String categoryTitle;
+	String nameTitle;
+	int64_t reserved1 = 0;
+	int64_t reserved2 = 0;
+	uint32_t flags = 0;
+};
 
 struct ICommandTable
 {
@@ -42,11 +57,15 @@ struct ICommandTable
 	    is enabled or was handled. */
 	virtual bool interpretCommand (const CommandMsg& command, int32_t mode) = 0;
 
+	/** Appends the description to the known commands. */
+	virtual void addDescription (const CommandDescription& description) = 0;
+	virtual const std::vector<CommandDescription>& getDescriptions () const = 0;
+
 	// For tests -------------------------------------------------------------
 	virtual const std::vector<Call>& getCalls () const = 0;
 	/** The answer of a mode when there is no global handler. */
 	virtual void setAnswer (int32_t mode, bool answer) = 0;
-	/** Forgets the calls, the answers and the handler. */
+	/** Forgets the calls, the answers, the handler and the descriptions. */
 	virtual void reset () = 0;
 
 protected:
