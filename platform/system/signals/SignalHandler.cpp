@@ -178,6 +178,7 @@ public:
 		return delivered;
 	}
 
+	int64_t getTicks () override { return now (); }
 	void setClock (Clock newClock) override { clock.store (newClock ? newClock : monotonicMilliseconds); }
 
 	int32_t countObservers (ISubject* subject) override

@@ -52,6 +52,8 @@ struct ISignalHandler
 	virtual int32_t processPending () = 0;
 	/** Milliseconds, never decreasing. */
 	using Clock = int64_t (*) ();
+	/** The clock of the delays now: GetSystemTicks reads it too. */
+	virtual int64_t getTicks () = 0;
 	/** Replaces the clock of the delays; null restores the monotonic clock. */
 	virtual void setClock (Clock clock) = 0;
 	/** Registrations of the subject (an observer added twice counts twice). */

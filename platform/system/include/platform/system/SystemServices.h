@@ -7,3 +7,4 @@
 #include "platform/system/LocaleManager.h"
 #include "platform/system/ModuleServices.h"
 #include "platform/system/SignalHandler.h"
+#include "platform/system/SystemTicks.h"

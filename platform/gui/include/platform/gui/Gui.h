@@ -1,0 +1,51 @@
+#pragma once
+// The GUI service of our headless stand-in: an event loop without windows.
+//
+// Each pass of the loop first delivers what the signal handler has due
+// (deferred signals and posts), then calls every idle task once, in the
+// order they were added. Tasks may add or remove tasks during a pass: a task
+// removed before its turn is skipped, one added runs from the next pass on.
+// The list holds the tasks without a reference; a task removes itself
+// before it goes. runEventLoop runs passes until quit; tests run single
+// passes with runPass and move the signal handler's clock by hand.
+
+#include "core/portable/IUnknown.h"
+
+#include <cstdint>
+
+struct IIdleTask: IUnknown
+{
+	/** Called on every pass while the task is in the idle list. */
+	virtual void onIdle () = 0;
+
+	static constexpr UID kIID {0x45F400EE, 0xDEDA, 0x4B55, 0xB0, 0x4E, 0x4B, 0x42, 0x45, 0x46, 0x3F, 0x6D};
+
+protected:
+	~IIdleTask () = default;
+};
+
+struct IGui
+{
+	/** Passes until quit; answers the exit code given to quit. */
+	virtual int32_t runEventLoop () = 0;
+	/** Ends the running loop after the current pass. */
+	virtual void quit (int32_t exitCode) = 0;
+	/** Whether quit was asked and the loop has not ended yet (the query
+	    argument is 0 in every call and has no other meaning here). */
+	virtual bool isQuitting (int32_t query = 0) const = 0;
+	/** Appends the task unless it is already listed. */
+	virtual void addIdleTask (IIdleTask* task) = 0;
+	virtual void removeIdleTask (IIdleTask* task) = 0;
+
+	// For tests and the loop ------------------------------------------------
+	/** One pass; answers the number of messages the signal handler delivered. */
+	virtual int32_t runPass () = 0;
+	virtual int32_t countIdleTasks () const = 0;
+	virtual bool hasIdleTask (IIdleTask* task) const = 0;
+
+protected:
+	~IGui () = default;
+};
+
+/** The one GUI service of the process; never null, never released. */
+IGui* GetGUI ();

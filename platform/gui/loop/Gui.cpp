@@ -1,0 +1,101 @@
+#include "platform/gui/Gui.h"
+
+#include "platform/system/SignalHandler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Gui: public IGui
+{
+public:
+	Gui () { tasks.reserve (64); }
+
+	int32_t runEventLoop () override
+	{
+		while (!quitting)
+		{
+			bool busy = runPass () > 0;
+			if (!quitting && !busy && tasks.empty ())
+				std::this_thread::sleep_for (std::chrono::milliseconds (1)); // nothing can happen before a post
+		}
+		quitting = false;
+		return exitCode;
+	}
+
+	void quit (int32_t code) override
+	{
+		exitCode = code;
+		quitting = true;
+	}
+
+	bool isQuitting (int32_t) const override { return quitting; }
+
+	void addIdleTask (IIdleTask* task) override
+	{
+		if (task && !hasIdleTask (task))
+			tasks.push_back (task);
+	}
+
+	void removeIdleTask (IIdleTask* task) override
+	{
+		auto found = std::find (tasks.begin (), tasks.end (), task);
+		if (found == tasks.end () || task == nullptr)
+			return;
+		if (passDepth > 0)
+		{
+			// Kept in place until the pass ends so the running index stays valid.
+			*found = nullptr;
+			removedDuringPass = true;
+		}
+		else
+			tasks.erase (found);
+	}
+
+	int32_t runPass () override
+	{
+		int32_t delivered = GetSignalHandler ()->processPending ();
+		if (passDepth > 0)
+			return delivered; // a pass started from an idle task does not run the tasks again
+		passDepth++;
+		size_t count = tasks.size ();
+		for (size_t i = 0; i < count; i++)
+			if (IIdleTask* task = tasks[i])
+				task->onIdle ();
+		passDepth--;
+		if (removedDuringPass)
+		{
+			tasks.erase (std::remove (tasks.begin (), tasks.end (), nullptr), tasks.end ());
+			removedDuringPass = false;
+		}
+		return delivered;
+	}
+
+	int32_t countIdleTasks () const override
+	{
+		return int32_t (std::count_if (tasks.begin (), tasks.end (), [] (IIdleTask* task) { return task != nullptr; }));
+	}
+
+	bool hasIdleTask (IIdleTask* task) const override
+	{
+		return task && std::find (tasks.begin (), tasks.end (), task) != tasks.end ();
+	}
+
+private:
+	std::vector<IIdleTask*> tasks;
+	int32_t passDepth = 0;
+	bool removedDuringPass = false;
+	bool quitting = false;
+	int32_t exitCode = 0;
+};
+
+} // namespace
+
+IGui* GetGUI ()
+{
+	static Gui* gui = new Gui;
+	return gui;
+}
