@@ -796,9 +796,8 @@ public:
 	}
 	bool scan (Variant& value, const String& text) const override
 	{
-		static const String prefix ("Control/");
 		int64_t number = 0;
-		if (text.index (prefix) != 0 || !text.subString (8).getIntValue (number))
+		if (text.index (String ("Control/")) != 0 || !text.subString (8).getIntValue (number))
 			return false;
 		value = Variant (number);
 		return true;
