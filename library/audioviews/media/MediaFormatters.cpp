@@ -19,20 +19,12 @@ namespace {
 
 // The four translatable texts, bound to the scope "Media" while the program
 // loads: the scope is opened, the texts are declared, the scope is closed.
-struct MediaScopeBegin
-{
-	MediaScopeBegin () { TranslationScope::begin ("Media"); }
-} mediaScopeBegin;
-
+TranslationScope mediaScope ("Media");
 const LocalString monoText ("Mono");
 const LocalString stereoText ("Stereo");
 const LocalString offText ("Off");
 const LocalString padText ("Pad %(1)");
-
-struct MediaScopeEnd
-{
-	MediaScopeEnd () { TranslationScope::end (); }
-} mediaScopeEnd;
+const bool mediaScopeEnded = (TranslationScope::end (), true);
 
 // Reading values and texts ----------------------------------------------------
 

@@ -4,13 +4,16 @@
 #include "storage/files/TestFolder.h"
 
 #include "core/values/String.h"
+#include "core/values/TranslationTable.h"
 #include "core/values/Variant.h"
 #include "support/AsciiText.h"
+#include "text/translation/TranslationExports.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -349,6 +352,28 @@ TEST (MediaFormatters, NoteAndVelocityFormattersMakeValuesFromMidiNumbers)
 	}
 	EXPECT_FALSE (queryAs<IMusicValueMaker> (create ("Media.MusicPad")));
 	EXPECT_FALSE (queryAs<IMusicValueMaker> (create ("Media.DB")));
+}
+
+// In a fresh process, as a text is translated once and then kept.
+TEST (MediaFormattersDeathTest, TextsAreTranslatedInTheMediaScope)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	EXPECT_EXIT (
+		{
+			AutoPtr<ITranslationTable> table (CreateTranslationTable ());
+			table->addString (CString ("Other"), CString ("Stereo"), String ("Zweiter"));
+			table->addString (CString ("Media"), CString ("Stereo"), String ("Zwei"));
+			table->addString (CString ("Media"), CString ("Pad %(1)"), String ("Feld %(1)"));
+			table->addString (CString ("Media"), CString ("Off"), String ("Aus"));
+			TranslationTable::setGlobal (table);
+			bool translated = print ("Media.Channels", Variant (int64_t (2))) == "Zwei" &&
+		                      print ("Media.MusicPad", Variant (int64_t (0))) == "Feld 1" &&
+		                      print ("Media.MidiVolume", Variant (int64_t (128))) == "Aus" &&
+		                      print ("Media.Channels", Variant (int64_t (1))) == "Mono";
+			TranslationTable::clearGlobal ();
+			std::exit (translated ? 0 : 1);
+		},
+		::testing::ExitedWithCode (0), "");
 }
 
 // Every print answers a text for values no control should send, and no text
