@@ -1,5 +1,7 @@
 #include "audioviews/media/MediaFormatters.h"
 
+#include "audioviews/media/MidiTables.h"
+
 #include "storage/FormatterFactory.h"
 #include "storage/files/TestFolder.h"
 
@@ -352,6 +354,33 @@ TEST (MediaFormatters, NoteAndVelocityFormattersMakeValuesFromMidiNumbers)
 	}
 	EXPECT_FALSE (queryAs<IMusicValueMaker> (create ("Media.MusicPad")));
 	EXPECT_FALSE (queryAs<IMusicValueMaker> (create ("Media.DB")));
+}
+
+TEST (MediaFormatters, MidiTablesAreFullAndReadBothWays)
+{
+	for (const MidiTables::Entry& entry : MidiTables::kStatusNames)
+	{
+		ASSERT_NE (entry.name, nullptr);
+		int32_t status = -1;
+		EXPECT_TRUE (MidiTables::findStatus (status, entry.name));
+		EXPECT_EQ (status, entry.number);
+		EXPECT_STREQ (MidiTables::statusName (entry.number), entry.name);
+	}
+	for (const MidiTables::Entry& entry : MidiTables::kControllerNames)
+	{
+		ASSERT_NE (entry.name, nullptr);
+		int32_t controller = -1;
+		EXPECT_TRUE (MidiTables::findController (controller, entry.name));
+		EXPECT_EQ (controller, entry.number);
+		EXPECT_STREQ (MidiTables::controllerName (entry.number), entry.name);
+	}
+	EXPECT_STREQ (MidiTables::statusName (0x9F), "NoteOn");
+	EXPECT_EQ (MidiTables::statusName (0xF5), nullptr);
+	EXPECT_EQ (MidiTables::controllerName (3), nullptr);
+	int32_t unchanged = 5;
+	EXPECT_FALSE (MidiTables::findController (unchanged, "Volume "));
+	EXPECT_FALSE (MidiTables::findStatus (unchanged, nullptr));
+	EXPECT_EQ (unchanged, 5);
 }
 
 // In a fresh process, as a text is translated once and then kept.
