@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using Core::Vector;
 
 TEST (Vector, ResizeRoundsUpToWholeGrowthSteps)
@@ -128,4 +130,30 @@ TEST (Vector, ClassElementsLiveInTheWholeBlockAndDieWithIt)
 		EXPECT_EQ (v[0].value, 3);
 	}
 	EXPECT_EQ (Tracked::alive, 0);
+}
+
+TEST (Vector, AddingItsOwnElementCopiesItBeforeGrowingOrMoving)
+{
+	// At capacity, growing frees the block the argument lives in; inserting
+	// moves the elements from the argument's slot on.
+	Vector<Tracked> v (2);
+	Tracked t;
+	t.value = 7;
+	v.add (t);
+	t.value = 8;
+	v.add (t);
+	ASSERT_EQ (v.count (), v.getCapacity ());
+	EXPECT_TRUE (v.add (v[0]));
+	EXPECT_TRUE (v.insertAt (0, v[1]));
+	EXPECT_TRUE (v.insertAt (1, v[3]));
+	std::vector<int> values;
+	for (const Tracked& element : v)
+		values.push_back (element.value);
+	EXPECT_EQ (values, (std::vector<int> {8, 7, 7, 8, 7}));
+
+	Vector<int> numbers (1);
+	numbers.add (5);
+	for (int i = 0; i < 4; i++)
+		numbers.add (numbers[i]);
+	EXPECT_EQ (numbers.at (4), 5);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace ManagerTest;
@@ -24,7 +25,7 @@ public:
 		record.length = uint16_t (n);
 		at += n;
 		record.status = at < contents.size () ? FileDataEvent::kMore : FileDataEvent::kLast;
-		return true;
+		return !(refuseLast && record.status == FileDataEvent::kLast);
 	}
 	bool onBlock (const FileDataEvent&, double) override { return false; }
 	void release () override { released = true; }
@@ -32,6 +33,7 @@ public:
 	Bytes contents;
 	size_t at = 0;
 	bool released = false;
+	bool refuseLast = false; ///< the last block is filled but not to be sent
 };
 
 class ReceivingFile: public IFileTransferHandler
@@ -101,7 +103,173 @@ struct LocalTransfer
 	}
 };
 
+/** A handler of the plain kind that also notes how its transfer ended. */
+template<class Handler>
+struct Noting: Handler
+{
+	using Handler::Handler;
+	void onTransferOutcome (FileTransferOutcome outcome) override
+	{
+		outcomes.push_back (outcome);
+		EXPECT_FALSE (this->released) << "the outcome comes before the release";
+	}
+	std::vector<FileTransferOutcome> outcomes;
+};
+
+/** A record of one transfer, as the other side of it sends it. */
+template<class Record>
+Record fromPeer (const FileTransferManager::Entry& entry)
+{
+	Record record {};
+	record.type = Record::kType;
+	record.size = sizeof (record);
+	record.a = entry.to;
+	record.b = entry.from;
+	record.transferId = uint16_t (entry.id);
+	return record;
+}
+
+FileDataEvent blockAt (const FileTransferManager::Entry& entry, uint32_t offset, uint16_t status)
+{
+	auto block = fromPeer<FileDataEvent> (entry);
+	block.offset = offset;
+	block.totalSize = 16384;
+	block.length = FileDataEvent::kMaxData;
+	block.status = status;
+	return block;
+}
+
 } // namespace
+
+TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASuccess)
+{
+	using Outcome = FileTransferOutcome;
+	// A sender of 16384 bytes in four blocks, one per tick, or a receiver of
+	// one; each row plays the other side by hand.
+	struct Row
+	{
+		const char* name;
+		bool receiving;
+		std::function<void (LocalTransfer&, FileTransferManager::Entry&)> play;
+		Outcome outcome;
+	};
+	auto lastBlockOut = [] (LocalTransfer& t, FileTransferManager::Entry& sending, bool announce) {
+		t.tick ();
+		if (announce)
+		{
+			auto status = fromPeer<FileStatusEvent> (sending);
+			status.rate = 1e9f;
+			status.flags = FileStatusEvent::kWillConfirm;
+			t.transfers.onEvent (nullptr, &status);
+		}
+		t.tick (3);
+	};
+	const Row rows[] = {
+		{"last block out, no confirmation announced", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) { lastBlockOut (t, s, false); }, Outcome::kCompleted},
+		{"confirmed", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, true);
+			 ASSERT_TRUE (t.transfers.isActive ()) << "waits for the confirmation";
+			 auto status = fromPeer<FileStatusEvent> (s);
+			 status.flags = FileStatusEvent::kConfirmed;
+			 t.transfers.onEvent (nullptr, &status);
+			 t.tick ();
+		 },
+	     Outcome::kCompleted},
+		{"no confirmation within 30000 ms", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, true);
+			 t.clock.advance (s.lastActivity + FileTransferManager::kConfirmTimeout - t.clock.now ());
+			 t.transfers.tick ();
+			 ASSERT_TRUE (t.transfers.isActive ()) << "at 30000 ms it still waits";
+			 t.clock.advance (1);
+			 t.transfers.tick ();
+		 },
+	     Outcome::kTimedOut},
+		{"abort after the last block", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, true);
+			 auto abort = fromPeer<FileAbortEvent> (s);
+			 t.transfers.onEvent (nullptr, &abort);
+		 },
+	     Outcome::kAborted},
+		{"failed block after the last block", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, true);
+			 auto failed = blockAt (s, 0, FileDataEvent::kFailed);
+			 t.transfers.onEvent (nullptr, &failed);
+		 },
+	     Outcome::kFailed},
+		{"last block not sent", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 static_cast<SendingFile*> (s.handler)->refuseLast = true;
+			 lastBlockOut (t, s, false);
+		 },
+	     Outcome::kFailed},
+		{"canceled while sending", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 t.tick ();
+			 EXPECT_EQ (t.transfers.cancelRequest (s.handler), 0);
+		 },
+	     Outcome::kCanceled},
+		{"all four blocks in order", true,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& r) {
+			 for (uint32_t offset = 0; offset < 16384; offset += 4096)
+			 {
+				 auto block = blockAt (r, offset, offset + 4096 < 16384 ? FileDataEvent::kMore : FileDataEvent::kLast);
+				 t.transfers.onEvent (nullptr, &block);
+			 }
+		 },
+	     Outcome::kCompleted},
+		{"blocks at 0 and 12288 of 16384", true,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& r) {
+			 auto first = blockAt (r, 0, FileDataEvent::kMore);
+			 t.transfers.onEvent (nullptr, &first);
+			 ASSERT_TRUE (t.transfers.isActive ());
+			 auto last = blockAt (r, 12288, FileDataEvent::kLast);
+			 t.transfers.onEvent (nullptr, &last);
+			 t.tick ();
+			 EXPECT_EQ (t.senderSide.of (FileAbortEvent::kType).size (), 1u) << "the sender is told to stop";
+		 },
+	     Outcome::kMissingData},
+		{"last block with a failed status", true,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& r) {
+			 auto failed = blockAt (r, 0, FileDataEvent::kFailed);
+			 t.transfers.onEvent (nullptr, &failed);
+		 },
+	     Outcome::kFailed},
+		{"silence of 10001 ms", true,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry&) {
+			 t.clock.advance (FileTransferManager::kReceiveTimeout + 1);
+			 t.tick ();
+		 },
+	     Outcome::kTimedOut},
+	};
+	for (const Row& row : rows)
+	{
+		SCOPED_TRACE (row.name);
+		LocalTransfer t;
+		Noting<SendingFile> source (fileContents (16384));
+		Noting<ReceivingFile> sink;
+		FileRequestEvent fr = request (uint32_t (t.senderSide.id), uint32_t (t.receiverSide.id));
+		if (row.receiving)
+		{
+			fr.transferId = 5;
+			ASSERT_EQ (t.transfers.acceptRequest (&sink, IFileTransferManager::kReceiving, fr), 0);
+		}
+		else
+			ASSERT_EQ (t.transfers.sendRequest (fr, &source, 0), 0);
+		FileTransferManager::Entry* entry = t.entry (row.receiving);
+		ASSERT_NE (entry, nullptr);
+		row.play (t, *entry);
+		EXPECT_FALSE (t.transfers.isActive ());
+		const std::vector<Outcome>& told = row.receiving ? sink.outcomes : source.outcomes;
+		ASSERT_EQ (told.size (), 1u);
+		EXPECT_EQ (told[0], row.outcome);
+		EXPECT_TRUE (row.receiving ? sink.released : source.released);
+	}
+}
 
 TEST (FileTransfer, MultiMegabyteFileTravelsBetweenTwoNodesByteEqual)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 using namespace ManagerTest;
@@ -118,4 +120,56 @@ TEST (NetworkThread, DiscoveredServerGetsAMessageAndEachCallbackRunsOnItsThread)
 	a.manager.removeErrorListener (&observer);
 	a.manager.removeServerObserver (&observer);
 	EXPECT_EQ (a.manager.shutdown (), 0);
+}
+
+namespace {
+
+/** Reports, kept; the first report of an address change shuts the node down
+    from inside the network thread that made it. */
+struct StopFromInside
+{
+	static inline std::atomic<NetworkManager*> manager {nullptr};
+	static inline std::mutex mutex;
+	static inline std::vector<std::string> texts;
+
+	static void report (uint32_t, const char* text)
+	{
+		{
+			std::lock_guard<std::mutex> guard (mutex);
+			texts.push_back (text);
+		}
+		if (std::strncmp (text, "IP address change detected", 26) == 0)
+			if (NetworkManager* stopping = manager.exchange (nullptr))
+				stopping->shutdown ();
+	}
+	static int count (const std::string& text)
+	{
+		std::lock_guard<std::mutex> guard (mutex);
+		return int (std::count (texts.begin (), texts.end (), text));
+	}
+};
+
+} // namespace
+
+TEST (NetworkThread, ShutdownFromInsideTheThreadIsReportedAndTheThreadIsWaitedForLater)
+{
+	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
+	Node node ("self-stop", false);
+	// Per interface, re-read every few passes: a new address is seen at once.
+	ASSERT_EQ (node.manager.setDiscoveryOptions (0, 0, 1), 0);
+	node.network.setRefreshPeriod (1);
+	StopFromInside::manager = &node.manager;
+	ZQSetReportFunction (StopFromInside::report);
+	ASSERT_EQ (node.manager.startup (false), 0);
+	{
+		SocketTest::ExtraAddress second ("10.251.0.5/24");
+		ASSERT_TRUE (second.isAdded ());
+		ASSERT_TRUE (waitFor ([&] { return StopFromInside::count ("Process thread terminated!!!") == 1; }));
+		EXPECT_TRUE (waitFor ([&] { return !node.manager.isStarted (); }));
+	}
+	// The next start waits for the old thread; a shutdown from outside joins as usual.
+	ASSERT_EQ (node.manager.startup (false), 0);
+	EXPECT_EQ (node.manager.shutdown (), 0);
+	ZQSetReportFunction (nullptr);
+	EXPECT_EQ (StopFromInside::count ("Process thread terminated!!!"), 1);
 }

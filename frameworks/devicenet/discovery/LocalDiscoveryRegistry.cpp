@@ -1,6 +1,7 @@
 #include "discovery/LocalDiscoveryRegistry.h"
 
 #include "base/Clock.h"
+#include "base/ZQReport.h"
 #include "events/EventFactory.h"
 #include "netinfo/LocalNetworkInfo.h"
 #include "sockets/Socket.h"
@@ -47,9 +48,12 @@ bool LocalDiscoveryRegistry::open ()
 	if (isOpen ())
 		return true;
 	// Readable and writable by the owner only: no other user can plant or
-	// change a slot.
-	if (!region.open (name, kTableSize))
+	// change a slot. A table that another user made first, or may write, is
+	// not used at all: discovery then runs on UDP alone.
+	if (!region.open (name, kTableSize, true) && !region.wasRefused ())
 		region.create (name, kTableSize, false);
+	if (region.wasRefused ())
+		ZQReportMessage (0, "Local discovery registry \"%s\" is not private to this user: not used", name);
 	return isOpen ();
 }
 

@@ -223,6 +223,22 @@ void UdpDiscovery::removeEntry (DiscoveryEntry* entry)
 	delete entry;
 }
 
+void UdpDiscovery::makeRoomForRemote ()
+{
+	int32_t remote = 0;
+	DiscoveryEntry* silent = nullptr;
+	for (DiscoveryEntry* entry : entries)
+	{
+		if (entry->own)
+			continue;
+		remote++;
+		if (silent == nullptr || entry->lastSeen < silent->lastSeen)
+			silent = entry;
+	}
+	if (remote >= kMaxRemoteEntries && silent)
+		removeEntry (silent);
+}
+
 //************************************************************************************************
 // Received events
 //************************************************************************************************
@@ -244,6 +260,7 @@ DiscoveryEntry* UdpDiscovery::findRemote (const char* address, uint16_t senderTc
 void UdpDiscovery::createRemote (const char* address, uint16_t senderTcpPort, uint16_t senderUdpPort, int32_t locality,
                                  uint32_t hid, const DiscoveryBlock& block)
 {
+	makeRoomForRemote ();
 	DiscoveryEntry* entry = new (std::nothrow) DiscoveryEntry;
 	if (entry == nullptr)
 		return;

@@ -34,6 +34,10 @@ public:
 	static constexpr int32_t kQueryLimit = 3;
 	static constexpr int32_t kLocalQueryLimit = 1;
 	static constexpr int32_t kCounterModulus = 255;
+	/** Remote servers kept at most; a new one beyond it pushes out the one
+	    silent for longest, so that a flood of made-up senders cannot grow
+	    the list without end. */
+	static constexpr int32_t kMaxRemoteEntries = 1024;
 
 	/** The process's discovery, made on first use. */
 	static UdpDiscovery& instance ();
@@ -79,6 +83,8 @@ private:
 	void createRemote (const char* address, uint16_t senderTcpPort, uint16_t senderUdpPort, int32_t locality,
 	                   uint32_t hid, const DiscoveryBlock& block);
 	void removeEntry (DiscoveryEntry* entry);
+	/** With the list of remote servers full, removes the one silent for longest. */
+	void makeRoomForRemote ();
 	/** Sends an alive event for an own entry, to the broadcast destination or to one address. */
 	void announce (DiscoveryEntry* entry, const SocketAddress* to);
 };

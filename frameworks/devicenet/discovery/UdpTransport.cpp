@@ -274,7 +274,7 @@ bool UdpTransport::readSockets (Socket* sockets[], int32_t count, bool& failed)
 	bool attempted = false;
 	for (int32_t i = 0; i < count; i++)
 	{
-		while (sockets[i]->waitReadable (kReadWait))
+		for (int32_t reads = 0; reads < kMaxReadsPerPass && sockets[i]->waitReadable (kReadWait); reads++)
 		{
 			attempted = true;
 			if (!receive (sockets[i]))

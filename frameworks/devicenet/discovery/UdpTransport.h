@@ -33,6 +33,10 @@ public:
 	/** A receive pass reads what has arrived and does not wait for more: the
 	    network thread's sleep between passes is the only pause. */
 	static constexpr int32_t kReadWait = 0;
+	/** A pass reads at most this many datagrams from one socket, so that a
+	    flood cannot hold the network manager's lock; the rest waits for the
+	    next pass. */
+	static constexpr int32_t kMaxReadsPerPass = 128;
 
 	/** Uses the given network information, the process's by default. */
 	explicit UdpTransport (LocalNetworkInfo* network = nullptr);
@@ -88,7 +92,8 @@ private:
 	static void closeSockets (Socket* sockets[], int32_t& count);
 	/** Joins the group on the listed addresses, or once on the any-interface; true when every join succeeded. */
 	bool joinGroups (Socket* socket, bool report);
-	/** Reads every socket of a set until each has nothing more; true when any receive was attempted. */
+	/** Reads every socket of a set until each has nothing more or gave its
+	    share of the pass; true when any receive was attempted. */
 	bool readSockets (Socket* sockets[], int32_t count, bool& failed);
 };
 

@@ -34,7 +34,10 @@ public:
 	{
 		setName ("NetworkManager");
 	}
-	int32_t run () override { return manager.runLoop (); }
+	int32_t run () override { return manager.runLoop (stopRequested); }
+
+	/** Ends the loop after its pass; a later start makes a new thread with a flag of its own. */
+	std::atomic<bool> stopRequested {false};
 
 private:
 	NetworkManager& manager;
@@ -117,6 +120,7 @@ NetworkManager::~NetworkManager ()
 {
 	while (isStarted ())
 		shutdown ();
+	reapThread ();
 	delete transfers;
 	delete midi;
 	discovery.setObserver (nullptr);
@@ -136,6 +140,7 @@ FileTransferManager& NetworkManager::getFileTransferManager ()
 
 int32_t NetworkManager::startup (bool flag)
 {
+	reapThread ();
 	Core::Threads::ScopedLock lock (mutex);
 	if (startCount.load () > 0)
 	{
@@ -151,7 +156,6 @@ int32_t NetworkManager::startup (bool flag)
 			midi->endpointId = builtInIds[i];
 		builtIns[i]->onNetworkState (true);
 	}
-	stopRequested = false;
 	thread = threadless ? nullptr : new (std::nothrow) NetworkThread (*this);
 	if (thread)
 	{
@@ -185,16 +189,14 @@ int32_t NetworkManager::shutdown ()
 			connections.getUdpTransport ()->removeHandler (this);
 			relayOn = false;
 		}
-		stopRequested = true;
 		running = thread;
 		thread = nullptr;
+		if (running)
+			running->stopRequested = true;
 	}
 	// The thread takes the mutex for each pass: it is joined without it.
 	if (running)
-	{
-		running->join ();
-		delete running;
-	}
+		finishThread (running);
 	else
 		sendRemaining ();
 	Core::Threads::ScopedLock lock (mutex);
@@ -206,6 +208,38 @@ int32_t NetworkManager::shutdown ()
 		chunks.clear ();
 	}
 	return kZQOk;
+}
+
+void NetworkManager::finishThread (NetworkThread* running)
+{
+	// A thread cannot wait for its own end: a shutdown from one of the
+	// network thread's callbacks leaves the thread to finish its pass and end
+	// its loop, and the next startup (or the destructor) waits for it. The
+	// thread is not cancelled: it would stop in the middle of this shutdown.
+	if (running->isStarted () && running->getHandle () == Core::Threads::currentThread ())
+	{
+		ZQReportMessage (0, "Process thread terminated!!!");
+		reapThread ();
+		ended.store (running);
+		return;
+	}
+	running->join ();
+	delete running;
+}
+
+void NetworkManager::reapThread ()
+{
+	NetworkThread* last = ended.exchange (nullptr);
+	if (last == nullptr)
+		return;
+	if (last->isStarted () && last->getHandle () == Core::Threads::currentThread ())
+	{
+		// Still on that thread: its end is waited for later.
+		ended.store (last);
+		return;
+	}
+	last->join ();
+	delete last;
 }
 
 bool NetworkManager::runPass ()
@@ -226,7 +260,7 @@ bool NetworkManager::runPass ()
 	return busy;
 }
 
-int32_t NetworkManager::runLoop ()
+int32_t NetworkManager::runLoop (const std::atomic<bool>& stopRequested)
 {
 	// Passes follow a schedule: a busy pass is due one tick after the last
 	// one was due, an idle one idle x tick after, so that neither the pass's

@@ -105,8 +105,8 @@ public:
 	int32_t onUdpEvent (const char* address, uint16_t senderTcpPort, uint16_t senderUdpPort, int32_t locality,
 	                    EventObject* event) override;
 
-	/** The body of the network thread. */
-	int32_t runLoop ();
+	/** The body of the network thread: passes until the flag is raised. */
+	int32_t runLoop (const std::atomic<bool>& stopRequested);
 	/** One pass of the loop, under the mutex; true when it was busy. */
 	bool runPass ();
 
@@ -144,8 +144,9 @@ private:
 	NetworkThread* thread = nullptr;
 	int32_t priorityIndex = -1;
 	std::atomic<int32_t> processTickMs {10};
-	std::atomic<bool> stopRequested {false};
 	std::atomic<bool> flushing {false};
+	/** A thread that was told to stop from inside itself, not yet waited for. */
+	std::atomic<NetworkThread*> ended {nullptr};
 	int64_t lastProcessTick = -kProcessTickPeriod;
 	char localName[ServerEntry::kTextSize] = {};
 	EndpointRegistry& registry;
@@ -167,6 +168,10 @@ private:
 
 	bool threadless = false;
 
+	/** Waits for the stopped thread and deletes it; on the thread itself, leaves that to reapThread. */
+	void finishThread (NetworkThread* running);
+	/** Waits for and deletes a thread that stopped from inside itself, unless called on it. */
+	void reapThread ();
 	/** Sends what is still queued on the connections; the last step of the loop. */
 	void sendRemaining ();
 	int32_t splitMessage (const BlobEvent& message);

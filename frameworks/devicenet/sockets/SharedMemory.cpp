@@ -16,6 +16,7 @@ void SharedMemory::makeSystemName (char out[kNameSize], const char* name)
 
 bool SharedMemory::create (const char* objectName, uint32_t objectSize, bool shareWithOthers)
 {
+	refused = false;
 	if (mapped || descriptor != -1 || objectName == nullptr)
 		return false;
 	char systemName[kNameSize];
@@ -29,12 +30,17 @@ bool SharedMemory::create (const char* objectName, uint32_t objectSize, bool sha
 	}
 	std::snprintf (name, kNameSize, "%s", systemName);
 	created = true;
+	// The object may have been there already: a private one must still be ours
+	// before it is grown or mapped.
+	if (!shareWithOthers && !isPrivate ())
+		return false;
 	(void)::ftruncate (descriptor, off_t (objectSize));
 	return map (objectSize);
 }
 
-bool SharedMemory::open (const char* objectName, uint32_t objectSize)
+bool SharedMemory::open (const char* objectName, uint32_t objectSize, bool privateOnly)
 {
+	refused = false;
 	if (mapped || descriptor != -1 || objectName == nullptr)
 		return false;
 	char systemName[kNameSize];
@@ -47,7 +53,26 @@ bool SharedMemory::open (const char* objectName, uint32_t objectSize)
 	}
 	std::snprintf (name, kNameSize, "%s", systemName);
 	created = false;
+	if (privateOnly && !isPrivate ())
+		return false;
 	return map (objectSize);
+}
+
+bool SharedMemory::isPrivate ()
+{
+	// Another user who owns the object, or who may write it, could change
+	// what this process reads at any time: such an object is closed unmapped.
+	struct stat status
+	{};
+	if (::fstat (descriptor, &status) == 0 && status.st_uid == ::geteuid () &&
+	    (status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+		return true;
+	refused = true;
+	::close (descriptor);
+	descriptor = -1;
+	created = false;
+	name[0] = 0;
+	return false;
 }
 
 bool SharedMemory::map (uint32_t objectSize)

@@ -36,7 +36,10 @@ FileTransferManager::~FileTransferManager ()
 	for (Entry* entry : entries)
 	{
 		if (entry->handler)
+		{
+			entry->handler->onTransferOutcome (FileTransferOutcome::kCanceled);
 			entry->handler->release ();
+		}
 		delete entry;
 	}
 	entries.removeAll ();
@@ -89,13 +92,16 @@ FileTransferManager::Entry* FileTransferManager::findByHandler (IFileTransferHan
 	return nullptr;
 }
 
-void FileTransferManager::remove (Entry* entry)
+void FileTransferManager::remove (Entry* entry, FileTransferOutcome outcome)
 {
 	if (entry->flags & Entry::kOwnId)
 		freeId (entry->id);
 	entries.remove (entry);
 	if (entry->handler)
+	{
+		entry->handler->onTransferOutcome (outcome);
 		entry->handler->release ();
+	}
 	delete entry;
 }
 
@@ -122,12 +128,12 @@ float FileTransferManager::rateOf (const Entry& entry, int64_t now)
 	return float (double (entry.bytes) / (double (elapsed) / 1000.0));
 }
 
-void FileTransferManager::cancel (Entry* entry)
+void FileTransferManager::cancel (Entry* entry, FileTransferOutcome outcome)
 {
 	ZQReportMessage (0, "Canceling file transfer request %d from %d to %d", int (entry->id), int (entry->from),
 	                 int (entry->to));
 	sendAbort (*entry);
-	remove (entry);
+	remove (entry, outcome);
 }
 
 //************************************************************************************************
@@ -195,7 +201,7 @@ int32_t FileTransferManager::cancelRequest (IFileTransferHandler* handler)
 	Entry* entry = findByHandler (handler);
 	if (entry == nullptr)
 		return kZQNoSuchId;
-	cancel (entry);
+	cancel (entry, FileTransferOutcome::kCanceled);
 	return kZQOk;
 }
 
@@ -210,7 +216,7 @@ int32_t FileTransferManager::cancelEndpoint (int32_t endpointId, bool abort)
 		found = true;
 		if (abort)
 			sendAbort (*entry);
-		remove (entry);
+		remove (entry, FileTransferOutcome::kCanceled);
 	}
 	return found ? kZQOk : kZQNoSuchId;
 }
@@ -247,7 +253,7 @@ void FileTransferManager::cancelAll ()
 		ZQReportMessage (0, "Canceling file transfer %d on shutdown (from %d to %d)", int (entry->id),
 		                 int (entry->from), int (entry->to));
 		sendAbort (*entry);
-		remove (entry);
+		remove (entry, FileTransferOutcome::kCanceled);
 	}
 }
 
@@ -268,7 +274,7 @@ int32_t FileTransferManager::onEvent (EventObject*, ZqEventRecord* record)
 		if (Entry* entry = find (abort.transferId, abort.b, abort.a))
 		{
 			ZQReportMessage (0, "File transfer %d removed - FileAbortEvent received.", int (entry->id));
-			remove (entry);
+			remove (entry, FileTransferOutcome::kAborted);
 		}
 		break;
 	}
@@ -299,15 +305,26 @@ int32_t FileTransferManager::onEvent (EventObject*, ZqEventRecord* record)
 			{
 				ZQReportMessage (0, "File transfer %d removed - FileDataEvent with error status received.",
 				                 int (entry->id));
-				remove (entry);
+				remove (entry, FileTransferOutcome::kFailed);
 			}
 			break;
 		}
 		entry->lastActivity = now;
+		// A block lost on the way (a connection drops what it cannot write)
+		// would leave a hole in the data: a block must start where the bytes
+		// before it ended. Offsets travel in 32 bits and wrap with the count.
+		if (data.status <= FileDataEvent::kMore && data.offset != uint32_t (entry->bytes))
+		{
+			ZQReportMessage (0, "File transfer %d removed - FileDataEvent at offset %u after %u bytes.",
+			                 int (entry->id), unsigned (data.offset), unsigned (uint32_t (entry->bytes)));
+			sendAbort (*entry);
+			remove (entry, FileTransferOutcome::kMissingData);
+			break;
+		}
 		entry->bytes += data.length;
 		if (!entry->handler->onBlock (data, double (now)))
 		{
-			cancel (entry);
+			cancel (entry, FileTransferOutcome::kCanceled);
 			break;
 		}
 		if (data.status == FileDataEvent::kMore)
@@ -317,7 +334,8 @@ int32_t FileTransferManager::onEvent (EventObject*, ZqEventRecord* record)
 		if (data.status == FileDataEvent::kFailed)
 			ZQReportMessage (0, "File transfer %d removed - File transfer failed with error FileDataEvent::kFailed\n",
 			                 int (entry->id));
-		remove (entry);
+		remove (entry,
+		        data.status == FileDataEvent::kLast ? FileTransferOutcome::kCompleted : FileTransferOutcome::kFailed);
 		break;
 	}
 	default:
@@ -349,6 +367,7 @@ void FileTransferManager::tick ()
 			if (now - entry->lastActivity > kReceiveTimeout)
 			{
 				ZQReportMessage (0, "File transfer %d removed - TIMED OUT!", int (entry->id));
+				entry->outcome = FileTransferOutcome::kTimedOut;
 				finished.add (entry);
 			}
 			else if (statusPass && now - entry->started >= kStatusPeriod)
@@ -363,17 +382,27 @@ void FileTransferManager::tick ()
 			continue;
 		if (entry->flags & Entry::kLastSent)
 		{
-			if ((entry->flags & Entry::kConfirmed) || now - entry->lastActivity > kConfirmTimeout)
+			if (entry->flags & Entry::kConfirmed)
 				finished.add (entry);
+			else if (now - entry->lastActivity > kConfirmTimeout)
+			{
+				// The receiver promised a confirmation and never gave it: the
+				// data may not have arrived.
+				if (entry->outcome == FileTransferOutcome::kCompleted)
+					entry->outcome = FileTransferOutcome::kTimedOut;
+				finished.add (entry);
+			}
 			continue;
 		}
 
 		int64_t sum = 0;
 		uint16_t status = FileDataEvent::kMore;
+		bool sent = false;
 		for (int32_t block = 0; block < blocksPerTick; block++)
 		{
 			FileDataEvent data = transferRecord<FileDataEvent> (*entry);
-			if (entry->handler->fillBlock (data))
+			sent = entry->handler->fillBlock (data);
+			if (sent)
 			{
 				if (data.length > FileDataEvent::kMaxData)
 					data.length = FileDataEvent::kMaxData;
@@ -395,16 +424,22 @@ void FileTransferManager::tick ()
 				entry->nextDue = now + (ahead > 0 ? int64_t (ahead) : 0);
 			}
 		}
-		else if (entry->flags & Entry::kWillBeConfirmed)
-		{
-			entry->flags |= Entry::kLastSent;
-			entry->lastActivity = now;
-		}
 		else
-			finished.add (entry);
+		{
+			// Only a last block that went out with status 0 ends the transfer well.
+			entry->outcome =
+				sent && status == FileDataEvent::kLast ? FileTransferOutcome::kCompleted : FileTransferOutcome::kFailed;
+			if (entry->flags & Entry::kWillBeConfirmed)
+			{
+				entry->flags |= Entry::kLastSent;
+				entry->lastActivity = now;
+			}
+			else
+				finished.add (entry);
+		}
 	}
 	for (Entry* entry : finished)
-		remove (entry);
+		remove (entry, entry->outcome);
 	ticking = false;
 }
 

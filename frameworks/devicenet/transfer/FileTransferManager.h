@@ -66,6 +66,10 @@ public:
 		int64_t lastActivity = 0;
 		float rate = 0;
 		int64_t nextDue = 0;
+		/** How the transfer ends once it is removed: set when the tick
+		    collects it, and by a sender's last block while it waits for
+		    confirmation. */
+		FileTransferOutcome outcome = FileTransferOutcome::kCompleted;
 	};
 
 	const Core::Vector<Entry*>& getEntries () const { return entries; }
@@ -84,10 +88,12 @@ private:
 	void freeId (uint32_t id);
 	Entry* find (uint32_t id, uint32_t from, uint32_t to) const;
 	Entry* findByHandler (IFileTransferHandler* handler) const;
-	void remove (Entry* entry);
+	/** Takes the entry out; its handler learns the outcome and is released. */
+	void remove (Entry* entry, FileTransferOutcome outcome);
 	void sendAbort (const Entry& entry);
 	void sendStatus (const Entry& entry, float rate, uint32_t flags);
-	void cancel (Entry* entry);
+	/** Report, abort to the other side, removal. */
+	void cancel (Entry* entry, FileTransferOutcome outcome);
 	/** Bytes per second over the time since the start; 0 over no time. */
 	static float rateOf (const Entry& entry, int64_t now);
 };

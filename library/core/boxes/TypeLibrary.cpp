@@ -91,14 +91,14 @@ void TypeLibrary::setObjectCleanup (bool state)
 
 bool TypeLibrary::addType (TypeInfo* type, bool unique)
 {
-	if (type == nullptr || (unique && findType (type->getTypeName (), true)))
+	if (type == nullptr || (unique && findType (type->getName (), true)))
 		return false;
 	return types.add (type);
 }
 
 bool TypeLibrary::addEnum (EnumTypeInfo* enumeration, bool unique)
 {
-	if (enumeration == nullptr || (unique && findEnum (enumeration->getEnumName (), true)))
+	if (enumeration == nullptr || (unique && findEnum (enumeration->getName (), true)))
 		return false;
 	return enums.add (enumeration);
 }
@@ -108,7 +108,7 @@ TypeInfo* TypeLibrary::findType (const CString& typeName, bool caseSensitive) co
 	for (int32_t i = 0; i < types.count (); i++)
 	{
 		auto* type = static_cast<TypeInfo*> (types.at (i));
-		if (sameName (type->getTypeName (), typeName.str (), caseSensitive))
+		if (sameName (type->getName (), typeName.str (), caseSensitive))
 			return type;
 	}
 	return nullptr;
@@ -119,7 +119,7 @@ EnumTypeInfo* TypeLibrary::findEnum (const CString& enumName, bool caseSensitive
 	for (int32_t i = 0; i < enums.count (); i++)
 	{
 		auto* enumeration = static_cast<EnumTypeInfo*> (enums.at (i));
-		if (sameName (enumeration->getEnumName (), enumName.str (), caseSensitive))
+		if (sameName (enumeration->getName (), enumName.str (), caseSensitive))
 			return enumeration;
 	}
 	return nullptr;

@@ -31,7 +31,11 @@ Object* AsyncOperation::clone () const
 	auto* copy = new AsyncOperation;
 	copy->state = state;
 	copy->result = result;
-	copy->setCompletionHandler (handler);
+	// The handler is shared with one more reference, not installed: installing
+	// it on a final state would call it, and it has heard this state already.
+	copy->handler = handler;
+	if (handler)
+		handler->retain ();
 	copy->setAttachedObject (attached);
 	return copy;
 }

@@ -13,6 +13,14 @@ const char castMarkerValue = 0;
 
 const void* const Object::castMarker = &castMarkerValue;
 
+Object::~Object ()
+{
+	// Registrations are keyed by the subject's address: left behind, they
+	// would call observers with a dead subject and pass to the next object
+	// made at that address.
+	GetSignalHandler ()->forgetSubject (asSubject ());
+}
+
 tresult Object::queryInterface (UIDRef iid, void** object)
 {
 	if (object == nullptr)

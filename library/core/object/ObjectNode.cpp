@@ -21,10 +21,10 @@ ObjectNode::ObjectNode (const ObjectNode& other)
   IObjectNode (),
   name (other.name)
 {
-	AutoPtr<Iterator> iterator (other.newIterator ());
-	while (iterator && !iterator->done ())
+	// The children themselves: a subclass's newIterator may walk something else.
+	for (int32_t i = 0; i < other.countChildren (); i++)
 	{
-		Object* child = iterator->next ();
+		Object* child = other.children->at (i);
 		Object* copy = child ? child->clone () : nullptr;
 		auto* node = copy && copy->canCast (ObjectNode::classRecord) ? static_cast<ObjectNode*> (copy) : nullptr;
 		if (node && addChild (node))
@@ -75,9 +75,19 @@ Iterator* ObjectNode::newIterator () const
 	return new EmptyIterator;
 }
 
+bool ObjectNode::isSelfOrAncestor (const ObjectNode* node) const
+{
+	for (const ObjectNode* up = this; up; up = parentOf (const_cast<ObjectNode*> (up)))
+		if (up == node)
+			return true;
+	return false;
+}
+
 bool ObjectNode::linkChild (ObjectNode* node, int32_t index)
 {
-	if (node == nullptr || node->parent != nullptr)
+	// The node itself or an ancestor as a child would make a cycle that
+	// getRoot and getPath never leave.
+	if (node == nullptr || node->parent != nullptr || isSelfOrAncestor (node))
 		return false;
 	ObjectArray* list = getChildren ();
 	node->parent = this;
@@ -94,7 +104,7 @@ bool ObjectNode::addChild (ObjectNode* node)
 
 bool ObjectNode::insertChild (int32_t index, ObjectNode* node)
 {
-	if (node == nullptr || node->parent != nullptr || index < 0 || index > countChildren ())
+	if (index < 0 || index > countChildren ())
 		return false;
 	return linkChild (node, index);
 }

@@ -1,5 +1,6 @@
 #include "storage/UnitFormatter.h"
 #include "core/portable/AsciiCase.h"
+#include "storage/NumericLocaleScope.h"
 
 #include "core/portable/Truncate.h"
 
@@ -53,6 +54,7 @@ void IntUnitFormatter::toString (UnitFormatContext& context) const
 {
 	char buffer[kPrintSize];
 	int32_t value = Core::saturateToInt32 (context.value);
+	NumericLocaleScope cLocale;
 	if (unit)
 		std::snprintf (buffer, sizeof (buffer), "%d %s", value, unit);
 	else
@@ -72,6 +74,7 @@ bool IntUnitFormatter::fromString (UnitFormatContext& context) const
 void FloatUnitFormatter::toString (UnitFormatContext& context) const
 {
 	char buffer[kPrintSize];
+	NumericLocaleScope cLocale;
 	if (unit)
 		std::snprintf (buffer, sizeof (buffer), "%.2f %s", double (context.value), unit);
 	else
@@ -93,6 +96,7 @@ bool FloatFormatter::scan (float& value, const char* text)
 			*c = '.';
 	value = 0.f;
 	char* end = nullptr;
+	NumericLocaleScope cLocale;
 	float read = std::strtof (copy, &end);
 	if (end == copy)
 		return false;
@@ -115,6 +119,7 @@ void PercentUnitFormatter::toString (UnitFormatContext& context) const
 	x = context.value >= 0.f ? x + 0.5f : x - 0.5f;
 	float shown = static_cast<float> (Core::saturateToInt32 (x)) * 0.1f;
 	char buffer[kPrintSize];
+	NumericLocaleScope cLocale;
 	std::snprintf (buffer, sizeof (buffer), format, double (shown));
 	copyOut (context, buffer);
 }

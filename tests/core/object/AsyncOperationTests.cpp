@@ -195,3 +195,26 @@ TEST_F (Async, ClonesShareResultHandlerAndAttachedObject)
 	EXPECT_EQ (handler->getRefCount (), 3);
 	EXPECT_TRUE (cloned->isClass (AsyncOperation::classRecord));
 }
+
+TEST_F (Async, AClonedFinalOperationDoesNotCallTheSharedHandlerAgain)
+{
+	AutoPtr<AsyncOperation> operation (new AsyncOperation);
+	AutoPtr<CountingHandler> handler (new CountingHandler);
+	operation->setCompletionHandler (handler);
+	operation->setState (IAsyncOperation::kCompleted);
+	AutoPtr<Object> copy (operation->clone ());
+	EXPECT_EQ (handler->states, (States {2}));
+	EXPECT_EQ (handler->getRefCount (), 3);
+
+	// A continuation completes once, however often its source is cloned.
+	AutoPtr<AsyncOperation> source (new AsyncOperation);
+	AutoPtr<CountingHandler> user (new CountingHandler);
+	AutoPtr<AsyncCompletion> completion (new AsyncCompletion (source->asOperation (), user));
+	AutoPtr<CountingHandler> waiter (new CountingHandler);
+	completion->setCompletionHandler (waiter);
+	source->setCompletionHandler (completion->asHandler ());
+	source->setState (IAsyncOperation::kFailed);
+	AutoPtr<Object> sourceCopy (source->clone ());
+	EXPECT_EQ (user->states, (States {3}));
+	EXPECT_EQ (waiter->states, (States {2}));
+}

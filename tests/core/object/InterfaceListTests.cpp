@@ -84,7 +84,7 @@ TEST (InterfaceList, IteratesInInsertionOrder)
 		list->add (object->asUnknown (), true);
 	EXPECT_EQ (list->getFirst (), objects[0]->asUnknown ());
 	EXPECT_EQ (list->getLast (), objects[2]->asUnknown ());
-	AutoPtr<IIterator> iterator (list->newIteratorUnknown ());
+	AutoPtr<IIterator> iterator (list->newIterator ());
 	for (auto& object : objects)
 	{
 		EXPECT_FALSE (iterator->done ());

@@ -219,3 +219,52 @@ TEST (ObjectNode, NotificationsReachTheSubtreeDepthFirst)
 	root->notifyChildren (nullptr, message, false);
 	EXPECT_EQ (log, "ac");
 }
+
+namespace {
+
+/** A node that iterates something other than its children. */
+class GroupsNode: public ObjectNode
+{
+public:
+	using ObjectNode::ObjectNode;
+	Object* clone () const override { return new GroupsNode (*this); }
+	Iterator* newIterator () const override { return new EmptyIterator; }
+};
+
+} // namespace
+
+TEST (ObjectNode, CopiesTakeTheChildrenWhateverTheIteratorWalks)
+{
+	AutoPtr<GroupsNode> room (new GroupsNode (String ("Room")));
+	room->addChild (new ObjectNode (String ("Tops")));
+	room->addChild (new ObjectNode (String ("Subs")));
+	AutoPtr<Object> copy (room->clone ());
+	auto* node = static_cast<ObjectNode*> (copy.get ());
+	ASSERT_EQ (node->countChildren (), 2);
+	EXPECT_EQ (ascii (node->getChild (0)->getName ()), "Tops");
+	EXPECT_EQ (ascii (node->getChild (1)->getName ()), "Subs");
+	EXPECT_NE (node->getChild (0), room->getChild (0));
+	EXPECT_EQ (node->getChild (1)->getParent (), node->asNode ());
+}
+
+TEST (ObjectNode, ANodeIsNeverItsOwnDescendant)
+{
+	Tree tree;
+	EXPECT_FALSE (tree.root->addChild (tree.root));
+	EXPECT_FALSE (tree.speaker->addChild (tree.root));
+	EXPECT_FALSE (tree.speaker->insertChild (0, tree.root));
+	EXPECT_FALSE (tree.devices->insertChild (0, tree.devices));
+	EXPECT_EQ (tree.root->getParent (), nullptr);
+	EXPECT_EQ (tree.speaker->countChildren (), 0);
+	EXPECT_EQ (tree.speaker->getRoot (), tree.root->asNode ());
+	EXPECT_EQ (pathOf (tree.speaker), "App/Devices/Speaker");
+
+	// Once removed, the former ancestor is loose and may go below.
+	ObjectNode* devices = tree.devices;
+	ASSERT_TRUE (tree.root->removeChild (devices));
+	EXPECT_TRUE (tree.speaker->addChild (tree.root.get ()));
+	tree.root->retain (); // the speaker's array owns one reference now
+	EXPECT_EQ (pathOf (tree.rooms), "Devices/Speaker/App/Rooms");
+	devices->removeAll ();
+	devices->release ();
+}

@@ -225,3 +225,179 @@ TEST_F (SignalHandler, NamedPostsGoToTheChannelSubject)
 	EXPECT_EQ (unheard->getRefCount (), 1); // released, not queued
 	unheard->release ();
 }
+
+TEST_F (SignalHandler, AChangedStaysOnePerSubjectWhilePendingInTheOrderQueued)
+{
+	AutoPtr<Object> a (new Object);
+	AutoPtr<Object> b (new Object);
+	AutoPtr<Recorder> watcher (new Recorder);
+	a->addObserver (watcher->asObserver ());
+	b->addObserver (watcher->asObserver ());
+
+	a->signalChanged ();
+	b->deferSignal (new Message ("b1"));
+	a->signalChanged (); // still pending: nothing new
+	b->signalChanged ();
+	a->cancelSignals (); // the pending one goes, so the next is queued anew, last
+	a->signalChanged ();
+	EXPECT_EQ (handler->countPending (), 3);
+
+	// A "changed" raised while the pending one is delivered waits for the next pass.
+	watcher->onNotify = [&] {
+		if (watcher->subjects.back () == a->asSubject () && watcher->received.size () == 3)
+			a->signalChanged ();
+	};
+	EXPECT_EQ (handler->processPending (), 3);
+	EXPECT_EQ (watcher->received, (Ids {"b1", "changed", "changed"}));
+	EXPECT_EQ (watcher->subjects, (std::vector<ISubject*> {b->asSubject (), b->asSubject (), a->asSubject ()}));
+	EXPECT_EQ (handler->processPending (), 1);
+	EXPECT_EQ (watcher->subjects.back (), a->asSubject ());
+	EXPECT_EQ (handler->countPending (), 0);
+	a->removeObserver (watcher->asObserver ());
+	b->removeObserver (watcher->asObserver ());
+}
+
+TEST_F (SignalHandler, ADeadSubjectTakesItsObserversAndSignalsAlong)
+{
+	AutoPtr<Recorder> watcher (new Recorder);
+	auto* subject = new Object;
+	subject->addObserver (watcher->asObserver ());
+	subject->addObserver (watcher->asObserver ());
+	subject->deferSignal (new Message ("late"));
+	subject->signalChanged ();
+	ISubject* address = subject->asSubject ();
+	subject->release ();
+	EXPECT_EQ (handler->countObservers (address), 0);
+	EXPECT_EQ (handler->countPending (), 0);
+	EXPECT_EQ (handler->processPending (), 0);
+
+	// New objects, some at the dead one's address as the allocator reuses it,
+	// start without observers.
+	std::vector<AutoPtr<Object>> successors;
+	Message hello ("hello");
+	for (int i = 0; i < 50; i++)
+	{
+		successors.emplace_back (new Object);
+		EXPECT_EQ (handler->countObservers (successors.back ()->asSubject ()), 0);
+		successors.back ()->signal (hello);
+	}
+	EXPECT_TRUE (watcher->received.empty ());
+}
+
+namespace {
+
+/** What one round of the race below shares between the two threads. */
+struct Race
+{
+	std::atomic<bool> delivering {false};
+	std::atomic<bool> releasing {false};
+	std::atomic<bool> delivered {false};
+	std::atomic<bool> destroyedAfterDelivery {false};
+	std::atomic<int> destroyed {0};
+};
+
+/** An object that cancels its signals and posts as it goes; as an observer
+    it keeps writing to itself for a while after the release has begun. */
+class Departing: public Object
+{
+public:
+	explicit Departing (Race& race)
+	: race (race)
+	{}
+	~Departing () override
+	{
+		cancelSignals ();
+		race.destroyedAfterDelivery = race.delivered.load ();
+		race.destroyed++;
+	}
+	void notify (ISubject*, IMessage&) override { busyDelivery (race, writes); }
+
+	static void busyDelivery (Race& race, std::atomic<int64_t>& writes)
+	{
+		race.delivering = true;
+		while (!race.releasing.load ())
+			std::this_thread::yield ();
+		for (int i = 0; i < 100; i++)
+		{
+			writes++;
+			std::this_thread::yield ();
+		}
+		race.delivered = true;
+	}
+
+	Race& race;
+	std::atomic<int64_t> writes {0};
+};
+
+/** Observes a departing subject with the same busy delivery. */
+class BusyWatcher: public Object
+{
+public:
+	Race* race = nullptr;
+	std::atomic<int64_t> writes {0};
+	void notify (ISubject*, IMessage&) override { Departing::busyDelivery (*race, writes); }
+};
+
+} // namespace
+
+TEST_F (SignalHandler, ReleasingOnAnotherThreadWaitsForADeliveryInProgress)
+{
+	// A worker releases the last reference while the pump delivers to the
+	// object (a post to it) or for it (its deferred signal): the destructor's
+	// cancel must wait until that delivery has returned.
+	AutoPtr<BusyWatcher> watcher (new BusyWatcher);
+	for (bool asSubject : {false, true})
+		for (int round = 0; round < 1000; round++)
+		{
+			Race race;
+			watcher->race = &race;
+			auto* departing = new Departing (race);
+			if (asSubject)
+			{
+				departing->addObserver (watcher->asObserver ());
+				departing->deferSignal (new Message ("news"));
+			}
+			else
+				(new Message ("work"))->post (departing->asObserver (), -1);
+
+			std::thread worker ([&] {
+				while (!race.delivering.load ())
+					std::this_thread::yield ();
+				race.releasing = true;
+				departing->release ();
+			});
+			int32_t count = handler->processPending ();
+			worker.join ();
+			ASSERT_EQ (count, 1) << "round " << round;
+			ASSERT_EQ (race.destroyed.load (), 1);
+			ASSERT_TRUE (race.destroyedAfterDelivery.load ())
+				<< (asSubject ? "subject" : "receiver") << " round " << round;
+		}
+	EXPECT_EQ (handler->countPending (), 0);
+}
+
+TEST_F (SignalHandler, AReceiverReleasedInsideItsOwnDeliveryCancelsWithoutWaiting)
+{
+	// On the pumping thread the cancel must not wait for the delivery it runs in.
+	class SelfReleasing: public Recorder
+	{
+	public:
+		bool* gone;
+		explicit SelfReleasing (bool* gone)
+		: gone (gone)
+		{}
+		~SelfReleasing () override
+		{
+			cancelSignals ();
+			*gone = true;
+		}
+	};
+	bool gone = false;
+	auto* receiver = new SelfReleasing (&gone);
+	receiver->onNotify = [receiver] { receiver->release (); };
+	(new Message ("first"))->post (receiver->asObserver (), -1);
+	(new Message ("second"))->post (receiver->asObserver (), -1);
+	EXPECT_EQ (handler->processPending (), 1);
+	EXPECT_TRUE (gone);
+	EXPECT_EQ (handler->countPending (), 0);
+}

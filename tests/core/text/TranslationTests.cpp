@@ -134,3 +134,22 @@ TEST (WideCharCopy, WidensUnitsAndEndsWithZero)
 	EXPECT_EQ (copy.get ()[2], 0xDE00u);
 	EXPECT_EQ (copy.get ()[3], 0u);
 }
+
+TEST (WideCharCopy, BlockSizesAreComputedInSixtyFourBitsAndRefusedBeyondThirtyTwo)
+{
+	struct Case
+	{
+		int32_t length;
+		uint64_t bytes;
+	};
+	const Case cases[] = {
+		{0, 4},
+		{3, 16},
+		{(1 << 30) - 2, 0xFFFFFFFCu}, // the largest that fits
+		{(1 << 30) - 1, 0},           // 2^32 bytes: wrapped to 0 in 32 bits
+		{INT32_MAX, 0},
+		{-1, 0},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ (WideCharCopy::blockSize (c.length), c.bytes) << c.length;
+}

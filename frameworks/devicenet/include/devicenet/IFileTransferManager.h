@@ -9,6 +9,21 @@
 
 #include <cstdint>
 
+/** How a transfer ended. Only kCompleted is a success. */
+enum class FileTransferOutcome : int32_t
+{
+	/** Sender: its last block went out with status 0 (and was confirmed, when
+	    the receiver had announced that it confirms). Receiver: the last block
+	    arrived with status 0 and every block at the offset where the bytes
+	    before it ended. */
+	kCompleted = 0,
+	kAborted,     ///< the other side sent an abort
+	kFailed,      ///< a block with a failed status, or a sender's last block that did not go out
+	kTimedOut,    ///< receiver: no block for 10000 ms; sender: no confirmation within 30000 ms
+	kMissingData, ///< a block did not start where the bytes received before it ended
+	kCanceled     ///< cancelRequest, cancelEndpoint or shutdown, or the handler refused a block
+};
+
 /** The user's side of one transfer. */
 class IFileTransferHandler
 {
@@ -19,6 +34,9 @@ public:
 	virtual bool onBlock (const FileDataEvent& record, double nowMs) = 0;
 	/** The transfer is gone, for whatever reason. */
 	virtual void release () = 0;
+	/** How the transfer ended: called once, right before release. A handler
+	    that needs to tell success from failure overrides it. */
+	virtual void onTransferOutcome (FileTransferOutcome outcome) { (void)outcome; }
 
 protected:
 	~IFileTransferHandler () = default;

@@ -46,6 +46,16 @@ public:
 	void signalChanged () override;
 	using Object::toString;
 
+	// Scripting: properties "type", "value", "min", "max", "default", "name",
+	// "string", "enabled", "signalAlways" ("type" is read-only) and methods
+	// "setValue", "fromString", "setNormalized", "getNormalized",
+	// "setFormatter", "setCurve", "isType". Assignments through the property
+	// "value" or "string" never update; the methods update when their second
+	// argument is true. Other names go on to Object, which answers false.
+	bool getProperty (Variant& value, const CString& name) override;
+	bool setProperty (const CString& name, const Variant& value) override;
+	bool invokeMethod (Variant& result, IMessage& message) override;
+
 	// IParameter
 	int32_t getType () const override { return kToggle; }
 	const CString& getName () const override { return name; }
@@ -107,6 +117,12 @@ public:
 	/** The assignment of scripts and of restored values: numbers as they are,
 	    texts read as numbers where the type is numeric, else as text. */
 	static void setParamValue (IParameter* param, const Variant& value, bool update);
+	/** A script's boolean: an integer other than 0, or a double whose
+	    truncation toward zero is not 0; anything else is false. */
+	static bool readBool (const Variant& value);
+	/** The update argument of a script method: argument 1 read as a
+	    boolean, false when the message has fewer than two arguments. */
+	static bool readUpdate (IMessage& message);
 
 protected:
 	uint32_t tag = 0xFFFFFFFF;

@@ -105,6 +105,16 @@ public:
 	float toNormalized (float v) const override;
 	ValueCurve* copy () const override { return new SegmentCurve (*this); }
 
+protected:
+	/** Moves to another table (not copied) of the same shape; the range stays
+	    as it is. */
+	void switchTable (int32_t newCount, const Point* newPoints)
+	{
+		count = newCount;
+		points = newPoints;
+	}
+	const Point* getTable () const { return points; }
+
 private:
 	const Point* points;
 	int32_t count;

@@ -8,6 +8,10 @@
 // each message released after its delivery. A pass delivers only what was
 // queued before it began, so delay 0 and -1 mean "the next pass". Delays are
 // measured on a millisecond clock that tests replace.
+//
+// Cancelling on another thread than the one delivering waits until a
+// delivery in progress to that receiver (or of that subject's signal) has
+// returned, so a destructor that cancels may free the object afterwards.
 
 #include "core/object/IMessage.h"
 #include "core/object/IObserver.h"
@@ -29,6 +33,10 @@ struct ISignalHandler
 	virtual void signalChanged (ISubject* subject) = 0;
 	/** Drops (and releases) every pending deferred signal of the subject. */
 	virtual void cancelSignals (ISubject* subject) = 0;
+	/** For a subject that goes away: drops its observer registrations and
+	    its pending deferred signals, so that nothing reaches its observers
+	    later and an object made at the same address starts with none. */
+	virtual void forgetSubject (ISubject* subject) = 0;
 	/** Notifies the observer (subject null) when delay milliseconds have
 	    passed, or at the next pass for a delay of 0 or less; takes over the
 	    message's reference. */

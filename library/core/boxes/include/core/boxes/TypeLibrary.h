@@ -10,7 +10,7 @@
 
 struct IEnumTypeInfo: IUnknown
 {
-	virtual const char* getEnumName () const = 0;
+	virtual const char* getName () const = 0;
 	virtual int32_t countEntries () const = 0;
 	/** False, and the outputs untouched, when there is no such entry. */
 	virtual bool getEntry (MutableCString& name, Variant& value, int32_t index) const = 0;
@@ -37,11 +37,11 @@ public:
 	DELEGATE_REFCOUNT (Object)
 
 	virtual bool getDetails (ITypeInfoDetails& details) const = 0;
-	virtual const TypeInfo* getParent () const { return parent; }
-	virtual const char* getTypeName () const { return name; }
+	/** The parent's type description, or null (also the ITypeInfo answer). */
+	const ITypeInfo* getParentType () const override { return parent; }
+	virtual const char* getName () const { return name; }
 
 	// ITypeInfo
-	const ITypeInfo* getParentType () const override { return parent; }
 	uint32_t getFlags () const override { return 0; }
 	const char* getPersistentName () const override { return name; }
 	UIDRef getClassUID () const override;
@@ -68,7 +68,7 @@ public:
 	tresult queryInterface (UIDRef iid, void** object) override;
 	DELEGATE_REFCOUNT (Object)
 
-	const char* getEnumName () const override { return name; }
+	const char* getName () const override { return name; }
 
 protected:
 	const char* name;

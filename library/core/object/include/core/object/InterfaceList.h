@@ -55,6 +55,8 @@ public:
 
 	/** Positioned at the first element; the list must outlive it. */
 	IIterator* newIteratorUnknown () override;
+	/** The same iterator under the name the list's users call. */
+	IIterator* newIterator () { return newIteratorUnknown (); }
 	bool isEmpty () const override { return elements.isEmpty (); }
 	IUnknown* getFirst () const override;
 	IUnknown* getLast () const override;

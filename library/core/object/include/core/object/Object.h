@@ -21,7 +21,9 @@ class Object: public RefCounted,
 {
 public:
 	Object () = default;
-	~Object () override = default;
+	/** Has the signal handler forget this subject: its observers and pending
+	    deferred signals go with it. */
+	~Object () override;
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	int32_t retain () override { return RefCounted::retain (); }

@@ -51,7 +51,8 @@ public:
 
 	/** Over the children, or an empty iterator without any. */
 	virtual Iterator* newIterator () const;
-	/** False for null or a node that has a parent; else it becomes the last child. */
+	/** False for null, a node that has a parent, this node or one of its
+	    ancestors; else it becomes the last child. */
 	virtual bool addChild (ObjectNode* node);
 	/** The same at an index 0..count. */
 	virtual bool insertChild (int32_t index, ObjectNode* node);
@@ -107,5 +108,7 @@ private:
 	ObjectNode* childAt (int32_t index) const;
 	/** The parent link, else the parent the node reports when that is an ObjectNode. */
 	static ObjectNode* parentOf (ObjectNode* node);
+	/** True when the node is this one or one above it. */
+	bool isSelfOrAncestor (const ObjectNode* node) const;
 	bool linkChild (ObjectNode* node, int32_t index);
 };

@@ -15,8 +15,12 @@ public:
 	WideCharCopy (const WideCharCopy&) = delete;
 	WideCharCopy& operator= (const WideCharCopy&) = delete;
 
-	/** Null only when memory ran out. */
+	/** Null when memory ran out or the text is too long for one block. */
 	const uint32_t* get () const { return units; }
+
+	/** Bytes of the block for a text of that many units, the end mark
+	    included; 0 when it does not fit the allocator's 32-bit sizes. */
+	static uint64_t blockSize (int32_t length);
 
 private:
 	uint32_t* units;

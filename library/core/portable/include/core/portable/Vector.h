@@ -93,8 +93,16 @@ public:
 	/** Appends; false when the vector could not grow. */
 	bool add (const T& value)
 	{
-		if (total >= capacity && !resize (total + 1))
-			return false;
+		if (total >= capacity)
+		{
+			// The value may be one of this vector's own elements, which
+			// growing frees: copy it first.
+			T kept (value);
+			if (!resize (total + 1))
+				return false;
+			data[total++] = std::move (kept);
+			return true;
+		}
 		data[total++] = value;
 		return true;
 	}
@@ -104,11 +112,14 @@ public:
 	{
 		if (index < 0 || index > total)
 			return false;
+		// The value may be one of this vector's own elements, which growing
+		// frees and the move below overwrites: copy it first.
+		T kept (value);
 		if (total >= capacity && !resize (total + 1))
 			return false;
 		for (int32_t i = total; i > index; i--)
 			data[i] = std::move (data[i - 1]);
-		data[index] = value;
+		data[index] = std::move (kept);
 		total++;
 		return true;
 	}

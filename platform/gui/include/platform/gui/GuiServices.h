@@ -1,0 +1,7 @@
+#pragma once
+// Every service of the GUI layer.
+
+#include "platform/gui/CommandTable.h"
+#include "platform/gui/GraphicsHelper.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Palette.h"
