@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,6 +57,74 @@ double lineOffset (float width)
 	return width == std::floor (width) && std::fmod (width, 2.f) == 1.f ? 0.5 : 0.0;
 }
 
+/** Cairo keeps coordinates in fixed point of 24 integer bits: geometry is cut
+    to the image and a margin before it gets there, and text placed beyond
+    this distance is not drawn (it would lie far off the image). */
+constexpr double kFarAway = 1 << 22;
+
+struct Box
+{
+	double left;
+	double top;
+	double right;
+	double bottom;
+};
+
+Box imageBox (cairo_surface_t* image, double margin)
+{
+	return Box {-margin, -margin, cairo_image_surface_get_width (image) + margin,
+	            cairo_image_surface_get_height (image) + margin};
+}
+
+/** Adds the part of the rectangle inside limit to the path. */
+void addRectangle (cairo_t* context, double left, double top, double right, double bottom, const Box& limit)
+{
+	left = left > limit.left ? left : limit.left;
+	top = top > limit.top ? top : limit.top;
+	right = right < limit.right ? right : limit.right;
+	bottom = bottom < limit.bottom ? bottom : limit.bottom;
+	if (right > left && bottom > top)
+		cairo_rectangle (context, left, top, right - left, bottom - top);
+}
+
+/** Cuts the segment to the part inside limit (Liang-Barsky); false when
+    none of it is inside. The direction of the segment is kept. */
+bool clipSegment (double& x0, double& y0, double& x1, double& y1, const Box& limit)
+{
+	double dx = x1 - x0;
+	double dy = y1 - y0;
+	double t0 = 0;
+	double t1 = 1;
+	auto edge = [&] (double p, double q) {
+		if (p == 0)
+			return q >= 0;
+		double r = q / p;
+		if (p < 0)
+		{
+			if (r > t1)
+				return false;
+			if (r > t0)
+				t0 = r;
+		}
+		else
+		{
+			if (r < t0)
+				return false;
+			if (r < t1)
+				t1 = r;
+		}
+		return true;
+	};
+	if (!edge (-dx, x0 - limit.left) || !edge (dx, limit.right - x0) || !edge (-dy, y0 - limit.top) ||
+	    !edge (dy, limit.bottom - y0))
+		return false;
+	x1 = x0 + t1 * dx;
+	y1 = y0 + t1 * dy;
+	x0 = x0 + t0 * dx;
+	y0 = y0 + t0 * dy;
+	return true;
+}
+
 /** A text line to draw: UTF-8 and its width. */
 struct TextLine
 {
@@ -74,7 +143,10 @@ void showLine (cairo_t* context, const TextLine& line, const Rect& rect, double 
 		x = rect.left + (double (rect.right) - rect.left - line.width) / 2;
 	cairo_font_extents_t extents;
 	cairo_font_extents (context, &extents);
-	cairo_move_to (context, x, top + extents.ascent);
+	double baseline = top + extents.ascent;
+	if (std::fabs (x) > kFarAway || std::fabs (baseline) > kFarAway)
+		return;
+	cairo_move_to (context, x, baseline);
 	cairo_show_text (context, line.utf8.c_str ());
 }
 
@@ -226,7 +298,7 @@ void GraphicsImagePort::fillRect (const Rect& rect, const Brush& brush)
 	cairo_t* context = surface->context;
 	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 	setSource (context, brush.colour);
-	cairo_rectangle (context, rect.left, rect.top, double (rect.right) - rect.left, double (rect.bottom) - rect.top);
+	addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
 	cairo_fill (context);
 }
 
@@ -234,22 +306,23 @@ void GraphicsImagePort::frameRect (const Rect& rect, const Pen& pen)
 {
 	if (!hasImage () || rect.isEmpty () || !isDrawingWidth (pen.width))
 		return;
-	double width = double (rect.right) - rect.left;
-	double height = double (rect.bottom) - rect.top;
-	double depth = pen.width;
-	// A frame as deep as half the rectangle covers all of it.
-	if (2 * depth >= width || 2 * depth >= height)
-	{
-		fillRect (rect, Brush {Brush::kSolid, pen.colour});
-		return;
-	}
 	cairo_t* context = surface->context;
 	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 	setSource (context, pen.colour);
-	cairo_set_line_width (context, depth);
-	cairo_set_line_join (context, CAIRO_LINE_JOIN_MITER);
-	cairo_rectangle (context, rect.left + depth / 2, rect.top + depth / 2, width - depth, height - depth);
-	cairo_stroke (context);
+	// Four bands inside the rectangle, pen.width deep; where they meet or
+	// overlap they cover the whole rectangle.
+	double left = rect.left;
+	double top = rect.top;
+	double right = rect.right;
+	double bottom = rect.bottom;
+	double depth = pen.width;
+	Box limit = imageBox (surface->image, 1);
+	cairo_set_fill_rule (context, CAIRO_FILL_RULE_WINDING);
+	addRectangle (context, left, top, right, std::min (top + depth, bottom), limit);
+	addRectangle (context, left, std::max (bottom - depth, top), right, bottom, limit);
+	addRectangle (context, left, top, std::min (left + depth, right), bottom, limit);
+	addRectangle (context, std::max (right - depth, left), top, right, bottom, limit);
+	cairo_fill (context);
 }
 
 void GraphicsImagePort::drawLine (Point from, Point to, const Pen& pen)
@@ -265,13 +338,23 @@ void GraphicsImagePort::drawLines (const Point* points, int32_t count, const Pen
 	cairo_t* context = surface->context;
 	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 	setSource (context, pen.colour);
-	cairo_set_line_width (context, pen.width);
+	double width = pen.width < kMaxSize ? pen.width : kMaxSize;
+	cairo_set_line_width (context, width);
 	cairo_set_line_cap (context, CAIRO_LINE_CAP_SQUARE);
 	double offset = lineOffset (pen.width);
+	// Beyond this margin around the image no part of a line, its square ends
+	// included, can reach a pixel.
+	Box limit = imageBox (surface->image, width / 2 + 2);
 	for (int32_t i = 0; i + 1 < count; i += 2)
 	{
-		cairo_move_to (context, points[i].x + offset, points[i].y + offset);
-		cairo_line_to (context, points[i + 1].x + offset, points[i + 1].y + offset);
+		double x0 = points[i].x + offset;
+		double y0 = points[i].y + offset;
+		double x1 = points[i + 1].x + offset;
+		double y1 = points[i + 1].y + offset;
+		if (!clipSegment (x0, y0, x1, y1, limit))
+			continue;
+		cairo_move_to (context, x0, y0);
+		cairo_line_to (context, x1, y1);
 	}
 	cairo_stroke (context);
 }
@@ -286,8 +369,8 @@ void GraphicsImagePort::drawText (const Rect& rect, const String& text, const Gr
 	if (CairoText::selectFont (context, font))
 	{
 		cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-		cairo_rectangle (context, rect.left, rect.top, double (rect.right) - rect.left,
-		                 double (rect.bottom) - rect.top);
+		cairo_new_path (context);
+		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
 		cairo_clip (context);
 		setSource (context, brush.colour);
 		std::u16string units = TextUnits::read (text);
@@ -310,8 +393,8 @@ void GraphicsImagePort::drawTextBox (const Rect& rect, const String& text, const
 	if (CairoText::selectFont (context, font))
 	{
 		cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-		cairo_rectangle (context, rect.left, rect.top, double (rect.right) - rect.left,
-		                 double (rect.bottom) - rect.top);
+		cairo_new_path (context);
+		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
 		cairo_clip (context);
 		setSource (context, brush.colour);
 		double lineHeight = CairoText::lineHeight (context);

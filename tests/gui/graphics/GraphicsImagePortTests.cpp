@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,28 @@ TEST (GraphicsImagePort, TextStaysInsideItsRectangle)
 		port->drawTextBox ({5, 5, 6, 6}, any, font, ink, 2);
 	}
 	EXPECT_TRUE (port->writePng ((folder / "any.png").c_str ()));
+}
+
+// Coordinates far outside the image still draw what they mean there.
+TEST (GraphicsImagePort, ExtremeCoordinatesDrawWhatFallsOnTheImage)
+{
+	AutoPtr<GraphicsImagePort> port (new GraphicsImagePort (20, 20));
+	port->setMode (0);
+	port->fillRect ({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, Brush {Brush::kSolid, kWhite});
+	EXPECT_EQ (pixelsOf (*port, kWhite).size (), 400u);
+	port->drawLine ({5, INT32_MIN}, {5, INT32_MAX}, Pen {Pen::kSolid, kRed, 1});
+	EXPECT_EQ (pixelsOf (*port, kRed), pixelsIn ({5, 0, 6, 20}));
+	// A frame around the whole image, far away, leaves it as it is.
+	port->frameRect ({-100000000, -100000000, 100000000, 100000000}, Pen {Pen::kSolid, kBlue, 3});
+	port->frameRect ({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, Pen {Pen::kSolid, kBlue, 3});
+	EXPECT_EQ (pixelsOf (*port, kBlue).size (), 0u);
+	port->frameRect ({-3, -3, 23, 23}, Pen {Pen::kSolid, kBlue, 4});
+	EXPECT_EQ (pixelsOf (*port, kBlue), pixelsIn ({0, 0, 20, 20}, {1, 1, 19, 19}));
+	// A pen of no width draws nothing (the column keeps its 18 red pixels
+	// inside the frame); one wider than any image covers it.
+	port->drawLine ({INT32_MIN, 10}, {INT32_MIN, 10},
+	                Pen {Pen::kSolid, kRed, std::numeric_limits<float>::quiet_NaN ()});
+	EXPECT_EQ (pixelsOf (*port, kRed).size (), 18u);
+	port->drawLine ({5, 5}, {5, 6}, Pen {Pen::kSolid, kRed, 1e30f});
+	EXPECT_EQ (pixelsOf (*port, kRed).size (), 400u);
 }

@@ -3,7 +3,7 @@
 // alpha, transparent at first) and writes it as PNG. Text is drawn with
 // cairo's fonts and metrics, so its pixels differ by machine; rectangles and
 // lines follow the pixel rules of GraphicsPort.h exactly when antialiasing
-// is off.
+// is off, at any coordinates; pens wider than kMaxSize draw kMaxSize wide.
 
 #include "platform/gui/GraphicsPort.h"
 
