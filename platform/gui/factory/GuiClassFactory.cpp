@@ -3,12 +3,22 @@
 // layers create by class id are entered here.
 
 #include "core/factory/ClassFactory.h"
+#include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
 
 namespace {
 
 const bool registered = [] {
 	AutoPtr<ClassFactory> factory (new ClassFactory);
+	for (auto [uid, name] : {std::pair (ViewClasses::kView, "View"), std::pair (ViewClasses::kPlainView, "PlainView")})
+	{
+		ClassDescription view;
+		view.classUID = uid;
+		view.name = String (name);
+		factory->registerClass (
+			view, [] (UIDRef id, void*) -> IUnknown* { return static_cast<IView*> (ViewClasses::create (id)); },
+			nullptr);
+	}
 	return GetPlugInManager ()->registerFactory (factory);
 }();
 

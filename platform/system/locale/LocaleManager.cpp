@@ -1,7 +1,17 @@
 #include "platform/system/LocaleManager.h"
 
+#include "core/portable/RefCounted.h"
+#include "../base/SingleInterfaceObject.h"
+#include "core/object/IMessage.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
+#include "core/values/Variant.h"
+#include "platform/system/SignalHandler.h"
+#include "text/translation/ITranslationTable.h"
+#include "text/translation/TranslationExports.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <cctype>
 #include <cmath>
@@ -160,6 +170,25 @@ private:
 	}
 };
 
+/** A message without arguments. */
+class PlainMessage final: public SingleInterfaceObject<IMessage>
+{
+public:
+	explicit PlainMessage (const char* id)
+	: id (id)
+	{}
+	const CString& getID () const override { return id; }
+	int32_t getArgCount () const override { return 0; }
+	const Variant& getArg (int32_t) const override
+	{
+		static const Variant none;
+		return none;
+	}
+
+private:
+	MutableCString id;
+};
+
 class LocaleManager final: public ILocaleManager
 {
 public:
@@ -183,7 +212,58 @@ public:
 
 	ILocale* getCurrentLocale () override { return &locale; }
 
+	ITranslationTable* createTranslationTable (ModuleReference module, const CString& applicationId,
+	                                           const CString* names, const String* values, int32_t count) override
+	{
+		if (module != GetMainModule ())
+			return nullptr;
+		AutoPtr<ITranslationTable> table (CreateTranslationTable ());
+		if (!table)
+			return nullptr;
+		for (int32_t i = 0; i < count && names && values; i++)
+			table->addVariable (names[i], values[i]);
+		std::lock_guard<std::mutex> guard (lock);
+		tables.push_back (table);
+		return table.get ();
+	}
+
+	void releaseTranslationTable (ITranslationTable* table) override
+	{
+		std::lock_guard<std::mutex> guard (lock);
+		std::erase_if (tables, [table] (const AutoPtr<ITranslationTable>& kept) { return kept.get () == table; });
+	}
+
+	ITranslationTable* getModuleTable (ModuleReference module) override
+	{
+		if (module != GetMainModule ())
+			return nullptr;
+		std::lock_guard<std::mutex> guard (lock);
+		if (!moduleTable)
+			moduleTable = AutoPtr<ITranslationTable> (CreateTranslationTable ());
+		return moduleTable.get ();
+	}
+
+	const CString& getInputLanguage () override
+	{
+		std::lock_guard<std::mutex> guard (lock);
+		return inputLanguage;
+	}
+
+	void setInputLanguage (const CString& language) override
+	{
+		{
+			std::lock_guard<std::mutex> guard (lock);
+			if (inputLanguage == language)
+				return;
+			inputLanguage = language;
+		}
+		GetSignalHandler ()->postMessage (CString ("Vyr.Locales"), new PlainMessage ("InputLanguageChanged"));
+	}
+
 private:
+	std::vector<AutoPtr<ITranslationTable>> tables;
+	AutoPtr<ITranslationTable> moduleTable;
+	MutableCString inputLanguage {"en"};
 	std::mutex lock;
 	MutableCString language;
 	bool known = false;

@@ -5,23 +5,11 @@
 
 #include "core/portable/IUnknown.h"
 #include "core/portable/ResultCode.h"
+#include "platform/gui/GraphicsTypes.h"
 
 class CString;
 class Variant;
 struct IObject;
-
-/** Four signed 32-bit edges. */
-struct Rect
-{
-	int32_t left = 0;
-	int32_t top = 0;
-	int32_t right = 0;
-	int32_t bottom = 0;
-
-	int32_t getWidth () const { return right - left; }
-	int32_t getHeight () const { return bottom - top; }
-	bool operator== (const Rect&) const = default;
-};
 
 struct IComponent: IUnknown
 {

@@ -6,3 +6,5 @@
 #include "platform/gui/GraphicsHelper.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/Palette.h"
+#include "platform/gui/ThemeManager.h"
+#include "platform/gui/View.h"

@@ -13,11 +13,13 @@
 // field with an optional fraction.
 
 #include "core/portable/ResultCode.h"
+#include "platform/system/ModuleServices.h"
 
 #include <cstdint>
 
 class CString;
 class String;
+struct ITranslationTable;
 
 struct ILocale
 {
@@ -46,6 +48,22 @@ struct ILocaleManager
 	/** Replaces the language (tests). */
 	virtual void setLanguage (const CString& language) = 0;
 	virtual ILocale* getCurrentLocale () = 0;
+
+	// Translations. No translation files ship: every table starts empty, so
+	// a key answers itself, with the text variables ("$APPNAME") expanded.
+	/** A table for the module and application with the variables (names[i]
+	    set to values[i]); kept by the manager until it is released. */
+	virtual ITranslationTable* createTranslationTable (ModuleReference module, const CString& applicationId,
+	                                                   const CString* names, const String* values, int32_t count) = 0;
+	virtual void releaseTranslationTable (ITranslationTable* table) = 0;
+	/** The module's own table, made on first request; null for an unknown module. */
+	virtual ITranslationTable* getModuleTable (ModuleReference module) = 0;
+
+	/** The keyboard's input language, "en" until set. */
+	virtual const CString& getInputLanguage () = 0;
+	/** A change is announced as "InputLanguageChanged" to the observers of
+	    the atom "Vyr.Locales", from the signal handler's next pass. */
+	virtual void setInputLanguage (const CString& language) = 0;
 
 protected:
 	~ILocaleManager () = default;
