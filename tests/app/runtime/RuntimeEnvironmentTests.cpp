@@ -6,7 +6,10 @@
 #include "app/ViewBox.h"
 #include "core/values/TranslationTable.h"
 #include "platform/gui/ThemeManager.h"
+#include "platform/system/AtomTable.h"
+#include "platform/system/LocaleManager.h"
 #include "platform/system/ModuleServices.h"
+#include "text/translation/ITranslationTable.h"
 #include "platform/system/ObjectTable.h"
 #include "storage/Attributes.h"
 #include "storage/Url.h"
@@ -181,4 +184,31 @@ TEST_F (RuntimeTest, ThemeCandidatesAreTakenInTurn)
 	EXPECT_EQ (ViewBox::getDefaultStyle (), nullptr);
 	EXPECT_EQ (component.getVisualStyle (), nullptr);
 	std::remove (given.c_str ());
+}
+
+TEST (LocaleManagerTranslations, InputLanguageChangesAreAnnouncedOnTheLocalesAtom)
+{
+	AutoPtr<Listener> listener (new Listener);
+	AutoPtr<IUnknown> atom (GetAtomTable ()->getAtom ("Vyr.Locales"));
+	AutoPtr<ISubject> subject = queryAs<ISubject> (atom);
+	ISubject* locales = subject.get ();
+	ASSERT_NE (locales, nullptr);
+	GetSignalHandler ()->addObserver (locales, listener->asObserver ());
+	GetLocaleManager ()->setInputLanguage ("de");
+	GetLocaleManager ()->setInputLanguage ("de"); // no change, no news
+	EXPECT_TRUE (listener->ids.empty ());
+	GetSignalHandler ()->processPending ();
+	EXPECT_EQ (listener->ids, (std::vector<std::string> {"InputLanguageChanged"}));
+	EXPECT_STREQ (GetLocaleManager ()->getInputLanguage ().str (), "de");
+	GetLocaleManager ()->setInputLanguage ("en");
+	GetSignalHandler ()->processPending ();
+	GetSignalHandler ()->removeObserver (locales, listener->asObserver ());
+
+	// No translation files: a module's table answers keys with themselves.
+	ITranslationTable* table = GetLocaleManager ()->getModuleTable (GetMainModule ());
+	ASSERT_NE (table, nullptr);
+	String out;
+	table->translate (out, "Command", "File");
+	EXPECT_EQ (ascii (out), "File");
+	EXPECT_EQ (GetLocaleManager ()->getModuleTable (nullptr), nullptr);
 }
