@@ -11,6 +11,22 @@
 
 DEFINE_CLASS (Component, ObjectNode, "Component");
 
+namespace {
+
+const ClassRecord::PropertyRow kComponentProperties[] = {
+	{"name", 0x301, nullptr}, {"title", 0x301, nullptr}, {"parent", 2, nullptr}, {nullptr, 0, nullptr}};
+const ClassRecord::MethodRow kComponentMethods[] = {{"findParameter", "name", "IParameter"},
+                                                    {"interpretCommand", "category, name, checkOnly, invoker", "bool"},
+                                                    {nullptr, nullptr, nullptr}};
+
+const bool scriptingDescribed = [] {
+	Component::classRecord.setPropertyTable (kComponentProperties);
+	Component::classRecord.setMethodTable (kComponentMethods);
+	return true;
+}();
+
+} // namespace
+
 Component::Component (const String& name, const String& title)
 : ObjectNode (name),
   title (title)

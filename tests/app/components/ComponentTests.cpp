@@ -446,3 +446,19 @@ TEST (ComponentCopy, DestroyingEitherFirstLeavesNoControllerToCall)
 		shared->release ();
 	}
 }
+
+TEST (ComponentClass, IsCreatableByNameAndDescribesItsScripting)
+{
+	EXPECT_STREQ (Component::classRecord.getProperties ()[1].name, "title");
+	EXPECT_EQ (Component::classRecord.getProperties ()[2].typeCode, 2);
+	EXPECT_STREQ (Component::classRecord.getMethods ()[1].arguments, "category, name, checkOnly, invoker");
+	AutoPtr<Component> made (new Component);
+	String text;
+	EXPECT_TRUE (made->toString (text));
+	EXPECT_TRUE (text.isEmpty ());
+	AutoPtr<IComponent> component = queryAs<IComponent> (made->asUnknown ());
+	AutoPtr<IObjectNode> node = queryAs<IObjectNode> (made->asUnknown ());
+	AutoPtr<IController> controller = queryAs<IController> (made->asUnknown ());
+	EXPECT_TRUE (component && node && controller);
+	EXPECT_EQ (made->appendContextMenu (nullptr), kNotImplemented);
+}
