@@ -175,44 +175,42 @@ void MeterBallistics::tick (int64_t now)
 {
 	if (!levelParam)
 		return;
-	double current = positionOf (levelParam);
-	double x = current;
-	switch (state)
-	{
-	case kReleasing:
+	bool peakDue = peakParam && now > later (peakTime, holdTime);
+	if (state == kReleasing)
 	{
 		int64_t e = elapsed (now, lastLevelTime);
-		if (e <= 0)
-			break;
-		double next = current + double (e) * step;
-		if (inverted ? next > kFullScale : next < kBottom)
+		if (e > 0)
 		{
-			state = kIdle;
-			x = bottom ();
+			double next = positionOf (levelParam) + double (e) * step;
+			double x = next;
+			if (inverted ? next > kFullScale : next < kBottom)
+			{
+				state = kIdle;
+				x = bottom ();
+			}
+			else if (e > kNoSignalTime && (inverted ? next > target : next < target))
+			{
+				state = kSettled;
+				x = target;
+			}
+			putLevel (x, now);
+			if (peakDue)
+				putPeak (x, now);
+			return;
 		}
-		else if (e > kNoSignalTime && (inverted ? next > target : next < target))
-		{
-			state = kSettled;
-			x = target;
-		}
-		else
-			x = next;
-		putLevel (x, now);
-		break;
 	}
-	case kLimit:
-	case kRising:
-	case kSettled:
+	else if (state == kLimit || state == kRising || state == kSettled)
+	{
 		// No reading has changed or confirmed the level for a while: fall.
 		if (elapsed (now, lastLevelTime) > kNoSignalTime)
 		{
 			lastLevelTime = now;
 			startRelease (bottom ());
 		}
-		break;
-	default: // kIdle, kFrozen
-		break;
 	}
-	if (peakParam && now > later (peakTime, holdTime))
-		putPeak (x, now);
+	// The level did not move (idle, frozen, or waiting): the held peak drops
+	// to it when the hold time is over. Read only then: reading a parameter
+	// through its curve is the costly part of a tick.
+	if (peakDue)
+		putPeak (positionOf (levelParam), now);
 }

@@ -64,6 +64,19 @@ struct Listener: IMeterModelListener
 	void meterModelChanged (int32_t) override { calls++; }
 };
 
+/** Readings that move up and down, made once: the benchmark times the
+    meters, not the making of their input. */
+struct Readings
+{
+	float values[64];
+	Readings ()
+	{
+		for (int i = 0; i < 64; i++)
+			values[i] = float (0.5 + 0.45 * std::sin (double (i) * 0.37));
+	}
+};
+const Readings kReadings;
+
 struct SpeakerMeters
 {
 	AutoPtr<MeterDisplayModel> models[7];
@@ -97,7 +110,7 @@ struct SpeakerMeters
 		int64_t now = 10000 + number * 1000 / kPassesPerSecond;
 		if (number % 3 == 0)
 			for (int i = 0; i < 21; i++)
-				ballistics[i].process (float (0.5 + 0.45 * std::sin (double (number + i) * 0.37)), now);
+				ballistics[i].process (kReadings.values[(number + i) & 63], now);
 		for (MeterBallistics& b : ballistics)
 			b.tick (now);
 		for (AutoPtr<MeterDisplayModel>& model : models)
