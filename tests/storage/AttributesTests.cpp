@@ -318,3 +318,21 @@ TEST (Attributes, LongListsFindEveryKeyThroughRemovalsAndMoves)
 	EXPECT_EQ (list->indexOf ("key.200"), -1);
 	EXPECT_EQ (list->countAttributes (), 200);
 }
+
+TEST (AttributeQueue, TakeFirstHandsOutAttributesOnlyAndDropsOtherObjects)
+{
+	AutoPtr<AttributeQueue> queue (new AttributeQueue);
+	queue->setObjectCleanup (true);
+	queue->addValue (Variant (int64_t (1)), 0);
+	// Container's own add takes any object.
+	queue->add (new StorageTestPoint);
+	queue->addValue (Variant (int64_t (2)), 0);
+	for (int64_t expected : {1, 2})
+	{
+		AutoPtr<Attribute> first (queue->takeFirst ());
+		ASSERT_NE (first, nullptr);
+		EXPECT_EQ (first->getValue ().getInt (), expected);
+	}
+	EXPECT_EQ (queue->takeFirst (), nullptr);
+	EXPECT_TRUE (queue->isEmpty ());
+}

@@ -6,8 +6,14 @@
 #include "storage/AttributeQueue.h"
 #include "storage/ContainerArchiver.h"
 #include "storage/OutputStorage.h"
+#include "storage/StorageClassFlags.h"
+#include "storage/xml/XmlTestSupport.h"
+
+#include "core/boxes/Boxed.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace StorageTest;
 
@@ -177,4 +183,68 @@ TEST (OutputStorage, WritesOnlyAnEmptyContainer)
 		EXPECT_FALSE (storage.writeObjects ("more", *points));
 	}
 	EXPECT_EQ (contents (*stream), R"({"list": []},"more": [{)") << "a failing object leaves the array open";
+}
+
+TEST (ContainerArchiver, AnObjectArrayInsideEveryArchiveComesBackWithItsObjects)
+{
+	struct Format
+	{
+		const char* name;
+		std::function<std::string (Attributes&)> write;
+		std::function<bool (const std::string&, Attributes&)> read;
+	};
+	const Format formats[] = {
+		{"XML", [] (Attributes& tree) { return XmlTest::write (tree); },
+	     [] (const std::string& bytes, Attributes& tree) { return XmlTest::read (bytes, tree); }},
+		{"JSON", [] (Attributes& tree) { return write<JsonArchive> (tree, JsonArchive::kTypedObjects); },
+	     [] (const std::string& bytes, Attributes& tree) {
+			 return read<JsonArchive> (bytes, tree, JsonArchive::kTypedObjects);
+		 }},
+		{"UBJSON", [] (Attributes& tree) { return write<UBJsonArchive> (tree, JsonArchive::kTypedObjects); },
+	     [] (const std::string& bytes, Attributes& tree) {
+			 return read<UBJsonArchive> (bytes, tree, JsonArchive::kTypedObjects);
+		 }},
+	};
+	// JSON documents may come from peers: their readers make only classes
+	// that allow it, which these two are made to for this test.
+	struct Allowed
+	{
+		ClassRecord& record;
+		uint32_t flags;
+		explicit Allowed (ClassRecord& record)
+		: record (record),
+		  flags (record.getStoredFlags ())
+		{
+			record.setFlags (flags | StorageClassFlags::kTypedObjectAllowed);
+		}
+		~Allowed () { record.setFlags (flags); }
+	} arrays (ObjectArray::classRecord), strings (Boxed::String::classRecord);
+
+	for (const Format& format : formats)
+	{
+		SCOPED_TRACE (format.name);
+		AutoPtr<ObjectArray> array (new ObjectArray);
+		array->setObjectCleanup (true);
+		array->add (new Boxed::String (::String ("first")));
+		array->add (new Boxed::String (::String ("second")));
+		AutoPtr<Attributes> tree (new Attributes);
+		tree->setAttribute ("list", Variant (array->asUnknown ()), IAttributeList::kShare);
+
+		AutoPtr<Attributes> back (new Attributes);
+		ASSERT_TRUE (format.read (format.write (*tree), *back));
+		Variant value;
+		ASSERT_TRUE (back->getAttribute (value, "list"));
+		auto* loaded = unknownCast<ObjectArray> (value.getObject ());
+		ASSERT_NE (loaded, nullptr);
+		ASSERT_EQ (loaded->count (), 2);
+		const char* expected[] = {"first", "second"};
+		for (int32_t i = 0; i < 2; i++)
+		{
+			auto* text = loaded->at (i) && loaded->at (i)->canCast (Boxed::String::classRecord)
+			                 ? static_cast<Boxed::String*> (loaded->at (i))
+			                 : nullptr;
+			ASSERT_NE (text, nullptr);
+			EXPECT_EQ (text->get (), ::String (expected[i]));
+		}
+	}
 }

@@ -404,3 +404,52 @@ TEST (JsonParse, LongTextsKeepEveryUnitWhileTheirStoreGrows)
 	document += "]";
 	expectTextsKept (document, texts);
 }
+
+TEST (JsonReader, AnEscapedZeroKeepsNamesWholeAsItKeepsValues)
+{
+	/** Lists every name it is given as UTF-16 units, zeros shown as "0". */
+	class NameKeeper: public RefCounted,
+					  public IAttributeHandler
+	{
+	public:
+		std::vector<std::string> names;
+		tresult queryInterface (UIDRef iid, void** object) override
+		{
+			return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
+		}
+		DELEGATE_REFCOUNT (RefCounted)
+		bool startObject (const String& name) override { return keep ("{", name); }
+		bool endObject (const String& name) override { return keep ("}", name); }
+		bool startArray (const String& name) override { return keep ("[", name); }
+		bool endArray (const String& name) override { return keep ("]", name); }
+		bool setValue (const char* name, const Variant&) override { return keep ("=", String (name)); }
+		bool setValue (const String& name, const Variant& value) override
+		{
+			keep ("=", name);
+			if (value.isString ())
+				keep ("value", String (value.getStringObject ()));
+			return true;
+		}
+		bool keep (const char* kind, const String& name)
+		{
+			std::string text = kind;
+			text += ' ';
+			for (int32_t i = 0; i < name.length (); i++)
+				text += name.charAt (i) == 0 ? '0' : char (name.charAt (i));
+			names.push_back (text);
+			return true;
+		}
+	} keeper;
+	const std::string document = R"({"k":1,"k\u0000x":2,"a\u0000":{"\u0000":[]},"v":"a\u0000b"})";
+	AutoPtr<MemoryTestStream> stream (new MemoryTestStream (document));
+	ASSERT_EQ (JsonParse (stream, &keeper), kResultOk);
+	EXPECT_EQ (keeper.names, (std::vector<std::string> {"{ ", "= k", "= k0x", "{ a0", "[ 0", "] 0", "} a0", "= v",
+	                                                    "value a0b", "} "}));
+
+	// UBJSON names have a length: a zero byte in one stays too.
+	keeper.names.clear ();
+	const std::string binary ("{i\x01ki\x01i\x03k\0xi\x02}", 14);
+	AutoPtr<MemoryTestStream> binaryStream (new MemoryTestStream (binary));
+	ASSERT_EQ (UBJsonParse (binaryStream, &keeper), kResultOk);
+	EXPECT_EQ (keeper.names, (std::vector<std::string> {"{ ", "= k", "= k0x", "} "}));
+}

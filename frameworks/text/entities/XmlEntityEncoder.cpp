@@ -22,29 +22,68 @@ const char* XmlEntityEncoder::entityFor (uchar unit, char (&buffer)[16]) const
 	return buffer;
 }
 
+namespace {
+
+constexpr uchar kReplacement = 0xFFFD;
+
+bool isHighSurrogate (uchar unit)
+{
+	return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate (uchar unit)
+{
+	return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+/** Units that XML 1.0 cannot carry, not even as references: controls other
+    than tab, line feed and carriage return, U+FFFE and U+FFFF, and halves of
+    surrogate pairs that stand alone. */
+bool isUnwritable (const uchar* units, int32_t count, int32_t i)
+{
+	const uchar unit = units[i];
+	if (unit < 0x20)
+		return unit != '\t' && unit != '\n' && unit != '\r';
+	if (unit == 0xFFFE || unit == 0xFFFF)
+		return true;
+	if (isHighSurrogate (unit))
+		return i + 1 >= count || !isLowSurrogate (units[i + 1]);
+	if (isLowSurrogate (unit))
+		return i == 0 || !isHighSurrogate (units[i - 1]);
+	return false;
+}
+
+} // namespace
+
 String XmlEntityEncoder::encodeText (const String& text)
 {
-	StringUnits units (text);
+	StringUnits chars (text);
+	const uchar* units = chars.data ();
+	const int32_t count = chars.size ();
 	// Most texts need no change: they are handed back as they are.
 	bool unchanged = true;
-	for (uchar unit : units)
+	for (int32_t i = 0; i < count && unchanged; i++)
+	{
+		const uchar unit = units[i];
 		if (unit < 0x20 || unit == '"' || unit == '&' || unit == '\'' || unit == '<' || unit == '>' ||
-		    (unit >= 0xA0 && CharacterEntities::entityFor (unit)))
-		{
+		    (unit >= 0xA0 && CharacterEntities::entityFor (unit)) || (unit >= 0xD800 && isUnwritable (units, count, i)))
 			unchanged = false;
-			break;
-		}
+	}
 	if (unchanged)
 		return text;
 	String result;
 	UnitBuffer out (result);
 	char buffer[16];
-	for (uchar unit : units)
+	for (int32_t i = 0; i < count; i++)
 	{
-		if (const char* entity = entityFor (unit, buffer))
+		// A character the document cannot hold becomes U+FFFD, so that what
+		// is written always reads back and a value keeps its length.
+		if (isUnwritable (units, count, i))
+			out.put (kReplacement);
+		else if (const char* entity = entityFor (units[i], buffer))
 			out.put (entity);
-		else if (unit >= 0x20)
-			out.put (unit);
+		else
+			out.put (units[i]);
 	}
 	out.flush ();
 	return result;

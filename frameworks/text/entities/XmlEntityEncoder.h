@@ -23,7 +23,9 @@ public:
 	: names (names)
 	{}
 
-	/** Entities written; the zero unit and other control characters dropped. */
+	/** Entities written; each unit that XML 1.0 cannot hold (controls other
+	    than tab, line feed and carriage return, U+FFFE, U+FFFF, a lone
+	    surrogate) becomes U+FFFD. */
 	String encodeText (const String& text) override;
 	/** Entities, and numeric references for every other unit outside printable ASCII. */
 	MutableCString encodeASCII (const String& text) override;

@@ -181,6 +181,27 @@ private:
 	}
 };
 
+/** The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD; in a
+    name, C0 80 stays, as the form in which names carry U+0000. */
+inline std::string repaired (const std::string& bytes, bool name)
+{
+	std::string result;
+	for (size_t i = 0; i <= bytes.size ();)
+	{
+		size_t zero = name ? bytes.find ("\xC0\x80", i) : std::string::npos;
+		size_t end = zero == std::string::npos ? bytes.size () : zero;
+		std::string piece ((end - i) * 3, '\0');
+		piece.resize (size_t (Core::Text::Utf8Text::repair (reinterpret_cast<const uint8_t*> (bytes.data () + i),
+		                                                    int32_t (end - i), piece.data ())));
+		result += piece;
+		if (zero == std::string::npos)
+			break;
+		result += "\xC0\x80";
+		i = zero + 2;
+	}
+	return result;
+}
+
 /** Writes the input's bytes (up to a zero byte) as the key and the text of
     one member, reads the document back and checks that both came back as
     the bytes with every ill-formed UTF-8 sequence replaced by U+FFFD. */
@@ -190,9 +211,7 @@ void checkAnyBytesReadBack (const uint8_t* data, size_t size, Write write, Read 
 	std::string bytes (reinterpret_cast<const char*> (data), strnlen (reinterpret_cast<const char*> (data), size));
 	if (bytes.empty ())
 		return;
-	std::string expected (bytes.size () * 3, '\0');
-	expected.resize (size_t (Core::Text::Utf8Text::repair (reinterpret_cast<const uint8_t*> (bytes.data ()),
-	                                                       int32_t (bytes.size ()), expected.data ())));
+	const std::string expectedName = repaired (bytes, true), expected = repaired (bytes, false);
 	AutoPtr<MemoryStream> output (new MemoryStream (nullptr, 0));
 	write (*output, [&] (Core::AttributeHandler& writer) {
 		writer.startObject ("", 0);
@@ -200,7 +219,7 @@ void checkAnyBytesReadBack (const uint8_t* data, size_t size, Write write, Read 
 		writer.endObject ("", 0);
 	});
 	EventLog log;
-	if (!read (*output, log) || log.events.size () != 3 || log.events[1].name != expected ||
+	if (!read (*output, log) || log.events.size () != 3 || log.events[1].name != expectedName ||
 	    log.events[1].text != expected)
 		std::abort ();
 }

@@ -187,6 +187,8 @@ BinaryReader::Outcome BinaryReader::parseObject (int32_t nameOffset)
 		if (key == kAbsent)
 			break;
 		tentative = false;
+		// A zero byte keeps the key whole, as in JSON names.
+		names.keepZeros (keyOffset);
 		names.append ('\0');
 		if (!names.isValid ())
 			return kFailed;

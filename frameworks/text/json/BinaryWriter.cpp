@@ -66,7 +66,30 @@ bool BinaryWriter::putName (const char* name)
 		name = "";
 	if (name[0] == 0 && !isInObject ())
 		return true;
-	return putText (name);
+	// C0 80 is how a name read with an escaped U+0000 carries it; a UBJSON
+	// text has a length, so the zero goes out as it is.
+	if (std::strstr (name, "\xC0\x80") == nullptr)
+		return putText (name);
+	const size_t length = std::strlen (name);
+	std::unique_ptr<char[]> bytes (new (std::nothrow) char[length * 3 + 1]);
+	if (!bytes)
+		return false;
+	size_t count = 0;
+	for (size_t i = 0; i < length;)
+	{
+		// Each piece between the zeros is repaired as putText repairs a text.
+		const char* zero = std::strstr (name + i, "\xC0\x80");
+		const size_t end = zero ? size_t (zero - name) : length;
+		count += size_t (
+			Utf8Text::repair (reinterpret_cast<const uint8_t*> (name + i), int32_t (end - i), bytes.get () + count));
+		if (zero == nullptr)
+			break;
+		bytes[count++] = 0;
+		i = end + 2;
+	}
+	if (!putLength (int64_t (count)))
+		return false;
+	return count == 0 || accessor.writeBytes (bytes.get (), int32_t (count)) == int32_t (count);
 }
 
 bool BinaryWriter::startObject (const char* name, int32_t)

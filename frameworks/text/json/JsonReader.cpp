@@ -429,6 +429,9 @@ Reader::Outcome Reader::parseObject (int32_t nameOffset)
 			return kFailed;
 		}
 		take ();
+		// An escaped U+0000 keeps the key whole, so that it never falls
+		// together with the key cut short at its zero.
+		names.keepZeros (keyOffset);
 		names.append ('\0'); // the key's zero stays on the stack while its value is read
 		if (!names.isValid ())
 		{

@@ -281,7 +281,7 @@ char* Writer::putWindows (char* out, const uchar* p, const uchar* end)
 }
 #endif
 
-char* Writer::putEscaped (char* out, Units text)
+char* Writer::putEscaped (char* out, Units text, bool)
 {
 	const uchar* p = text.units;
 	const uchar* const end = p + text.count;
@@ -321,7 +321,7 @@ char* Writer::putEscaped (char* out, Units text)
 #endif
 }
 
-char* Writer::putEscaped (char* out, const char* text)
+char* Writer::putEscaped (char* out, const char* text, bool name)
 {
 	const auto* p = reinterpret_cast<const uint8_t*> (text);
 	const uint8_t* end = p + std::strlen (text);
@@ -369,6 +369,13 @@ char* Writer::putEscaped (char* out, const char* text)
 		{
 			out = putAscii (out, c);
 			p++;
+			continue;
+		}
+		// C0 80 is how a name read with an escaped U+0000 carries it.
+		if (name && c == 0xC0 && end - p >= 2 && p[1] == 0x80)
+		{
+			out = putAscii (out, 0);
+			p += 2;
 			continue;
 		}
 		// Whole UTF-8 sequences go out as they are; an ill-formed one is
@@ -437,7 +444,7 @@ char* Writer::putPrefix (const Name& name)
 	if (!inObject && isEmptyName (name))
 		return out;
 	*out++ = '"';
-	if (!isEmptyName (name) && (out = putEscaped (out, name)) == nullptr)
+	if (!isEmptyName (name) && (out = putEscaped (out, name, true)) == nullptr)
 		return nullptr;
 	std::memcpy (out, "\": ", 3);
 	return step (out + 3);

@@ -56,10 +56,11 @@ private:
 	Vector<uint8_t> containers {64}; ///< 1 for an object, 0 for an array, innermost last
 
 	/** Text from out, escaped; each answers where the next byte goes, null
-	    once the stream refused. out may lie a few bytes past the buffer's
+	    once the stream refused. In a name, C0 80 stands for U+0000 (as the
+	    readers keep an escaped zero in a name). out may lie a few bytes past the buffer's
 	    4096, and the answer up to kStep bytes. */
-	char* putEscaped (char* out, const char* text);
-	char* putEscaped (char* out, Units text);
+	char* putEscaped (char* out, const char* text, bool name = false);
+	char* putEscaped (char* out, Units text, bool name = false);
 	/** Units from p to end, at least n of them, in windows of n. */
 	template<int32_t n>
 	char* putWindows (char* out, const uchar* p, const uchar* end);

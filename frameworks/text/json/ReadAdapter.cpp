@@ -3,6 +3,7 @@
 #include "core/values/Variant.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Core {
 namespace Text {
@@ -13,7 +14,30 @@ namespace {
 /** A String made from UTF-8 bytes; the empty String when memory is short. */
 String fromUTF8 (const char* text, int32_t length)
 {
-	AutoPtr<StringObject> object (StringObject::createFromUTF8 (text, length));
+	// The reader keeps a name's U+0000 as C0 80 (names are zero-terminated).
+	const void* zero = ::memmem (text, size_t (length), "\xC0\x80", 2);
+	if (zero == nullptr)
+	{
+		AutoPtr<StringObject> object (StringObject::createFromUTF8 (text, length));
+		return String (static_cast<IString*> (object.get ()));
+	}
+	std::vector<uchar> units;
+	const char* end = text + length;
+	for (const char* piece = text; piece <= end;)
+	{
+		const char* next = static_cast<const char*> (::memmem (piece, size_t (end - piece), "\xC0\x80", 2));
+		const char* stop = next ? next : end;
+		AutoPtr<StringObject> part (StringObject::createFromUTF8 (piece, int32_t (stop - piece)));
+		int32_t count = 0;
+		const uchar* partUnits = part ? part->getUnits (count) : nullptr;
+		if (partUnits)
+			units.insert (units.end (), partUnits, partUnits + count);
+		if (next == nullptr)
+			break;
+		units.push_back (0);
+		piece = next + 2;
+	}
+	AutoPtr<StringObject> object (StringObject::create (units.data (), int32_t (units.size ())));
 	return String (static_cast<IString*> (object.get ()));
 }
 

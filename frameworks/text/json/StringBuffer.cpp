@@ -29,6 +29,34 @@ void StringBuffer::terminate ()
 		static_cast<char*> (overflow.getAddress ())[length] = 0;
 }
 
+void StringBuffer::keepZeros (int32_t from)
+{
+	const int32_t oldLength = length;
+	int32_t zeros = 0;
+	const char* text = getText ();
+	for (int32_t i = from; i < oldLength; i++)
+		zeros += text[i] == 0 ? 1 : 0;
+	if (zeros == 0)
+		return;
+	for (int32_t i = 0; i < zeros; i++)
+		append ('\x80');
+	if (!isValid ())
+		return;
+	// From the end down, so that nothing is overwritten before it moved.
+	char* bytes = getText ();
+	int32_t out = length;
+	for (int32_t i = oldLength - 1; i >= from; i--)
+	{
+		if (bytes[i] == 0)
+		{
+			bytes[--out] = '\x80';
+			bytes[--out] = '\xC0';
+		}
+		else
+			bytes[--out] = bytes[i];
+	}
+}
+
 bool StringBuffer::reserve (int64_t needed)
 {
 	if (needed <= int64_t (overflow.getSize ()))

@@ -32,6 +32,10 @@ public:
 	void append (const char* bytes, int32_t count);
 	/** Appends the terminating zero (not counted in the length). */
 	void terminate ();
+	/** Writes each zero byte from offset on as the two bytes C0 80: names
+	    travel zero-terminated, and this form of U+0000 is one that no input
+	    gives as it stands (the readers take an overlong form as U+FFFD). */
+	void keepZeros (int32_t from);
 	/** Sets the length to 0 and empties the overflow block. */
 	void reset ()
 	{

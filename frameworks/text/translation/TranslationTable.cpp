@@ -171,13 +171,19 @@ int32_t TranslationTable::translateString (String& out, const CString& scope, co
 namespace {
 
 /** The strings of one table of an MO file, every length and offset checked
-    against the file's size before anything is read or allocated. */
+    against the file's size before anything is read or allocated. Every
+    descriptor may point at the same long string: the bytes of all strings
+    taken are capped at a small multiple of the file's size, which no file
+    that stores each string once comes near. */
 class MoStringReader
 {
 public:
+	static constexpr uint64_t kFanOutLimit = 4;
+
 	MoStringReader (IO::BinaryStreamAccessor& reader, int64_t fileSize)
 	: reader (reader),
-	  fileSize (fileSize)
+	  fileSize (fileSize),
+	  budget (uint64_t (fileSize) * kFanOutLimit)
 	{}
 
 	/** Reads the descriptor table at offset, then calls take (index, bytes,
@@ -197,8 +203,9 @@ public:
 			if (!reader.readInt32 (length) || !reader.readInt32 (at))
 				return false;
 			const uint32_t stringLength = uint32_t (length), stringOffset = uint32_t (at);
-			if (uint64_t (stringOffset) + stringLength > uint64_t (fileSize))
+			if (uint64_t (stringOffset) + stringLength > uint64_t (fileSize) || stringLength > budget)
 				return false;
+			budget -= stringLength;
 			int64_t back = stream->tell ();
 			if (stream->seek (stringOffset, IStream::kSeekSet) != int64_t (stringOffset))
 				return false;
@@ -220,6 +227,7 @@ public:
 private:
 	IO::BinaryStreamAccessor& reader;
 	int64_t fileSize;
+	uint64_t budget; ///< string bytes still to be taken
 	Buffer bytes;
 };
 

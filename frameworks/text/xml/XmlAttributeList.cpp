@@ -25,6 +25,9 @@ void XmlAttributeList::reset ()
 	pending = nullptr;
 	pendingCount = 0;
 	list.clear ();
+	// Each element's attributes come as a fresh dictionary: a handler that
+	// switched case sensitivity off did so for one element only.
+	list.setCaseSensitive (true);
 }
 
 StringDictionary& XmlAttributeList::materialized ()

@@ -4,6 +4,7 @@
 #include "core/values/Variant.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace Core {
@@ -81,10 +82,17 @@ tresult XmlParser::parse (IStream* stream)
 	stopped = false;
 	if (parser == nullptr)
 		return kResultFalse;
-	char buffer[kReadSize];
+	// expat scans an unfinished token again from its start on every call, so
+	// a long token fed in small blocks costs time by the square of its
+	// length. Blocks that double each time keep the work in step with the
+	// document's size.
+	char first[kReadSize];
+	std::unique_ptr<char[]> grown;
+	char* buffer = first;
+	int32_t blockSize = kReadSize;
 	for (;;)
 	{
-		int32_t count = stream ? stream->read (buffer, kReadSize) : 0;
+		int32_t count = stream ? stream->read (buffer, blockSize) : 0;
 		if (count <= 0)
 			break;
 		XML_Status status = XML_Parse (parser, buffer, count, XML_FALSE);
@@ -92,6 +100,15 @@ tresult XmlParser::parse (IStream* stream)
 			return kResultFalse;
 		if (status != XML_STATUS_OK)
 			return fail ();
+		if (count == blockSize && blockSize < kLargestBlock)
+		{
+			if (std::unique_ptr<char[]> larger {new (std::nothrow) char[size_t (blockSize) * 2]})
+			{
+				grown = std::move (larger);
+				buffer = grown.get ();
+				blockSize *= 2;
+			}
+		}
 	}
 	if (stopped)
 		return kResultFalse;

@@ -20,6 +20,8 @@ class XmlParser final: public RefCounted,
 {
 public:
 	static constexpr int32_t kReadSize = 8192;
+	/** Blocks grow by doubling up to this size. */
+	static constexpr int32_t kLargestBlock = 16 * 1024 * 1024;
 
 	explicit XmlParser (bool namespaceAware);
 	~XmlParser () override;

@@ -20,7 +20,24 @@ const ClassRecord::PropertyRow containerProperties[] = {{"count", 0, nullptr}, {
 const bool containerTablesSet = (Container::classRecord.setMethodTable (containerMethods),
                                  Container::classRecord.setPropertyTable (containerProperties), true);
 
+const Container::Archiver* installedArchiver = nullptr;
+
 } // namespace
+
+void Container::setArchiver (const Archiver* archiver)
+{
+	installedArchiver = archiver;
+}
+
+bool Container::save (const Storage& storage) const
+{
+	return installedArchiver ? installedArchiver->save (*this, storage) : Object::save (storage);
+}
+
+bool Container::load (const Storage& storage)
+{
+	return installedArchiver ? installedArchiver->load (*this, storage) : Object::load (storage);
+}
 
 tresult Container::queryInterface (UIDRef iid, void** object)
 {

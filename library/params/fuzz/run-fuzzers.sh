@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the unit-formatter and value-curve fuzz targets with clang (libFuzzer,
-# ASan+UBSan) in build-fuzz-params/ and runs each for the given seconds
-# (default 180), starting from the seed corpora beside this script.
+# Builds the unit-formatter, value-curve and parameter-container fuzz targets
+# with clang (libFuzzer, ASan+UBSan) in build-fuzz-params/ and runs each for
+# the given seconds (default 180), starting from the seed corpora beside this
+# script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-params}
-fuzzers=(${FUZZERS:-NamedUnitFormatterFuzzer NamedValueCurveFuzzer})
+fuzzers=(${FUZZERS:-NamedUnitFormatterFuzzer NamedValueCurveFuzzer ParamContainerFuzzer})
 
 # The whole tree is built sanitized; the thread layer's 16-byte swap is inlined
 # only where cx16 is on, so it is switched on for every unit.

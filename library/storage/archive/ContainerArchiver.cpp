@@ -5,6 +5,15 @@
 #include "core/object/Container.h"
 #include "core/object/Iterator.h"
 
+namespace {
+
+// Containers of the object model save and load through this archiver from
+// the moment the storage library is loaded.
+const Container::Archiver containerArchiver {&ContainerArchiver::save, &ContainerArchiver::load};
+const bool archiverInstalled = (Container::setArchiver (&containerArchiver), true);
+
+} // namespace
+
 bool ContainerArchiver::save (const Container& container, const Storage& storage)
 {
 	Attributes& list = storage.getAttributes ();

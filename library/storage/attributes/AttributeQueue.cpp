@@ -65,7 +65,17 @@ bool AttributeQueue::addValue (const Variant& value, int32_t flags)
 
 Attribute* AttributeQueue::takeFirst ()
 {
-	return isEmpty () ? nullptr : static_cast<Attribute*> (removeAt (0));
+	// Container's own add can put any object here: those are dropped on the
+	// way, never handed out as an Attribute.
+	while (!isEmpty ())
+	{
+		Object* object = removeAt (0);
+		if (object && object->canCast (Attribute::classRecord))
+			return static_cast<Attribute*> (object);
+		if (object && isObjectCleanup ())
+			object->release ();
+	}
+	return nullptr;
 }
 
 Attribute* AttributeQueue::getItem (int32_t index) const

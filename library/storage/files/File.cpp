@@ -1,4 +1,5 @@
 #include "storage/File.h"
+#include "files/FileReplacement.h"
 
 #include "storage/FileUtilities.h"
 #include "storage/IStorable.h"
@@ -193,19 +194,12 @@ IMemoryStream* loadFileContent (IUrl& url, IFileSystem* fileSystem)
 
 bool saveBufferToFile (IUrl& url, IMemoryStream& data)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (url, IFileSystem::kWriteMode));
-	if (!stream)
-		return false;
-	uint32_t size = data.getBytesWritten ();
-	if (size > 0x7FFFFFFF)
-		return false;
-	return stream->write (data.getMemoryAddress (), int32_t (size)) == int32_t (size);
+	return FileReplacement::replace (GetFileSystem (), url, data.getMemoryAddress (), data.getBytesWritten ());
 }
 
 bool saveStorableToFile (IUrl& url, IStorable& storable)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (url, IFileSystem::kWriteMode));
-	return stream && storable.save (*stream);
+	return FileReplacement::replace (GetFileSystem (), url, [&] (IStream& stream) { return storable.save (stream); });
 }
 
 bool loadStorableFromFile (IUrl& url, IStorable& storable)

@@ -1,6 +1,7 @@
 #include "storage/IFileSystem.h"
 #include "storage/Url.h"
 
+#include "files/FileReplacement.h"
 #include "files/NativeLocation.h"
 
 #include "core/values/CString.h"
@@ -136,6 +137,11 @@ SystemFileSystem systemFileSystem;
 std::atomic<IFileSystem*> replacement {nullptr};
 
 } // namespace
+
+IFileSystem& GetSystemFileSystem ()
+{
+	return systemFileSystem;
+}
 
 IFileSystem& GetFileSystem ()
 {

@@ -5,9 +5,24 @@
 #include "storage/JsonArchive.h"
 #include "storage/Storage.h"
 
+namespace {
+
+/** Counts one level of nesting while it lives. */
+struct Level
+{
+	int32_t& depth;
+	explicit Level (int32_t& depth)
+	: depth (++depth)
+	{}
+	~Level () { depth--; }
+};
+
+} // namespace
+
 bool AttributeTreeWriter::writeObject (const String& key, const Attributes& attributes)
 {
-	if (!writer.startObject (key))
+	Level level (depth);
+	if (depth > kMaxDepth || !writer.startObject (key))
 		return false;
 	for (int32_t i = 0; i < attributes.countAttributes (); i++)
 	{
@@ -22,7 +37,8 @@ bool AttributeTreeWriter::writeObject (const String& key, const Attributes& attr
 
 bool AttributeTreeWriter::writeList (const String& key, const AttributeQueue& queue)
 {
-	if (!writer.startArray (key))
+	Level level (depth);
+	if (depth > kMaxDepth || !writer.startArray (key))
 		return false;
 	String noKey;
 	for (int32_t i = 0; i < queue.count (); i++)

@@ -14,8 +14,13 @@ class Variant;
 
 struct AttributeTreeWriter
 {
+	/** The nesting of objects and arrays that the JSON and UBJSON readers
+	    take: a deeper tree is refused, since it could never be read back. */
+	static constexpr int32_t kMaxDepth = 1000;
+
 	Archive& archive;
 	IAttributeHandler& writer;
+	int32_t depth = 0;
 
 	bool writeObject (const String& key, const Attributes& attributes);
 	/** An empty key at the top writes a top-level array. */

@@ -1,5 +1,6 @@
 #include "storage/ArchiveHandler.h"
 
+#include "files/FileReplacement.h"
 #include "packages/ObjectSaveTask.h"
 #include "packages/StorableSaveTask.h"
 #include "packages/StreamCopyTask.h"
@@ -134,10 +135,10 @@ bool ArchiveHandler::addSaveTask (const String& path, ArchiveSaveTask* task, int
 		Url url (itemUrl (path));
 		return writer->addSaveTask (url, held.detach (), flags);
 	}
-	AutoPtr<IStream> stream (openStream (path, IFileSystem::kWriteMode));
-	if (!stream)
-		return false;
-	return task->write (*stream, progress ? progress->asUnknown () : nullptr) == kResultOk;
+	Url url (itemUrl (path));
+	IUnknown* observer = progress ? progress->asUnknown () : nullptr;
+	return FileReplacement::replace (package, url,
+	                                 [&] (IStream& stream) { return task->write (stream, observer) == kResultOk; });
 }
 
 bool ArchiveHandler::saveStorableItem (const String& path, IStorable& storable, const CString& type, int32_t flags)
@@ -165,9 +166,12 @@ bool ArchiveHandler::copyItem (IPackageFileSystem& sourcePackage, const String& 
 		Url destination (itemUrl (destinationPath));
 		return writer->addCopy (sourcePackage, source, destinationPath.isEmpty () ? nullptr : &destination);
 	}
-	AutoPtr<IStream> to (openStream (destinationPath, IFileSystem::kWriteMode));
 	AutoPtr<IStream> from (sourcePackage.openStream (source, IFileSystem::kReadMode, nullptr));
-	return to && from && FileUtilities::copyStream (*to, *from, nullptr, -1);
+	if (!from)
+		return false;
+	Url destination (itemUrl (destinationPath));
+	return FileReplacement::replace (package, destination,
+	                                 [&] (IStream& to) { return FileUtilities::copyStream (to, *from, nullptr, -1); });
 }
 
 int32_t ArchiveHandler::addArrayElement (const String& path, ArchiveSaveTask* elementTask)

@@ -1,4 +1,5 @@
 #include "packages/PackageFileSystem.h"
+#include "files/FileReplacement.h"
 
 #include "storage/FileUtilities.h"
 #include "storage/IArchiveSaveTask.h"
@@ -130,19 +131,15 @@ bool PackageFileSystem::runQueue ()
 	bool ok = true;
 	for (Pending& pending : running)
 	{
-		AutoPtr<IStream> stream (openStream (pending.item, IFileSystem::kWriteMode));
-		if (!stream)
-		{
-			ok = false;
-			continue;
-		}
-		if (pending.task)
-			ok = pending.task->write (*stream, nullptr) == kResultOk && ok;
-		else
-		{
+		// Each item replaces its file whole: a task that fails leaves the
+		// item the package had.
+		bool written = FileReplacement::replace (*this, pending.item, [&] (IStream& stream) {
+			if (pending.task)
+				return pending.task->write (stream, nullptr) == kResultOk;
 			AutoPtr<IStream> from (pending.sourcePackage->openStream (pending.source, IFileSystem::kReadMode));
-			ok = from && FileUtilities::copyStream (*stream, *from, nullptr, -1) && ok;
-		}
+			return from && FileUtilities::copyStream (stream, *from, nullptr, -1);
+		});
+		ok = written && ok;
 	}
 	return ok;
 }

@@ -152,8 +152,9 @@ bool PackageInfo::saveToPackage (IUrl& location, int32_t option)
 	AutoPtr<ArchiveHandler> handler (new ArchiveHandler (*fileSystem, ""));
 	bool result = saveThrough (*handler);
 	handler = nullptr;
-	package->close ();
-	return result;
+	// Deferred items are written by the close: its failure is the save's.
+	const bool closed = package->close ();
+	return result && closed;
 }
 
 bool PackageInfo::saveToStream (IStream& stream) const

@@ -4,6 +4,7 @@
 #include "platform/files/NativeFileSystem.h"
 #include "platform/files/NativeFileWriting.h"
 
+#include <cctype>
 #include <cstdio>
 
 using PlatformFiles::NativeFileWriting;
@@ -13,9 +14,11 @@ namespace {
 SettingsFileWriter::Operations systemOperations;
 SettingsFileWriter::Operations* current = &systemOperations;
 
+constexpr size_t kSuffixBytes = 6;
+
 std::string randomSuffix ()
 {
-	uint8_t bytes[6] = {};
+	uint8_t bytes[kSuffixBytes] = {};
 	if (!Core::Platform::getRandomBytes (bytes, sizeof (bytes)))
 	{
 		// Without random bytes a counter still differs per attempt; the
@@ -68,6 +71,21 @@ bool SettingsFileWriter::Operations::remove (const std::string& path)
 	return PlatformFiles::NativeFileSystem::removeFile (path);
 }
 
+bool SettingsFileWriter::Operations::getPermissions (const std::string& path, uint32_t& mode)
+{
+	return NativeFileWriting::getPermissions (path, mode);
+}
+
+bool SettingsFileWriter::Operations::setPermissions (int fd, uint32_t mode)
+{
+	return NativeFileWriting::setPermissions (fd, mode);
+}
+
+std::vector<std::string> SettingsFileWriter::Operations::listNames (const std::string& folder)
+{
+	return NativeFileWriting::listNames (folder);
+}
+
 SettingsFileWriter::Operations* SettingsFileWriter::setOperations (Operations* operations)
 {
 	Operations* previous = current;
@@ -82,10 +100,18 @@ SettingsFileWriter::Operations& SettingsFileWriter::getOperations ()
 
 bool SettingsFileWriter::isTemporaryName (const std::string& name, const std::string& targetName)
 {
+	// ".<target>.<12 hex digits>.tmp", exactly as replaceFile makes them, so
+	// that a file of the user's that only looks alike is never taken.
 	const std::string prefix = "." + targetName + ".";
 	const std::string suffix = ".tmp";
-	return name.size () > prefix.size () + suffix.size () && name.compare (0, prefix.size (), prefix) == 0 &&
-	       name.compare (name.size () - suffix.size (), suffix.size (), suffix) == 0;
+	const size_t digits = kSuffixBytes * 2;
+	if (name.size () != prefix.size () + digits + suffix.size () || name.compare (0, prefix.size (), prefix) != 0 ||
+	    name.compare (name.size () - suffix.size (), suffix.size (), suffix) != 0)
+		return false;
+	for (size_t i = prefix.size (); i < prefix.size () + digits; i++)
+		if (!std::isxdigit (static_cast<unsigned char> (name[i])))
+			return false;
+	return true;
 }
 
 bool SettingsFileWriter::replaceFile (const std::string& path, const void* data, size_t size)
@@ -97,6 +123,15 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	const std::string name = slash == std::string::npos ? path : path.substr (slash + 1);
 
 	Operations& ops = getOperations ();
+	// Leftovers of replacements that were cut off (a killed process) would
+	// pile up with every crash; they are never the file itself.
+	for (const std::string& entry : ops.listNames (folder))
+		if (isTemporaryName (entry, name))
+			ops.remove (folder + "/" + entry);
+
+	uint32_t mode = 0;
+	const bool keepMode = ops.getPermissions (path, mode);
+
 	std::string temporary;
 	int fd = -1;
 	for (int attempt = 0; attempt < 32 && fd < 0; attempt++)
@@ -109,7 +144,9 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	if (fd < 0)
 		return false;
 
-	bool ok = true;
+	// A file kept private stays private: the new one takes the old bits
+	// before any content is in it.
+	bool ok = !keepMode || ops.setPermissions (fd, mode);
 	const auto* bytes = static_cast<const uint8_t*> (data);
 	size_t written = 0;
 	while (ok && written < size)

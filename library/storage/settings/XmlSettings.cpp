@@ -2,9 +2,10 @@
 #include "storage/FileType.h"
 #include "storage/FileUtilities.h"
 #include "storage/IFileSystem.h"
-#include "storage/SettingsFileWriter.h"
 #include "storage/Url.h"
 #include "storage/XmlArchive.h"
+
+#include "files/FileReplacement.h"
 
 #include "core/streams/MemoryStreamObject.h"
 #include "platform/files/NativeFileSystem.h"
@@ -16,19 +17,6 @@
 DEFINE_CLASS_HIDDEN (XmlSettings, Settings, "XmlSettings");
 
 const CString XmlSettings::kRootName ("Settings");
-
-namespace {
-
-std::string nativePathOf (IUrl& url)
-{
-	String text;
-	if (!url.getNativePathString (text))
-		return std::string ();
-	MutableCString bytes (text, TextEncoding::kUTF8);
-	return std::string (bytes.str ());
-}
-
-} // namespace
 
 XmlSettings::XmlSettings (const String& name, int32_t version)
 : Settings (name, version)
@@ -115,8 +103,12 @@ bool XmlSettings::load (IUrl& url)
 
 bool XmlSettings::save (IUrl& url)
 {
-	std::string path = nativePathOf (url);
-	if (path.empty ())
+	// The location is resolved as restore resolves it, through the file
+	// system's own mapping; a protocol that maps to no file is refused there.
+	IFileSystem& fileSystem = GetFileSystem ();
+	std::string path;
+	const bool native = FileReplacement::toNativePath (path, fileSystem, url);
+	if (!native && &fileSystem == &GetSystemFileSystem ())
 		return false;
 
 	// The whole document is made first, so a failing save touches no file.
@@ -128,10 +120,10 @@ bool XmlSettings::save (IUrl& url)
 
 	// The system folder that holds the file may not have been made yet.
 	size_t slash = path.rfind ('/');
-	if (slash != std::string::npos && slash > 0)
+	if (native && slash != std::string::npos && slash > 0)
 		PlatformFiles::NativeFileSystem::createFolder (path.substr (0, slash));
 
-	return SettingsFileWriter::replaceFile (path, content->getMemoryAddress (), content->getBytesWritten ());
+	return FileReplacement::replace (fileSystem, url, content->getMemoryAddress (), content->getBytesWritten ());
 }
 
 bool XmlSettings::restore ()
@@ -185,7 +177,8 @@ void XmlSettings::removeSettingsFiles (const String& name, bool variants, bool b
 			continue;
 		}
 		// The names "name-*.settings"; compared as texts, so characters of
-		// the name that a pattern would read as wildcards stand for themselves.
+		// the name that a pattern would read as wildcards stand for themselves,
+		// and ignoring case, as the folder listing's name patterns match.
 		String prefix (name);
 		prefix.appendASCII ("-");
 		String suffix (".settings");
@@ -198,8 +191,8 @@ void XmlSettings::removeSettingsFiles (const String& name, bool variants, bool b
 			String entryName;
 			entry->getName (entryName, true);
 			if (entryName.length () >= prefix.length () + suffix.length () &&
-			    entryName.subString (0, prefix.length ()) == prefix &&
-			    entryName.subString (entryName.length () - suffix.length ()) == suffix)
+			    entryName.subString (0, prefix.length ()).compare (prefix, false) == 0 &&
+			    entryName.subString (entryName.length () - suffix.length ()).compare (suffix, false) == 0)
 				matches.push_back (AutoPtr<Url> (new Url (*entry)));
 		}
 		for (auto& match : matches)

@@ -1,4 +1,5 @@
 #include "storage/StorableObject.h"
+#include "files/FileReplacement.h"
 #include "storage/FileType.h"
 #include "storage/IFileSystem.h"
 #include "storage/IUrl.h"
@@ -47,10 +48,8 @@ bool StorableObject::loadFromStream (IStream& stream)
 
 bool StorableObject::saveToFile (IUrl& location) const
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kWriteMode));
-	if (!stream)
-		return false;
-	return saveToStream (*stream);
+	return FileReplacement::replace (GetFileSystem (), location,
+	                                 [this] (IStream& stream) { return saveToStream (stream); });
 }
 
 bool StorableObject::loadFromFile (IUrl& location)

@@ -5,6 +5,7 @@
 #include "storage/IFileSystem.h"
 #include "storage/Storage.h"
 
+#include "files/FileReplacement.h"
 #include "xml/XmlArchiveReader.h"
 
 #include "core/streams/MemoryStreamObject.h"
@@ -38,6 +39,8 @@ private:
 
 	bool object (const CString& key, IUnknown* unknown);
 	bool queue (const CString& key, const AttributeQueue& items);
+	/** Whether one more element level stays within what the reader takes. */
+	bool canNest () { return writer.getIndentLevel () < XmlArchive::kMaxDepth; }
 	bool characterData (IUnknown* unknown);
 };
 
@@ -70,15 +73,18 @@ String textOf (const Variant& value)
 	return marked;
 }
 
-/** Whether the key can stand as an XML attribute name: a letter, "_" or ":",
-    then letters, digits, ".", "-", "_" or ":". Any other key would make a
-    document that no reader takes. */
+/** Whether the key can stand as an XML attribute name: a letter or "_",
+    then letters, digits, ".", "-" or "_". Any other key would make a
+    document that no reader takes, or one whose value is lost: "x:id" is the
+    element's own key, and another prefix is an undeclared namespace to a
+    namespace-aware reader. The one name with a colon is the archive's own
+    declaration "xmlns:x", read back from a document. */
 bool isAttributeName (const CString& key)
 {
+	if (key == "xmlns:x")
+		return true;
 	const char* c = key.str ();
-	auto isStart = [] (char ch) {
-		return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == ':';
-	};
+	auto isStart = [] (char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; };
 	if (!isStart (*c))
 		return false;
 	for (c++; *c; c++)
@@ -115,7 +121,7 @@ bool TreeWriter::element (const String& elementName, const CString& key, const A
 		// "x:id" is the element's key and never a value; a declaration read
 		// back from a document is written once.
 		const CString& name = attribute->getName ();
-		if (name == "x:id" || (declared && name == "xmlns:x"))
+		if (declared && name == "xmlns:x")
 			continue;
 		if (!isAttributeName (name))
 			return false;
@@ -124,7 +130,7 @@ bool TreeWriter::element (const String& elementName, const CString& key, const A
 	}
 
 	const bool empty = objects == 0;
-	if (writer.startElement (elementName, dictionary, empty) != kResultOk)
+	if (!canNest () || writer.startElement (elementName, dictionary, empty) != kResultOk)
 		return false;
 	if (empty)
 		return true;
@@ -190,7 +196,7 @@ bool TreeWriter::queue (const CString& key, const AttributeQueue& items)
 		AutoPtr<IStringDictionary> dictionary (CreateStringDictionary ());
 		if (!dictionary || !dictionary->appendEntry (String ("x:id"), String (key.str ())))
 			return false;
-		if (writer.startElement (listName, dictionary, false) != kResultOk)
+		if (!canNest () || writer.startElement (listName, dictionary, false) != kResultOk)
 			return false;
 	}
 	for (int32_t i = 0; i < items.count (); i++)
@@ -208,7 +214,7 @@ bool TreeWriter::queue (const CString& key, const AttributeQueue& items)
 		AutoPtr<IStringDictionary> dictionary (CreateStringDictionary ());
 		if (!dictionary || !dictionary->appendEntry (String ("value"), textOf (value)))
 			return false;
-		if (writer.startElement (String ("Data"), dictionary, true) != kResultOk)
+		if (!canNest () || writer.startElement (String ("Data"), dictionary, true) != kResultOk)
 			return false;
 	}
 	if (!key.isEmpty ())
@@ -306,10 +312,8 @@ bool XmlArchive::loadObjectFromStream (Object& object, IStream& stream, uint32_t
 
 bool XmlArchive::saveObjectToFile (const Object& object, IUrl& location, uint32_t flags)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kWriteMode));
-	if (!stream)
-		return false;
-	return saveObjectToStream (object, *stream, flags);
+	return FileReplacement::replace (GetFileSystem (), location,
+	                                 [&] (IStream& stream) { return saveObjectToStream (object, stream, flags); });
 }
 
 bool XmlArchive::loadObjectFromFile (Object& object, IUrl& location, uint32_t flags)

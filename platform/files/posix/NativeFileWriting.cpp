@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PlatformFiles {
@@ -48,6 +51,33 @@ bool NativeFileWriting::syncFolder (const std::string& folder)
 	bool synced = ::fsync (descriptor) == 0;
 	::close (descriptor);
 	return synced;
+}
+
+bool NativeFileWriting::getPermissions (const std::string& path, uint32_t& mode)
+{
+	struct stat status;
+	if (::stat (path.c_str (), &status) != 0 || !S_ISREG (status.st_mode))
+		return false;
+	mode = uint32_t (status.st_mode & 0777);
+	return true;
+}
+
+bool NativeFileWriting::setPermissions (int descriptor, uint32_t mode)
+{
+	return ::fchmod (descriptor, mode_t (mode & 0777)) == 0;
+}
+
+std::vector<std::string> NativeFileWriting::listNames (const std::string& folder)
+{
+	std::vector<std::string> names;
+	if (DIR* dir = ::opendir (folder.c_str ()))
+	{
+		while (dirent* entry = ::readdir (dir))
+			if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+				names.push_back (entry->d_name);
+		::closedir (dir);
+	}
+	return names;
 }
 
 } // namespace PlatformFiles

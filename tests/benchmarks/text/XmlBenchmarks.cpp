@@ -291,8 +291,51 @@ void WriteSameBytesWithFwrite (benchmark::State& state)
 	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (text.size ()));
 }
 
+/** One element whose one attribute value is range(0) MB long: the time per
+    MB stays flat when the parser's work grows with the document, not with
+    its square. */
+void ParseOneLongAttributeValue (benchmark::State& state)
+{
+	const size_t megabytes = size_t (state.range (0));
+	std::string text = "<r a=\"" + std::string (megabytes << 20, 'v') + "\"/>";
+	for (auto _ : state)
+	{
+		AutoPtr<BenchmarkStream> stream (new BenchmarkStream (&text));
+		AutoPtr<IXmlParser> parser (CreateXmlParser (false));
+		CountingHandler handler;
+		parser->setHandler (&handler);
+		if (parser->parse (stream) != kResultOk || handler.attributes != 1)
+			state.SkipWithError ("parse failed");
+	}
+	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (text.size ()));
+	state.counters["time_per_MB"] = benchmark::Counter (
+		double (megabytes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/** One element with range(0) thousand attributes: one start tag of several MB. */
+void ParseManyAttributesOnOneElement (benchmark::State& state)
+{
+	const size_t count = size_t (state.range (0)) * 1000;
+	std::string text = "<r";
+	for (size_t i = 0; i < count; i++)
+		text += " a" + std::to_string (i) + "=\"v\"";
+	text += "/>";
+	for (auto _ : state)
+	{
+		AutoPtr<BenchmarkStream> stream (new BenchmarkStream (&text));
+		AutoPtr<IXmlParser> parser (CreateXmlParser (false));
+		CountingHandler handler;
+		parser->setHandler (&handler);
+		if (parser->parse (stream) != kResultOk || handler.attributes != count)
+			state.SkipWithError ("parse failed");
+	}
+	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (text.size ()));
+}
+
 } // namespace
 
+BENCHMARK (ParseManyAttributesOnOneElement)->Arg (10)->Arg (160)->Unit (benchmark::kMillisecond);
+BENCHMARK (ParseOneLongAttributeValue)->Arg (1)->Arg (4)->Arg (16)->Unit (benchmark::kMillisecond);
 BENCHMARK (ParseThroughHandler)->Args ({0, 0})->Args ({1, 0})->Args ({0, 1})->Unit (benchmark::kMillisecond);
 BENCHMARK (ParseWithRawExpat)
 	->Args ({0, 0})

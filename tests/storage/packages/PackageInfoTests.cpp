@@ -149,3 +149,21 @@ TEST (PackageInfo, ResourcesAreFoundByIdFirstAddedFirst)
 	EXPECT_EQ (copy->countResources (), 2);
 	EXPECT_EQ (copy->findResource ("Same"), first);
 }
+
+TEST (PackageInfo, SaveToPackageAnswersFalseWhenADeferredItemFailsAtClose)
+{
+	/** Names a format but fails its save, which runs only when the package closes. */
+	class FailingStorable: public BytesStorable
+	{
+	public:
+		using BytesStorable::BytesStorable;
+		bool save (IStream& stream) override { return false; }
+	};
+	TestFolder folder;
+	AutoPtr<FailingStorable> failing (new FailingStorable ("x"));
+	AutoPtr<PackageInfo> info (new PackageInfo);
+	info->newResource ("Broken", "broken.bin", failing->asUnknown ());
+	Url location (fileUrl (folder / "failing.pkg"));
+	EXPECT_FALSE (info->saveToPackage (location));
+	EXPECT_FALSE (NativeFileSystem::exists (folder / "failing.pkg/broken.bin"));
+}

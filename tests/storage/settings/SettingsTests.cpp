@@ -259,8 +259,8 @@ TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
 {
 	SystemFolderRoot root;
 	ASSERT_TRUE (PlatformFiles::NativeFileSystem::createFolder (root.apps ()));
-	for (const char* name :
-	     {"N.settings", "N-de.settings", "N-fr.settings", "Nx-de.settings", "N-de.xml", "[N]-de.settings"})
+	for (const char* name : {"N.settings", "N-de.settings", "N-fr.settings", "Nx-de.settings", "N-de.xml",
+	                         "[N]-de.settings", "n-it.settings", "N-es.SETTINGS"})
 		writeFile (root.apps () + "/" + name, "x");
 	auto exists = [&] (const char* name) {
 		return PlatformFiles::NativeFileSystem::exists (root.apps () + "/" + name);
@@ -270,6 +270,9 @@ TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
 	EXPECT_TRUE (exists ("N.settings"));
 	EXPECT_FALSE (exists ("N-de.settings"));
 	EXPECT_FALSE (exists ("N-fr.settings"));
+	// The name pattern matches ignoring case.
+	EXPECT_FALSE (exists ("n-it.settings"));
+	EXPECT_FALSE (exists ("N-es.SETTINGS"));
 	EXPECT_TRUE (exists ("Nx-de.settings"));
 	EXPECT_TRUE (exists ("N-de.xml"));
 	XmlSettings::removeSettingsFiles (String ("N"), false, true);
@@ -280,4 +283,47 @@ TEST (Settings, RemovingSettingsFilesTakesThePlainFileOrItsLanguageVariants)
 	String expected ("N-");
 	expected.appendASCII (GetLocaleManager ()->getLanguage ().str ());
 	EXPECT_EQ (XmlSettings::getLanguageName (String ("N")), expected);
+}
+
+TEST (Settings, ValuesWithCharactersXmlCannotHoldStillRestoreEverySection)
+{
+	TestSupport::TestFolder folder;
+	std::string path = folder / "chars.settings";
+	Url url = urlOf (path);
+	const std::u16string values[] = {u"Speaker\uFFFF", std::u16string (u"a\xD800z", 3), u"a\u0001b", u"\uFFFEx"};
+	AutoPtr<XmlSettings> settings (new XmlSettings (String ("App"), 1));
+	for (size_t i = 0; i < std::size (values); i++)
+	{
+		String value;
+		value.appendChars (reinterpret_cast<const uchar*> (values[i].data ()), int32_t (values[i].size ()));
+		String section ("s");
+		section.appendIntValue (int64_t (i));
+		settings->getAttributes (section).setAttribute ("name", Variant (value.getObject (), true),
+		                                                IAttributeList::kClone);
+	}
+	ASSERT_TRUE (settings->save (url));
+
+	int status = -1;
+	runCommand ("/usr/bin/python3 -c " + shellQuote (kSettingsScript) + " " + path, &status);
+	EXPECT_EQ (status, 0);
+
+	AutoPtr<XmlSettings> back (new XmlSettings (String ("App"), 1));
+	back->setUrl (url);
+	ASSERT_TRUE (back->restore ());
+	ASSERT_EQ (back->countSections (), int32_t (std::size (values)));
+	// Each character the file cannot hold reads back as one U+FFFD.
+	const char* expected[] = {"Speaker\xEF\xBF\xBD", "a\xEF\xBF\xBDz",
+	                          "a\xEF\xBF\xBD"
+	                          "b",
+	                          "\xEF\xBF\xBDx"};
+	for (size_t i = 0; i < std::size (values); i++)
+	{
+		String section ("s");
+		section.appendIntValue (int64_t (i));
+		Variant name;
+		ASSERT_TRUE (back->getAttributes (section).getAttribute (name, "name"));
+		String text;
+		name.toString (text);
+		EXPECT_EQ (TestSupport::utf8 (text), expected[i]);
+	}
 }

@@ -414,7 +414,9 @@ TEST (XmlArchive, NonAsciiNamesAndKeysBecomeQuestionMarksWhileValuesKeepTheirTex
 	bool ok = true;
 	write (*back, 0, &ok);
 	EXPECT_FALSE (ok);
-	for (const char* key : {"a b", "1x", "", "-x", "x<y"})
+	// "x:id" would lose its value to the element's key, and any other prefix
+	// names a namespace that no declaration gives.
+	for (const char* key : {"a b", "1x", "", "-x", "x<y", "x:id", "a:b", ":a", "xmlns:y"})
 	{
 		AutoPtr<Attributes> list (new Attributes);
 		list->setAttribute (key, Variant (int32_t (1)));
@@ -422,11 +424,9 @@ TEST (XmlArchive, NonAsciiNamesAndKeysBecomeQuestionMarksWhileValuesKeepTheirTex
 		EXPECT_FALSE (ok) << key;
 	}
 	AutoPtr<Attributes> list (new Attributes);
-	list->setAttribute ("a:b._-9", Variant (int32_t (1)));
-	list->setAttribute ("x:id", Variant (int32_t (2)));
-	std::string bytes2 = write (*list, 0, &ok);
+	list->setAttribute ("a._-9", Variant (int32_t (1)));
+	write (*list, 0, &ok);
 	EXPECT_TRUE (ok);
-	EXPECT_EQ (bytes2.find ("x:id"), std::string::npos) << bytes2;
 }
 
 TEST (XmlArchive, ADeclarationReadBackIsWrittenOnce)

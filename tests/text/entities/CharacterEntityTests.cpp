@@ -4,25 +4,42 @@
 #include "text/TextTestSupport.h"
 #include "entities/CharacterEntities.h"
 #include "entities/XmlEntityEncoder.h"
+#include "strings/StringObject.h"
 
 #include <gtest/gtest.h>
 
 using namespace TextTestSupport;
 using namespace Core::Text;
 
-TEST (CharacterEntities, EncodeTextWritesReferencesAndDropsControlCharacters)
+TEST (CharacterEntities, EncodeTextWritesReferencesAndReplacesWhatXmlCannotHold)
 {
 	XmlEntityEncoder encoder;
 	const std::pair<std::u16string, std::string> cases[] = {
-		{u"\t<\u00E9\u0001", "&#9;&lt;\xC3\xA9"},
+		{u"\t<\u00E9\u0001", "&#9;&lt;\xC3\xA9\xEF\xBF\xBD"},
 		{u"\"&'<>", "&quot;&amp;&apos;&lt;&gt;"},
-		{u"\n\r\f", "&#10;&#13;"},
+		{u"\n\r\f", "&#10;&#13;\xEF\xBF\xBD"},
+		// NUL, U+FFFE, U+FFFF and lone surrogates each become one U+FFFD;
+		// a pair stays whole.
+		{u"\uFFFE\uFFFFx", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
+		{std::u16string (u"\xD800x\xDC00", 3), "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+		{std::u16string (u"\xDC00\xD800", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+		{std::u16string (u"\xD83D\xDE00\xD83D", 3), "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
 		{u"\u00A0\u00A9\u00AE\u20AC\u2122\u2764", "&nbsp;&copy;&reg;&euro;&trade;&heart;"},
 		{u"\U0001F600", "\xF0\x9F\x98\x80"},
 		{u"", ""},
 	};
 	for (const auto& [input, output] : cases)
 		EXPECT_EQ (utf8 (encoder.encodeText (fromUnits (input))), output) << output;
+
+	// A NUL inside a text (as the JSON reader keeps one) does not cut it.
+	const uchar units[] = {'a', 0, 'b'};
+	StringObject* object = StringObject::create (units, 3);
+	ASSERT_NE (object, nullptr);
+	String withNul (object);
+	object->release ();
+	ASSERT_EQ (withNul.length (), 3);
+	EXPECT_EQ (utf8 (encoder.encodeText (withNul)), "a\xEF\xBF\xBD"
+	                                                "b");
 }
 
 TEST (CharacterEntities, EncodeASCIIWritesEveryOtherCharacterAsANumericReference)

@@ -254,3 +254,26 @@ TEST (TranslationTable, DamagedMoFilesFailWithoutReadingOutsideTheFile)
 	EXPECT_EQ (load (table, good), kResultOk);
 	EXPECT_EQ (translate (table, "", "other"), "text");
 }
+
+TEST (TranslationTable, AnMoFileWhoseDescriptorsAllPointAtOneLongStringFails)
+{
+	// 200 KB: one string of 100 KB, and 6000 descriptors per table that all
+	// name it. Taken at its word the file would make 1.2 GB of strings.
+	const uint32_t kLong = 100 * 1024, kCount = 6000;
+	const uint32_t sources = 28, translations = sources + 8 * kCount, data = translations + 8 * kCount;
+	auto word = [] (uint32_t v) { return std::string (reinterpret_cast<const char*> (&v), 4); };
+	std::string bytes =
+		word (0x950412DE) + word (0) + word (kCount) + word (sources) + word (translations) + word (0) + word (0);
+	for (int side = 0; side < 2; side++)
+		for (uint32_t k = 0; k < kCount; k++)
+			bytes += word (kLong) + word (data);
+	bytes += std::string (kLong, 'x') + '\0';
+	bytes.resize (200 * 1024, '\0');
+
+	AutoPtr<ITranslationTable> table (CreateTranslationTable ());
+	EXPECT_EQ (load (table, bytes), kResultFailed);
+	// A file that stores each string once is far from the limit.
+	const std::string big (60 * 1024, 'y');
+	EXPECT_EQ (load (table, buildMo ({{"a", big}, {"b", big}, {big, "c"}})), kResultOk);
+	EXPECT_EQ (translate (table, "", "a"), big);
+}

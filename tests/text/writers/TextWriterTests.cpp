@@ -5,6 +5,9 @@
 #include "text/MemoryTestStream.h"
 #include "text/TextTestSupport.h"
 #include "text/dictionaries/DictionaryExports.h"
+#include "text/strings/IStringTokenizer.h"
+#include "text/writers/IDocBookWriter.h"
+#include "text/writers/IHtmlWriter.h"
 #include "text/writers/TextWriterExports.h"
 #include "text/xml/XmlExports.h"
 #include "core/values/CString.h"
@@ -112,7 +115,7 @@ TEST (TextWriter, StartTagsIndentByDepthAndEscapeOnlyValues)
 	EXPECT_EQ (doc.writer->endElement ("a"), kResultOk);
 	EXPECT_EQ (doc.writer->getIndentLevel (), 0);
 	EXPECT_EQ (doc.body (), "<a x=\"1\" q<=\"say &quot;hi&quot; &amp; go\">\n"
-	                        "\t<b>a&lt;b&amp;c\xC3\xA9</b>\n"
+	                        "\t<b>a&lt;b&amp;c\xEF\xBF\xBD\xC3\xA9</b>\n"
 	                        "\t<e/>\n"
 	                        "\tt&#9;\n"
 	                        "\t<!-- c - - d-&gt; -->\n"
@@ -218,4 +221,47 @@ TEST (TextWriter, TheWriterInterfacesAnswerAsTheClassIdsSay)
 	void* object = reinterpret_cast<void*> (1);
 	EXPECT_EQ (xml->queryInterface (IStream::kIID, &object), kNoInterface);
 	EXPECT_EQ (object, nullptr);
+}
+
+TEST (TextWriter, EveryExportedWriterIsMadeByItsClassIdAndAnswersItAsInterface)
+{
+	// The ids as the writers' documentation gives them, as text.
+	const char* classIds[] = {
+		"{D7E06D6B-9C01-426B-B87D-2875B4FDCCC1}", // plain text, also ITextWriter
+		"{233F3A82-6682-4D4F-A8EF-3B3338941384}", // XML
+		"{42DD4092-AC3B-4FF5-9C8B-205C6EBCF418}", // HTML
+		"{202944D4-E3AF-4172-AC22-9F5ED9579CB0}", // RTF
+		"{EE838AEA-062B-4FF4-89C6-ABC50832A25B}", // DocBook
+	};
+	for (const char* text : classIds)
+	{
+		UID id;
+		ASSERT_TRUE (id.fromCString (text)) << text;
+		AutoPtr<ITextWriter> writer (CreateTextWriter (id));
+		ASSERT_TRUE (writer) << text;
+		void* own = nullptr;
+		ASSERT_EQ (writer->queryInterface (id, &own), kResultOk) << text;
+		static_cast<IUnknown*> (own)->release ();
+	}
+	UID tokenizer;
+	ASSERT_TRUE (tokenizer.fromCString ("{EBACB468-B4C9-4D98-8414-23F1F61FC2C4}"));
+	EXPECT_EQ (tokenizer, IStringTokenizer::kIID);
+	EXPECT_EQ (ITextWriter::kIID, TextWriterClass::kPlainText);
+}
+
+TEST (TextWriter, ElementNameConstantsAreTheInternedHandles)
+{
+	const std::pair<const CString*, const char*> names[] = {
+		{&HtmlElementNames::kHtml, "html"},
+		{&HtmlElementNames::kBody, "body"},
+		{&HtmlElementNames::kStyle, "style"},
+		{&DocBookElementNames::kBook, "book"},
+		{&DocBookElementNames::kRefSect1, "refsect1"},
+		{&DocBookElementNames::kRefNameDiv, "refnamediv"},
+	};
+	for (const auto& [constant, text] : names)
+	{
+		EXPECT_STREQ (constant->str (), text);
+		EXPECT_EQ (constant->str (), GetConstantCString (text)->str ()) << text;
+	}
 }

@@ -254,3 +254,24 @@ TEST (XmlParser, EventsOverACorpusEqualPyexpatOnTheSameLibrary)
 	}
 	std::cout << "compared " << files.size () << " files in both modes\n";
 }
+
+TEST (XmlParser, EachElementsAttributesComeCaseSensitive)
+{
+	// The first element's handler turns case sensitivity off; the next
+	// element's attributes are a fresh, case-sensitive dictionary.
+	struct Handler: XmlEventLog
+	{
+		std::vector<std::pair<bool, bool>> seen; ///< sensitive, "A" found
+		int32_t startElement (const String& name, IStringDictionary* attributes) override
+		{
+			seen.emplace_back (attributes->isCaseSensitive (), !attributes->lookupValue ("A").isEmpty ());
+			attributes->setCaseSensitive (false);
+			return 0;
+		}
+	} handler;
+	AutoPtr<IXmlParser> parser (CreateXmlParser (false));
+	parser->setHandler (&handler);
+	AutoPtr<BlockStream> stream (new BlockStream ("<r a=\"1\"><e a=\"2\"/></r>"));
+	EXPECT_EQ (parser->parse (stream), kResultOk);
+	EXPECT_EQ (handler.seen, (std::vector<std::pair<bool, bool>> {{true, false}, {true, false}}));
+}

@@ -19,6 +19,7 @@
 #include "core/portable/RefCounted.h"
 #include "core/values/CString.h"
 #include "params/IParameter.h"
+#include "params/ParamNameChanges.h"
 
 class Parameter: public Object,
 				 public IParameter
@@ -59,7 +60,11 @@ public:
 	// IParameter
 	int32_t getType () const override { return kToggle; }
 	const CString& getName () const override { return name; }
-	void setName (const CString& newName) override { name = newName; }
+	void setName (const CString& newName) override
+	{
+		name = newName;
+		ParamNameChanges::note ();
+	}
 	bool isEnabled () const override { return (flags & kDisabled) == 0; }
 	void enable (bool state) override;
 	bool hasFlag (uint32_t mask) const override { return (flags & mask) != 0; }

@@ -28,6 +28,8 @@ public:
 
 	/** Retains the new target, releases the previous one. */
 	void setTargetStream (IStream* stream) override;
+	/** setTargetStream: retains the new target and releases the previous one. */
+	void setStream (IStream* stream) { setTargetStream (stream); }
 	/** Converts what was written into the target, flushes a target that can
 	    be flushed, then forgets the target. Nothing without target. */
 	void flush () override;

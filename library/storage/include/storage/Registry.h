@@ -44,6 +44,8 @@ public:
 
 	/** The process's registry, made on first use and kept until exit. */
 	static Registry& getGlobal ();
+	/** The same registry, by the name other layers call it. */
+	static Registry& instance () { return getGlobal (); }
 	/** The process's registry when it exists (no reference), else null. */
 	static Registry* peekGlobal ();
 

@@ -3,10 +3,14 @@
 // content goes into a uniquely named file made exclusively in the same
 // folder, is synced, and is renamed over the target; the folder is synced
 // after. A failure removes the temporary file and leaves the target as it was.
+// The new file keeps the permission bits of the one it replaces, and each
+// replacement first removes the temporary files that earlier ones of the same
+// target left behind (a process killed between create and rename).
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SettingsFileWriter
 {
@@ -26,6 +30,10 @@ public:
 		virtual bool rename (const std::string& from, const std::string& to);
 		virtual bool syncFolder (const std::string& folder);
 		virtual bool remove (const std::string& path);
+		/** The permission bits of the existing file, or false when there is none. */
+		virtual bool getPermissions (const std::string& path, uint32_t& mode);
+		virtual bool setPermissions (int fd, uint32_t mode);
+		virtual std::vector<std::string> listNames (const std::string& folder);
 	};
 
 	/** Replaces the operations (null: the system's); answers the previous ones. */

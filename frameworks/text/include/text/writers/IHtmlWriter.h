@@ -3,7 +3,9 @@
 // title, meta tags and a style sheet, and a body written with the markup
 // operations or as pieces rendered by the writer's formatter.
 
+#include "core/values/CString.h"
 #include "text/documents/IDocumentFormatter.h"
+#include "text/strings/StringExports.h"
 #include "text/writers/ITextWriter.h"
 
 struct IHtmlWriter: IMarkupWriter
@@ -25,3 +27,25 @@ struct IHtmlWriter: IMarkupWriter
 protected:
 	~IHtmlWriter () = default;
 };
+
+/** The HTML element names, interned 8-bit constants made when a module that
+    uses them is loaded: the writer itself writes head, title, meta and
+    style; callers pass kHtml and kBody to startElement and endElement. */
+namespace HtmlElementNames {
+
+namespace Detail {
+inline CString interned (const char* text)
+{
+	const CString* constant = GetConstantCString (text);
+	return constant ? *constant : CString (text);
+}
+} // namespace Detail
+
+inline const CString kHtml = Detail::interned ("html");
+inline const CString kHead = Detail::interned ("head");
+inline const CString kBody = Detail::interned ("body");
+inline const CString kTitle = Detail::interned ("title");
+inline const CString kMeta = Detail::interned ("meta");
+inline const CString kStyle = Detail::interned ("style");
+
+} // namespace HtmlElementNames

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace PlatformFiles {
 
@@ -28,6 +29,13 @@ public:
 	static bool replace (const std::string& from, const std::string& to);
 	/** Flushes the folder's entries to the disk. */
 	static bool syncFolder (const std::string& folder);
+	/** The permission bits (0777) of the regular file at the path, the path
+	    followed through links; false when there is no such file. */
+	static bool getPermissions (const std::string& path, uint32_t& mode);
+	/** fchmod(2) with the permission bits. */
+	static bool setPermissions (int descriptor, uint32_t mode);
+	/** The names of the folder's entries ("." and ".." left out). */
+	static std::vector<std::string> listNames (const std::string& folder);
 };
 
 } // namespace PlatformFiles

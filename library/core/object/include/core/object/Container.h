@@ -68,6 +68,21 @@ public:
 	bool getProperty (Variant& value, const CString& name) override;
 	bool invokeMethod (Variant& result, IMessage& message) override;
 
+	/** Saves "count" and the objects queued under "items", and loads them
+	    back, through the archiver that the storage library installs (the
+	    object model sits below it); without one they do nothing. */
+	bool save (const Storage& storage) const override;
+	bool load (const Storage& storage) override;
+
+	/** A container's save and load over a storage. */
+	struct Archiver
+	{
+		bool (*save) (const Container& container, const Storage& storage);
+		bool (*load) (Container& container, const Storage& storage);
+	};
+	/** Installs the archiver (null removes it); it must outlive its use. */
+	static void setArchiver (const Archiver* archiver);
+
 protected:
 	enum Flags : uint32_t
 	{

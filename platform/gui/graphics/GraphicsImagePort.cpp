@@ -1,0 +1,425 @@
+#include "platform/gui/GraphicsImagePort.h"
+
+#include "graphics/CairoText.h"
+#include "graphics/TextUnits.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+struct GraphicsImagePort::Surface
+{
+	cairo_surface_t* image = nullptr;
+	cairo_t* context = nullptr;
+
+	explicit Surface (cairo_surface_t* image)
+	: image (image)
+	{
+		if (cairo_surface_status (image) != CAIRO_STATUS_SUCCESS)
+			return;
+		context = cairo_create (image);
+		if (cairo_status (context) != CAIRO_STATUS_SUCCESS)
+		{
+			cairo_destroy (context);
+			context = nullptr;
+		}
+	}
+
+	~Surface ()
+	{
+		if (context)
+			cairo_destroy (context);
+		cairo_surface_destroy (image);
+	}
+
+	bool isUsable () const { return context != nullptr; }
+};
+
+namespace {
+
+void setSource (cairo_t* context, const Colour& colour)
+{
+	cairo_set_source_rgba (context, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+	                       colour.alpha / 255.0);
+}
+
+bool isDrawingWidth (float width)
+{
+	return std::isfinite (width) && width > 0;
+}
+
+/** Odd whole widths are centred on pixel centres. */
+double lineOffset (float width)
+{
+	return width == std::floor (width) && std::fmod (width, 2.f) == 1.f ? 0.5 : 0.0;
+}
+
+/** Cairo keeps coordinates in fixed point of 24 integer bits: geometry is cut
+    to the image and a margin before it gets there, and text placed beyond
+    this distance is not drawn (it would lie far off the image). */
+constexpr double kFarAway = 1 << 22;
+
+struct Box
+{
+	double left;
+	double top;
+	double right;
+	double bottom;
+};
+
+Box imageBox (cairo_surface_t* image, double margin)
+{
+	return Box {-margin, -margin, cairo_image_surface_get_width (image) + margin,
+	            cairo_image_surface_get_height (image) + margin};
+}
+
+/** Adds the part of the rectangle inside limit to the path. */
+void addRectangle (cairo_t* context, double left, double top, double right, double bottom, const Box& limit)
+{
+	left = left > limit.left ? left : limit.left;
+	top = top > limit.top ? top : limit.top;
+	right = right < limit.right ? right : limit.right;
+	bottom = bottom < limit.bottom ? bottom : limit.bottom;
+	if (right > left && bottom > top)
+		cairo_rectangle (context, left, top, right - left, bottom - top);
+}
+
+/** Cuts the segment to the part inside limit (Liang-Barsky); false when
+    none of it is inside. The direction of the segment is kept. */
+bool clipSegment (double& x0, double& y0, double& x1, double& y1, const Box& limit)
+{
+	double dx = x1 - x0;
+	double dy = y1 - y0;
+	double t0 = 0;
+	double t1 = 1;
+	auto edge = [&] (double p, double q) {
+		if (p == 0)
+			return q >= 0;
+		double r = q / p;
+		if (p < 0)
+		{
+			if (r > t1)
+				return false;
+			if (r > t0)
+				t0 = r;
+		}
+		else
+		{
+			if (r < t0)
+				return false;
+			if (r < t1)
+				t1 = r;
+		}
+		return true;
+	};
+	if (!edge (-dx, x0 - limit.left) || !edge (dx, limit.right - x0) || !edge (-dy, y0 - limit.top) ||
+	    !edge (dy, limit.bottom - y0))
+		return false;
+	x1 = x0 + t1 * dx;
+	y1 = y0 + t1 * dy;
+	x0 = x0 + t0 * dx;
+	y0 = y0 + t0 * dy;
+	return true;
+}
+
+/** A text line to draw: UTF-8 and its width. */
+struct TextLine
+{
+	std::string utf8;
+	double width = 0;
+};
+
+void showLine (cairo_t* context, const TextLine& line, const Rect& rect, double top, int32_t alignment)
+{
+	double x = rect.left;
+	if (alignment & IGraphicsPort::kAlignLeft)
+		x = rect.left;
+	else if (alignment & IGraphicsPort::kAlignRight)
+		x = double (rect.right) - line.width;
+	else
+		x = rect.left + (double (rect.right) - rect.left - line.width) / 2;
+	cairo_font_extents_t extents;
+	cairo_font_extents (context, &extents);
+	double baseline = top + extents.ascent;
+	if (std::fabs (x) > kFarAway || std::fabs (baseline) > kFarAway)
+		return;
+	cairo_move_to (context, x, baseline);
+	cairo_show_text (context, line.utf8.c_str ());
+}
+
+/** Breaks one paragraph (units [begin, end) without line ends) into lines
+    no wider than width, at spaces, and inside words wider than a line;
+    stops after maxLines lines. */
+void breakParagraph (cairo_t* context, const std::u16string& units, size_t begin, size_t end, double width,
+                     size_t maxLines, std::vector<TextLine>& lines)
+{
+	double spaceWidth = CairoText::measureWidth (context, " ");
+	TextLine line;
+	bool lineHasWord = false;
+	auto finishLine = [&] {
+		lines.push_back (std::move (line));
+		line = TextLine ();
+		lineHasWord = false;
+	};
+	size_t position = begin;
+	while (position <= end && lines.size () < maxLines)
+	{
+		size_t wordEnd = position;
+		while (wordEnd < end && units[wordEnd] != u' ')
+			wordEnd++;
+		std::string word = TextUnits::toUtf8 (units, position, wordEnd);
+		double wordWidth = CairoText::measureWidth (context, word);
+		double needed = (lineHasWord ? line.width + spaceWidth : 0) + wordWidth;
+		if (needed <= width || !lineHasWord)
+		{
+			if (lineHasWord)
+			{
+				line.utf8 += ' ';
+				line.width += spaceWidth;
+			}
+			if (wordWidth <= width || lineHasWord)
+			{
+				line.utf8 += word;
+				line.width += wordWidth;
+				lineHasWord = true;
+			}
+			else
+			{
+				// A word wider than a line: as many characters as fit on
+				// each line, at least one.
+				std::vector<size_t> starts = TextUnits::boundaries (units.substr (position, wordEnd - position));
+				for (size_t i = 0; i + 1 < starts.size () && lines.size () < maxLines; i++)
+				{
+					std::string character = TextUnits::toUtf8 (units, position + starts[i], position + starts[i + 1]);
+					double characterWidth = CairoText::measureWidth (context, character);
+					if (lineHasWord && line.width + characterWidth > width)
+						finishLine ();
+					line.utf8 += character;
+					line.width += characterWidth;
+					lineHasWord = true;
+				}
+			}
+		}
+		else
+		{
+			finishLine ();
+			continue;
+		}
+		position = wordEnd + 1;
+	}
+	if (lines.size () < maxLines)
+		lines.push_back (std::move (line));
+}
+
+} // namespace
+
+GraphicsImagePort::GraphicsImagePort (int32_t width, int32_t height)
+{
+	if (width > 0 && height > 0 && width <= kMaxSize && height <= kMaxSize)
+		surface = std::make_unique<Surface> (cairo_image_surface_create (CAIRO_FORMAT_ARGB32, width, height));
+}
+
+GraphicsImagePort::GraphicsImagePort (std::unique_ptr<Surface> surface)
+: surface (std::move (surface))
+{}
+
+GraphicsImagePort::~GraphicsImagePort () = default;
+
+AutoPtr<GraphicsImagePort> GraphicsImagePort::readPng (const char* path)
+{
+	if (path == nullptr)
+		return nullptr;
+	auto surface = std::make_unique<Surface> (cairo_image_surface_create_from_png (path));
+	if (!surface->isUsable ())
+		return nullptr;
+	return AutoPtr<GraphicsImagePort> (new GraphicsImagePort (std::move (surface)));
+}
+
+tresult GraphicsImagePort::queryInterface (UIDRef iid, void** object)
+{
+	return queryInterfaceOf<Object, IGraphicsPort> (this, iid, object);
+}
+
+bool GraphicsImagePort::hasImage () const
+{
+	return surface && surface->isUsable ();
+}
+
+int32_t GraphicsImagePort::getWidth () const
+{
+	return hasImage () ? cairo_image_surface_get_width (surface->image) : 0;
+}
+
+int32_t GraphicsImagePort::getHeight () const
+{
+	return hasImage () ? cairo_image_surface_get_height (surface->image) : 0;
+}
+
+Colour GraphicsImagePort::getPixel (int32_t x, int32_t y) const
+{
+	Colour colour {0, 0, 0, 0};
+	if (!hasImage () || x < 0 || y < 0 || x >= getWidth () || y >= getHeight ())
+		return colour;
+	cairo_surface_flush (surface->image);
+	cairo_format_t format = cairo_image_surface_get_format (surface->image);
+	const unsigned char* row = cairo_image_surface_get_data (surface->image) +
+	                           size_t (y) * size_t (cairo_image_surface_get_stride (surface->image));
+	if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+		return colour;
+	// One native-endian word per pixel, alpha in the high byte, colour
+	// premultiplied by it.
+	uint32_t word = reinterpret_cast<const uint32_t*> (row)[x];
+	uint32_t alpha = format == CAIRO_FORMAT_RGB24 ? 255 : word >> 24;
+	if (alpha == 0)
+		return colour;
+	auto unpremultiply = [alpha] (uint32_t channel) { return uint8_t ((channel * 255 + alpha / 2) / alpha); };
+	colour.red = unpremultiply ((word >> 16) & 0xFF);
+	colour.green = unpremultiply ((word >> 8) & 0xFF);
+	colour.blue = unpremultiply (word & 0xFF);
+	colour.alpha = uint8_t (alpha);
+	return colour;
+}
+
+bool GraphicsImagePort::writePng (const char* path) const
+{
+	if (!hasImage () || path == nullptr)
+		return false;
+	cairo_surface_flush (surface->image);
+	return cairo_surface_write_to_png (surface->image, path) == CAIRO_STATUS_SUCCESS;
+}
+
+void GraphicsImagePort::fillRect (const Rect& rect, const Brush& brush)
+{
+	if (!hasImage () || rect.isEmpty ())
+		return;
+	cairo_t* context = surface->context;
+	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+	setSource (context, brush.colour);
+	addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
+	cairo_fill (context);
+}
+
+void GraphicsImagePort::frameRect (const Rect& rect, const Pen& pen)
+{
+	if (!hasImage () || rect.isEmpty () || !isDrawingWidth (pen.width))
+		return;
+	cairo_t* context = surface->context;
+	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+	setSource (context, pen.colour);
+	// Four bands inside the rectangle, pen.width deep; where they meet or
+	// overlap they cover the whole rectangle.
+	double left = rect.left;
+	double top = rect.top;
+	double right = rect.right;
+	double bottom = rect.bottom;
+	double depth = pen.width;
+	Box limit = imageBox (surface->image, 1);
+	cairo_set_fill_rule (context, CAIRO_FILL_RULE_WINDING);
+	addRectangle (context, left, top, right, std::min (top + depth, bottom), limit);
+	addRectangle (context, left, std::max (bottom - depth, top), right, bottom, limit);
+	addRectangle (context, left, top, std::min (left + depth, right), bottom, limit);
+	addRectangle (context, std::max (right - depth, left), top, right, bottom, limit);
+	cairo_fill (context);
+}
+
+void GraphicsImagePort::drawLine (Point from, Point to, const Pen& pen)
+{
+	const Point points[2] = {from, to};
+	drawLines (points, 2, pen);
+}
+
+void GraphicsImagePort::drawLines (const Point* points, int32_t count, const Pen& pen)
+{
+	if (!hasImage () || points == nullptr || count < 2 || !isDrawingWidth (pen.width))
+		return;
+	cairo_t* context = surface->context;
+	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+	setSource (context, pen.colour);
+	double width = pen.width < kMaxSize ? pen.width : kMaxSize;
+	cairo_set_line_width (context, width);
+	cairo_set_line_cap (context, CAIRO_LINE_CAP_SQUARE);
+	double offset = lineOffset (pen.width);
+	// Beyond this margin around the image no part of a line, its square ends
+	// included, can reach a pixel.
+	Box limit = imageBox (surface->image, width / 2 + 2);
+	for (int32_t i = 0; i + 1 < count; i += 2)
+	{
+		double x0 = points[i].x + offset;
+		double y0 = points[i].y + offset;
+		double x1 = points[i + 1].x + offset;
+		double y1 = points[i + 1].y + offset;
+		if (!clipSegment (x0, y0, x1, y1, limit))
+			continue;
+		cairo_move_to (context, x0, y0);
+		cairo_line_to (context, x1, y1);
+	}
+	cairo_stroke (context);
+}
+
+void GraphicsImagePort::drawText (const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
+                                  int32_t alignment)
+{
+	if (!hasImage () || rect.isEmpty ())
+		return;
+	cairo_t* context = surface->context;
+	cairo_save (context);
+	if (CairoText::selectFont (context, font))
+	{
+		cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+		cairo_new_path (context);
+		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
+		cairo_clip (context);
+		setSource (context, brush.colour);
+		std::u16string units = TextUnits::read (text);
+		TextLine line;
+		line.utf8 = TextUnits::toUtf8 (units, 0, units.size ());
+		line.width = CairoText::measureWidth (context, line.utf8);
+		double top = rect.top + ((double (rect.bottom) - rect.top) - CairoText::lineHeight (context)) / 2;
+		showLine (context, line, rect, top, alignment);
+	}
+	cairo_restore (context);
+}
+
+void GraphicsImagePort::drawTextBox (const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
+                                     int32_t alignment)
+{
+	if (!hasImage () || rect.isEmpty ())
+		return;
+	cairo_t* context = surface->context;
+	cairo_save (context);
+	if (CairoText::selectFont (context, font))
+	{
+		cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+		cairo_new_path (context);
+		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
+		cairo_clip (context);
+		setSource (context, brush.colour);
+		double lineHeight = CairoText::lineHeight (context);
+		double boxHeight = double (rect.bottom) - rect.top;
+		// Lines below the box are cut away: lay out no more than fit.
+		size_t maxLines = lineHeight > 0 ? size_t (std::ceil (boxHeight / lineHeight)) : 1;
+		std::u16string units = TextUnits::read (text);
+		std::vector<TextLine> lines;
+		size_t begin = 0;
+		while (begin <= units.size () && lines.size () < maxLines)
+		{
+			size_t end = begin;
+			while (end < units.size () && units[end] != u'\n' && units[end] != u'\r')
+				end++;
+			breakParagraph (context, units, begin, end, double (rect.right) - rect.left, maxLines, lines);
+			if (end < units.size () && units[end] == u'\r' && end + 1 < units.size () && units[end + 1] == u'\n')
+				end++;
+			begin = end + 1;
+		}
+		double top = rect.top;
+		for (const TextLine& line : lines)
+		{
+			showLine (context, line, rect, top, alignment);
+			top += lineHeight;
+		}
+	}
+	cairo_restore (context);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A graphics port that renders into an image of its own (32-bit colour with
+// alpha, transparent at first) and writes it as PNG. Text is drawn with
+// cairo's fonts and metrics, so its pixels differ by machine; rectangles and
+// lines follow the pixel rules of GraphicsPort.h exactly when antialiasing
+// is off, at any coordinates; pens wider than kMaxSize draw kMaxSize wide.
+
+#include "platform/gui/GraphicsPort.h"
+
+#include "core/object/Object.h"
+
+#include <cstdint>
+#include <memory>
+
+class GraphicsImagePort: public Object,
+						 public IGraphicsPort
+{
+public:
+	static constexpr int32_t kMaxSize = 32767;
+
+	/** A port on a new image; a size not above 0 or above kMaxSize gives a
+	    port without an image, which draws and writes nothing. The mode starts
+	    with kAntialias. */
+	GraphicsImagePort (int32_t width, int32_t height);
+	~GraphicsImagePort ();
+
+	/** A port on the image of a PNG file; null when the file cannot be read
+	    as one. */
+	static AutoPtr<GraphicsImagePort> readPng (const char* path);
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	DELEGATE_REFCOUNT (Object)
+
+	bool hasImage () const;
+	int32_t getWidth () const;
+	int32_t getHeight () const;
+	/** The pixel's colour (not premultiplied); transparent black outside the
+	    image. */
+	Colour getPixel (int32_t x, int32_t y) const;
+	/** False when there is no image or the file cannot be written. */
+	bool writePng (const char* path) const;
+
+	void fillRect (const Rect& rect, const Brush& brush) override;
+	void frameRect (const Rect& rect, const Pen& pen) override;
+	void drawLine (Point from, Point to, const Pen& pen) override;
+	void drawLines (const Point* points, int32_t count, const Pen& pen) override;
+	void drawText (const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
+	               int32_t alignment) override;
+	void drawTextBox (const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
+	                  int32_t alignment) override;
+	uint32_t getMode () const override { return mode; }
+	void setMode (uint32_t mode) override { this->mode = mode; }
+
+private:
+	struct Surface;
+	std::unique_ptr<Surface> surface;
+	uint32_t mode = kAntialias;
+
+	explicit GraphicsImagePort (std::unique_ptr<Surface> surface);
+};
