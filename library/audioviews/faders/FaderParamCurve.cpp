@@ -1,5 +1,6 @@
 #include "audioviews/faders/FaderParamCurve.h"
 #include "audioviews/faders/FaderCurve.h"
+#include "audioviews/media/MediaFormatters.h"
 #include "faders/FaderTicks.h"
 
 #include "core/portable/Truncate.h"
@@ -7,7 +8,6 @@
 #include "params/NamedValueCurves.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -111,13 +111,7 @@ double FaderParamCurve::decibelsToLinear (double decibels) const
 
 bool FaderParamCurve::getDecibelText (double decibels, String& text) const
 {
-	// The level text of "Media.DB".
-	char buffer[64];
-	if (decibels < -144.)
-		std::snprintf (buffer, sizeof (buffer), "-oo dB");
-	else
-		std::snprintf (buffer, sizeof (buffer), decibels > 0. ? "+%.1f dB" : "%.1f dB", decibels);
-	text = String (buffer);
+	formatDecibels (text, decibels);
 	return true;
 }
 

@@ -5,6 +5,8 @@
 #include "params/FloatParam.h"
 #include "params/IParameter.h"
 #include "params/ParamCurve.h"
+#include "params/ParamList.h"
+#include "platform/system/PlugInManager.h"
 #include "storage/IFormatter.h"
 #include "storage/ValueCurve.h"
 
@@ -16,11 +18,31 @@ DEFINE_CLASS_HIDDEN (MeterDisplayModel, Object, "MeterDisplayModel");
 
 namespace {
 
-/** A new float parameter with one reference, or null. */
+/** A new float parameter with one reference, or null: made by its class id
+    through the plug-in manager. */
 IParameter* newMeterParam ()
 {
-	return (new FloatParam)->asParameter ();
+	return GetPlugInManager ()->createObject<IParameter> (FloatParam::kClassUID);
 }
+
+// The loudness parameters: names as stored and looked up ("loundess" is
+// their spelling), tags as four-character codes.
+struct LoudnessRow
+{
+	const char* name;
+	uint32_t tag;
+};
+
+constexpr uint32_t fourCC (char a, char b, char c, char d)
+{
+	return uint32_t (uint8_t (a)) << 24 | uint32_t (uint8_t (b)) << 16 | uint32_t (uint8_t (c)) << 8 | uint8_t (d);
+}
+
+const LoudnessRow kLoudnessRows[MeterDisplayModel::kLoudnessCount] = {
+	{"loundessMomentary", fourCC ('L', 'M', 'o', 'm')}, {"loundessShortTerm", fourCC ('L', 'S', 'h', 'T')},
+	{"loudnessIntegral", fourCC ('L', 'I', 'n', 't')},  {"loudnessRangeMin", fourCC ('L', 'R', 'M', 'n')},
+	{"loudnessRangeMax", fourCC ('L', 'R', 'M', 'x')},
+};
 
 bool isKind (int32_t kind)
 {
@@ -283,6 +305,14 @@ void MeterDisplayModel::flushChanges ()
 		return;
 	setOption (kValueChanged, false);
 	notifyListeners (IMeterModelListener::kValuesChanged);
+}
+
+void MeterDisplayModel::createLoudnessParams (ParamList& list)
+{
+	for (int32_t i = 0; i < kLoudnessCount; i++)
+		if (!loudness[i])
+			loudness[i] = AutoPtr<IParameter>::shared (
+				list.addFloat (kLoudnessRows[i].name, kLoudnessRows[i].tag, scale.min, scale.max));
 }
 
 IParameter* MeterDisplayModel::getLoudnessParam (int32_t index) const

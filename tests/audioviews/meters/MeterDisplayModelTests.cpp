@@ -6,6 +6,7 @@
 #include "params/FloatParam.h"
 #include "params/IParamCurve.h"
 #include "params/IParameter.h"
+#include "params/ParamList.h"
 #include "storage/ValueCurve.h"
 #include "storage/files/TestFolder.h"
 #include "support/AsciiText.h"
@@ -103,6 +104,7 @@ TEST (MeterDisplayModel, CreateMeterFillsAnEmptySlotOnceAndOnlyOfTheFourKinds)
 	ASSERT_NE (level, nullptr);
 	EXPECT_EQ (model->createMeter (MeterDisplayModel::kLevel, 0), nullptr);
 	EXPECT_EQ (model->getMeter (MeterDisplayModel::kLevel, 0), level);
+	EXPECT_NE (unknownCast<FloatParam> (level), nullptr); // made by class id
 	EXPECT_EQ (level->getCurve (), model->getScaleCurve ()->asCurve ());
 	EXPECT_EQ (level->getFormatter (), nullptr); // only peaks print as levels
 	EXPECT_EQ (level->getMin ().getFloat (), -60.);
@@ -336,4 +338,51 @@ TEST (MeterDisplayModel, CloneSharesMetersButHasItsOwnScaleCurve)
 	EXPECT_FALSE (listener.reasons.empty ());
 	EXPECT_TRUE (copy->setMarkerValue (-3.));
 	EXPECT_EQ (copy->getMarkerValue (), -3.);
+}
+
+TEST (MeterDisplayModel, LoudnessParametersJoinTheListAndTheUpdate)
+{
+	AutoPtr<MeterDisplayModel> model (new MeterDisplayModel);
+	for (int32_t index : {-1, 0, 5})
+	{
+		EXPECT_EQ (model->getLoudnessParam (index), nullptr);
+		EXPECT_EQ (model->getLoudnessValue (index), -1.);
+		EXPECT_EQ (model->getLoudnessPosition (index), -1.);
+		EXPECT_FALSE (model->setLoudnessValue (index, -23.));
+	}
+	ParamList list;
+	model->createLoudnessParams (list);
+	model->createLoudnessParams (list); // only missing ones are added
+	ASSERT_EQ (list.count (), 5);
+	const char* names[] = {"loundessMomentary", "loundessShortTerm", "loudnessIntegral", "loudnessRangeMin",
+	                       "loudnessRangeMax"};
+	const uint32_t tags[] = {0x4C4D6F6D, 0x4C536854, 0x4C496E74, 0x4C524D6E, 0x4C524D78};
+	for (int32_t i = 0; i < 5; i++)
+	{
+		IParameter* param = model->getLoudnessParam (i);
+		ASSERT_EQ (param, list.at (i));
+		EXPECT_STREQ (param->getName ().str (), names[i]);
+		EXPECT_EQ (param->getTag (), tags[i]);
+		EXPECT_EQ (param->getMin ().getFloat (), -60.);
+		EXPECT_EQ (param->getMax ().getFloat (), 6.);
+	}
+
+	Listener listener;
+	model->addListener (&listener);
+	model->update ();
+	listener.reasons.clear ();
+	EXPECT_TRUE (model->setLoudnessValue (MeterDisplayModel::kIntegrated, -23.));
+	EXPECT_EQ (model->getLoudnessValue (MeterDisplayModel::kIntegrated), -23.);
+	EXPECT_NEAR (model->getLoudnessPosition (MeterDisplayModel::kIntegrated), 37. / 66., 1e-6);
+	model->update ();
+	model->update ();
+	EXPECT_EQ (listener.reasons, (std::vector<int32_t> {0}));
+
+	model->setScaleRange (-40.f, 0.f);
+	AutoPtr<MeterLevelFormatter> loudnessText (new MeterLevelFormatter (1, -40.f));
+	model->updateLoudnessParams (loudnessText);
+	IParameter* shortTerm = model->getLoudnessParam (MeterDisplayModel::kShortTerm);
+	EXPECT_EQ (shortTerm->getMin ().getFloat (), -40.);
+	EXPECT_EQ (shortTerm->getMax ().getFloat (), 0.);
+	EXPECT_EQ (shortTerm->getFormatter (), loudnessText.get ());
 }

@@ -137,6 +137,10 @@ public:
 	/** With kValueChanged set: tells the listeners (reason 0) and clears it. */
 	void flushChanges ();
 
+	/** Adds each missing loudness parameter to the list (addFloat over the
+	    scale range) and keeps it. */
+	void createLoudnessParams (ParamList& list);
+	/** Not retained; null outside 0..4 or when missing. */
 	IParameter* getLoudnessParam (int32_t index) const;
 	/** The scale range and the formatter for every loudness parameter. */
 	void updateLoudnessParams (IFormatter* loudnessFormatter);
