@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using TestSupport::ascii;
@@ -162,4 +163,35 @@ TEST (MeterScaleCurve, KeepsTheLastScaleWhenTheModelGoesFirst)
 	EXPECT_EQ (curve->getModel (), nullptr);
 	EXPECT_NEAR (curve->linearToCurve (72. / 78.), 0.8, 1e-6);
 	EXPECT_EQ (curve->getTickCount (1), 78);
+}
+
+TEST (MeterScaleCurve, AnyRangeGivesAnswersWithoutUndefinedArithmetic)
+{
+	const float nan = std::nanf ("");
+	const float ranges[][2] = {{nan, nan}, {-1e30f, 1e30f}, {6.f, -60.f}, {0.f, 0.f}, {-INFINITY, INFINITY}};
+	for (const auto& range : ranges)
+		for (uint32_t options : {0u, 1u, 0x40u, 0x41u})
+		{
+			AutoPtr<MeterDisplayModel> model (new MeterDisplayModel);
+			model->setOptions (options);
+			model->setScaleRange (range[0], range[1]);
+			const IScaleProvider& ticks = *model->getScaleProvider ();
+			for (int32_t level : {1, 2, 3})
+			{
+				int32_t count = ticks.getTickCount (level);
+				EXPECT_GE (count, 0);
+				for (int32_t i : {0, 1, count - 1, count, INT32_MAX, INT32_MIN})
+				{
+					double position = 0;
+					String label;
+					ticks.getTick (position, &label, level, i);
+					ticks.isHilite (level, i);
+				}
+			}
+			for (double x : {double (nan), 0.5, 1e300, -1e300})
+			{
+				model->getScaleCurve ()->linearToCurve (x);
+				model->getScaleCurve ()->curveToLinear (x);
+			}
+		}
 }

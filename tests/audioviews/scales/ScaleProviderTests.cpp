@@ -140,3 +140,37 @@ TEST (LevelRange, StepModeOneAndTheTickPastTheRange)
 		EXPECT_FALSE (range->getTick (position, &text, level, 0));
 	}
 }
+
+TEST (ScaleProviders, AnyRangeGivesAnswersWithoutUndefinedArithmetic)
+{
+	const double nan = std::nan ("");
+	const double inf = INFINITY;
+	const double ranges[][2] = {{nan, nan}, {-inf, inf}, {0., 0.}, {1e30, -1e30}, {-0., 1e38}, {20000., 20.}};
+	for (const auto& range : ranges)
+	{
+		AutoPtr<FrequencyScale> frequency (new FrequencyScale);
+		frequency->setRange (range[0], range[1]);
+		AutoPtr<LevelRange> level (new LevelRange);
+		level->setRange (float (range[0]), float (range[1]));
+		for (const IScaleProvider* scale :
+		     {static_cast<const IScaleProvider*> (frequency.get ()), static_cast<const IScaleProvider*> (level.get ())})
+			for (int32_t l : {0, 1})
+			{
+				int32_t count = scale->getTickCount (l);
+				EXPECT_GE (count, 0);
+				for (int32_t i : {-1, 0, count, 1000})
+				{
+					double position = 0;
+					String text;
+					EXPECT_TRUE (scale->getTick (position, &text, l, i));
+					EXPECT_FALSE (ascii (text).empty ());
+				}
+			}
+		for (double x : {nan, inf, -inf, 0.5})
+		{
+			frequency->linearToCurve (x);
+			frequency->curveToLinear (x);
+			frequency->frequencyToPosition (x);
+		}
+	}
+}
