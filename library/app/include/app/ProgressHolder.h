@@ -5,8 +5,6 @@
 
 #include "core/portable/RefCounted.h"
 
-#include <utility>
-
 class ProgressHolder
 {
 public:
@@ -19,14 +17,14 @@ public:
 			progress->beginProgress ();
 	}
 	ProgressHolder (ProgressHolder&& other) noexcept
-	: progress (std::move (other.progress))
+	: progress (other.progress.detach ())
 	{}
 	ProgressHolder& operator= (ProgressHolder&& other) noexcept
 	{
 		if (this != &other)
 		{
 			reset ();
-			progress = std::move (other.progress);
+			progress = other.progress.detach ();
 		}
 		return *this;
 	}
