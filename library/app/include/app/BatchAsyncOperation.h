@@ -14,7 +14,8 @@ public:
 	BatchAsyncOperation () = default;
 
 	/** Canceled (4) with the caller's handler called, as for every operation;
-	    then the run's current task is asked to cancel. */
+	    then the run's current task is asked to cancel. An operation that has
+	    completed or failed already stays as it is. */
 	void cancel () override;
 
 	/** The run it belongs to; not held (the run holds the operation). */
