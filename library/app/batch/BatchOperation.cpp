@@ -175,6 +175,8 @@ void BatchOperation::start (IAsyncOperation* preparation)
 		runContext = nullptr;
 		return;
 	}
+	// Every way this run ends starts from a clean result, not the last run's.
+	result = kResultOk;
 	if (!preparation || preparation->getState () != IAsyncOperation::kCompleted || !context->progress)
 	{
 		failStart ();

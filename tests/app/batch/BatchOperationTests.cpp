@@ -309,6 +309,17 @@ TEST_F (BatchRun, RunsThatCannotStartStillEndOnce)
 		heard = nullptr;
 		EXPECT_TRUE (destroyed);
 	}
+
+	// A failed start leaves no failure behind for the next run.
+	AutoPtr<TestBatch> empty (new TestBatch (journal));
+	empty->prepareAnswer = false;
+	AutoPtr<IAsyncOperation> failed (empty->runAsync ("Empty", nullptr));
+	EXPECT_EQ (failed->getState (), IAsyncOperation::kFailed);
+	EXPECT_EQ (empty->getResult (), kResultFailed);
+	empty->prepareAnswer = true;
+	AutoPtr<IAsyncOperation> completed (empty->runAsync ("Empty", nullptr));
+	EXPECT_EQ (completed->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (empty->getResult (), kResultOk);
 }
 
 TEST_F (BatchRun, ADialogWithoutSubProgressStillRunsEveryTask)
