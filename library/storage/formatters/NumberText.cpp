@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -12,15 +13,60 @@ constexpr int32_t kLongestFixed = 1 + 309 + 1 + kMostDecimals;
 // The longest integer text: a sign and 20 digits.
 constexpr int32_t kLongestInteger = 21;
 
+constexpr uint64_t kPowersOfTen[kMostDecimals + 1] = {1,      10,      100,      1000,      10000,
+                                                      100000, 1000000, 10000000, 100000000, 1000000000};
+
+/** The fixed text of a value that an f32 holds exactly, the values every unit
+    formatter prints, in whole numbers: such a value times 10^decimals needs at
+    most 24 + 21 significant bits (10^9 = 5^9 * 2^9, 5^9 < 2^21), so the
+    product is exact in a double, and rounding it to a whole number, half to
+    even, rounds the exact value as printf does. Answers the length, or 0 when
+    the value is not such a number (then to_chars prints it). */
+int32_t printFloatFixed (char* out, double value, int32_t decimals)
+{
+	double magnitude = std::fabs (value);
+	// Not an f32 (NaN included), or too large for 64-bit whole numbers.
+	if (double (float (value)) != value || !(magnitude < 1e18))
+		return 0;
+	double scaled = magnitude * double (kPowersOfTen[decimals]);
+	if (!(scaled < 1.8e19))
+		return 0;
+	double whole = std::floor (scaled);
+	double fraction = scaled - whole; // exact
+	auto n = static_cast<uint64_t> (whole);
+	if (fraction > 0.5 || (fraction == 0.5 && (n & 1)))
+		n++;
+	char* end = out;
+	if (std::signbit (value))
+		*end++ = '-'; // "-0.00" too, as printf writes
+	end = std::to_chars (end, out + kLongestFixed, n / kPowersOfTen[decimals]).ptr;
+	if (decimals > 0)
+	{
+		*end++ = '.';
+		uint64_t part = n % kPowersOfTen[decimals];
+		for (int32_t i = decimals - 1; i >= 0; i--)
+		{
+			end[i] = char ('0' + part % 10);
+			part /= 10;
+		}
+		end += decimals;
+	}
+	return int32_t (end - out);
+}
+
 } // namespace
 
 NumberText& NumberText::appendFixed (double value, int32_t decimals, int32_t width)
 {
+	decimals = std::clamp (decimals, 0, kMostDecimals);
 	char digits[kLongestFixed];
-	auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed,
-	                             std::clamp (decimals, 0, kMostDecimals));
-	// Cannot fail at this size; an empty text would be the safe answer if it did.
-	int32_t count = result.ec == std::errc () ? int32_t (result.ptr - digits) : 0;
+	int32_t count = printFloatFixed (digits, value, decimals);
+	if (count == 0)
+	{
+		auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
+		// Cannot fail at this size; an empty text would be the safe answer if it did.
+		count = result.ec == std::errc () ? int32_t (result.ptr - digits) : 0;
+	}
 	appendPadded (digits, count, ' ', false, width);
 	return *this;
 }
