@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "audioviews/meters/MeterBallistics.h"
 #include "audioviews/meters/MeterDisplayModel.h"

@@ -2,7 +2,7 @@
 // in the C locale: each shape of format they use ("%.2f", "%2.1f", "%3.0f",
 // "%04d", ...) is compared with snprintf over a large table of values.
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "storage/NumberText.h"
 #include "storage/NumericLocaleScope.h"
