@@ -1,16 +1,13 @@
 #include "params/UnitFormatters.h"
 
-#include "params/AppendFormat.h"
-
 #include "core/portable/Truncate.h"
+#include "storage/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-constexpr int32_t kTextSize = 128;
 
 int32_t limitDigits (int32_t n)
 {
@@ -44,17 +41,16 @@ FrequencyFormatter::FrequencyFormatter (bool wholeNumbers)
 void FrequencyFormatter::toString (UnitFormatContext& context) const
 {
 	float v = context.value;
-	char buffer[kTextSize];
-	buffer[0] = 0;
+	NumberText text;
 	// Whole kilohertz start where they no longer round down to '1 kHz', so
 	// that 1499 Hz is not shown as 1 kHz.
 	if (v >= (wholeNumbers ? 1500.f : 1000.f))
-		appendFormat (buffer, wholeNumbers ? "%.0f kHz" : "%.02f kHz", double (v * 0.001f));
+		text.appendFixed (double (v * 0.001f), wholeNumbers ? 0 : 2).append (" kHz");
 	else if (v >= 100.f)
-		appendFormat (buffer, wholeNumbers ? "%.0f Hz" : "%.01f Hz", double (v));
+		text.appendFixed (double (v), wholeNumbers ? 0 : 1).append (" Hz");
 	else
-		appendFormat (buffer, wholeNumbers ? "%.0f Hz" : "%.02f Hz", double (v));
-	copyOut (context, buffer);
+		text.appendFixed (double (v), wholeNumbers ? 0 : 2).append (" Hz");
+	copyOut (context, text.get ());
 }
 
 bool FrequencyFormatter::fromString (UnitFormatContext& context) const
@@ -73,10 +69,9 @@ bool FrequencyFormatter::fromString (UnitFormatContext& context) const
 
 void EqQualityFormatter::toString (UnitFormatContext& context) const
 {
-	char buffer[kTextSize];
-	buffer[0] = 0;
-	appendFormat (buffer, "%.02f", double (context.value * 2.f));
-	copyOut (context, buffer);
+	NumberText text;
+	text.appendFixed (double (context.value * 2.f), 2);
+	copyOut (context, text.get ());
 }
 
 bool EqQualityFormatter::fromString (UnitFormatContext& context) const
@@ -91,21 +86,18 @@ bool EqQualityFormatter::fromString (UnitFormatContext& context) const
 // Gain in dB ------------------------------------------------------------------
 
 GainFormatter::GainFormatter (int32_t decimals, bool withUnit)
-: UnitFormatter (gainName (decimals, withUnit))
-{
-	// Decimals outside 0..9 would compose an invalid printf format.
-	format[0] = 0;
-	appendFormat32 (format, "%%.0%df", limitDigits (decimals));
-	if (withUnit)
-		appendFormat32 (format, " dB");
-}
+: UnitFormatter (gainName (decimals, withUnit)),
+  decimals (limitDigits (decimals)),
+  withUnit (withUnit)
+{}
 
 void GainFormatter::toString (UnitFormatContext& context) const
 {
-	char buffer[kTextSize];
-	buffer[0] = 0;
-	appendFormat (buffer, format, double (context.value));
-	copyOut (context, buffer);
+	NumberText text;
+	text.appendFixed (double (context.value), decimals);
+	if (withUnit)
+		text.append (" dB");
+	copyOut (context, text.get ());
 }
 
 bool GainFormatter::fromString (UnitFormatContext& context) const
@@ -138,13 +130,11 @@ void GainDbFormatter::toString (UnitFormatContext& context) const
 		copyOut (context, "0 dB"); // the unit even without the unit flag
 		return;
 	}
-	char buffer[kTextSize];
-	buffer[0] = 0;
+	NumberText text;
+	text.append (rounded > 0.f ? "+" : "").appendFixed (double (rounded), 1);
 	if (withUnit)
-		appendFormat (buffer, rounded > 0.f ? "+%.1f dB" : "%.1f dB", double (rounded));
-	else
-		appendFormat (buffer, rounded > 0.f ? "+%.1f" : "%.1f", double (rounded));
-	copyOut (context, buffer);
+		text.append (" dB");
+	copyOut (context, text.get ());
 }
 
 bool GainDbFormatter::fromString (UnitFormatContext& context) const
@@ -161,13 +151,14 @@ bool GainDbFormatter::fromString (UnitFormatContext& context) const
 void RatioFormatter::toString (UnitFormatContext& context) const
 {
 	float max = context.range ? context.range[1] : 1.f;
-	char buffer[kTextSize];
-	buffer[0] = 0;
 	if (context.value >= 50.f && context.value == max)
-		appendFormat (buffer, "%s:1", "inf");
-	else
-		appendFormat (buffer, "%2.1f:1", double (context.value));
-	copyOut (context, buffer);
+	{
+		copyOut (context, "inf:1");
+		return;
+	}
+	NumberText text;
+	text.appendFixed (double (context.value), 1, 2).append (":1");
+	copyOut (context, text.get ());
 }
 
 bool RatioFormatter::fromString (UnitFormatContext& context) const
@@ -208,28 +199,23 @@ void PanFormatter::toString (UnitFormatContext& context) const
 		copyOut (context, "< C >");
 		return;
 	}
-	char buffer[kTextSize];
-	buffer[0] = 0;
-	appendFormat (buffer, v >= 0.5f ? "R %d" : "L %d", steps);
-	copyOut (context, buffer);
+	NumberText text;
+	text.append (v >= 0.5f ? "R " : "L ").appendInteger (steps);
+	copyOut (context, text.get ());
 }
 
 // Count -----------------------------------------------------------------------
 
 CountFormatter::CountFormatter (const char* name, int32_t digits)
-: UnitFormatter (name)
-{
-	// Digits outside 0..9 would compose an invalid printf format.
-	format[0] = 0;
-	appendFormat32 (format, "%%0%dd", limitDigits (digits));
-}
+: UnitFormatter (name),
+  digits (limitDigits (digits))
+{}
 
 void CountFormatter::toString (UnitFormatContext& context) const
 {
-	char buffer[32];
-	buffer[0] = 0;
-	appendFormat32 (buffer, format, Core::saturateToInt32 (context.value));
-	copyOut (context, buffer);
+	NumberText text;
+	text.appendInteger (Core::saturateToInt32 (context.value), digits);
+	copyOut (context, text.get ());
 }
 
 bool CountFormatter::fromString (UnitFormatContext& context) const

@@ -1,9 +1,8 @@
 #include "params/UnitFormatters.h"
 
-#include "params/AppendFormat.h"
-
 #include "core/portable/AsciiCase.h"
 #include "core/portable/Truncate.h"
+#include "storage/NumberText.h"
 #include "storage/UnitFormatter.h"
 
 #include <cmath>
@@ -34,10 +33,9 @@ void ChannelNameFormatter::toString (UnitFormatContext& context) const
 		copyOut (context, "Off");
 		return;
 	}
-	char buffer[128];
-	buffer[0] = 0;
-	appendFormat (buffer, "Ch %d", Core::saturateToInt32 (context.value));
-	copyOut (context, buffer);
+	NumberText text;
+	text.append ("Ch ").appendInteger (Core::saturateToInt32 (context.value));
+	copyOut (context, text.get ());
 }
 
 void linkUnitFormatters () {}

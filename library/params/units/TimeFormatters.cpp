@@ -1,35 +1,26 @@
 #include "params/UnitFormatters.h"
 
-#include "params/AppendFormat.h"
-
 #include "core/portable/Truncate.h"
+#include "storage/NumberText.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-constexpr int32_t kTextSize = 128;
-
-} // namespace
 
 // Time in seconds ---------------------------------------------------------------
 
 void TimeFormatter::toString (UnitFormatContext& context) const
 {
 	float v = context.value;
-	char buffer[kTextSize];
-	buffer[0] = 0;
+	NumberText text;
 	if (v < 0.01f)
-		appendFormat (buffer, "%1.2f ms", double (v * 1000.f));
+		text.appendFixed (double (v * 1000.f), 2, 1).append (" ms");
 	else if (v < 0.1f)
-		appendFormat (buffer, "%2.1f ms", double (v * 1000.f));
+		text.appendFixed (double (v * 1000.f), 1, 2).append (" ms");
 	else if (v < 1.f)
-		appendFormat (buffer, "%3.0f ms", double (v * 1000.f));
+		text.appendFixed (double (v * 1000.f), 0, 3).append (" ms");
 	else
-		appendFormat (buffer, "%1.2f s", double (v));
-	copyOut (context, buffer);
+		text.appendFixed (double (v), 2, 1).append (" s");
+	copyOut (context, text.get ());
 }
 
 bool TimeFormatter::fromString (UnitFormatContext& context) const
@@ -48,15 +39,15 @@ bool TimeFormatter::fromString (UnitFormatContext& context) const
 void MillisecondsFormatter::toString (UnitFormatContext& context) const
 {
 	float v = context.value;
-	char buffer[kTextSize];
-	buffer[0] = 0;
+	NumberText text;
 	if (fine)
-		appendFormat (buffer, v >= 10.f ? "%.2f ms" : "%.3f ms", double (v));
+		text.appendFixed (double (v), v >= 10.f ? 2 : 3);
 	else if (v >= 1.f)
-		appendFormat (buffer, "%.1f ms", double (v));
+		text.appendFixed (double (v), 1);
 	else
-		appendFormat (buffer, "0.%d ms", Core::saturateToInt32 (v * 10.f));
-	copyOut (context, buffer);
+		text.append ("0.").appendInteger (Core::saturateToInt32 (v * 10.f));
+	text.append (" ms");
+	copyOut (context, text.get ());
 }
 
 bool MillisecondsFormatter::fromString (UnitFormatContext& context) const
@@ -77,8 +68,7 @@ void BpmFormatter::toString (UnitFormatContext& context) const
 	float v = context.value;
 	float w = 10000.f * v;
 	double steps = v >= 0.f ? std::floor (double (w) + 0.5) : std::floor (double (w) - 0.5);
-	char buffer[kTextSize];
-	buffer[0] = 0;
+	NumberText text;
 	if (std::fabs (steps) < 1e14)
 	{
 		// Whole ten-thousandths: "%.4lf" of steps * 0.0001 gives these digits
@@ -86,22 +76,19 @@ void BpmFormatter::toString (UnitFormatContext& context) const
 		// faster than floating point.
 		auto n = static_cast<long long> (steps);
 		unsigned long long magnitude = n < 0 ? 0ull - static_cast<unsigned long long> (n) : n;
-		appendFormat (buffer, "%s%llu.%04llu", n < 0 ? "-" : "", magnitude / 10000, magnitude % 10000);
+		text.append (n < 0 ? "-" : "").appendUnsigned (magnitude / 10000).append (".");
+		text.appendUnsigned (magnitude % 10000, 4);
 	}
 	else
-		appendFormat (buffer, "%.4lf", steps * 0.0001);
+		text.appendFixed (steps * 0.0001, 4);
 	// At most two trailing zeros go, so that two decimals remain.
-	size_t length = std::strlen (buffer);
-	for (int i = 0; i < 2 && length > 0 && buffer[length - 1] == '0'; i++)
-		buffer[--length] = 0;
+	int32_t length = text.getLength ();
+	for (int i = 0; i < 2 && length > 0 && text.get ()[length - 1] == '0'; i++)
+		length--;
+	text.cut (length);
 	if (withUnit)
-	{
-		// A literal needs no printf; cut at 127 characters as an append is.
-		size_t count = std::min<size_t> (4, size_t (kTextSize - 1) - length);
-		std::memcpy (buffer + length, " BPM", count);
-		buffer[length + count] = 0;
-	}
-	copyOut (context, buffer);
+		text.append (" BPM");
+	copyOut (context, text.get ());
 }
 
 bool BpmFormatter::fromString (UnitFormatContext& context) const

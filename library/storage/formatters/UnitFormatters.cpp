@@ -1,5 +1,6 @@
 #include "storage/UnitFormatter.h"
 #include "core/portable/AsciiCase.h"
+#include "storage/NumberText.h"
 #include "storage/NumericLocaleScope.h"
 
 #include "core/portable/Truncate.h"
@@ -52,14 +53,12 @@ void UnitFormatter::copyOut (UnitFormatContext& context, const char* text)
 
 void IntUnitFormatter::toString (UnitFormatContext& context) const
 {
-	char buffer[kPrintSize];
-	int32_t value = Core::saturateToInt32 (context.value);
-	NumericLocaleScope cLocale;
+	// "%d %s" into 128 bytes.
+	NumberText text;
+	text.appendInteger (Core::saturateToInt32 (context.value));
 	if (unit)
-		std::snprintf (buffer, sizeof (buffer), "%d %s", value, unit);
-	else
-		std::snprintf (buffer, sizeof (buffer), "%d", value);
-	copyOut (context, buffer);
+		text.append (" ").append (unit);
+	copyOut (context, text.get ());
 }
 
 bool IntUnitFormatter::fromString (UnitFormatContext& context) const

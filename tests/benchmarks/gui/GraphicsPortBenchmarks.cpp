@@ -5,7 +5,7 @@
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 
-#include "gui/graphics/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

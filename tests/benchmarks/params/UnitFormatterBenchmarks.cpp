@@ -59,7 +59,8 @@ void ToStringOnARecord (benchmark::State& state, const Sample sample)
 	}
 }
 
-// The reference: one plain snprintf of a float with a unit, as most formatters make.
+// The reference: one plain snprintf of a float with a unit, the text "freq"
+// writes byte for byte without printf.
 void PlainSnprintfOfAFloat (benchmark::State& state)
 {
 	char text[128];

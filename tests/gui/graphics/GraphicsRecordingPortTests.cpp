@@ -1,6 +1,6 @@
 #include "platform/gui/GraphicsRecordingPort.h"
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "params/AppendFormat.h"
 #include "params/UnitFormatters.h"
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "core/values/String.h"
 #include "core/values/Variant.h"

@@ -4,9 +4,9 @@
 // 26 of them are registered by name in the UnitFormatterRegistry while the
 // program loads; the device client finds them by a parameter's "units" name.
 //
-// Every conversion works on its UnitFormatContext only: texts are built in
-// fixed local buffers (128 bytes, 32 for composed formats), cut to the
-// record's size and written as in the C locale. Nothing is allocated.
+// Every conversion works on its UnitFormatContext only: texts are built in a
+// fixed local buffer of 128 bytes, cut to the record's size and written as
+// printf writes them in the C locale. Nothing is allocated.
 // Float-to-integer steps truncate toward zero, saturate, and take NaN as 0.
 
 #include "storage/UnitFormatter.h"
@@ -76,7 +76,8 @@ public:
 	bool fromString (UnitFormatContext& context) const override;
 
 private:
-	char format[32]; ///< composed once: '%.02f dB' and the like
+	int32_t decimals; ///< within 0..9
+	bool withUnit;
 };
 
 /** A linear gain shown in dB to one decimal ('+6.0 dB', '0 dB', '-oo dB');
@@ -170,7 +171,7 @@ public:
 	bool fromString (UnitFormatContext& context) const override;
 
 private:
-	char format[32]; ///< composed once: '%04d' and the like
+	int32_t digits; ///< within 0..9
 };
 
 /** Keeps the unit that registers the formatters linked into the program. */
