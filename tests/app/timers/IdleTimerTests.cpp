@@ -1,5 +1,6 @@
 #include "app/IdleTimer.h"
 
+#include "support/AllocationCounter.h"
 #include "platform/gui/Gui.h"
 #include "platform/system/SignalHandler.h"
 #include "platform/system/SystemTicks.h"
@@ -121,4 +122,23 @@ TEST_F (IdleTimerTest, TheLoopRunsUntilQuitAndAnswersTheExitCode)
 	EXPECT_EQ (GetGUI ()->runEventLoop (), 3);
 	EXPECT_EQ (quitter.fired.size (), 1u);
 	EXPECT_FALSE (GetGUI ()->isQuitting ());
+}
+
+TEST_F (IdleTimerTest, APassOverTimersNotDueAllocatesNothing)
+{
+	if (!AllocationCounter::isAvailable ())
+		GTEST_SKIP () << "allocations are not counted in this build";
+	std::vector<std::unique_ptr<Timer>> timers;
+	for (int i = 0; i < 100; i++)
+	{
+		timers.push_back (std::make_unique<Timer> ());
+		timers.back ()->start (500, true);
+	}
+	passAt (1100);
+	AllocationCounter::Scope scope;
+	passAt (1200);
+	passAt (1499);
+	EXPECT_EQ (scope.count (), 0);
+	for (auto& timer : timers)
+		EXPECT_TRUE (timer->fired.empty ());
 }
