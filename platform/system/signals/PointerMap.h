@@ -44,29 +44,47 @@ public:
 	/** Answers whether the key was there. */
 	bool erase (const Key* key)
 	{
-		size_t hole = indexOf (key);
-		if (hole == kAbsent)
+		size_t index = indexOf (key);
+		if (index == kAbsent)
 			return false;
-		// Each follower up to the next empty slot moves into the hole when
-		// the hole lies between its home and where it is; it then leaves a
-		// hole of its own.
-		for (size_t i = (hole + 1) & mask; slots[i].key != nullptr; i = (i + 1) & mask)
-		{
-			size_t distanceFromHome = (i - home (slots[i].key)) & mask;
-			size_t distanceFromHole = (i - hole) & mask;
-			if (distanceFromHome >= distanceFromHole)
-			{
-				slots[hole] = std::move (slots[i]);
-				hole = i;
-			}
-		}
-		slots[hole].key = nullptr;
-		slots[hole].value = Value ();
-		used--;
+		eraseAt (index);
 		return true;
 	}
 
+	/** Erases every value drop picks, without allocating. */
+	template<class Drop>
+	void eraseIf (Drop drop)
+	{
+		// An erase shifts followers back into the slot just looked at: it
+		// is looked at again. Followers that wrap around from the front
+		// were looked at already and are kept, so looking again is harmless.
+		for (size_t i = 0; i < slots.size ();)
+			if (slots[i].key != nullptr && drop (slots[i].value))
+				eraseAt (i);
+			else
+				i++;
+	}
+
+	/** True when the next insert grows the array. */
+	bool isFull () const { return (used + 1) * 2 > slots.size (); }
+	/** Doubles the array (the first makes 16 slots). */
+	void grow ()
+	{
+		size_t capacity = slots.empty () ? 16 : slots.size () * 2;
+		std::vector<Slot> old (capacity);
+		old.swap (slots);
+		mask = capacity - 1;
+		shift = 64;
+		for (size_t c = capacity; c > 1; c >>= 1)
+			shift--;
+		used = 0;
+		for (Slot& slot : old)
+			if (slot.key != nullptr)
+				(*this)[slot.key] = std::move (slot.value);
+	}
+
 	size_t size () const { return used; }
+	size_t capacity () const { return slots.size (); }
 
 private:
 	struct Slot
@@ -88,6 +106,26 @@ private:
 		return size_t ((uint64_t (reinterpret_cast<uintptr_t> (key)) * 0x9E3779B97F4A7C15ull) >> shift);
 	}
 
+	void eraseAt (size_t hole)
+	{
+		// Each follower up to the next empty slot moves into the hole when
+		// the hole lies between its home and where it is; it then leaves a
+		// hole of its own.
+		for (size_t i = (hole + 1) & mask; slots[i].key != nullptr; i = (i + 1) & mask)
+		{
+			size_t distanceFromHome = (i - home (slots[i].key)) & mask;
+			size_t distanceFromHole = (i - hole) & mask;
+			if (distanceFromHome >= distanceFromHole)
+			{
+				slots[hole] = std::move (slots[i]);
+				hole = i;
+			}
+		}
+		slots[hole].key = nullptr;
+		slots[hole].value = Value ();
+		used--;
+	}
+
 	size_t indexOf (const Key* key) const
 	{
 		if (key == nullptr || used == 0)
@@ -100,20 +138,5 @@ private:
 			if (slot.key == nullptr)
 				return kAbsent;
 		}
-	}
-
-	void grow ()
-	{
-		size_t capacity = slots.empty () ? 16 : slots.size () * 2;
-		std::vector<Slot> old (capacity);
-		old.swap (slots);
-		mask = capacity - 1;
-		shift = 64;
-		for (size_t c = capacity; c > 1; c >>= 1)
-			shift--;
-		used = 0;
-		for (Slot& slot : old)
-			if (slot.key != nullptr)
-				(*this)[slot.key] = std::move (slot.value);
 	}
 };

@@ -167,12 +167,12 @@ public:
 		std::lock_guard<std::mutex> guard (lock);
 		reserveEntryLocked ();
 		// One look-up serves the test and the enqueue.
-		SubjectSignals& signals = pendingSignals[subject];
-		if (signals.changed != nullptr)
+		SubjectSignals& signals = signalsOfLocked (subject);
+		if (signals.changedQueued > signalsTakenThrough)
 			return;
 		Entry* entry = takeSpareLocked (Entry::kChanged, subject, nullptr, ChangedMessage::shared (), 0);
-		signals.count++;
-		signals.changed = entry;
+		signals.lastQueued = entry->sequence;
+		signals.changedQueued = entry->sequence;
 	}
 
 	void cancelSignals (ISubject* subject) override { dropSignals (subject, false); }
@@ -219,9 +219,20 @@ public:
 		{
 			std::unique_lock<std::mutex> guard (lock);
 			waitWhileDelivering (guard, [observer] (const Delivery& d) { return d.observer == observer; });
-			if (const int32_t* count = pendingPosts.find (observer))
-				dropLocked (dropped, *count,
-				            [observer] (const Entry& e) { return e.kind == Entry::kPost && e.observer == observer; });
+			if (const int32_t* pending = pendingPosts.find (observer))
+			{
+				// The count lives in an index entry that unlinking erases:
+				// it is taken by value.
+				int32_t count = *pending;
+				for (Entry* entry = head; count > 0 && entry;)
+					if (entry->kind == Entry::kPost && entry->observer == observer)
+					{
+						entry = dropLocked (dropped, entry);
+						count--;
+					}
+					else
+						entry = entry->next;
+			}
 		}
 		releaseAll (dropped);
 	}
@@ -314,11 +325,14 @@ private:
 		IMessage* message = nullptr;
 	};
 
-	/** The pending deferred signals of one subject. */
+	/** The deferred signals of one subject, by sequence numbers. Deferred
+	    signals are always due, so the pump takes them in the order queued:
+	    one queued after the newest it has taken is still pending. An index
+	    entry therefore needs no update when its signals are delivered. */
 	struct SubjectSignals
 	{
-		int32_t count = 0;        ///< entries of both kinds in the queue
-		Entry* changed = nullptr; ///< the pending "changed", if any
+		uint64_t lastQueued = 0;    ///< the newest of either kind
+		uint64_t changedQueued = 0; ///< the newest "changed"
 	};
 
 	/** What the pumping thread is delivering; subject and observer null between deliveries. */
@@ -347,7 +361,10 @@ private:
 	int32_t spareCount = 0;
 	// Indexes of the queue, so that a repeated "changed" and the cancels of
 	// an object that has nothing pending cost no walk over the queue.
+	// Subjects stay in pendingSignals after their signals are delivered,
+	// until they are cancelled or forgotten or the table needs room.
 	PointerMap<ISubject, SubjectSignals> pendingSignals;
+	uint64_t signalsTakenThrough = 0; ///< the sequence of the newest deferred signal taken
 	PointerMap<IObserver, int32_t> pendingPosts;
 	uint64_t nextSequence = 1;
 	Delivery current;
@@ -466,9 +483,17 @@ private:
 		// Whatever may allocate comes first, so that a failure leaves the
 		// queue and its indexes as they were.
 		reserveEntryLocked ();
-		int32_t& count = kind == Entry::kPost ? pendingPosts[observer] : pendingSignals[subject].count;
-		takeSpareLocked (kind, subject, observer, message, due);
-		count++;
+		if (kind == Entry::kPost)
+		{
+			int32_t& count = pendingPosts[observer];
+			takeSpareLocked (kind, subject, observer, message, due);
+			count++;
+		}
+		else
+		{
+			SubjectSignals& signals = signalsOfLocked (subject);
+			signals.lastQueued = takeSpareLocked (kind, subject, observer, message, due)->sequence;
+		}
 	}
 
 	/** Unlinks one entry, keeps the indexes in step and puts it back in the
@@ -480,13 +505,6 @@ private:
 			int32_t* count = pendingPosts.find (entry->observer);
 			if (count && --*count <= 0)
 				pendingPosts.erase (entry->observer);
-		}
-		else if (SubjectSignals* signals = pendingSignals.find (entry->subject))
-		{
-			if (signals->changed == entry)
-				signals->changed = nullptr;
-			if (--signals->count <= 0)
-				pendingSignals.erase (entry->subject);
 		}
 		Entry* following = entry->next;
 		if (entry->previous)
@@ -512,6 +530,8 @@ private:
 				break; // queued in order: everything after is newer still
 			if (entry->due <= passTime)
 			{
+				if (entry->kind != Entry::kPost)
+					signalsTakenThrough = entry->sequence;
 				taken.kind = entry->kind;
 				taken.subject = entry->subject;
 				taken.observer = entry->observer;
@@ -540,28 +560,42 @@ private:
 			if (forget && registrations.erase (subject))
 				removals.fetch_add (1);
 			if (const SubjectSignals* signals = pendingSignals.find (subject))
-				dropLocked (dropped, signals->count,
-				            [subject] (const Entry& e) { return e.kind != Entry::kPost && e.subject == subject; });
+			{
+				uint64_t last = signals->lastQueued;
+				if (last > signalsTakenThrough)
+					for (Entry* entry = head; entry && entry->sequence <= last;)
+						if (entry->kind != Entry::kPost && entry->subject == subject)
+							entry = dropLocked (dropped, entry);
+						else
+							entry = entry->next;
+				pendingSignals.erase (subject);
+			}
 		}
 		releaseAll (dropped);
 	}
 
-	/** Unlinks up to count matching entries; the messages they hold go to dropped. */
-	template<class Predicate>
-	void dropLocked (std::vector<IMessage*>& dropped, int32_t count, Predicate matches)
+	/** Unlinks the entry; the message it holds goes to dropped. Answers the entry that followed. */
+	Entry* dropLocked (std::vector<IMessage*>& dropped, Entry* entry)
 	{
-		// The count lives in an index entry that unlinking may erase: it is
-		// taken by value.
-		for (Entry* entry = head; count > 0 && entry;)
-			if (matches (*entry))
-			{
-				if (entry->kind != Entry::kChanged)
-					dropped.push_back (entry->message);
-				entry = unlinkLocked (entry);
-				count--;
-			}
-			else
-				entry = entry->next;
+		if (entry->kind != Entry::kChanged)
+			dropped.push_back (entry->message);
+		return unlinkLocked (entry);
+	}
+
+	/** The subject's index entry, made when absent. When the table is about
+	    to grow, subjects with nothing pending leave it first; it grows
+	    anyway unless that left it at most a quarter full, so that such
+	    sweeps stay rare and a steady set of subjects allocates nothing. */
+	SubjectSignals& signalsOfLocked (ISubject* subject)
+	{
+		if (pendingSignals.isFull ())
+		{
+			uint64_t taken = signalsTakenThrough;
+			pendingSignals.eraseIf ([taken] (const SubjectSignals& s) { return s.lastQueued <= taken; });
+			if (pendingSignals.size () * 4 > pendingSignals.capacity ())
+				pendingSignals.grow ();
+		}
+		return pendingSignals[subject];
 	}
 
 	/** Outside the lock: a message may hold the last reference of an object
