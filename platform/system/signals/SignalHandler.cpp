@@ -563,11 +563,13 @@ private:
 			{
 				uint64_t last = signals->lastQueued;
 				if (last > signalsTakenThrough)
+				{
 					for (Entry* entry = head; entry && entry->sequence <= last;)
 						if (entry->kind != Entry::kPost && entry->subject == subject)
 							entry = dropLocked (dropped, entry);
 						else
 							entry = entry->next;
+				}
 				pendingSignals.erase (subject);
 			}
 		}
