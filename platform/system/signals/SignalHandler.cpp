@@ -1,18 +1,18 @@
 #include "platform/system/SignalHandler.h"
 #include "platform/system/AtomTable.h"
-#include "base/SingleInterfaceObject.h"
+#include "signals/PointerMap.h"
 
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
 #include "text/strings/StringExports.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <ctime>
-#include <list>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -24,14 +24,46 @@ int64_t monotonicMilliseconds ()
 	return int64_t (now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-/** The message of signalChanged: the id "changed" and no arguments. */
-class ChangedMessage final: public SingleInterfaceObject<IMessage>
+/** The message of signalChanged: the id "changed" and no arguments. It has
+    no state to change, so one instance serves every "changed": made on first
+    use and never deleted, its reference count stands still and a receiver
+    may read or even keep it on any thread. */
+class ChangedMessage final: public IMessage
 {
 public:
+	static ChangedMessage* shared ()
+	{
+		static ChangedMessage* instance = new ChangedMessage;
+		return instance;
+	}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		if (object == nullptr)
+			return kInvalidArgument;
+		if (iid == IMessage::kIID || iid == IUnknown::kIID)
+		{
+			*object = static_cast<IMessage*> (this);
+			return kResultOk;
+		}
+		*object = nullptr;
+		return kNoInterface;
+	}
+	int32_t retain () override { return 1; }
+	int32_t release () override { return 1; }
+
 	const CString& getID () const override
 	{
-		const CString* id = GetConstantCString ("changed");
-		return id ? *id : CString::kEmpty;
+		const CString* known = id.load (std::memory_order_acquire);
+		if (known == nullptr)
+		{
+			// The constant pool failed when first asked: ask again.
+			known = GetConstantCString ("changed");
+			if (known == nullptr)
+				return CString::kEmpty;
+			id.store (known, std::memory_order_release);
+		}
+		return *known;
 	}
 	int32_t getArgCount () const override { return 0; }
 	const Variant& getArg (int32_t) const override
@@ -39,6 +71,14 @@ public:
 		static const Variant kVoid;
 		return kVoid;
 	}
+
+private:
+	ChangedMessage ()
+	: id (GetConstantCString ("changed"))
+	{}
+	~ChangedMessage () = default;
+
+	mutable std::atomic<const CString*> id;
 };
 
 class SignalHandler final: public ISignalHandler
@@ -55,21 +95,58 @@ public:
 	void removeObserver (ISubject* subject, IObserver* observer) override
 	{
 		std::lock_guard<std::mutex> guard (lock);
-		auto found = registrations.find (subject);
-		if (found == registrations.end ())
+		std::vector<IObserver*>* observers = registrations.find (subject);
+		if (observers == nullptr)
 			return;
-		std::vector<IObserver*>& observers = found->second;
-		for (auto it = observers.begin (); it != observers.end (); ++it)
+		for (auto it = observers->begin (); it != observers->end (); ++it)
 			if (*it == observer)
 			{
-				observers.erase (it);
+				observers->erase (it);
+				removals.fetch_add (1);
 				break;
 			}
-		if (observers.empty ())
-			registrations.erase (found);
+		if (observers->empty ())
+			registrations.erase (subject);
 	}
 
-	void signal (ISubject* subject, IMessage& message) override { deliverSignal (subject, message, false); }
+	void signal (ISubject* subject, IMessage& message) override
+	{
+		if (subject == nullptr)
+			return;
+		// Nested signals each keep their own snapshot; most subjects have
+		// few observers, which fit on the stack.
+		constexpr size_t kInline = 8;
+		IObserver* inlineSnapshot[kInline];
+		std::vector<IObserver*> largeSnapshot;
+		IObserver** snapshot = inlineSnapshot;
+		size_t count = 0;
+		uint64_t removalsAtSnapshot = 0;
+		{
+			std::lock_guard<std::mutex> guard (lock);
+			const std::vector<IObserver*>* observers = registrations.find (subject);
+			if (observers == nullptr)
+				return;
+			count = observers->size ();
+			if (count > kInline)
+			{
+				largeSnapshot = *observers;
+				snapshot = largeSnapshot.data ();
+			}
+			else
+				std::copy (observers->begin (), observers->end (), inlineSnapshot);
+			removalsAtSnapshot = removals.load ();
+		}
+		for (size_t i = 0; i < count; i++)
+		{
+			if (removals.load () != removalsAtSnapshot)
+			{
+				std::lock_guard<std::mutex> guard (lock);
+				if (!isRegisteredLocked (subject, snapshot[i]))
+					continue;
+			}
+			snapshot[i]->notify (subject, message);
+		}
+	}
 
 	void deferSignal (ISubject* subject, IMessage* message) override
 	{
@@ -80,7 +157,7 @@ public:
 			message->release ();
 			return;
 		}
-		enqueue ({0, Entry::kSignal, subject, nullptr, message, 0});
+		enqueue (Entry::kSignal, subject, nullptr, message, 0);
 	}
 
 	void signalChanged (ISubject* subject) override
@@ -88,11 +165,14 @@ public:
 		if (subject == nullptr)
 			return;
 		std::lock_guard<std::mutex> guard (lock);
+		reserveEntryLocked ();
 		// One look-up serves the test and the enqueue.
-		SubjectSignals& signals = pendingSignals[subject];
-		if (signals.hasChanged)
+		SubjectSignals& signals = signalsOfLocked (subject);
+		if (signals.changedQueued > signalsTakenThrough)
 			return;
-		enqueueLocked ({0, Entry::kChanged, subject, nullptr, new ChangedMessage, 0}, &signals);
+		Entry* entry = takeSpareLocked (Entry::kChanged, subject, nullptr, ChangedMessage::shared (), 0);
+		signals.lastQueued = entry->sequence;
+		signals.changedQueued = entry->sequence;
 	}
 
 	void cancelSignals (ISubject* subject) override { dropSignals (subject, false); }
@@ -109,7 +189,7 @@ public:
 			return;
 		}
 		int64_t due = delay > 0 ? now () + delay : 0;
-		enqueue ({0, Entry::kPost, nullptr, observer, message, due});
+		enqueue (Entry::kPost, nullptr, observer, message, due);
 	}
 
 	void postMessage (const CString& name, IMessage* message) override
@@ -139,10 +219,20 @@ public:
 		{
 			std::unique_lock<std::mutex> guard (lock);
 			waitWhileDelivering (guard, [observer] (const Delivery& d) { return d.observer == observer; });
-			auto found = pendingPosts.find (observer);
-			if (found != pendingPosts.end ())
-				dropLocked (dropped, found->second,
-				            [observer] (const Entry& e) { return e.kind == Entry::kPost && e.observer == observer; });
+			if (const int32_t* pending = pendingPosts.find (observer))
+			{
+				// The count lives in an index entry that unlinking erases:
+				// it is taken by value.
+				int32_t count = *pending;
+				for (Entry* entry = head; count > 0 && entry;)
+					if (entry->kind == Entry::kPost && entry->observer == observer)
+					{
+						entry = dropLocked (dropped, entry);
+						count--;
+					}
+					else
+						entry = entry->next;
+			}
 		}
 		releaseAll (dropped);
 	}
@@ -152,28 +242,39 @@ public:
 		bool expected = false;
 		if (!pumping.compare_exchange_strong (expected, true))
 			return 0;
-		uint64_t limit;
-		{
-			std::lock_guard<std::mutex> guard (lock);
-			limit = nextSequence;
-		}
+		std::unique_lock<std::mutex> guard (lock);
+		uint64_t limit = nextSequence;
+		guard.unlock ();
 		int64_t passTime = now ();
 		int32_t delivered = 0;
-		for (;;)
+		guard.lock ();
+		// The lock is held between deliveries and let go around each notify
+		// and each release.
+		Taken taken;
+		while (takeDueLocked (limit, passTime, taken))
 		{
-			Entry entry;
-			if (!takeDue (limit, passTime, entry))
-				break;
-			if (entry.kind == Entry::kPost)
-				entry.observer->notify (nullptr, *entry.message);
+			if (taken.kind == Entry::kPost)
+			{
+				guard.unlock ();
+				taken.observer->notify (nullptr, *taken.message);
+				guard.lock ();
+			}
 			else
-				deliverSignal (entry.subject, *entry.message, true);
-			endDelivery ();
-			// Released after the delivery has ended: the message may hold the
-			// last reference of an object whose destructor cancels.
-			entry.message->release ();
+				deliverFromPumpLocked (guard, taken.subject, *taken.message);
+			current = Delivery ();
+			if (waiting > 0)
+				deliveryEnded.notify_all ();
 			delivered++;
+			if (taken.kind != Entry::kChanged)
+			{
+				// Released after the delivery has ended: the message may hold
+				// the last reference of an object whose destructor cancels.
+				guard.unlock ();
+				taken.message->release ();
+				guard.lock ();
+			}
 		}
+		guard.unlock ();
 		pumping = false;
 		return delivered;
 	}
@@ -184,25 +285,30 @@ public:
 	int32_t countObservers (ISubject* subject) override
 	{
 		std::lock_guard<std::mutex> guard (lock);
-		auto found = registrations.find (subject);
-		return found == registrations.end () ? 0 : int32_t (found->second.size ());
+		const std::vector<IObserver*>* observers = registrations.find (subject);
+		return observers == nullptr ? 0 : int32_t (observers->size ());
 	}
 
 	int32_t countPending () override
 	{
 		std::lock_guard<std::mutex> guard (lock);
-		return int32_t (queue.size ());
+		return queued;
 	}
 
 private:
+	/** A pending deferred signal or post, linked into the queue. Entries
+	    are kept for reuse once taken or dropped, so that a steady flow of
+	    signals allocates nothing. */
 	struct Entry
 	{
 		enum Kind
 		{
 			kSignal,
-			kChanged,
+			kChanged, ///< its message is the shared one, held by no entry
 			kPost
 		};
+		Entry* previous = nullptr;
+		Entry* next = nullptr;
 		uint64_t sequence = 0;
 		Kind kind = kSignal;
 		ISubject* subject = nullptr;
@@ -210,14 +316,24 @@ private:
 		IMessage* message = nullptr;
 		int64_t due = 0; ///< 0: the next pass
 	};
-	using Queue = std::list<Entry>;
 
-	/** The pending deferred signals of one subject. */
+	/** What the pump needs of an entry once it is back in the pool. */
+	struct Taken
+	{
+		Entry::Kind kind = Entry::kSignal;
+		ISubject* subject = nullptr;
+		IObserver* observer = nullptr;
+		IMessage* message = nullptr;
+	};
+
+	/** The deferred signals of one subject, by sequence numbers. Deferred
+	    signals are always due, so the pump takes them in the order queued:
+	    one queued after the newest it has taken is still pending. An index
+	    entry therefore needs no update when its signals are delivered. */
 	struct SubjectSignals
 	{
-		int32_t count = 0; ///< entries of both kinds in the queue
-		bool hasChanged = false;
-		Queue::iterator changed; ///< the pending "changed", when hasChanged
+		uint64_t lastQueued = 0;    ///< the newest of either kind
+		uint64_t changedQueued = 0; ///< the newest "changed"
 	};
 
 	/** What the pumping thread is delivering; subject and observer null between deliveries. */
@@ -228,63 +344,72 @@ private:
 		IObserver* observer = nullptr; ///< being notified
 	};
 
+	/** Entries kept for reuse beyond this many are freed: a burst does not
+	    hold its memory for ever. */
+	static constexpr int32_t kMaxSpareEntries = 16384;
+
 	std::mutex lock;
 	std::condition_variable deliveryEnded;
-	std::unordered_map<ISubject*, std::vector<IObserver*>> registrations;
-	Queue queue; ///< in the order queued
+	PointerMap<ISubject, std::vector<IObserver*>> registrations;
+	/** Counts registrations removed: a snapshot of observers taken when it
+	    stood at the same count needs no look-up to know they are all still
+	    registered. Written under the lock, read without it by signal. */
+	std::atomic<uint64_t> removals {0};
+	Entry* head = nullptr; ///< the queue, in the order queued
+	Entry* tail = nullptr;
+	int32_t queued = 0;
+	Entry* spare = nullptr; ///< entries for reuse, linked by next
+	int32_t spareCount = 0;
 	// Indexes of the queue, so that a repeated "changed" and the cancels of
 	// an object that has nothing pending cost no walk over the queue.
-	std::unordered_map<ISubject*, SubjectSignals> pendingSignals;
-	std::unordered_map<IObserver*, int32_t> pendingPosts;
+	// Subjects stay in pendingSignals after their signals are delivered,
+	// until they are cancelled or forgotten or the table needs room.
+	PointerMap<ISubject, SubjectSignals> pendingSignals;
+	uint64_t signalsTakenThrough = 0; ///< the sequence of the newest deferred signal taken
+	PointerMap<IObserver, int32_t> pendingPosts;
 	uint64_t nextSequence = 1;
 	Delivery current;
 	int32_t waiting = 0; ///< threads waiting for a delivery to end
+	/** The pump's snapshot of a subject's observers, reused from pass to
+	    pass; only the pumping thread touches it. */
+	std::vector<IObserver*> pumpSnapshot;
 	std::atomic<bool> pumping {false};
 	std::atomic<Clock> clock {monotonicMilliseconds};
 
 	int64_t now () { return clock.load () (); }
 
 	/** Notifies the subject's observers from a snapshot, skipping those
-	    removed meanwhile. From the pump, each observer is marked as the one
-	    being delivered to while its notify runs. */
-	void deliverSignal (ISubject* subject, IMessage& message, bool fromPump)
+	    removed meanwhile, each marked as the one being delivered to while
+	    its notify runs (with the lock let go). */
+	void deliverFromPumpLocked (std::unique_lock<std::mutex>& guard, ISubject* subject, IMessage& message)
 	{
-		if (subject == nullptr)
+		const std::vector<IObserver*>* observers = registrations.find (subject);
+		if (observers == nullptr)
 			return;
-		std::vector<IObserver*> snapshot;
+		pumpSnapshot.assign (observers->begin (), observers->end ());
+		uint64_t removalsAtSnapshot = removals.load (std::memory_order_relaxed);
+		for (size_t i = 0; i < pumpSnapshot.size (); i++)
 		{
-			std::lock_guard<std::mutex> guard (lock);
-			auto found = registrations.find (subject);
-			if (found == registrations.end ())
-				return;
-			snapshot = found->second;
-		}
-		for (IObserver* observer : snapshot)
-		{
-			{
-				std::lock_guard<std::mutex> guard (lock);
-				if (!isRegisteredLocked (subject, observer))
-					continue;
-				if (fromPump)
-					current.observer = observer;
-			}
+			IObserver* observer = pumpSnapshot[i];
+			if (removals.load (std::memory_order_relaxed) != removalsAtSnapshot &&
+			    !isRegisteredLocked (subject, observer))
+				continue;
+			current.observer = observer;
+			guard.unlock ();
 			observer->notify (subject, message);
-			if (fromPump)
-			{
-				std::lock_guard<std::mutex> guard (lock);
-				current.observer = nullptr;
-				if (waiting > 0)
-					deliveryEnded.notify_all ();
-			}
+			guard.lock ();
+			current.observer = nullptr;
+			if (waiting > 0)
+				deliveryEnded.notify_all ();
 		}
 	}
 
 	bool isRegisteredLocked (ISubject* subject, IObserver* observer)
 	{
-		auto found = registrations.find (subject);
-		if (found == registrations.end ())
+		const std::vector<IObserver*>* observers = registrations.find (subject);
+		if (observers == nullptr)
 			return false;
-		for (IObserver* o : found->second)
+		for (IObserver* o : *observers)
 			if (o == observer)
 				return true;
 		return false;
@@ -304,75 +429,115 @@ private:
 		waiting--;
 	}
 
-	void endDelivery ()
+	/** Makes sure the pool has an entry, before anything else changes: the
+	    allocation is the one step that may throw. */
+	void reserveEntryLocked ()
+	{
+		if (spare == nullptr)
+			recycleLocked (new Entry);
+	}
+
+	/** A pooled entry, filled and appended to the queue; reserveEntryLocked first. */
+	Entry* takeSpareLocked (Entry::Kind kind, ISubject* subject, IObserver* observer, IMessage* message, int64_t due)
+	{
+		Entry* entry = spare;
+		spare = entry->next;
+		spareCount--;
+		entry->kind = kind;
+		entry->subject = subject;
+		entry->observer = observer;
+		entry->message = message;
+		entry->due = due;
+		appendLocked (entry);
+		return entry;
+	}
+
+	void recycleLocked (Entry* entry)
+	{
+		if (spareCount >= kMaxSpareEntries)
+		{
+			delete entry;
+			return;
+		}
+		entry->previous = nullptr;
+		entry->next = spare;
+		spare = entry;
+		spareCount++;
+	}
+
+	void appendLocked (Entry* entry)
+	{
+		entry->sequence = nextSequence++;
+		entry->previous = tail;
+		entry->next = nullptr;
+		if (tail)
+			tail->next = entry;
+		else
+			head = entry;
+		tail = entry;
+		queued++;
+	}
+
+	void enqueue (Entry::Kind kind, ISubject* subject, IObserver* observer, IMessage* message, int64_t due)
 	{
 		std::lock_guard<std::mutex> guard (lock);
-		current = Delivery ();
-		if (waiting > 0)
-			deliveryEnded.notify_all ();
-	}
-
-	void enqueue (const Entry& entry)
-	{
-		std::lock_guard<std::mutex> guard (lock);
-		enqueueLocked (entry);
-	}
-
-	/** Appends; known, when given, is the subject's index entry. */
-	void enqueueLocked (Entry entry, SubjectSignals* known = nullptr)
-	{
-		entry.sequence = nextSequence++;
-		auto added = queue.insert (queue.end (), entry);
-		if (entry.kind == Entry::kPost)
-			pendingPosts[entry.observer]++;
-		else
+		// Whatever may allocate comes first, so that a failure leaves the
+		// queue and its indexes as they were.
+		reserveEntryLocked ();
+		if (kind == Entry::kPost)
 		{
-			SubjectSignals& signals = known ? *known : pendingSignals[entry.subject];
-			signals.count++;
-			if (entry.kind == Entry::kChanged)
-			{
-				signals.hasChanged = true;
-				signals.changed = added;
-			}
-		}
-	}
-
-	/** Unlinks one entry and keeps the indexes in step. */
-	Queue::iterator unlinkLocked (Queue::iterator it)
-	{
-		if (it->kind == Entry::kPost)
-		{
-			auto found = pendingPosts.find (it->observer);
-			if (found != pendingPosts.end () && --found->second <= 0)
-				pendingPosts.erase (found);
+			int32_t& count = pendingPosts[observer];
+			takeSpareLocked (kind, subject, observer, message, due);
+			count++;
 		}
 		else
 		{
-			auto found = pendingSignals.find (it->subject);
-			if (found != pendingSignals.end ())
-			{
-				if (found->second.hasChanged && found->second.changed == it)
-					found->second.hasChanged = false;
-				if (--found->second.count <= 0)
-					pendingSignals.erase (found);
-			}
+			SubjectSignals& signals = signalsOfLocked (subject);
+			signals.lastQueued = takeSpareLocked (kind, subject, observer, message, due)->sequence;
 		}
-		return queue.erase (it);
+	}
+
+	/** Unlinks one entry, keeps the indexes in step and puts it back in the
+	    pool; answers the entry that followed it. */
+	Entry* unlinkLocked (Entry* entry)
+	{
+		if (entry->kind == Entry::kPost)
+		{
+			int32_t* count = pendingPosts.find (entry->observer);
+			if (count && --*count <= 0)
+				pendingPosts.erase (entry->observer);
+		}
+		Entry* following = entry->next;
+		if (entry->previous)
+			entry->previous->next = following;
+		else
+			head = following;
+		if (following)
+			following->previous = entry->previous;
+		else
+			tail = entry->previous;
+		queued--;
+		recycleLocked (entry);
+		return following;
 	}
 
 	/** Unlinks the first entry queued before the pass began that is due, and
 	    marks it as the delivery in progress. */
-	bool takeDue (uint64_t limit, int64_t passTime, Entry& taken)
+	bool takeDueLocked (uint64_t limit, int64_t passTime, Taken& taken)
 	{
-		std::lock_guard<std::mutex> guard (lock);
-		for (auto it = queue.begin (); it != queue.end (); ++it)
+		for (Entry* entry = head; entry; entry = entry->next)
 		{
-			if (it->sequence >= limit)
+			if (entry->sequence >= limit)
 				break; // queued in order: everything after is newer still
-			if (it->due <= passTime)
+			if (entry->due <= passTime)
 			{
-				taken = *it;
-				unlinkLocked (it);
+				if (entry->kind != Entry::kPost)
+					signalsTakenThrough = entry->sequence;
+				taken.kind = entry->kind;
+				taken.subject = entry->subject;
+				taken.observer = entry->observer;
+				taken.message = entry->message;
+				unlinkLocked (entry);
 				current.thread = std::this_thread::get_id ();
 				current.subject = taken.kind == Entry::kPost ? nullptr : taken.subject;
 				current.observer = taken.kind == Entry::kPost ? taken.observer : nullptr;
@@ -393,30 +558,47 @@ private:
 		{
 			std::unique_lock<std::mutex> guard (lock);
 			waitWhileDelivering (guard, [subject] (const Delivery& d) { return d.subject == subject; });
-			if (forget)
-				registrations.erase (subject);
-			auto found = pendingSignals.find (subject);
-			if (found != pendingSignals.end ())
-				dropLocked (dropped, found->second.count,
-				            [subject] (const Entry& e) { return e.kind != Entry::kPost && e.subject == subject; });
+			if (forget && registrations.erase (subject))
+				removals.fetch_add (1);
+			if (const SubjectSignals* signals = pendingSignals.find (subject))
+			{
+				uint64_t last = signals->lastQueued;
+				if (last > signalsTakenThrough)
+				{
+					for (Entry* entry = head; entry && entry->sequence <= last;)
+						if (entry->kind != Entry::kPost && entry->subject == subject)
+							entry = dropLocked (dropped, entry);
+						else
+							entry = entry->next;
+				}
+				pendingSignals.erase (subject);
+			}
 		}
 		releaseAll (dropped);
 	}
 
-	/** Unlinks up to count matching entries; their messages go to dropped. */
-	template<class Predicate>
-	void dropLocked (std::vector<IMessage*>& dropped, int32_t count, Predicate matches)
+	/** Unlinks the entry; the message it holds goes to dropped. Answers the entry that followed. */
+	Entry* dropLocked (std::vector<IMessage*>& dropped, Entry* entry)
 	{
-		// The count lives in an index entry that unlinking may erase: copy it.
-		for (auto it = queue.begin (); count > 0 && it != queue.end ();)
-			if (matches (*it))
-			{
-				dropped.push_back (it->message);
-				it = unlinkLocked (it);
-				count--;
-			}
-			else
-				++it;
+		if (entry->kind != Entry::kChanged)
+			dropped.push_back (entry->message);
+		return unlinkLocked (entry);
+	}
+
+	/** The subject's index entry, made when absent. When the table is about
+	    to grow, subjects with nothing pending leave it first; it grows
+	    anyway unless that left it at most a quarter full, so that such
+	    sweeps stay rare and a steady set of subjects allocates nothing. */
+	SubjectSignals& signalsOfLocked (ISubject* subject)
+	{
+		if (pendingSignals.isFull ())
+		{
+			uint64_t taken = signalsTakenThrough;
+			pendingSignals.eraseIf ([taken] (const SubjectSignals& s) { return s.lastQueued <= taken; });
+			if (pendingSignals.size () * 4 > pendingSignals.capacity ())
+				pendingSignals.grow ();
+		}
+		return pendingSignals[subject];
 	}
 
 	/** Outside the lock: a message may hold the last reference of an object

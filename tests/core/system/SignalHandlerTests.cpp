@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -400,4 +402,194 @@ TEST_F (SignalHandler, AReceiverReleasedInsideItsOwnDeliveryCancelsWithoutWaitin
 	EXPECT_EQ (handler->processPending (), 1);
 	EXPECT_TRUE (gone);
 	EXPECT_EQ (handler->countPending (), 0);
+}
+
+namespace {
+
+std::atomic<int> liveMessages {0};
+
+/** A message that counts the instances alive, to find leaks and double releases. */
+class CountedMessage: public Message
+{
+public:
+	explicit CountedMessage (const std::string& id)
+	: Message (CString (id.c_str ()))
+	{
+		liveMessages++;
+	}
+	~CountedMessage () override { liveMessages--; }
+};
+
+/** Writes "<name>:<subject index or p>:<id>" to a shared log on each notify. */
+class LoggingObserver: public Object
+{
+public:
+	std::string name;
+	std::vector<std::string>* log = nullptr;
+	const std::vector<AutoPtr<Object>>* subjects = nullptr;
+
+	void notify (ISubject* subject, IMessage& message) override
+	{
+		std::string from = "p";
+		for (size_t i = 0; i < subjects->size (); i++)
+			if ((*subjects)[i]->asSubject () == subject)
+				from = std::to_string (i);
+		log->push_back (name + ":" + from + ":" + message.getID ().str ());
+	}
+};
+
+} // namespace
+
+TEST_F (SignalHandler, ARandomMixOfSignalsPostsAndCancelsMatchesASimpleQueue)
+{
+	// The handler against a plain list of what should be pending, over many
+	// subjects and observers, so that its pooled entries and its indexes
+	// grow, shrink and are reused in every order.
+	struct Pending
+	{
+		bool post;
+		size_t target; ///< subject index, or observer index for a post
+		std::string id;
+		int64_t due;
+	};
+	constexpr size_t kSubjects = 40;
+	constexpr size_t kObservers = 12;
+	std::vector<AutoPtr<Object>> subjects;
+	std::vector<AutoPtr<LoggingObserver>> observers;
+	std::vector<std::vector<size_t>> watching (kSubjects); ///< observers of each subject, as registered
+	std::vector<std::string> log;
+	for (size_t i = 0; i < kSubjects; i++)
+		subjects.emplace_back (new Object);
+	for (size_t i = 0; i < kObservers; i++)
+	{
+		observers.emplace_back (new LoggingObserver);
+		observers.back ()->name = "o" + std::to_string (i);
+		observers.back ()->log = &log;
+		observers.back ()->subjects = &subjects;
+	}
+
+	std::vector<Pending> model;
+	std::vector<std::string> expected;
+	std::mt19937 random (38);
+	auto pick = [&] (size_t n) { return size_t (random () % n); };
+	int made = 0;
+	for (int step = 0; step < 20000; step++)
+	{
+		size_t s = pick (kSubjects);
+		size_t o = pick (kObservers);
+		switch (pick (10))
+		{
+		case 0:
+			subjects[s]->addObserver (observers[o]->asObserver ());
+			watching[s].push_back (o);
+			break;
+		case 1:
+			if (!watching[s].empty ())
+			{
+				// The first registration of the observer goes.
+				size_t gone = watching[s][pick (watching[s].size ())];
+				subjects[s]->removeObserver (observers[gone]->asObserver ());
+				watching[s].erase (std::find (watching[s].begin (), watching[s].end (), gone));
+			}
+			break;
+		case 2:
+		case 3:
+			subjects[s]->signalChanged ();
+			if (std::none_of (model.begin (), model.end (),
+			                  [&] (const Pending& p) { return !p.post && p.target == s && p.id == "changed"; }))
+				model.push_back ({false, s, "changed", 0});
+			break;
+		case 4:
+		{
+			std::string id = "d" + std::to_string (made++);
+			subjects[s]->deferSignal (new CountedMessage (id));
+			model.push_back ({false, s, id, 0});
+			break;
+		}
+		case 5:
+		{
+			std::string id = "p" + std::to_string (made++);
+			int32_t delay = int32_t (pick (3)) * 5 - 1; // -1, 4 or 9
+			(new CountedMessage (id))->post (observers[o]->asObserver (), delay);
+			model.push_back ({true, o, id, delay > 0 ? fakeNow.load () + delay : 0});
+			break;
+		}
+		case 6:
+			subjects[s]->cancelSignals ();
+			std::erase_if (model, [&] (const Pending& p) { return !p.post && p.target == s; });
+			break;
+		case 7:
+			GetSignalHandler ()->cancelMessages (observers[o]->asObserver ());
+			std::erase_if (model, [&] (const Pending& p) { return p.post && p.target == o; });
+			break;
+		case 8:
+			fakeNow += int64_t (pick (4));
+			break;
+		default:
+		{
+			int64_t passTime = fakeNow.load ();
+			int32_t due = 0;
+			for (auto it = model.begin (); it != model.end ();)
+				if (it->due <= passTime)
+				{
+					if (it->post)
+						expected.push_back (observers[it->target]->name + ":p:" + it->id);
+					else
+						for (size_t w : watching[it->target])
+							expected.push_back (observers[w]->name + ":" + std::to_string (it->target) + ":" + it->id);
+					it = model.erase (it);
+					due++;
+				}
+				else
+					++it;
+			ASSERT_EQ (handler->processPending (), due) << "step " << step;
+			ASSERT_EQ (log, expected) << "step " << step;
+		}
+		}
+		ASSERT_EQ (handler->countPending (), int32_t (model.size ())) << "step " << step;
+	}
+
+	for (size_t o = 0; o < kObservers; o++)
+		GetSignalHandler ()->cancelMessages (observers[o]->asObserver ());
+	for (size_t s = 0; s < kSubjects; s++)
+	{
+		subjects[s]->cancelSignals ();
+		for (size_t w : watching[s])
+			subjects[s]->removeObserver (observers[w]->asObserver ());
+		EXPECT_EQ (handler->countObservers (subjects[s]->asSubject ()), 0);
+	}
+	EXPECT_EQ (handler->countPending (), 0);
+	EXPECT_EQ (liveMessages.load (), 0);
+}
+
+TEST_F (SignalHandler, AChangedMessageKeptByAReceiverStaysReadable)
+{
+	// Every "changed" is the same immutable message: one kept past its
+	// delivery must still read as it did, whatever is delivered later.
+	class Keeper: public Object
+	{
+	public:
+		IMessage* kept = nullptr;
+		void notify (ISubject*, IMessage& message) override
+		{
+			if (kept == nullptr)
+			{
+				message.retain ();
+				kept = &message;
+			}
+		}
+	};
+	AutoPtr<Object> subject (new Object);
+	AutoPtr<Keeper> keeper (new Keeper);
+	subject->addObserver (keeper->asObserver ());
+	for (int i = 0; i < 3; i++)
+	{
+		subject->signalChanged ();
+		handler->processPending ();
+	}
+	ASSERT_NE (keeper->kept, nullptr);
+	EXPECT_EQ (std::string (keeper->kept->getID ().str ()), "changed");
+	EXPECT_EQ (keeper->kept->getArgCount (), 0);
+	keeper->kept->release ();
+	subject->removeObserver (keeper->asObserver ());
 }
