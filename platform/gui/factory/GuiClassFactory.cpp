@@ -3,6 +3,7 @@
 // layers create by class id are entered here.
 
 #include "core/factory/ClassFactory.h"
+#include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
 
@@ -19,6 +20,13 @@ const bool registered = [] {
 			view, [] (UIDRef id, void*) -> IUnknown* { return static_cast<IView*> (ViewClasses::create (id)); },
 			nullptr);
 	}
+	ClassDescription userControlView;
+	userControlView.classUID = ViewClasses::kUserControlView;
+	userControlView.name = String ("UserControlView");
+	factory->registerClass (
+		userControlView,
+		[] (UIDRef, void*) -> IUnknown* { return static_cast<IView*> (ViewClasses::createUserControlView ()); },
+		nullptr);
 	return GetPlugInManager ()->registerFactory (factory);
 }();
 
