@@ -3,6 +3,7 @@
 // layers create by class id are entered here.
 
 #include "core/factory/ClassFactory.h"
+#include "platform/gui/HelpManager.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
@@ -26,6 +27,12 @@ const bool registered = [] {
 	factory->registerClass (
 		userControlView,
 		[] (UIDRef, void*) -> IUnknown* { return static_cast<IView*> (ViewClasses::createUserControlView ()); },
+		nullptr);
+	ClassDescription helpInfo;
+	helpInfo.classUID = IHelpInfo::kClassID;
+	helpInfo.name = String ("HelpInfo");
+	factory->registerClass (
+		helpInfo, [] (UIDRef, void*) -> IUnknown* { return static_cast<IHelpInfo*> (HelpClasses::createHelpInfo ()); },
 		nullptr);
 	return GetPlugInManager ()->registerFactory (factory);
 }();

@@ -29,6 +29,8 @@ class UserControl: public Object,
 	DECLARE_CLASS (UserControl, Object)
 
 public:
+	class MouseHandler;
+
 	/** The class id of the GUI's user-control view. */
 	static constexpr UID kViewClass {0x6C6A508A, 0x4629, 0x4DCE, 0xB4, 0xB4, 0x13, 0x98, 0xDB, 0xB0, 0xD6, 0x12};
 
