@@ -4,6 +4,7 @@
 
 #include "core/factory/ClassFactory.h"
 #include "platform/gui/HelpManager.h"
+#include "platform/gui/Touch.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
@@ -33,6 +34,13 @@ const bool registered = [] {
 	helpInfo.name = String ("HelpInfo");
 	factory->registerClass (
 		helpInfo, [] (UIDRef, void*) -> IUnknown* { return static_cast<IHelpInfo*> (HelpClasses::createHelpInfo ()); },
+		nullptr);
+	ClassDescription feedback;
+	feedback.classUID = ITouchFeedback::kIID;
+	feedback.name = String ("TouchFeedback");
+	factory->registerClass (
+		feedback,
+		[] (UIDRef, void*) -> IUnknown* { return static_cast<ITouchFeedback*> (TouchClasses::createFeedback ()); },
 		nullptr);
 	return GetPlugInManager ()->registerFactory (factory);
 }();

@@ -54,6 +54,11 @@ public:
 	IDragHandler* createDragHandler (const DragEvent& event) override { return nullptr; }
 	IUnknown* getController () override { return nullptr; }
 
+	/** For createTouchHandler: a touch adapter around the mouse handler that
+	    createMouseHandler makes for the touch's press (one reference), or
+	    null when it makes none. */
+	ITouchHandler* createTouchMouseHandler (const TouchEvent& event);
+
 	// Handlers, reached through onEvent only.
 	virtual void onViewEvent1 () {}
 	virtual void onAttached (uint64_t payload) {}
