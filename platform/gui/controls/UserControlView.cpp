@@ -1,6 +1,7 @@
 #include "platform/gui/UserControlView.h"
 
 #include "app/IUserControlCallback.h"
+#include "platform/gui/Window.h"
 
 #include "core/portable/RefCounted.h"
 #include "core/values/Variant.h"
@@ -57,7 +58,8 @@ public:
 		point.x -= size.left;
 		point.y -= size.top;
 	}
-	IUnknown* getWindow () const override { return nullptr; }
+	/** A window of its own, so that controls can ask for the scale factor. */
+	IUnknown* getWindow () const override { return window.get (); }
 	void addChildView (IView* child) override
 	{
 		if (child)
@@ -106,6 +108,7 @@ private:
 	Rect size {0, 0, 100, 100};
 	std::vector<AutoPtr<IView>> children;
 	AutoPtr<IUserControlCallback> callback;
+	AutoPtr<IWindow> window {WindowClasses::createWindow ()};
 	std::vector<GuiEvent> ownEvents;
 	bool ownAnswer = false;
 	int32_t invalidates = 0;

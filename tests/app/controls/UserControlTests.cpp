@@ -6,9 +6,11 @@
 #include "core/object/ClassRegistry.h"
 #include "core/values/Variant.h"
 #include "platform/gui/UserControlView.h"
+#include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -353,4 +355,16 @@ TEST (UserControl, GarbagePayloadsOfEveryClassAndSubCodeAreSafe)
 			made.inject (e);
 		}
 	EXPECT_FALSE (made.ownEvents ().empty ());
+}
+
+TEST (UserControl, TheViewsWindowAnswersItsScaleFactor)
+{
+	Made made;
+	AutoPtr<IWindow> window = queryAs<IWindow> (made.control->getViewBox ().getWindow ());
+	ASSERT_TRUE (window);
+	EXPECT_EQ (window->getContentScaleFactor (), 1.f);
+	EXPECT_TRUE (window->setContentScaleFactor (2.f));
+	EXPECT_FALSE (window->setContentScaleFactor (0.f));
+	EXPECT_FALSE (window->setContentScaleFactor (std::numeric_limits<float>::quiet_NaN ()));
+	EXPECT_EQ (window->getContentScaleFactor (), 2.f);
 }

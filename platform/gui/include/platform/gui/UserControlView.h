@@ -59,7 +59,8 @@ namespace ViewClasses {
 /** The user-control view ("UserControlView"). */
 constexpr UID kUserControlView {0x6C6A508A, 0x4629, 0x4DCE, 0xB4, 0xB4, 0x13, 0x98, 0xDB, 0xB0, 0xD6, 0x12};
 
-/** A new user-control view (one reference), 100 x 100 units at 0, 0; null
+/** A new user-control view (one reference), 100 x 100 units at 0, 0, in a
+    window of its own (IWindow, scale factor 1.0); null
     while such views are refused. */
 IView* createUserControlView ();
 /** Test switch: while set, the class makes no view, as when the GUI cannot
