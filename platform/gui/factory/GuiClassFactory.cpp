@@ -3,6 +3,9 @@
 // layers create by class id are entered here.
 
 #include "core/factory/ClassFactory.h"
+#include "platform/gui/HelpManager.h"
+#include "platform/gui/Touch.h"
+#include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
 
@@ -19,6 +22,26 @@ const bool registered = [] {
 			view, [] (UIDRef id, void*) -> IUnknown* { return static_cast<IView*> (ViewClasses::create (id)); },
 			nullptr);
 	}
+	ClassDescription userControlView;
+	userControlView.classUID = ViewClasses::kUserControlView;
+	userControlView.name = String ("UserControlView");
+	factory->registerClass (
+		userControlView,
+		[] (UIDRef, void*) -> IUnknown* { return static_cast<IView*> (ViewClasses::createUserControlView ()); },
+		nullptr);
+	ClassDescription helpInfo;
+	helpInfo.classUID = IHelpInfo::kClassID;
+	helpInfo.name = String ("HelpInfo");
+	factory->registerClass (
+		helpInfo, [] (UIDRef, void*) -> IUnknown* { return static_cast<IHelpInfo*> (HelpClasses::createHelpInfo ()); },
+		nullptr);
+	ClassDescription feedback;
+	feedback.classUID = ITouchFeedback::kIID;
+	feedback.name = String ("TouchFeedback");
+	factory->registerClass (
+		feedback,
+		[] (UIDRef, void*) -> IUnknown* { return static_cast<ITouchFeedback*> (TouchClasses::createFeedback ()); },
+		nullptr);
 	return GetPlugInManager ()->registerFactory (factory);
 }();
 

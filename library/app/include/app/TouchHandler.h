@@ -1,0 +1,146 @@
+#pragma once
+// Touch input into the same handlers as the mouse. A control's
+// createTouchHandler answers a touch adapter: TouchMouseAdapter turns each
+// touch into the mouse event it stands for and drives a mouse handler with
+// it; GestureAdapter hands gestures to the control's onGesture.
+
+#include "app/GuiEvent.h"
+#include "app/MouseHandler.h"
+
+#include "core/object/Object.h"
+#include "core/portable/RefCounted.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct IView;
+struct ITouchCollection;
+struct ITouchFeedback;
+class UserControl;
+
+/** A touch event as the adapters read it. */
+struct TouchEvent
+{
+	enum SubCode : uint32_t
+	{
+		kBegin = 0,
+		kMove = 1,
+		kEnd = 2,
+		kOther = 5
+	};
+
+	uint32_t eventClass = 0;
+	uint32_t subCode = 0;
+	uint32_t keys = 0;
+	uint32_t state = 0;
+	uint64_t words[2] = {0, 0};
+	/** The touch points of the event; not held. */
+	ITouchCollection* touches = nullptr;
+	uint32_t touchId = 0;
+};
+
+struct ITouchHandler: IUnknown
+{
+	virtual void begin (const TouchEvent& event) = 0;
+	/** Whether further touches may join; false. */
+	virtual bool allowsOtherTouches () = 0;
+	virtual bool onTouchEvent (const TouchEvent& event) = 0;
+	virtual void finish (const TouchEvent& event, bool canceled) = 0;
+	/** The index-th requested gesture; false (outputs untouched) when there
+	    is none. */
+	virtual bool getRequestedGesture (uint32_t& code, uint32_t& priority, int32_t index) const = 0;
+	virtual bool onGesture (const GuiEvent& event) = 0;
+
+	static constexpr UID kIID {0x30D0BC8C, 0x84EB, 0x48FE, 0xA9, 0xE4, 0x18, 0x54, 0xAD, 0xA2, 0x40, 0xAA};
+
+protected:
+	~ITouchHandler () = default;
+};
+
+/** The common part of the adapters; the concrete one supplies IUnknown. */
+class TouchHandler: public ITouchHandler
+{
+public:
+	/** The view is retained. */
+	explicit TouchHandler (IView* view);
+	virtual ~TouchHandler ();
+
+	void begin (const TouchEvent& event) override { onTouchBegin (event); }
+	bool allowsOtherTouches () override { return false; }
+	/** Sub-codes 0 to 2 to onTouchMove, all others to onOtherTouchEvent. */
+	bool onTouchEvent (const TouchEvent& event) override;
+	/** Sub-code 5 to onOtherTouchEvent, every other one to onTouchEnd. */
+	void finish (const TouchEvent& event, bool canceled) override;
+	bool getRequestedGesture (uint32_t& code, uint32_t& priority, int32_t index) const override;
+	bool onGesture (const GuiEvent& event) override { return false; }
+
+	/** The mouse event a touch stands for: at a known touch point, its
+	    position converted into the view's coordinates, the keys with the
+	    primary button, the state word as input kind, the time in seconds;
+	    for an unknown one, an empty event. */
+	static MouseEvent mouseEventFor (const TouchEvent& event, uint32_t subCode, IView* view);
+
+	/** Filled by the creator before it returns the adapter. */
+	void addRequestedGesture (uint32_t code, uint32_t priority);
+
+protected:
+	virtual bool onOtherTouchEvent (const TouchEvent& event) { return false; }
+	virtual void onTouchBegin (const TouchEvent& event) {}
+	virtual bool onTouchMove (const TouchEvent& event) { return true; }
+	virtual void onTouchEnd (const TouchEvent& event, bool canceled) {}
+
+	/** The mouse event the touch stands for, in the view's coordinates. */
+	MouseEvent makeMouseEvent (const TouchEvent& event, uint32_t subCode) const;
+
+	IView* view;
+	std::vector<std::pair<uint32_t, uint32_t>> requestedGestures;
+	AutoPtr<IMouseHandler> mouseHandler;
+	uint32_t lastState = 0;
+	Point lastPosition;
+	uint32_t lastKeys = 0;
+};
+
+class TouchMouseAdapter: public Object,
+						 public TouchHandler
+{
+public:
+	/** The handler is taken over (the caller's reference). */
+	TouchMouseAdapter (IView* view, IMouseHandler* handler);
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	DELEGATE_REFCOUNT (Object)
+
+	/** Dispatches; then, when handled and the handler asks for it, shows
+	    touch feedback at the touch. */
+	bool onTouchEvent (const TouchEvent& event) override;
+
+	IMouseHandler* getMouseHandler () const { return mouseHandler.get (); }
+	/** Made at the first feedback; null before. */
+	ITouchFeedback* getFeedback () const { return feedback.get (); }
+
+protected:
+	void onTouchBegin (const TouchEvent& event) override;
+	bool onTouchMove (const TouchEvent& event) override;
+	void onTouchEnd (const TouchEvent& event, bool canceled) override;
+
+private:
+	AutoPtr<ITouchFeedback> feedback;
+};
+
+class GestureAdapter: public Object,
+					  public TouchHandler
+{
+public:
+	/** The control is not retained; its view is. */
+	explicit GestureAdapter (UserControl* control);
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	DELEGATE_REFCOUNT (Object)
+
+	/** A copy with the position in the view's coordinates, to the control. */
+	bool onGesture (const GuiEvent& event) override;
+
+private:
+	UserControl* control;
+};
