@@ -1,0 +1,356 @@
+// The protocol client and the connection, over a network manager that records
+// what it is given: ids on every event, the keep-alive rhythm, the recent-change
+// table, subscription and the dispatch of incoming messages.
+
+#include "client/ClientConnection.h"
+#include "client/MessageAttributes.h"
+
+#include "core/object/Object.h"
+#include "core/values/CString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+/** The network and file-transfer managers, recording every call. */
+class RecordingTransfers: public IFileTransferManager
+{
+public:
+	int canceled = 0;
+
+	int32_t onEvent (EventObject*, ZqEventRecord* record) override
+	{
+		return record->type == FileStatusEvent::kType ? 5 : 0;
+	}
+	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
+	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
+	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
+	int32_t cancelEndpoint (int32_t, bool) override { return ++canceled, 0; }
+	int32_t setSpeedLevel (int32_t) override { return 0; }
+	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
+	int32_t enableStatusEvents (bool) override { return 0; }
+	bool isActive () override { return false; }
+};
+
+class RecordingNetwork: public INetworkManager
+{
+public:
+	struct Sent
+	{
+		uint32_t type, a, b;
+		std::string bytes;
+	};
+	std::vector<Sent> sent;
+	std::vector<std::string> links; ///< "on wasOn" per subscribeUdp
+	int32_t linkResult = 0;
+	int forwarded = 0;
+	RecordingTransfers transfers;
+
+	int32_t onEvent (EventObject*, ZqEventRecord*) override { return ++forwarded, 7; }
+	int32_t startup (bool) override { return 0; }
+	int32_t shutdown () override { return 0; }
+	int32_t setDiscoveryOptions (int32_t, int32_t, uint32_t) override { return 0; }
+	int32_t setLocalName (const char*) override { return 0; }
+	int32_t setPriority (int32_t) override { return 0; }
+	int32_t addServerObserver (IServerObserver*) override { return 0; }
+	int32_t removeServerObserver (IServerObserver*) override { return 0; }
+	int32_t openServer (int32_t*, INetworkEndpoint*, const ServerRecord*, uint32_t) override { return 0; }
+	int32_t closeServer (INetworkEndpoint*) override { return 0; }
+	int32_t reannounceServer (INetworkEndpoint*) override { return 0; }
+	int32_t addRemoteServer (int32_t*, const char*, int32_t, int32_t, int32_t, const ServerRecord*) override
+	{
+		return 0;
+	}
+	int32_t removeRemoteServer (int32_t) override { return 0; }
+	int32_t addEndpoint (int32_t* id, INetworkEndpoint*) override { return *id = 21, 0; }
+	int32_t removeEndpoint (INetworkEndpoint*) override { return 0; }
+	int32_t sendEvent (const ZqEventRecord* record, bool) override
+	{
+		Sent s {record->type, record->a, record->b, {}};
+		if (record->type == JsonMessageEvent::kType)
+		{
+			auto* blob = static_cast<const BlobEvent*> (record);
+			s.bytes.assign (reinterpret_cast<const char*> (blob->data), blob->length);
+		}
+		sent.push_back (s);
+		return 0;
+	}
+	int32_t broadcastEvent (const ZqEventRecord*) override { return 0; }
+	int32_t subscribeUdp (int32_t, int32_t, bool on, bool wasOn) override
+	{
+		links.push_back (std::string (on ? "on" : "off") + (wasOn ? " was" : ""));
+		return linkResult;
+	}
+	int32_t processTick () override { return 0; }
+	int32_t getServerInfo (ServerInfo*, int32_t) override { return 0; }
+	int32_t addExternalConnection (ZQ::ExternalConnection**, IConnectionStream*, int32_t, bool,
+	                               INetworkEndpoint*) override
+	{
+		return 0;
+	}
+	int32_t setExternalConnectionValue (IConnectionStream*, int32_t) override { return 0; }
+	int32_t removeExternalConnection (IConnectionStream*) override { return 0; }
+	int32_t rescanServers (bool) override { return 0; }
+	int32_t resetDiscovery () override { return 0; }
+	int32_t addErrorListener (INetworkErrorListener*) override { return 0; }
+	int32_t removeErrorListener (INetworkErrorListener*) override { return 0; }
+	int32_t closeAllConnections () override { return 0; }
+	int32_t flush (int32_t) override { return 0; }
+	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
+	bool isConnected (int32_t) override { return true; }
+	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
+
+	int count (uint32_t type) const
+	{
+		int n = 0;
+		for (const Sent& s : sent)
+			n += s.type == type;
+		return n;
+	}
+};
+
+/** Remembers the ids of the messages it is notified of. */
+class Target: public Object
+{
+public:
+	std::vector<std::string> heard;
+	void notify (ISubject*, IMessage& message) override { heard.push_back (message.getID ().str ()); }
+};
+
+class TestConnection: public ClientConnection
+{
+public:
+	explicit TestConnection (RecordingNetwork& network)
+	: ClientConnection (String ("Zelt Control"), String ("zelt.control"), &network, &network.transfers)
+	{}
+
+	int64_t clock = 100000;
+	AutoPtr<Target> root {new Target};
+	AutoPtr<Target> child {new Target};
+	int lost = 0;
+
+	int64_t now () override { return clock; }
+	Object* findMessageTarget (const String& path) override
+	{
+		MutableCString text (path, TextEncoding::kASCII);
+		if (text.isEmpty ())
+			return root;
+		return text == "line/ch1" ? child.get () : nullptr;
+	}
+	void onSubscriptionLost (MessageAttributes& message) override
+	{
+		lost++;
+		ClientConnection::onSubscriptionLost (message);
+	}
+};
+
+struct Incoming
+{
+	MessageEvent event;
+	Incoming (const char* id, const char* url, uint32_t source, uint32_t code = CompressedJsonMessageEvent::kType)
+	{
+		MessageAttributes message (id);
+		if (url)
+			message.setUrl (String (url));
+		message.setSourceId (int32_t (source));
+		message.setTargetId (21);
+		message.serialize (event, code);
+	}
+};
+
+class ClientConnectionTest: public ::testing::Test
+{
+protected:
+	void SetUp () override
+	{
+		char path[] = "/tmp/zc-identity-XXXXXX";
+		folder = mkdtemp (path);
+		ClientConnection::setIdentifierFolder (folder + "/settings");
+	}
+	void TearDown () override
+	{
+		ClientConnection::setIdentifierFolder ("");
+		std::string command = "rm -rf '" + folder + "'";
+		(void)!system (command.c_str ());
+	}
+	std::string folder;
+	RecordingNetwork network;
+};
+
+} // namespace
+
+TEST_F (ClientConnectionTest, KeepAliveEvery1500MsWhateverElseIsSent)
+{
+	TestConnection client (network);
+	client.subscribe (9);
+	network.sent.clear ();
+
+	client.keepAlive ();
+	ASSERT_EQ (network.count (KeepAliveEvent::kType), 1);
+	for (int step = 1; step <= 15; step++)
+	{
+		client.clock += 100;
+		ParamValueEvent value {};
+		value.type = ParamValueEvent::kType;
+		value.size = sizeof (value);
+		client.send (value);
+		if (step == 14)
+		{
+			client.clock -= 1; // 1499 ms after the first keep-alive
+			client.keepAlive ();
+			EXPECT_EQ (network.count (KeepAliveEvent::kType), 1);
+			client.clock += 1;
+		}
+	}
+	client.keepAlive (); // 1500 ms
+	EXPECT_EQ (network.count (KeepAliveEvent::kType), 2);
+	for (const auto& s : network.sent)
+	{
+		EXPECT_EQ (s.a, 21u);
+		EXPECT_EQ (s.b, 9u);
+	}
+}
+
+TEST_F (ClientConnectionTest, RecentChangeTable)
+{
+	TestConnection client (network);
+	IParameter* p[66];
+	for (int i = 0; i < 66; i++)
+		p[i] = reinterpret_cast<IParameter*> (uintptr_t (0x1000 + 16 * i));
+
+	for (int i = 0; i < 65; i++)
+		client.noteRecentChange (p[i]);
+	EXPECT_EQ (client.countRecentChanges (), 64);
+	EXPECT_FALSE (client.wasChangedRecently (p[0], 1000));
+	EXPECT_TRUE (client.wasChangedRecently (p[1], 1000));
+	EXPECT_TRUE (client.wasChangedRecently (p[64], 1000));
+
+	client.clearRecentChanges ();
+	client.noteRecentChange (p[0]);
+	client.clock += 500;
+	client.noteRecentChange (p[1]);
+	client.noteRecentChange (p[0]); // moves to the end with the new time
+	EXPECT_EQ (client.countRecentChanges (), 2);
+	client.clock += 999;
+	EXPECT_TRUE (client.wasChangedRecently (p[0], 1000));
+	EXPECT_TRUE (client.wasChangedRecently (p[1], 1000));
+	client.clock += 1;
+	EXPECT_FALSE (client.wasChangedRecently (p[0], 1000));
+	EXPECT_FALSE (client.wasChangedRecently (p[65], 1000));
+
+	client.forgetRecentChange (p[1]);
+	EXPECT_EQ (client.countRecentChanges (), 1);
+}
+
+TEST_F (ClientConnectionTest, SubscribeCarriesTheIdentityInOrder)
+{
+	TestConnection client (network);
+	client.subscribe (9);
+	ASSERT_EQ (network.sent.size (), 1u);
+	EXPECT_EQ (network.sent[0].type, JsonMessageEvent::kType);
+	const std::string& json = network.sent[0].bytes;
+	const char* keys[] = {"\"id\"",
+	                      "\"clientName\"",
+	                      "\"clientInternalName\"",
+	                      "\"clientType\"",
+	                      "\"clientDescription\"",
+	                      "\"clientIdentifier\"",
+	                      "\"clientOptions\": \"\"",
+	                      "\"clientEncoding\": 23117"};
+	size_t at = 0;
+	for (const char* key : keys)
+	{
+		size_t found = json.find (key, at);
+		ASSERT_NE (found, std::string::npos) << key << " in " << json;
+		at = found;
+	}
+	EXPECT_NE (json.find ("\"Subscribe\""), std::string::npos);
+	EXPECT_EQ (network.links, std::vector<std::string> {"on"});
+	EXPECT_TRUE (client.isLinked ());
+
+	// The identifier is kept in the settings folder: a second client sends the same.
+	TestConnection second (network);
+	EXPECT_EQ (MutableCString (second.getClientIdentifier (), TextEncoding::kASCII),
+	           MutableCString (client.getClientIdentifier (), TextEncoding::kASCII));
+	EXPECT_EQ (MutableCString (client.getClientIdentifier (), TextEncoding::kASCII).length (), 36);
+}
+
+TEST_F (ClientConnectionTest, FailedLinkLeavesTheClientUnlinked)
+{
+	network.linkResult = -1;
+	TestConnection client (network);
+	client.subscribe (9);
+	EXPECT_FALSE (client.isLinked ());
+	EXPECT_EQ (client.getServerId (), 9u);
+}
+
+TEST_F (ClientConnectionTest, UnsubscribeWithAndWithoutMessage)
+{
+	TestConnection client (network);
+	client.subscribe (9);
+	network.sent.clear ();
+	client.unsubscribe (false);
+	EXPECT_TRUE (network.sent.empty ());
+	EXPECT_TRUE (client.isLinked ());
+	EXPECT_EQ (client.getServerId (), 0u);
+	EXPECT_EQ (network.transfers.canceled, 1);
+
+	client.subscribe (12);
+	ASSERT_EQ (network.sent.size (), 1u);
+	EXPECT_EQ (network.sent[0].b, 12u);
+	EXPECT_EQ (network.links.back (), "on was");
+
+	client.unsubscribe (true);
+	ASSERT_EQ (network.sent.size (), 2u);
+	EXPECT_NE (network.sent[1].bytes.find ("\"Unsubscribe\""), std::string::npos);
+	EXPECT_EQ (network.sent[1].b, 12u);
+	EXPECT_EQ (network.links.back (), "off was");
+	EXPECT_FALSE (client.isLinked ());
+}
+
+TEST_F (ClientConnectionTest, MessagesReachTheirTargetsFromTheServerOnly)
+{
+	TestConnection client (network);
+	client.subscribe (9);
+	network.sent.clear ();
+
+	Incoming sync ("Synchronize", "line/ch1", 9);
+	EXPECT_EQ (client.onEvent (nullptr, &sync.event.record), 0);
+	EXPECT_EQ (client.child->heard, std::vector<std::string> {"Synchronize"});
+	EXPECT_TRUE (client.root->heard.empty ());
+
+	Incoming foreign ("Synchronize", nullptr, 33);
+	client.onEvent (nullptr, &foreign.event.record);
+	Incoming nowhere ("SubscriptionLost", "no/such", 9);
+	client.onEvent (nullptr, &nowhere.event.record);
+	EXPECT_TRUE (client.root->heard.empty ());
+	EXPECT_EQ (client.lost, 0);
+
+	Incoming lost ("SubscriptionLost", "", 9, JsonMessageEvent::kType);
+	client.onEvent (nullptr, &lost.event.record);
+	EXPECT_EQ (client.lost, 1);
+	ASSERT_EQ (network.sent.size (), 1u);
+	EXPECT_NE (network.sent[0].bytes.find ("\"Subscribe\""), std::string::npos);
+	EXPECT_EQ (network.sent[0].b, 9u);
+	EXPECT_EQ (network.links.back (), "on was");
+}
+
+TEST_F (ClientConnectionTest, EventsSortedByType)
+{
+	TestConnection client (network);
+	ZqEventRecord status {FileStatusEvent::kType, sizeof (FileStatusEvent), 9, 21};
+	EXPECT_EQ (client.onEvent (nullptr, &status), 5);
+	ZqEventRecord keepAlive {KeepAliveEvent::kType, 16, 9, 21};
+	EXPECT_EQ (client.onEvent (nullptr, &keepAlive), 7);
+	ZqEventRecord edit {zqTypeCode ('P', 'E'), 16, 9, 21};
+	EXPECT_EQ (client.onEvent (nullptr, &edit), 7);
+	EXPECT_EQ (network.forwarded, 2);
+	ZqEventRecord value {ParamValueEvent::kType, sizeof (ParamValueEvent), 9, 21};
+	EXPECT_EQ (client.onEvent (nullptr, &value), 0);
+	EXPECT_EQ (network.forwarded, 2);
+}
