@@ -1,6 +1,7 @@
 #include "client/ClientConnection.h"
 
 #include "client/MessageAttributes.h"
+#include "client/MethodCallRegistry.h"
 
 #include "core/object/Object.h"
 #include "platform/files/SystemFolders.h"
@@ -104,9 +105,29 @@ void ClientConnection::onSubscriptionLost (MessageAttributes&)
 	subscribe (serverId);
 }
 
-void ClientConnection::cancelPendingCalls () {}
+void ClientConnection::cancelPendingCalls ()
+{
+	if (MethodCallRegistry* registry = MethodCallRegistry::peek ())
+		registry->cancelCalls (endpointId, serverId);
+}
 
-void ClientConnection::onMethodResponse (MessageAttributes&) {}
+void ClientConnection::onMethodResponse (MessageAttributes& message)
+{
+	MethodCallRegistry::instance ().onMethodResponse (message);
+}
+
+IAsyncOperation* ClientConnection::invokeMethod (IMessage& message, const String& url, bool wait)
+{
+	if (serverId == 0)
+		return nullptr;
+	return MethodCallRegistry::instance ().invokeMethod (endpointId, serverId, message, url, wait);
+}
+
+void ClientConnection::invokeMethod (IMessage& message, const String& url)
+{
+	if (IAsyncOperation* operation = invokeMethod (message, url, false))
+		operation->release ();
+}
 
 void ClientConnection::onJsonMessage (const ZqEventRecord& record)
 {

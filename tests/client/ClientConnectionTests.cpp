@@ -4,7 +4,9 @@
 
 #include "client/ClientConnection.h"
 #include "client/MessageAttributes.h"
+#include "client/MethodCallRegistry.h"
 
+#include "core/object/Message.h"
 #include "core/object/Object.h"
 #include "core/values/CString.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -353,4 +356,195 @@ TEST_F (ClientConnectionTest, EventsSortedByType)
 	ZqEventRecord value {ParamValueEvent::kType, sizeof (ParamValueEvent), 9, 21};
 	EXPECT_EQ (client.onEvent (nullptr, &value), 0);
 	EXPECT_EQ (network.forwarded, 2);
+}
+
+namespace {
+
+/** Runs "add" on its arguments; every other method fails. */
+class Calculator: public Object
+{
+public:
+	std::vector<std::string> calls;
+	uint32_t caller = 0;
+	MethodCallRegistry* registry = nullptr;
+
+	bool invokeMethod (Variant& result, IMessage& message) override
+	{
+		calls.push_back (std::string (message.getID ().str ()) + "/" + std::to_string (message.getArgCount ()));
+		caller = registry ? registry->getCurrentCaller () : 0;
+		if (message.getID () != "add")
+			return false;
+		int64_t sum = 0;
+		for (int32_t i = 0; i < message.getArgCount (); i++)
+			sum += message.getArg (i).asInt ();
+		result = Variant (sum);
+		return true;
+	}
+};
+
+MessageAttributes responseTo (const Variant& callId, const Variant* failed, const Variant* result)
+{
+	MessageAttributes response ("MethodResponse");
+	response.setAttribute ("callid", callId);
+	if (failed)
+		response.setAttribute ("failed", *failed);
+	if (result)
+		response.setAttribute ("result", *result);
+	return response;
+}
+
+class MethodCallTest: public ::testing::Test
+{
+protected:
+	RecordingNetwork network;
+	MethodCallRegistry registry {&network};
+
+	AutoPtr<IAsyncOperation> call (uint32_t source, uint32_t target, bool wait = true)
+	{
+		Message message ("add");
+		return AutoPtr<IAsyncOperation> (registry.invokeMethod (source, target, message, String ("dsp"), wait));
+	}
+	void answer (const Variant& callId, const Variant* failed = nullptr, const Variant* result = nullptr)
+	{
+		MessageAttributes response = responseTo (callId, failed, result);
+		registry.onMethodResponse (response);
+	}
+};
+
+} // namespace
+
+TEST_F (MethodCallTest, IdsStartAt100AreReusedAndTheirPoolGrows)
+{
+	auto first = call (5, 9), second = call (5, 9);
+	EXPECT_EQ (static_cast<MethodCall*> (registry.findCall (100))->asOperation (), first.get ());
+	ASSERT_NE (registry.findCall (101), nullptr);
+	answer (Variant (int32_t (100)));
+	EXPECT_EQ (first->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (registry.newCallId (), 100u);
+
+	for (uint32_t id = 102; id < 228; id++)
+		EXPECT_EQ (registry.newCallId (), id);
+	EXPECT_EQ (registry.getIdLimit (), 128u);
+	EXPECT_EQ (registry.newCallId (), 228u);
+	EXPECT_EQ (registry.getIdLimit (), 256u);
+}
+
+TEST_F (MethodCallTest, InvokeMethodKeysInOrder)
+{
+	Message withArguments ("gain", Variant (int32_t (3)), Variant (2.5), Variant (int32_t (-1)));
+	AutoPtr<IAsyncOperation> waited (registry.invokeMethod (5, 9, withArguments, String ("line/ch1"), true));
+	Message bare ("reset");
+	AutoPtr<IAsyncOperation> quick (registry.invokeMethod (5, 9, bare, String (), false));
+	ASSERT_EQ (network.sent.size (), 2u);
+	EXPECT_EQ (network.sent[0].a, 5u);
+	EXPECT_EQ (network.sent[0].b, 9u);
+
+	const std::string& json = network.sent[0].bytes;
+	size_t at = 0;
+	for (const char* key : {"\"id\": \"InvokeMethod\"", "\"url\": \"line/ch1\"", "\"method\": \"gain\"",
+	                        "\"callid\": 100", "\"argc\": 3", "\"arg0\": 3", "\"arg1\": 2.5", "\"arg2\": -1"})
+	{
+		size_t found = json.find (key, at);
+		ASSERT_NE (found, std::string::npos) << key << " in " << json;
+		at = found;
+	}
+	EXPECT_EQ (waited->getState (), IAsyncOperation::kStarted);
+
+	const std::string& plain = network.sent[1].bytes;
+	EXPECT_EQ (plain.find ("argc"), std::string::npos) << plain;
+	EXPECT_EQ (plain.find ("callid"), std::string::npos) << plain;
+	EXPECT_EQ (quick->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (registry.countPendingCalls (), 1);
+}
+
+TEST_F (MethodCallTest, ResponsesCompleteFailOrAreIgnored)
+{
+	auto a = call (5, 9), b = call (5, 9), c = call (5, 9);
+	Variant two (int32_t (2)), zero (int32_t (0)), seven (int32_t (7));
+	// Unknown, negative, huge and missing ids change nothing.
+	answer (Variant (int32_t (555)));
+	answer (Variant (int32_t (-100)));
+	answer (Variant (1e300));
+	answer (Variant ());
+	EXPECT_EQ (registry.countPendingCalls (), 3);
+
+	answer (Variant (100.0), &zero, &seven);
+	EXPECT_EQ (a->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (a->getResult ().asInt (), 7);
+	answer (Variant (int32_t (101)), &two, &seven);
+	EXPECT_EQ (b->getState (), IAsyncOperation::kFailed);
+	EXPECT_TRUE (b->getResult ().isVoid ());
+	answer (Variant (int32_t (101)), nullptr, &seven); // answered already
+	EXPECT_EQ (b->getState (), IAsyncOperation::kFailed);
+	EXPECT_EQ (c->getState (), IAsyncOperation::kStarted);
+}
+
+TEST_F (MethodCallTest, CancelingKeepsTheIdTaken)
+{
+	auto from5 = call (5, 7), to9 = call (6, 9), other = call (8, 10);
+	registry.cancelCalls (5, 9);
+	EXPECT_EQ (from5->getState (), IAsyncOperation::kCanceled);
+	EXPECT_EQ (to9->getState (), IAsyncOperation::kCanceled);
+	EXPECT_EQ (other->getState (), IAsyncOperation::kStarted);
+	EXPECT_EQ (registry.countPendingCalls (), 1);
+
+	Variant seven (int32_t (7));
+	answer (Variant (int32_t (100)), nullptr, &seven);
+	EXPECT_EQ (from5->getState (), IAsyncOperation::kCanceled);
+	EXPECT_EQ (registry.newCallId (), 103u);
+}
+
+TEST_F (MethodCallTest, OffTheMainThreadNothingHappens)
+{
+	auto pendingCall = call (5, 9);
+	IAsyncOperation* fromThread = reinterpret_cast<IAsyncOperation*> (1);
+	std::thread worker ([&] {
+		Message message ("add");
+		fromThread = registry.invokeMethod (5, 9, message, String (), true);
+		registry.cancelCalls (5, 9);
+	});
+	worker.join ();
+	EXPECT_EQ (fromThread, nullptr);
+	EXPECT_EQ (pendingCall->getState (), IAsyncOperation::kStarted);
+}
+
+TEST_F (MethodCallTest, ServingRunsTheMethodAndAnswersWhenAsked)
+{
+	AutoPtr<Calculator> target (new Calculator);
+	target->registry = &registry;
+
+	MessageAttributes request ("InvokeMethod");
+	request.setSourceId (40);
+	request.setTargetId (41);
+	request.setCString ("method", "add");
+	request.setAttribute ("argc", Variant (int32_t (10)));
+	for (int i = 0; i < 10; i++)
+		request.setAttribute (MutableCString ("arg").append (std::to_string (i).c_str ()), Variant (int32_t (1)));
+	registry.onInvokeMethod (*target, request);
+	EXPECT_EQ (target->calls, std::vector<std::string> {"add/8"});
+	EXPECT_EQ (target->caller, 40u);
+	EXPECT_EQ (registry.getCurrentCaller (), 0u);
+	EXPECT_TRUE (network.sent.empty ());
+
+	request.setAttribute ("callid", Variant (int32_t (123)));
+	registry.onInvokeMethod (*target, request);
+	request.setCString ("method", "explode");
+	registry.onInvokeMethod (*target, request);
+	ASSERT_EQ (network.sent.size (), 2u);
+	EXPECT_EQ (network.sent[0].a, 41u);
+	EXPECT_EQ (network.sent[0].b, 40u);
+	EXPECT_NE (network.sent[0].bytes.find ("\"callid\": 123"), std::string::npos);
+	EXPECT_NE (network.sent[0].bytes.find ("\"result\": 8"), std::string::npos) << network.sent[0].bytes;
+	EXPECT_NE (network.sent[1].bytes.find ("\"failed\": 1"), std::string::npos);
+}
+
+TEST_F (ClientConnectionTest, IncomingInvokeMethodRunsNothing)
+{
+	TestConnection client (network);
+	client.subscribe (9);
+	AutoPtr<Calculator> calculator (new Calculator);
+	Incoming request ("InvokeMethod", "", 9);
+	client.onEvent (nullptr, &request.event.record);
+	EXPECT_TRUE (calculator->calls.empty ());
+	EXPECT_EQ (client.root->heard, std::vector<std::string> {"InvokeMethod"});
 }

@@ -13,6 +13,8 @@
 
 class MessageAttributes;
 class Object;
+struct IAsyncOperation;
+struct IMessage;
 
 class ClientConnection: public ProtocolClient
 {
@@ -25,6 +27,11 @@ public:
 	/** Cancels the calls waiting for the device; with sendMessage unlinks and
 	    sends "Unsubscribe", without it sends nothing and keeps the link. */
 	void unsubscribe (bool sendMessage);
+
+	/** A method of the device's component at url; null without a server. */
+	IAsyncOperation* invokeMethod (IMessage& message, const String& url, bool wait);
+	/** The same without waiting for an answer. */
+	void invokeMethod (IMessage& message, const String& url);
 
 	/** Appends a meter stream option, one blank between options. */
 	void appendClientOption (const char* text);
