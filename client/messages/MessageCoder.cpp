@@ -1,8 +1,7 @@
 #include "client/MessageCoder.h"
 
+#include "platform/system/ThreadLocalSlots.h"
 #include "text/streams/DataTransformers.h"
-
-#include <memory>
 
 namespace {
 
@@ -90,11 +89,47 @@ MessageCoder::~MessageCoder ()
 	inflater = nullptr;
 }
 
+namespace {
+
+/** The slot of the threads' coders: made at load, before any thread encodes;
+    a thread's coder goes when the thread ends. */
+struct CoderSlot
+{
+	ThreadLocalSlot slot = 0;
+	bool made = false;
+
+	CoderSlot ()
+	{
+		made = CreateThreadLocalSlot (slot, [] (void* data) { delete static_cast<MessageCoder*> (data); });
+	}
+	~CoderSlot ()
+	{
+		if (made)
+		{
+			// The main thread's coder goes with the slot.
+			delete static_cast<MessageCoder*> (GetThreadLocalData (slot));
+			SetThreadLocalData (slot, nullptr);
+			DestroyThreadLocalSlot (slot);
+		}
+	}
+} coderSlot;
+
+} // namespace
+
 MessageCoder& MessageCoder::forThisThread ()
 {
-	thread_local std::unique_ptr<MessageCoder> coder;
-	if (!coder)
-		coder = std::make_unique<MessageCoder> ();
+	auto* coder = coderSlot.made ? static_cast<MessageCoder*> (GetThreadLocalData (coderSlot.slot)) : nullptr;
+	if (coder == nullptr)
+	{
+		coder = new MessageCoder;
+		if (!coderSlot.made || !SetThreadLocalData (coderSlot.slot, coder))
+		{
+			// Without a slot the coder lives as long as the thread's own storage.
+			thread_local MessageCoder fallback;
+			delete coder;
+			return fallback;
+		}
+	}
 	return *coder;
 }
 

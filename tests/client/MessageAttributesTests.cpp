@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -244,4 +245,22 @@ TEST (MessageAttributes, FileEntriesWriteOnlyWhatTheyHold)
 	EXPECT_EQ (std::string (MutableCString (entry.name).str ()), "a.txt");
 	EXPECT_EQ (entry.size, 0);
 	EXPECT_FALSE (entry.isFolder);
+}
+
+TEST (MessageAttributes, EachThreadHasItsOwnCoder)
+{
+	MessageCoder* mine = &MessageCoder::forThisThread ();
+	EXPECT_EQ (&MessageCoder::forThisThread (), mine);
+	MessageCoder* theirs = nullptr;
+	std::string id;
+	std::thread worker ([&] {
+		theirs = &MessageCoder::forThisThread ();
+		MessageAttributes message ("FromWorker");
+		MessageEvent event;
+		message.serialize (event, CompressedBinaryJsonMessageEvent::kType);
+		id = MessageAttributes (event.record).getId ().str ();
+	});
+	worker.join ();
+	EXPECT_NE (theirs, mine);
+	EXPECT_EQ (id, "FromWorker");
 }
