@@ -3,15 +3,19 @@
 // table, subscription and the dispatch of incoming messages.
 
 #include "client/ClientConnection.h"
+#include "client/ClientRootComponent.h"
 #include "client/MessageAttributes.h"
 #include "client/MethodCallRegistry.h"
 
 #include "core/object/Message.h"
+#include "params/IParameter.h"
+#include "params/Parameter.h"
 #include "core/object/Object.h"
 #include "core/values/CString.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -80,6 +84,8 @@ public:
 			auto* blob = static_cast<const BlobEvent*> (record);
 			s.bytes.assign (reinterpret_cast<const char*> (blob->data), blob->length);
 		}
+		else
+			s.bytes.assign (reinterpret_cast<const char*> (record), record->size);
 		sent.push_back (s);
 		return 0;
 	}
@@ -547,4 +553,164 @@ TEST_F (ClientConnectionTest, IncomingInvokeMethodRunsNothing)
 	client.onEvent (nullptr, &request.event.record);
 	EXPECT_TRUE (calculator->calls.empty ());
 	EXPECT_EQ (client.root->heard, std::vector<std::string> {"InvokeMethod"});
+}
+
+namespace {
+
+class CountingRoot: public ClientRootComponent
+{
+public:
+	CountingRoot (RecordingNetwork& network)
+	: ClientRootComponent (String (), &network, &network.transfers)
+	{}
+	int transferred = 0;
+	int64_t clock = 100000;
+	int64_t now () override { return clock; }
+	void onParamTransferred (const String&, IParameter*, bool outgoing) override { transferred += outgoing; }
+};
+
+/** A colour parameter that does not answer the colour interface. */
+class BareColour: public Parameter
+{
+public:
+	BareColour ()
+	: Parameter ("tint")
+	{}
+	int32_t getType () const override { return kColor; }
+};
+
+/** Root "", Speaker/line/ch1 below it, remote all the way; "local" is a plain component. */
+class RootTest: public ClientConnectionTest
+{
+protected:
+	void SetUp () override
+	{
+		ClientConnectionTest::SetUp ();
+		root = AutoPtr<CountingRoot> (new CountingRoot (network));
+		auto* speaker = new RemoteComponent (String ("Speaker"));
+		auto* line = new RemoteComponent (String ("line"));
+		ch1 = new RemoteComponent (String ("ch1"));
+		root->addComponent (speaker);
+		speaker->addComponent (line);
+		line->addComponent (ch1);
+		local = new Component (String ("local"));
+		line->addComponent (local);
+		root->subscribe (9);
+		network.sent.clear ();
+	}
+	void TearDown () override
+	{
+		root = nullptr;
+		ClientConnectionTest::TearDown ();
+	}
+	IParameter* floatParam (Component& owner, const char* name, uint32_t flags)
+	{
+		IParameter* param = owner.getParams ().addFloat (name, 0, -80, 10);
+		param->setFlag (flags, true);
+		return param;
+	}
+	std::string hex (const std::string& bytes, size_t from, size_t count)
+	{
+		std::string out;
+		char text[4];
+		for (size_t i = from; i < from + count && i < bytes.size (); i++)
+		{
+			std::snprintf (text, sizeof (text), "%02x ", uint8_t (bytes[i]));
+			out += text;
+		}
+		return out;
+	}
+
+	AutoPtr<CountingRoot> root;
+	RemoteComponent* ch1 = nullptr;
+	Component* local = nullptr;
+};
+
+} // namespace
+
+TEST_F (RootTest, ValueChangesGoOutWithThePath)
+{
+	IParameter* volume = floatParam (*ch1, "volume", IParameter::kPublic);
+	volume->setValue (Variant (-10.0), false);
+	volume->setValue (Variant (0.0), true);
+	ASSERT_EQ (network.sent.size (), 1u);
+	const std::string& pv = network.sent[0].bytes;
+	EXPECT_EQ (hex (pv, 0, 8), "56 50 00 00 98 00 00 00 ");
+	EXPECT_EQ (network.sent[0].a, 21u);
+	EXPECT_EQ (network.sent[0].b, 9u);
+	EXPECT_STREQ (pv.c_str () + 16, "Speaker/line/ch1/volume");
+	EXPECT_EQ (hex (pv, 16 + 128, 8), "00 00 00 00 39 8e 63 3f ");
+	EXPECT_EQ (root->transferred, 1);
+
+	IParameter* reversed = floatParam (*ch1, "rev", IParameter::kPublic | IParameter::kReverse);
+	IParameter* bipolar = floatParam (*ch1, "pan", IParameter::kPublic | IParameter::kBipolar);
+	IParameter* silent = floatParam (*ch1, "quiet", 0);
+	IParameter* stray = floatParam (*local, "stray", IParameter::kPublic);
+	network.sent.clear ();
+	reversed->setValue (Variant (10.0), true);
+	bipolar->setValue (Variant (-35.0), true); // the middle of -80..10
+	silent->setValue (Variant (5.0), true);
+	stray->setValue (Variant (5.0), true);
+	ASSERT_EQ (network.sent.size (), 2u);
+	float value = -1;
+	std::memcpy (&value, network.sent[0].bytes.data () + 148, 4);
+	EXPECT_FLOAT_EQ (value, 0.f);
+	std::memcpy (&value, network.sent[1].bytes.data () + 148, 4);
+	EXPECT_FLOAT_EQ (value, 0.5f);
+	EXPECT_EQ (root->transferred, 3);
+}
+
+TEST_F (RootTest, TextsAndColours)
+{
+	IParameter* name = ch1->getParams ().addString ("name", 0);
+	name->setFlag (IParameter::kPublic, true);
+	std::string umlauts;
+	for (int i = 0; i < 200; i++)
+		umlauts += "\xc3\xa4";
+	name->fromString (String (TextEncoding::kUTF8, umlauts.c_str ()), true);
+	ASSERT_EQ (network.sent.size (), 1u);
+	EXPECT_EQ (network.sent[0].type, ParamStringEvent::kType);
+	const char* text = network.sent[0].bytes.data () + offsetof (ParamStringEvent, text);
+	EXPECT_EQ (std::strlen (text), 254u); // 127 whole characters, none cut
+
+	AutoPtr<BareColour> tint (new BareColour);
+	ch1->getParams ().add (tint, 0);
+	tint->setFlag (IParameter::kPublic, true);
+	root->paramChanged (tint);
+	ASSERT_EQ (network.sent.size (), 2u);
+	EXPECT_EQ (network.sent[1].type, ParamColorEvent::kType);
+	EXPECT_EQ (hex (network.sent[1].bytes, offsetof (ParamColorEvent, color), 4), "00 00 00 ff ");
+}
+
+TEST_F (RootTest, EditBracketsMarkAndNote)
+{
+	IParameter* volume = floatParam (*ch1, "volume", IParameter::kPublic);
+	volume->beginEdit ();
+	EXPECT_TRUE (volume->hasFlag (IParameter::kClientEdit));
+	volume->endEdit ();
+	EXPECT_FALSE (volume->hasFlag (IParameter::kClientEdit));
+	EXPECT_TRUE (network.sent.empty ());
+	EXPECT_TRUE (root->wasChangedRecently (volume, 1000));
+
+	root->setSendEditEvents (true);
+	volume->beginEdit ();
+	volume->endEdit ();
+	ASSERT_EQ (network.sent.size (), 2u);
+	EXPECT_EQ (network.sent[0].type, ParamEditEvent::kType);
+	EXPECT_EQ (hex (network.sent[0].bytes, 144, 2), "02 00 ");
+	EXPECT_EQ (hex (network.sent[1].bytes, 144, 2), "00 00 ");
+}
+
+TEST_F (RootTest, ParametersFoundByPath)
+{
+	IParameter* volume = floatParam (*ch1, "volume", IParameter::kPublic);
+	IParameter* own = floatParam (*root, "master", IParameter::kPublic);
+	EXPECT_EQ (root->findParameterByPath (String ("Speaker/line/ch1/volume")), volume);
+	EXPECT_EQ (root->findParameterByPath (String ("Speaker/../Speaker/line/ch1/volume")), volume);
+	EXPECT_EQ (root->findParameterByPath (String ("master")), own);
+	EXPECT_EQ (root->findParameterByPath (String ("volume")), nullptr);
+	EXPECT_EQ (root->findParameterByPath (String ("Speaker/none/volume")), nullptr);
+	String path;
+	root->makeParamPath (path, own);
+	EXPECT_STREQ (MutableCString (path).str (), "master");
 }
