@@ -1,6 +1,7 @@
 #include "client/ClientRootComponent.h"
 
 #include "app/RuntimeEnvironment.h"
+#include "client/MessageAttributes.h"
 #include "params/IColorParam.h"
 #include "params/IParameter.h"
 #include "params/ParamCurve.h"
@@ -185,4 +186,65 @@ Object* ClientRootComponent::findMessageTarget (const String& path)
 	if (path.isEmpty ())
 		return static_cast<RemoteComponent*> (this);
 	return Object::fromUnknown (lookupPath (path));
+}
+
+tresult ClientRootComponent::requestMenu (IParameter* param, const ParamRequest& request)
+{
+	if (!mayBeSent (param))
+		return kResultOk;
+	String path;
+	pathOf (path, param);
+	if (path.isEmpty ())
+		return kResultOk;
+	if (request.kind == ParamRequest::kMenuWanted)
+	{
+		if (param->getType () != IParameter::kString)
+			return kResultOk;
+		MessageAttributes message ("UpdateMenu");
+		message.setAttribute ("paramName", Variant (path.getObject (), true));
+		MessageEvent event;
+		message.serialize (event, JsonMessageEvent::kType);
+		send (event.record);
+	}
+	else if (request.kind == ParamRequest::kValueChosen)
+	{
+		param->setFlag (IParameter::kClientEdit, false);
+		if (param->getType () == IParameter::kColor)
+			sendColor (param, path);
+		else
+			sendValue (param, path, float (toNormalizedCurve (param, param->valueToNormalized (request.value))));
+	}
+	return kResultOk;
+}
+
+//------------------------------------------------------------------------------------------------
+
+RemoteMenuHandler::RemoteMenuHandler (ClientRootComponent& root, const String& paramName)
+: root (AutoPtr<RemoteComponent>::shared (&root)),
+  paramName (paramName)
+{}
+
+tresult RemoteMenuHandler::queryInterface (UIDRef iid, void** object)
+{
+	if (iid == ICommandHandler::kIID)
+	{
+		*object = static_cast<ICommandHandler*> (this);
+		retain ();
+		return kResultOk;
+	}
+	return Object::queryInterface (iid, object);
+}
+
+bool RemoteMenuHandler::invokeMenu (const CommandMsg& command)
+{
+	if (command.checkOnly)
+		return true;
+	MessageAttributes message ("InvokeMenu");
+	message.setAttribute ("paramName", Variant (String (paramName).getObject (), true));
+	message.setCString ("commandCategory", command.category.str ());
+	message.setCString ("commandName", command.name.str ());
+	MessageEvent event;
+	message.serialize (event, JsonMessageEvent::kType);
+	static_cast<ClientRootComponent*> (root.get ())->send (event.record);
+	return true;
 }

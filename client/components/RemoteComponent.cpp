@@ -77,3 +77,29 @@ void RemoteComponent::paramEdit (IParameter* param, bool begin)
 	if (root && root != static_cast<IController*> (this))
 		root->paramEdit (param, begin);
 }
+
+tresult RemoteComponent::queryInterface (UIDRef iid, void** object)
+{
+	if (iid == IParamRequestHandler::kIID)
+	{
+		*object = static_cast<IParamRequestHandler*> (this);
+		retain ();
+		return kResultOk;
+	}
+	return UniversalComponent::queryInterface (iid, object);
+}
+
+tresult RemoteComponent::requestMenu (IParameter* param, const ParamRequest& request)
+{
+	IController* root = getRemoteRoot ();
+	if (root == nullptr || root == static_cast<IController*> (this))
+		return kResultFalse;
+	void* handler = nullptr;
+	if (root->queryInterface (IParamRequestHandler::kIID, &handler) != kResultOk || handler == nullptr)
+		return kResultFalse;
+	tresult result = kResultFalse;
+	if (handler != static_cast<IParamRequestHandler*> (this))
+		result = static_cast<IParamRequestHandler*> (handler)->requestMenu (param, request);
+	static_cast<IParamRequestHandler*> (handler)->release ();
+	return result;
+}

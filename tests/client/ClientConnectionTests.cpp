@@ -714,3 +714,45 @@ TEST_F (RootTest, ParametersFoundByPath)
 	root->makeParamPath (path, own);
 	EXPECT_STREQ (MutableCString (path).str (), "master");
 }
+
+TEST_F (RootTest, MenuRequestsAndMenuCommands)
+{
+	IParameter* preset = ch1->getParams ().addString ("preset", 0);
+	preset->setFlag (IParameter::kPublic, true);
+	IParameter* count = ch1->getParams ().addInteger (0, 10, "count", 0);
+	count->setFlag (IParameter::kPublic, true);
+	IParameter* volume = floatParam (*ch1, "volume", IParameter::kPublic);
+
+	ParamRequest menu;
+	menu.kind = ParamRequest::kMenuWanted;
+	ch1->requestMenu (preset, menu); // forwarded to the root
+	ch1->requestMenu (count, menu);
+	ASSERT_EQ (network.sent.size (), 1u);
+	EXPECT_EQ (network.sent[0].bytes, "{\"id\": \"UpdateMenu\",\"paramName\": \"Speaker/line/ch1/preset\"}");
+
+	volume->setFlag (IParameter::kClientEdit, true);
+	volume->setValue (Variant (-80.0), false);
+	ParamRequest chosen;
+	chosen.kind = ParamRequest::kValueChosen;
+	chosen.value = Variant (10.0);
+	ch1->requestMenu (volume, chosen);
+	EXPECT_FALSE (volume->hasFlag (IParameter::kClientEdit));
+	ASSERT_EQ (network.sent.size (), 2u);
+	float value = -1;
+	std::memcpy (&value, network.sent[1].bytes.data () + offsetof (ParamValueEvent, value), 4);
+	EXPECT_FLOAT_EQ (value, 1.f);
+
+	AutoPtr<RemoteMenuHandler> handler (new RemoteMenuHandler (*root, String ("Speaker/line/ch1/preset")));
+	CommandMsg command;
+	command.category = "Preset";
+	command.name = "Load 3";
+	command.checkOnly = true;
+	EXPECT_TRUE (handler->interpretCommand (command));
+	EXPECT_EQ (network.sent.size (), 2u);
+	command.checkOnly = false;
+	EXPECT_TRUE (handler->interpretCommand (command));
+	ASSERT_EQ (network.sent.size (), 3u);
+	EXPECT_EQ (network.sent[2].bytes, "{\"id\": \"InvokeMenu\",\"paramName\": \"Speaker/line/ch1/preset\","
+	                                  "\"commandCategory\": \"Preset\",\"commandName\": \"Load 3\"}");
+	EXPECT_EQ (network.sent[2].b, 9u);
+}

@@ -26,6 +26,10 @@ public:
 	tresult paramChanged (IParameter* param) override;
 	void paramEdit (IParameter* param, bool begin) override;
 
+	/** A menu wanted for a text parameter: "UpdateMenu" with its path; a
+	    value chosen: the value sent (a colour parameter its colour). */
+	tresult requestMenu (IParameter* param, const ParamRequest& request) override;
+
 	/** A PM event with the text (at most 63 bytes of UTF-8). */
 	void sendTextParam (IParameter* param, const String& text);
 	/** A PI event with the step. */
@@ -52,4 +56,25 @@ protected:
 	void pathOf (String& path, IParameter* param) const;
 	void sendValue (IParameter* param, const String& path, float value);
 	void sendColor (IParameter* param, const String& path);
+};
+
+/** The commands of a menu that the device supplied for one parameter: each
+    chosen entry goes back to the device as "InvokeMenu". */
+class RemoteMenuHandler: public Object,
+						 public ICommandHandler
+{
+public:
+	RemoteMenuHandler (ClientRootComponent& root, const String& paramName);
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	int32_t retain () override { return Object::retain (); }
+	int32_t release () override { return Object::release (); }
+
+	bool checkCommandCategory (const CommandMsg&) override { return true; }
+	bool interpretCommand (const CommandMsg& command) override { return invokeMenu (command); }
+	bool invokeMenu (const CommandMsg& command);
+
+private:
+	AutoPtr<RemoteComponent> root;
+	String paramName;
 };

@@ -5,6 +5,7 @@
 // and edit brackets) to the device root above it, found anew on every call.
 
 #include "app/Component.h"
+#include "client/IParamRequestHandler.h"
 
 class UniversalComponent: public Component
 {
@@ -23,10 +24,15 @@ public:
 	IParameter* findParameterByPath (const String& path);
 };
 
-class RemoteComponent: public UniversalComponent
+class RemoteComponent: public UniversalComponent,
+					   public IParamRequestHandler
 {
 public:
 	DECLARE_CLASS (RemoteComponent, UniversalComponent)
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	int32_t retain () override { return Object::retain (); }
+	int32_t release () override { return Object::release (); }
 
 	explicit RemoteComponent (const String& name = String ());
 	RemoteComponent (const RemoteComponent& other) = default;
@@ -39,4 +45,6 @@ public:
 	// IController
 	tresult paramChanged (IParameter* param) override;
 	void paramEdit (IParameter* param, bool begin) override;
+	// IParamRequestHandler: forwarded to the root
+	tresult requestMenu (IParameter* param, const ParamRequest& request) override;
 };
