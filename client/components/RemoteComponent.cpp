@@ -1,6 +1,8 @@
 #include "client/RemoteComponent.h"
 
 #include "params/IParameter.h"
+#include "storage/Attributes.h"
+#include "storage/Storage.h"
 
 #include <cstring>
 
@@ -49,6 +51,120 @@ IParameter* UniversalComponent::findParameterByPath (const String& path)
 	if (node == nullptr || !node->canCast (UniversalComponent::classRecord))
 		return nullptr;
 	return static_cast<UniversalComponent*> (node)->findParameter (name);
+}
+
+UIDRef UniversalComponent::getClassUID () const
+{
+	return classUID.isNull () ? Component::getClassUID () : classUID;
+}
+
+bool UniversalComponent::getProperty (Variant& value, const CString& name)
+{
+	if (name == "classUID")
+	{
+		String text;
+		getClassUID ().toString (text);
+		value = Variant (text.getObject (), true);
+		return true;
+	}
+	return Component::getProperty (value, name);
+}
+
+const char* UniversalComponent::nameText (MutableCString& buffer) const
+{
+	buffer = MutableCString (getName (), TextEncoding::kASCII);
+	return buffer.str ();
+}
+
+IStateFilter* UniversalComponent::filterOf (const Storage& storage)
+{
+	Object* object = storage.getContextObject ("filter");
+	void* filter = nullptr;
+	if (object == nullptr || object->queryInterface (IStateFilter::kIID, &filter) != kResultOk || filter == nullptr)
+		return nullptr;
+	// The storage's context keeps the filter alive.
+	static_cast<IStateFilter*> (filter)->release ();
+	return static_cast<IStateFilter*> (filter);
+}
+
+void UniversalComponent::onIdle ()
+{
+	for (int32_t i = 0; i < countChildren (); i++)
+	{
+		Object* child = Object::fromUnknown (getChild (i));
+		if (child && child->canCast (UniversalComponent::classRecord))
+			static_cast<UniversalComponent*> (child)->onIdle ();
+	}
+}
+
+void UniversalComponent::restoreDefaults (bool update, bool recurse, IStateFilter* filter)
+{
+	MutableCString name;
+	if (filter && !filter->acceptReset ("Component", nameText (name), static_cast<IObject*> (this)))
+		return;
+	for (int32_t i = 0; i < countParameters (); i++)
+	{
+		IParameter* param = getParameterAt (i);
+		if (!param->hasFlag (IParameter::kStorable))
+			continue;
+		if (filter && !filter->acceptReset ("Parameter", param->getName ().str (), param))
+			continue;
+		param->setValue (param->getDefault (), update);
+	}
+	if (!recurse)
+		return;
+	for (int32_t i = 0; i < countChildren (); i++)
+	{
+		Object* child = Object::fromUnknown (getChild (i));
+		if (child && child->canCast (UniversalComponent::classRecord))
+			static_cast<UniversalComponent*> (child)->restoreDefaults (update, true, filter);
+	}
+}
+
+bool UniversalComponent::load (const Storage& storage)
+{
+	IStateFilter* filter = filterOf (storage);
+	MutableCString name;
+	if (filter && !filter->acceptLoad ("Component", nameText (name), static_cast<IObject*> (this)))
+		return true;
+	const Attributes& attributes = storage.getAttributes ();
+	for (int32_t i = 0; i < countParameters (); i++)
+	{
+		IParameter* param = getParameterAt (i);
+		if (!param->hasFlag (IParameter::kStorable))
+			continue;
+		if (filter && !filter->acceptLoad ("Parameter", param->getName ().str (), param))
+			continue;
+		if (!ParamContainer::restoreParam (attributes, param, true))
+			param->setValue (param->getDefault (), true);
+	}
+	return restoreChildParams (storage, false);
+}
+
+bool UniversalComponent::save (const Storage& storage) const
+{
+	auto& self = const_cast<UniversalComponent&> (*this);
+	IStateFilter* filter = filterOf (storage);
+	MutableCString name;
+	if (filter && !filter->acceptSave ("Component", nameText (name), static_cast<IObject*> (&self)))
+		return true;
+	Attributes& attributes = storage.getAttributes ();
+	if ((getFlags () & kMutable) != 0 && !getClassUID ().isNull ())
+	{
+		char text[40];
+		getClassUID ().toText (text, sizeof (text));
+		attributes.setCString ("__classid", text);
+	}
+	for (int32_t i = 0; i < self.countParameters (); i++)
+	{
+		IParameter* param = self.getParameterAt (i);
+		if (!param->hasFlag (IParameter::kStorable))
+			continue;
+		if (filter && !filter->acceptSave ("Parameter", param->getName ().str (), param))
+			continue;
+		ParamContainer::storeParam (attributes, param);
+	}
+	return storeChildParams (storage, false);
 }
 
 RemoteComponent::RemoteComponent (const String& name)

@@ -10,6 +10,8 @@
 #include "core/object/Message.h"
 #include "params/IParameter.h"
 #include "params/Parameter.h"
+#include "storage/Attributes.h"
+#include "storage/Storage.h"
 #include "core/object/Object.h"
 #include "core/values/CString.h"
 
@@ -755,4 +757,83 @@ TEST_F (RootTest, MenuRequestsAndMenuCommands)
 	EXPECT_EQ (network.sent[2].bytes, "{\"id\": \"InvokeMenu\",\"paramName\": \"Speaker/line/ch1/preset\","
 	                                  "\"commandCategory\": \"Preset\",\"commandName\": \"Load 3\"}");
 	EXPECT_EQ (network.sent[2].b, 9u);
+}
+
+namespace {
+
+/** Refuses the component of one name; everything else passes. */
+class RefuseOne: public Object,
+				 public IStateFilter
+{
+public:
+	explicit RefuseOne (const char* name)
+	: refused (name)
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		if (iid == IStateFilter::kIID)
+		{
+			*object = static_cast<IStateFilter*> (this);
+			retain ();
+			return kResultOk;
+		}
+		return Object::queryInterface (iid, object);
+	}
+	int32_t retain () override { return Object::retain (); }
+	int32_t release () override { return Object::release (); }
+	bool acceptLoad (const char*, const char*, IUnknown*) override { return true; }
+	bool acceptSave (const char*, const char*, IUnknown*) override { return true; }
+	bool acceptReset (const char* kind, const char* name, IUnknown*) override
+	{
+		return std::string (kind) != "Component" || refused != name;
+	}
+	std::string refused;
+};
+
+} // namespace
+
+TEST_F (RootTest, StateOfTheTree)
+{
+	IParameter* volume = floatParam (*ch1, "volume", IParameter::kStorable);
+	IParameter* other = floatParam (*root, "master", IParameter::kStorable);
+	IParameter* fixed = floatParam (*ch1, "fixed", 0);
+	volume->setValue (Variant (-5.0), false);
+	other->setValue (Variant (-5.0), false);
+	fixed->setValue (Variant (-5.0), false);
+
+	// A filter that refuses "line" keeps the whole subtree below it.
+	AutoPtr<RefuseOne> filter (new RefuseOne ("line"));
+	root->restoreDefaults (false, true, filter);
+	EXPECT_DOUBLE_EQ (volume->getValue ().asFloat (), -5.0);
+	EXPECT_DOUBLE_EQ (other->getValue ().asFloat (), volume->getDefault ().asFloat ());
+	root->restoreDefaults (false, true, nullptr);
+	EXPECT_DOUBLE_EQ (volume->getValue ().asFloat (), volume->getDefault ().asFloat ());
+	EXPECT_DOUBLE_EQ (fixed->getValue ().asFloat (), -5.0);
+
+	// Saving: "__classid" only for a mutable component with a class id.
+	ch1->setClassUID (UID {0x1234ABCD, 0x00EF, 0x4A4B, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18});
+	Attributes plain, marked;
+	ch1->save (Storage (plain));
+	EXPECT_FALSE (plain.contains ("__classid"));
+	ch1->setFlags (ch1->getFlags () | UniversalComponent::kMutable);
+	ch1->save (Storage (marked));
+	MutableCString classId;
+	marked.getCString ("__classid", classId);
+	EXPECT_STREQ (classId.str (), "{1234ABCD-00EF-4A4B-A1B2-C3D4E5F60718}");
+	Variant property;
+	ASSERT_TRUE (ch1->getProperty (property, "classUID"));
+	EXPECT_EQ (
+		std::string (
+			MutableCString (property.getStringObject () ? String (property.getStringObject ()) : String ()).str ()),
+		"{1234ABCD-00EF-4A4B-A1B2-C3D4E5F60718}");
+
+	// Loading without a stored value resets to the default.
+	volume->setValue (Variant (-7.0), false);
+	Attributes empty;
+	ch1->load (Storage (empty));
+	EXPECT_DOUBLE_EQ (volume->getValue ().asFloat (), volume->getDefault ().asFloat ());
+	Attributes stored;
+	stored.setAttribute ("volume", Variant (-3.0));
+	ch1->load (Storage (stored));
+	EXPECT_DOUBLE_EQ (volume->getValue ().asFloat (), -3.0);
 }
