@@ -1,0 +1,221 @@
+#include "client/RemoteComponent.h"
+
+#include "params/IParameter.h"
+#include "storage/Attributes.h"
+#include "storage/Storage.h"
+
+#include <cstring>
+
+DEFINE_CLASS (UniversalComponent, Component, "UniversalComponent");
+DEFINE_CLASS (RemoteComponent, UniversalComponent, "RemoteComponent");
+
+UniversalComponent::UniversalComponent (const String& name)
+: Component (name)
+{}
+
+void UniversalComponent::componentPath (String& path) const
+{
+	path = String ();
+	for (const IObjectNode* node = this; node; node = node->getParent ())
+	{
+		const String& name = node->getName ();
+		if (name.isEmpty ())
+			break;
+		String joined (name);
+		if (!path.isEmpty ())
+		{
+			joined.append (String ("/"));
+			joined.append (path);
+		}
+		path = joined;
+	}
+}
+
+void UniversalComponent::makeParamPath (String& path, IParameter* parameter) const
+{
+	componentPath (path);
+	if (!path.isEmpty ())
+		path.append (String ("/"));
+	path.append (String (TextEncoding::kASCII, parameter->getName ().str ()));
+}
+
+IParameter* UniversalComponent::findParameterByPath (const String& path)
+{
+	MutableCString text (path, TextEncoding::kUTF8);
+	const char* slash = std::strrchr (text.str (), '/');
+	if (slash == nullptr)
+		return getParams ().lookup (text);
+	MutableCString name (slash + 1);
+	String componentPart (TextEncoding::kUTF8, MutableCString (text, 0, int32_t (slash - text.str ())).str ());
+	Object* node = Object::fromUnknown (lookupPath (componentPart));
+	if (node == nullptr || !node->canCast (UniversalComponent::classRecord))
+		return nullptr;
+	return static_cast<UniversalComponent*> (node)->findParameter (name);
+}
+
+UIDRef UniversalComponent::getClassUID () const
+{
+	return classUID.isNull () ? Component::getClassUID () : classUID;
+}
+
+bool UniversalComponent::getProperty (Variant& value, const CString& name)
+{
+	if (name == "classUID")
+	{
+		String text;
+		getClassUID ().toString (text);
+		value = Variant (text.getObject (), true);
+		return true;
+	}
+	return Component::getProperty (value, name);
+}
+
+const char* UniversalComponent::nameText (MutableCString& buffer) const
+{
+	buffer = MutableCString (getName (), TextEncoding::kASCII);
+	return buffer.str ();
+}
+
+IStateFilter* UniversalComponent::filterOf (const Storage& storage)
+{
+	Object* object = storage.getContextObject ("filter");
+	void* filter = nullptr;
+	if (object == nullptr || object->queryInterface (IStateFilter::kIID, &filter) != kResultOk || filter == nullptr)
+		return nullptr;
+	// The storage's context keeps the filter alive.
+	static_cast<IStateFilter*> (filter)->release ();
+	return static_cast<IStateFilter*> (filter);
+}
+
+void UniversalComponent::onIdle ()
+{
+	for (int32_t i = 0; i < countChildren (); i++)
+	{
+		Object* child = Object::fromUnknown (getChild (i));
+		if (child && child->canCast (UniversalComponent::classRecord))
+			static_cast<UniversalComponent*> (child)->onIdle ();
+	}
+}
+
+void UniversalComponent::restoreDefaults (bool update, bool recurse, IStateFilter* filter)
+{
+	MutableCString name;
+	if (filter && !filter->acceptReset ("Component", nameText (name), static_cast<IObject*> (this)))
+		return;
+	for (int32_t i = 0; i < countParameters (); i++)
+	{
+		IParameter* param = getParameterAt (i);
+		if (!param->hasFlag (IParameter::kStorable))
+			continue;
+		if (filter && !filter->acceptReset ("Parameter", param->getName ().str (), param))
+			continue;
+		param->setValue (param->getDefault (), update);
+	}
+	if (!recurse)
+		return;
+	for (int32_t i = 0; i < countChildren (); i++)
+	{
+		Object* child = Object::fromUnknown (getChild (i));
+		if (child && child->canCast (UniversalComponent::classRecord))
+			static_cast<UniversalComponent*> (child)->restoreDefaults (update, true, filter);
+	}
+}
+
+bool UniversalComponent::load (const Storage& storage)
+{
+	IStateFilter* filter = filterOf (storage);
+	MutableCString name;
+	if (filter && !filter->acceptLoad ("Component", nameText (name), static_cast<IObject*> (this)))
+		return true;
+	const Attributes& attributes = storage.getAttributes ();
+	for (int32_t i = 0; i < countParameters (); i++)
+	{
+		IParameter* param = getParameterAt (i);
+		if (!param->hasFlag (IParameter::kStorable))
+			continue;
+		if (filter && !filter->acceptLoad ("Parameter", param->getName ().str (), param))
+			continue;
+		if (!ParamContainer::restoreParam (attributes, param, true))
+			param->setValue (param->getDefault (), true);
+	}
+	return restoreChildParams (storage, false);
+}
+
+bool UniversalComponent::save (const Storage& storage) const
+{
+	auto& self = const_cast<UniversalComponent&> (*this);
+	IStateFilter* filter = filterOf (storage);
+	MutableCString name;
+	if (filter && !filter->acceptSave ("Component", nameText (name), static_cast<IObject*> (&self)))
+		return true;
+	Attributes& attributes = storage.getAttributes ();
+	if ((getFlags () & kMutable) != 0 && !getClassUID ().isNull ())
+	{
+		char text[40];
+		getClassUID ().toText (text, sizeof (text));
+		attributes.setCString ("__classid", text);
+	}
+	for (int32_t i = 0; i < self.countParameters (); i++)
+	{
+		IParameter* param = self.getParameterAt (i);
+		if (!param->hasFlag (IParameter::kStorable))
+			continue;
+		if (filter && !filter->acceptSave ("Parameter", param->getName ().str (), param))
+			continue;
+		ParamContainer::storeParam (attributes, param);
+	}
+	return storeChildParams (storage, false);
+}
+
+RemoteComponent::RemoteComponent (const String& name)
+: UniversalComponent (name)
+{}
+
+IController* RemoteComponent::getRemoteRoot ()
+{
+	Object* parent = Object::fromUnknown (getParent ());
+	if (parent == nullptr || !parent->canCast (RemoteComponent::classRecord))
+		return nullptr;
+	return static_cast<RemoteComponent*> (parent)->getRemoteRoot ();
+}
+
+tresult RemoteComponent::paramChanged (IParameter* param)
+{
+	IController* root = getRemoteRoot ();
+	if (root && root != static_cast<IController*> (this))
+		root->paramChanged (param);
+	return kResultOk;
+}
+
+void RemoteComponent::paramEdit (IParameter* param, bool begin)
+{
+	IController* root = getRemoteRoot ();
+	if (root && root != static_cast<IController*> (this))
+		root->paramEdit (param, begin);
+}
+
+tresult RemoteComponent::queryInterface (UIDRef iid, void** object)
+{
+	if (iid == IParamRequestHandler::kIID)
+	{
+		*object = static_cast<IParamRequestHandler*> (this);
+		retain ();
+		return kResultOk;
+	}
+	return UniversalComponent::queryInterface (iid, object);
+}
+
+tresult RemoteComponent::requestMenu (IParameter* param, const ParamRequest& request)
+{
+	IController* root = getRemoteRoot ();
+	if (root == nullptr || root == static_cast<IController*> (this))
+		return kResultFalse;
+	void* handler = nullptr;
+	if (root->queryInterface (IParamRequestHandler::kIID, &handler) != kResultOk || handler == nullptr)
+		return kResultFalse;
+	tresult result = kResultFalse;
+	if (handler != static_cast<IParamRequestHandler*> (this))
+		result = static_cast<IParamRequestHandler*> (handler)->requestMenu (param, request);
+	static_cast<IParamRequestHandler*> (handler)->release ();
+	return result;
+}

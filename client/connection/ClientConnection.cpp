@@ -1,0 +1,151 @@
+#include "client/ClientConnection.h"
+
+#include "client/MessageAttributes.h"
+#include "client/MethodCallRegistry.h"
+
+#include "core/object/Object.h"
+#include "platform/files/SystemFolders.h"
+#include "platform/system/SystemInformation.h"
+#include "platform/system/SystemTicks.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex identifierLock;
+std::string identifierFolder;
+
+String fromUtf8 (const std::string& text)
+{
+	return String (TextEncoding::kUTF8, text.c_str ());
+}
+
+std::string settingsFolder ()
+{
+	std::lock_guard<std::mutex> guard (identifierLock);
+	if (!identifierFolder.empty ())
+		return identifierFolder;
+	std::string folder;
+	PlatformFiles::SystemFolders::getFolder (folder, PlatformFiles::SystemFolders::kAppSettings);
+	return folder;
+}
+
+} // namespace
+
+void ClientConnection::setIdentifierFolder (const std::string& folder)
+{
+	std::lock_guard<std::mutex> guard (identifierLock);
+	identifierFolder = folder;
+}
+
+ClientConnection::ClientConnection (const String& clientName, const String& clientInternalName,
+                                    INetworkManager* network, IFileTransferManager* transfers)
+: ProtocolClient (network, transfers),
+  clientType (fromUtf8 (SystemInformation::getDeviceModel ())),
+  clientName (clientName),
+  clientInternalName (clientInternalName),
+  clientIdentifier (fromUtf8 (SystemInformation::getDeviceIdentifier (settingsFolder ())))
+{
+	String description = fromUtf8 (SystemInformation::getComputerName ());
+	description.replaceSpecialCharacters ();
+	clientDescription = String (TextEncoding::kASCII, MutableCString (description, TextEncoding::kASCII).str ());
+}
+
+int64_t ClientConnection::now ()
+{
+	return GetSystemTicks ();
+}
+
+void ClientConnection::appendClientOption (const char* text)
+{
+	if (text == nullptr || *text == 0)
+		return;
+	if (!clientOptions.isEmpty ())
+		clientOptions.append (" ");
+	clientOptions.append (text);
+}
+
+void ClientConnection::subscribe (uint32_t server)
+{
+	MessageAttributes message ("Subscribe");
+	auto text = [&] (const char* key, const String& value) {
+		message.setAttribute (key, Variant (String (value).getObject (), true));
+	};
+	text ("clientName", clientName);
+	text ("clientInternalName", clientInternalName);
+	text ("clientType", clientType);
+	text ("clientDescription", clientDescription);
+	text ("clientIdentifier", clientIdentifier);
+	message.setCString ("clientOptions", clientOptions.str ());
+	message.setAttribute ("clientEncoding", Variant (int64_t (messageCode)));
+	MessageEvent event;
+	message.serialize (event, JsonMessageEvent::kType);
+	connect (server, event.record);
+}
+
+void ClientConnection::unsubscribe (bool sendMessage)
+{
+	cancelPendingCalls ();
+	if (!sendMessage)
+	{
+		disconnect (nullptr);
+		return;
+	}
+	MessageAttributes message ("Unsubscribe");
+	MessageEvent event;
+	message.serialize (event, JsonMessageEvent::kType);
+	disconnect (&event.record);
+}
+
+void ClientConnection::onSubscriptionLost (MessageAttributes&)
+{
+	if (serverId == 0)
+		return;
+	cancelPendingCalls ();
+	subscribe (serverId);
+}
+
+void ClientConnection::cancelPendingCalls ()
+{
+	if (MethodCallRegistry* registry = MethodCallRegistry::peek ())
+		registry->cancelCalls (endpointId, serverId);
+}
+
+void ClientConnection::onMethodResponse (MessageAttributes& message)
+{
+	MethodCallRegistry::instance ().onMethodResponse (message);
+}
+
+IAsyncOperation* ClientConnection::invokeMethod (IMessage& message, const String& url, bool wait)
+{
+	if (serverId == 0)
+		return nullptr;
+	return MethodCallRegistry::instance ().invokeMethod (endpointId, serverId, message, url, wait);
+}
+
+void ClientConnection::invokeMethod (IMessage& message, const String& url)
+{
+	if (IAsyncOperation* operation = invokeMethod (message, url, false))
+		operation->release ();
+}
+
+void ClientConnection::onJsonMessage (const ZqEventRecord& record)
+{
+	// Only the subscribed server speaks to this endpoint; the UDP relay gives
+	// relayed events the server's id as their source.
+	if (serverId != 0 && record.a != serverId)
+		return;
+	AutoPtr<MessageAttributes> message (new MessageAttributes (static_cast<const BlobEvent&> (record)));
+	Object* target = findMessageTarget (message->getUrl ());
+	if (target == nullptr)
+		return;
+	const MutableCString& id = message->getId ();
+	if (id == "MethodResponse")
+		onMethodResponse (*message);
+	else if (id == "SubscriptionReply")
+		onSubscriptionReply (*message);
+	else if (id == "SubscriptionLost")
+		onSubscriptionLost (*message);
+	else
+		target->notify (nullptr, *message);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The components that mirror a device: a UniversalComponent knows the path of
+// its parameters relative to the device root and finds a parameter by such a
+// path; a RemoteComponent forwards what its parameters report (value changes
+// and edit brackets) to the device root above it, found anew on every call.
+
+#include "app/Component.h"
+#include "client/IParamRequestHandler.h"
+
+/** Asked by the state operations whether to load, save or reset a component
+    (kind "Component", the component's IObject) or a parameter (kind
+    "Parameter", its IParameter). */
+struct IStateFilter: IUnknown
+{
+	virtual bool acceptLoad (const char* kind, const char* name, IUnknown* object) = 0;
+	virtual bool acceptSave (const char* kind, const char* name, IUnknown* object) = 0;
+	virtual bool acceptReset (const char* kind, const char* name, IUnknown* object) = 0;
+
+	static constexpr UID kIID {0x8E2D41A7, 0x6B3C, 0x4F09, 0xA2, 0x5E, 0x19, 0xC7, 0x3D, 0x84, 0x0B, 0x6F};
+
+protected:
+	~IStateFilter () = default;
+};
+
+class UniversalComponent: public Component
+{
+public:
+	DECLARE_CLASS (UniversalComponent, Component)
+
+	/** Component flag: saves its class id and may be replaced by another class. */
+	static constexpr uint32_t kMutable = 2;
+
+	explicit UniversalComponent (const String& name = String ());
+	UniversalComponent (const UniversalComponent& other) = default;
+	Object* clone () const override { return new UniversalComponent (*this); }
+
+	/** The own class id, else the registered class's. */
+	UIDRef getClassUID () const override;
+	void setClassUID (const UID& uid) { classUID = uid; }
+
+	/** Walks the children that are universal components. */
+	virtual void onIdle ();
+	/** Storable parameters to their defaults (with update), children too when asked. */
+	void restoreDefaults (bool update, bool recurse, IStateFilter* filter);
+	/** Storable parameters (a missing value resets to the default) and children. */
+	bool load (const Storage& storage) override;
+	/** "__classid" (mutable components), storable parameters and children. */
+	bool save (const Storage& storage) const override;
+	/** "classUID": the braced class id; other names as a component. */
+	bool getProperty (Variant& value, const CString& name) override;
+
+	/** The names from below the device root (whose name is empty) down to this component, joined by "/". */
+	void componentPath (String& path) const;
+	/** componentPath, "/" and the parameter's name (no "/" for the root's own parameters). */
+	void makeParamPath (String& path, IParameter* parameter) const;
+	/** A parameter of this component by name, or of the component a "/"-separated path names ("..": the parent). */
+	IParameter* findParameterByPath (const String& path);
+
+private:
+	UID classUID {};
+
+	static IStateFilter* filterOf (const Storage& storage);
+	const char* nameText (MutableCString& buffer) const;
+};
+
+class RemoteComponent: public UniversalComponent,
+					   public IParamRequestHandler
+{
+public:
+	DECLARE_CLASS (RemoteComponent, UniversalComponent)
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	int32_t retain () override { return Object::retain (); }
+	int32_t release () override { return Object::release (); }
+
+	explicit RemoteComponent (const String& name = String ());
+	RemoteComponent (const RemoteComponent& other) = default;
+	Object* clone () const override { return new RemoteComponent (*this); }
+
+	/** The device root's controller, or null when a component that is not
+	    remote (or no parent) stands between this one and the root. */
+	virtual IController* getRemoteRoot ();
+
+	// IController
+	tresult paramChanged (IParameter* param) override;
+	void paramEdit (IParameter* param, bool begin) override;
+	// IParamRequestHandler: forwarded to the root
+	tresult requestMenu (IParameter* param, const ParamRequest& request) override;
+};

@@ -1,0 +1,176 @@
+// Device messages and the protocol client against their goals (no peer): a ZM
+// Synchronize of 2000 values decoded (inflated and parsed into attributes);
+// parameter events handed to the network manager; the heap blocks of the
+// keep-alive and of the recent-change table (none expected).
+
+#include "client/ClientConnection.h"
+#include "client/MessageAttributes.h"
+
+#include "AllocationCounter.h"
+#include "InProcessSpeakers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+using namespace SimSpeaker;
+
+namespace {
+
+void DecodeSynchronizeOf2000Values (benchmark::State& state)
+{
+	DeviceImage family = familyImage ("ZeltJ5");
+	DeviceImage image = DeviceImage::makeLarge (2000, &family);
+	uint32_t code = uint32_t (state.range (0));
+	std::vector<uint8_t> bytes = encodeMessage (code, [&] (IAttributeHandler& handler) {
+		String root;
+		handler.startObject (root);
+		String id ("Synchronize");
+		handler.setValue ("id", Variant (id.getObject (), true));
+		image.writeSynchronize (handler, 0);
+		handler.endObject (root);
+	});
+	BlobEvent event {};
+	event.type = code;
+	event.size = sizeof (JsonMessageEvent);
+	event.data = bytes.data ();
+	event.length = uint32_t (bytes.size ());
+	for (auto _ : state)
+	{
+		AutoPtr<MessageAttributes> message (new MessageAttributes (event));
+		benchmark::DoNotOptimize (message->getId ().str ());
+	}
+	AutoPtr<MessageAttributes> check (new MessageAttributes (event));
+	if (check->getId () != "Synchronize")
+		state.SkipWithError ("the message did not decode");
+	state.counters["bytes"] = double (bytes.size ());
+}
+BENCHMARK (DecodeSynchronizeOf2000Values)
+	->Arg (JsonMessageEvent::kType)
+	->Arg (CompressedJsonMessageEvent::kType)
+	->Unit (benchmark::kMillisecond);
+
+/** Counts what reaches it; every other operation does nothing. */
+class CountingNetwork: public INetworkManager,
+					   public IFileTransferManager
+{
+public:
+	int64_t events = 0;
+	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
+	int32_t startup (bool) override { return 0; }
+	int32_t shutdown () override { return 0; }
+	int32_t setDiscoveryOptions (int32_t, int32_t, uint32_t) override { return 0; }
+	int32_t setLocalName (const char*) override { return 0; }
+	int32_t setPriority (int32_t) override { return 0; }
+	int32_t addServerObserver (IServerObserver*) override { return 0; }
+	int32_t removeServerObserver (IServerObserver*) override { return 0; }
+	int32_t openServer (int32_t*, INetworkEndpoint*, const ServerRecord*, uint32_t) override { return 0; }
+	int32_t closeServer (INetworkEndpoint*) override { return 0; }
+	int32_t reannounceServer (INetworkEndpoint*) override { return 0; }
+	int32_t addRemoteServer (int32_t*, const char*, int32_t, int32_t, int32_t, const ServerRecord*) override
+	{
+		return 0;
+	}
+	int32_t removeRemoteServer (int32_t) override { return 0; }
+	int32_t addEndpoint (int32_t* id, INetworkEndpoint*) override { return *id = 3, 0; }
+	int32_t removeEndpoint (INetworkEndpoint*) override { return 0; }
+	int32_t sendEvent (const ZqEventRecord* record, bool) override
+	{
+		events++;
+		benchmark::DoNotOptimize (record->type);
+		return 0;
+	}
+	int32_t broadcastEvent (const ZqEventRecord*) override { return 0; }
+	int32_t subscribeUdp (int32_t, int32_t, bool, bool) override { return 0; }
+	int32_t processTick () override { return 0; }
+	int32_t getServerInfo (ServerInfo*, int32_t) override { return 0; }
+	int32_t addExternalConnection (ZQ::ExternalConnection**, IConnectionStream*, int32_t, bool,
+	                               INetworkEndpoint*) override
+	{
+		return 0;
+	}
+	int32_t setExternalConnectionValue (IConnectionStream*, int32_t) override { return 0; }
+	int32_t removeExternalConnection (IConnectionStream*) override { return 0; }
+	int32_t rescanServers (bool) override { return 0; }
+	int32_t resetDiscovery () override { return 0; }
+	int32_t addErrorListener (INetworkErrorListener*) override { return 0; }
+	int32_t removeErrorListener (INetworkErrorListener*) override { return 0; }
+	int32_t closeAllConnections () override { return 0; }
+	int32_t flush (int32_t) override { return 0; }
+	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
+	bool isConnected (int32_t) override { return true; }
+	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
+
+	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
+	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
+	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
+	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
+	int32_t setSpeedLevel (int32_t) override { return 0; }
+	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
+	int32_t enableStatusEvents (bool) override { return 0; }
+	bool isActive () override { return false; }
+};
+
+class BenchConnection: public ClientConnection
+{
+public:
+	explicit BenchConnection (CountingNetwork& network)
+	: ClientConnection (String ("Zelt Control"), String ("zelt.control"), &network, &network)
+	{}
+	int64_t clock = 100000;
+	int64_t now () override { return clock; }
+	Object* findMessageTarget (const String&) override { return nullptr; }
+};
+
+/** A PV record with its path filled, handed to the manager through the client. */
+void ParamValueEventsToSendEvent (benchmark::State& state)
+{
+	CountingNetwork network;
+	ClientConnection::setIdentifierFolder ("/tmp/zc-benchmark-identity");
+	BenchConnection client (network);
+	ParamValueEvent record {};
+	float value = 0.f;
+	for (auto _ : state)
+	{
+		record = ParamValueEvent {};
+		record.type = ParamValueEvent::kType;
+		record.size = sizeof (ParamValueEvent);
+		std::strncpy (record.path, "Speaker/line/ch1/volume", sizeof (record.path) - 1);
+		record.value = value;
+		value += 0.001f;
+		client.send (record);
+	}
+	state.SetItemsProcessed (network.events);
+}
+BENCHMARK (ParamValueEventsToSendEvent);
+
+/** One keep-alive a pass (the clock moves 1500 ms) and one recent change
+    noted and looked up: the heap blocks of 1000 passes. */
+void KeepAliveAndRecentChangesAllocateNothing (benchmark::State& state)
+{
+	CountingNetwork network;
+	ClientConnection::setIdentifierFolder ("/tmp/zc-benchmark-identity");
+	BenchConnection client (network);
+	IParameter* parameters[100];
+	for (int i = 0; i < 100; i++)
+		parameters[i] = reinterpret_cast<IParameter*> (uintptr_t (0x1000 + 16 * i));
+	int64_t blocks = 0;
+	for (auto _ : state)
+	{
+		AllocationCounter::Scope counter;
+		for (int i = 0; i < 1000; i++)
+		{
+			client.clock += 1500;
+			client.keepAlive ();
+			client.noteRecentChange (parameters[i % 100]);
+			benchmark::DoNotOptimize (client.wasChangedRecently (parameters[(i * 7) % 100], 1000));
+		}
+		blocks = counter.count ();
+	}
+	state.counters["blocks"] = double (blocks);
+	if (!AllocationCounter::isAvailable ())
+		state.counters["blocks"] = -1;
+}
+BENCHMARK (KeepAliveAndRecentChangesAllocateNothing);
+
+} // namespace
