@@ -106,10 +106,11 @@ void appendEscaped (std::string& out, const char* text)
 
 bool CommandFile::read (IUrl& location, std::vector<KeyBinding>& bindings, String& title)
 {
+	// Files of the file system are checked first; resources are the program's own.
 	std::string path = nativePath (location);
 	struct stat info;
-	if (path.empty () || ::stat (path.c_str (), &info) != 0 || !S_ISREG (info.st_mode) ||
-	    info.st_size > ICommandTable::kMaxCommandFileSize)
+	if (!path.empty () && (::stat (path.c_str (), &info) != 0 || !S_ISREG (info.st_mode) ||
+	                       info.st_size > ICommandTable::kMaxCommandFileSize))
 		return false;
 	AutoPtr<Reader> reader (new Reader);
 	reader->setSilent (true);

@@ -6,6 +6,7 @@
 #include "core/object/FrameworkIds.h"
 #include "core/object/Message.h"
 #include "core/object/ObjectNode.h"
+#include "platform/gui/KeyText.h"
 #include "platform/system/PlugInManager.h"
 
 #include <deque>
@@ -17,6 +18,113 @@ std::deque<ShortcutEditorTestHooks::Step> steps;
 std::deque<int32_t> answers;
 int32_t runCount = 0;
 bool creationEnabled = true;
+
+/** A list that holds its objects with a reference each. */
+class ObjectList: public Object,
+				  public ICommandObjectList
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<Object, ICommandObjectList> (this, iid, object);
+	}
+	DELEGATE_REFCOUNT (Object)
+
+	~ObjectList () override
+	{
+		for (IUnknown* item : items)
+			item->release ();
+	}
+
+	/** Takes over the caller's reference. */
+	void add (IUnknown* item) { items.push_back (item); }
+	bool done () override { return position >= items.size (); }
+	IUnknown* next () override { return done () ? nullptr : items[position++]; }
+
+private:
+	std::vector<IUnknown*> items;
+	size_t position = 0;
+};
+
+class KeyBindingItem: public Object,
+					  public IKeyBindingItem
+{
+public:
+	explicit KeyBindingItem (const KeyEvent& event)
+	: event (event)
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<Object, IKeyBindingItem> (this, iid, object);
+	}
+	DELEGATE_REFCOUNT (Object)
+	void getKey (KeyEvent& out) override { out = event; }
+
+private:
+	KeyEvent event;
+};
+
+class CommandItem: public Object,
+				   public ICommandItem
+{
+public:
+	CommandItem (const CommandDescription& description, std::vector<KeyEvent> keys)
+	: description (description),
+	  keys (std::move (keys))
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<Object, ICommandItem> (this, iid, object);
+	}
+	DELEGATE_REFCOUNT (Object)
+	void getDescription (CommandDescription& out) override { out = description; }
+	ICommandObjectList* getKeyBindings () override
+	{
+		auto* list = new ObjectList;
+		for (const KeyEvent& key : keys)
+			list->add (static_cast<IKeyBindingItem*> (new KeyBindingItem (key)));
+		return list;
+	}
+
+private:
+	CommandDescription description;
+	std::vector<KeyEvent> keys;
+};
+
+class CategoryItem: public Object,
+					public ICommandCategoryItem
+{
+public:
+	CategoryItem (const MutableCString& category, const String& title)
+	: category (category),
+	  title (title)
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<Object, ICommandCategoryItem> (this, iid, object);
+	}
+	DELEGATE_REFCOUNT (Object)
+	String getTitle () override { return title; }
+	ICommandObjectList* getCommands () override
+	{
+		auto* list = new ObjectList;
+		for (CommandItem* command : commands)
+		{
+			command->retain ();
+			list->add (static_cast<ICommandItem*> (command));
+		}
+		return list;
+	}
+	~CategoryItem () override
+	{
+		for (CommandItem* command : commands)
+			command->release ();
+	}
+
+	MutableCString category;
+	String title;
+	std::vector<CommandItem*> commands;
+};
 
 class ShortcutEditor: public ObjectNode,
 					  public IShortcutEditor,
@@ -69,7 +177,38 @@ public:
 		return CommandFile::write (location, bindings, GetCommandTable ()->getCommandSetTitle (0));
 	}
 
-	IUnknown* getCategories () override { return nullptr; }
+	IUnknown* getCategories () override
+	{
+		std::vector<CategoryItem*> categories;
+		for (const CommandDescription& description : GetCommandTable ()->getDescriptions ())
+		{
+			CategoryItem* category = nullptr;
+			for (CategoryItem* known : categories)
+				if (known->category == description.category)
+					category = known;
+			if (category == nullptr)
+			{
+				String title = description.categoryTitle;
+				if (title.isEmpty ())
+					title = String (description.category);
+				category = new CategoryItem (description.category, title);
+				categories.push_back (category);
+			}
+			std::vector<KeyEvent> keys;
+			for (const KeyBinding& binding : bindings)
+				if (binding.category == description.category && binding.name == description.name)
+				{
+					KeyEvent event;
+					if (KeyText::fromText (event, String (binding.key)))
+						keys.push_back (event);
+				}
+			category->commands.push_back (new CommandItem (description, std::move (keys)));
+		}
+		auto* list = new ObjectList;
+		for (CategoryItem* category : categories)
+			list->add (static_cast<ICommandCategoryItem*> (category));
+		return static_cast<ICommandObjectList*> (list);
+	}
 
 	const std::vector<KeyBinding>& getEditedBindings () const override { return bindings; }
 

@@ -15,6 +15,55 @@
 #include <functional>
 
 struct IUrl;
+struct KeyEvent;
+
+/** A list of the editor's objects, walked once: categories, the commands of
+    a category, the key bindings of a command. */
+struct ICommandObjectList: IUnknown
+{
+	virtual bool done () = 0;
+	/** The next object (no reference added; the list holds it), or null when done. */
+	virtual IUnknown* next () = 0;
+
+	static constexpr UID kIID {0xCEC32585, 0x7E3F, 0x44A2, 0xBD, 0x59, 0xD1, 0xD8, 0xCC, 0xB2, 0x58, 0x7D};
+
+protected:
+	~ICommandObjectList () = default;
+};
+
+struct ICommandCategoryItem: IUnknown
+{
+	virtual String getTitle () = 0;
+	/** One reference for the caller. */
+	virtual ICommandObjectList* getCommands () = 0;
+
+	static constexpr UID kIID {0xA03104B4, 0x0A4A, 0x4E91, 0x8B, 0x17, 0x72, 0x5F, 0xDA, 0x24, 0xD6, 0xA8};
+
+protected:
+	~ICommandCategoryItem () = default;
+};
+
+struct ICommandItem: IUnknown
+{
+	virtual void getDescription (CommandDescription& description) = 0;
+	/** One reference for the caller. */
+	virtual ICommandObjectList* getKeyBindings () = 0;
+
+	static constexpr UID kIID {0x2286C052, 0x8EDF, 0x44A2, 0x9D, 0x16, 0xB6, 0x19, 0x40, 0xA5, 0x15, 0x24};
+
+protected:
+	~ICommandItem () = default;
+};
+
+struct IKeyBindingItem: IUnknown
+{
+	virtual void getKey (KeyEvent& event) = 0;
+
+	static constexpr UID kIID {0x392041B2, 0x3F81, 0x43C7, 0xB8, 0xF7, 0x79, 0x9A, 0xCB, 0x36, 0xD1, 0xBA};
+
+protected:
+	~IKeyBindingItem () = default;
+};
 
 struct IShortcutEditor: IUnknown
 {
@@ -26,7 +75,10 @@ struct IShortcutEditor: IUnknown
 	/** False leaves the editor's assignments unchanged. */
 	virtual bool loadFile (IUrl& location) = 0;
 	virtual bool saveFile (IUrl& location) = 0;
-	/** The category list of the editor's assignments (one reference), or null. */
+	/** The editor's commands by category (one reference): the command
+	    table's descriptions in order, grouped by category in order of first
+	    appearance, each with its keys; a category title is the first
+	    description's categoryTitle, else the category. */
 	virtual IUnknown* getCategories () = 0;
 
 	static constexpr UID kIID {0xDAE093AE, 0xBA4E, 0x435B, 0xA1, 0xB6, 0xA3, 0x8E, 0x92, 0x64, 0x42, 0xF8};
