@@ -94,6 +94,14 @@ void CommandOption::selectCurrentScheme ()
 {
 	scheme->setValue (Variant (int64_t (0)), false);
 	String title = GetCommandTable ()->getCommandSetTitle (0);
-	if (!title.isEmpty ())
-		scheme->fromString (title, false);
+	if (title.isEmpty ())
+		return;
+	// The entries show their titles: the entry of that title, else what the list reads.
+	for (int32_t i = 0; i < scheme->countEntries (); i++)
+		if (UrlWithTitle* entry = getSchemeEntry (i); entry && entry->getTitle () == title)
+		{
+			scheme->setValue (Variant (int64_t (i)), false);
+			return;
+		}
+	scheme->fromString (title, false);
 }

@@ -15,8 +15,11 @@ using PlatformFiles::NativeFileWriting;
 
 namespace {
 
+/** The file system path of a "file" location; empty for other protocols. */
 std::string nativePath (IUrl& location)
 {
+	if (location.getProtocol () != String ("file"))
+		return std::string ();
 	std::vector<char> buffer (4096);
 	if (!location.getNativePathUTF8 (buffer.data (), int32_t (buffer.size ())))
 		return std::string ();
