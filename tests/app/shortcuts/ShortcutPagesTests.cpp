@@ -13,6 +13,7 @@
 #include "platform/gui/FileSelector.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/ShortcutEditor.h"
+#include "platform/gui/SystemShell.h"
 #include "platform/system/LocaleManager.h"
 #include "platform/system/SignalHandler.h"
 #include "storage/Attributes.h"
@@ -217,4 +218,40 @@ TEST_F (ShortcutPagesTest, TheSchemePageAppliesAndRemembersSchemes)
 	AutoPtr<CommandSchemeOption> next (new CommandSchemeOption);
 	EXPECT_EQ (next->getAppliedScheme (), 1);
 	EXPECT_EQ (table->getKeyBindings ().size (), 1u);
+}
+
+TEST_F (ShortcutPagesTest, ExportAsTextWritesTheOverviewAndOpensIt)
+{
+	GetSystemShell ()->reset ();
+	CommandDescription description;
+	description.category = "File";
+	description.name = "Open";
+	description.categoryTitle = String ("File");
+	description.nameTitle = String ("Open");
+	table->addDescription (description);
+	table->setKeyBindings ({{"File", "Open", "Ctrl+O"}});
+
+	AutoPtr<CommandEditorOption> page (new CommandEditorOption);
+	page->open ();
+	std::string chosen = folder / "keys.html";
+	FileSelectorTestHooks::queueChoice (chosen);
+	EXPECT_TRUE (page->interpretCommand (CommandMsg {"Commands", "Export Text", nullptr, false}));
+	ASSERT_EQ (FileSelectorTestHooks::getRuns ().size (), 1u);
+	EXPECT_EQ (FileSelectorTestHooks::getRuns ()[0].mode, 2);
+	EXPECT_EQ (FileSelectorTestHooks::getRuns ()[0].extensions, (std::vector<std::string> {"html"}));
+	ASSERT_EQ (GetSystemShell ()->getOpened (), (std::vector<std::string> {chosen}));
+	std::ifstream written (chosen);
+	std::string content ((std::istreambuf_iterator<char> (written)), std::istreambuf_iterator<char> ());
+	EXPECT_NE (content.find ("Ctrl+O"), std::string::npos);
+
+	// Export writes the editor's assignments in the command-file format.
+	std::string exported = folder / "mine.zckeys";
+	FileSelectorTestHooks::queueChoice (exported);
+	EXPECT_TRUE (page->interpretCommand (CommandMsg {"Commands", "Export", nullptr, false}));
+	Url exportedUrl = TestSupport::nativeUrl (exported);
+	table->reset ();
+	EXPECT_TRUE (table->loadCommands (exportedUrl, ICommandTable::kLoadReplace));
+	EXPECT_EQ (table->getKeyBindings ().size (), 1u);
+	page->close ();
+	GetSystemShell ()->reset ();
 }
