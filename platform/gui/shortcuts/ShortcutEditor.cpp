@@ -199,7 +199,9 @@ public:
 				if (binding.category == description.category && binding.name == description.name)
 				{
 					KeyEvent event;
-					if (KeyText::fromText (event, String (binding.key)))
+					String keyText;
+					keyText.appendCString (TextEncoding::kUTF8, binding.key.str ());
+					if (KeyText::fromText (event, keyText))
 						keys.push_back (event);
 				}
 			category->commands.push_back (new CommandItem (description, std::move (keys)));

@@ -71,6 +71,7 @@ protected:
 		table->setKeyBindings ({{"File", "Open", "Ctrl+O"},
 		                        {"File", "Open", "Ctrl+Shift+O"},
 		                        {"File", "Open", "F3"},
+		                        {"Help", "Maß", "Ctrl+Ä"},
 		                        {"Edit", "Copy", "Ctrl+C"}});
 	}
 
@@ -200,6 +201,7 @@ TEST_F (ShortcutOverviewTest, RtfIsReadByOutsideTools)
 			position = found;
 	}
 	EXPECT_NE (text.find ("Maß"), std::string::npos) << text;
+	EXPECT_NE (text.find ("Ctrl+Ä"), std::string::npos) << text;
 }
 
 TEST_F (ShortcutOverviewTest, OtherExtensionsAndFailedWritesLeaveFilesAlone)
