@@ -1,5 +1,9 @@
 #include "platform/files/SystemFolders.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -55,6 +59,16 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 	std::string config = root.empty () ? fromEnvironment ("XDG_CONFIG_HOME", ".config") : root + "/config";
 	std::string data = root.empty () ? fromEnvironment ("XDG_DATA_HOME", ".local/share") : root + "/data";
 	std::string result;
+	if (kind == kContent)
+	{
+		// Generated content: made on request, private to the user.
+		std::string cache = root.empty () ? fromEnvironment ("XDG_CACHE_HOME", ".cache") : root + "/cache";
+		if (cache.empty ())
+			return false;
+		path = cache + "/" + programFolderName;
+		::mkdir (cache.c_str (), 0700);
+		return ::mkdir (path.c_str (), 0700) == 0 || errno == EEXIST;
+	}
 	switch (kind)
 	{
 	case kSettings:

@@ -1,5 +1,7 @@
 #include "platform/gui/CommandTable.h"
 
+#include "commands/CommandFile.h"
+
 #include "core/portable/RefCounted.h"
 
 namespace {
@@ -36,6 +38,30 @@ public:
 	void addDescription (const CommandDescription& description) override { descriptions.push_back (description); }
 	const std::vector<CommandDescription>& getDescriptions () const override { return descriptions; }
 
+	bool loadCommands (IUrl& location, int32_t flags) override
+	{
+		std::vector<KeyBinding> loaded;
+		String title;
+		if (!CommandFile::read (location, loaded, title))
+			return false;
+		if (flags & kLoadReplace)
+		{
+			bindings = std::move (loaded);
+			setTitle = title;
+		}
+		else
+			bindings.insert (bindings.end (), loaded.begin (), loaded.end ());
+		return true;
+	}
+
+	bool saveCommands (IUrl& location) override { return CommandFile::write (location, bindings, setTitle); }
+
+	String getCommandSetTitle (int32_t index) const override { return index == 0 ? setTitle : String (); }
+	void setCommandSetTitle (const String& title) override { setTitle = title; }
+	const FileType& getCommandFileType () const override { return CommandFile::getFileType (); }
+	const std::vector<KeyBinding>& getKeyBindings () const override { return bindings; }
+	void setKeyBindings (const std::vector<KeyBinding>& newBindings) override { bindings = newBindings; }
+
 	const std::vector<Call>& getCalls () const override { return calls; }
 
 	void setAnswer (int32_t mode, bool answer) override
@@ -50,6 +76,8 @@ public:
 	{
 		calls.clear ();
 		descriptions.clear ();
+		bindings.clear ();
+		setTitle = String ();
 		checkAnswer = false;
 		performAnswer = false;
 		handler = nullptr;
@@ -59,6 +87,8 @@ private:
 	AutoPtr<ICommandHandler> handler;
 	std::vector<Call> calls;
 	std::vector<CommandDescription> descriptions;
+	std::vector<KeyBinding> bindings;
+	String setTitle;
 	bool checkAnswer = false;
 	bool performAnswer = false;
 };

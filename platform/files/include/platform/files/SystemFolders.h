@@ -20,6 +20,7 @@ public:
 	static constexpr uint32_t kSettings = 0x53657474;      // 'Sett'
 	static constexpr uint32_t kAppSettings = 0x41707073;   // 'Apps'
 	static constexpr uint32_t kAppData = 0x78417073;       // 'xAps'
+	static constexpr uint32_t kContent = 0x436F6E74;       // 'Cont': generated content, in the cache folder (0700)
 	static constexpr uint32_t kAppSettings32 = 0x41733332; // 'As32'
 	static constexpr uint32_t kAppSettings64 = 0x41733634; // 'As64'
 
