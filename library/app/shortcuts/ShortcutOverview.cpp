@@ -3,8 +3,9 @@
 #include "app/RuntimeEnvironment.h"
 #include "app/UserCommands.h"
 
+#include "core/streams/MemoryStreamObject.h"
+
 #include "core/values/TranslationTable.h"
-#include "platform/files/NativeFileWriting.h"
 #include "platform/gui/KeyText.h"
 #include "platform/gui/ShortcutEditor.h"
 #include "platform/gui/SystemShell.h"
@@ -12,13 +13,12 @@
 #include "storage/FileType.h"
 #include "storage/FileUtilities.h"
 #include "storage/IFileSystem.h"
+#include "storage/SettingsFileWriter.h"
 #include "storage/Url.h"
 #include "text/documents/IDocumentFormatter.h"
 #include "text/writers/IHtmlWriter.h"
 #include "text/writers/IRtfWriter.h"
 #include "text/writers/TextWriterExports.h"
-
-#include <unistd.h>
 
 #include <string>
 
@@ -146,23 +146,13 @@ bool exportDocument (IUrl& location, const String& title, const Variant& data, c
 	if (target.empty ())
 		return false;
 
-	// A temporary file beside the target takes the document; it replaces the
-	// target only once the document ended, so a failure leaves the target as it was.
-	size_t slash = target.rfind ('/');
-	std::string folder = slash == std::string::npos ? std::string (".") : target.substr (0, slash);
-	std::string temporary = folder + "/.overview-" + std::to_string (::getpid ()) + ".tmp";
-	Url temporaryUrl;
-	temporaryUrl.setNativePathUTF8 (temporary.c_str (), Url::kFile);
-
-	IStream* stream = GetFileSystem ().openStream (temporaryUrl, IFileSystem::kWriteMode);
-	if (stream == nullptr)
+	// The document is made in memory and replaces the target in one step
+	// (a temporary file beside it, synced, then renamed), so a failure at any
+	// point leaves the target as it was and no temporary file behind.
+	AutoPtr<Core::IO::MemoryStreamObject> memory (new Core::IO::MemoryStreamObject);
+	if (!writeDocument (memory, html, title, data, body))
 		return false;
-	bool written = writeDocument (stream, html, title, data, body);
-	stream->release ();
-	if (written && PlatformFiles::NativeFileWriting::replace (temporary, target))
-		return true;
-	GetFileSystem ().removeFile (temporaryUrl);
-	return false;
+	return SettingsFileWriter::replaceFile (target, memory->getMemoryAddress (), memory->getBytesWritten ());
 }
 
 void writeShortcutBody (OverviewContext& context, const String& title, const Variant& data)

@@ -9,6 +9,7 @@
 #include "platform/gui/ShortcutEditor.h"
 #include "platform/gui/SystemShell.h"
 #include "platform/system/PlugInManager.h"
+#include "storage/SettingsFileWriter.h"
 #include "storage/Url.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +25,46 @@
 using PlatformFiles::SystemFolders;
 
 namespace {
+
+/** The system calls of a file replacement, one of which fails. */
+struct FailingOperations: SettingsFileWriter::Operations
+{
+	enum Step
+	{
+		kNone,
+		kCreate,
+		kWrite,
+		kShortWrite,
+		kSync,
+		kClose,
+		kRename
+	} step = kNone;
+
+	int createExclusive (const std::string& path) override
+	{
+		if (step != kCreate)
+			return Operations::createExclusive (path);
+		errno = EACCES;
+		return -1;
+	}
+	int64_t write (int fd, const void* data, size_t size) override
+	{
+		if (step == kWrite)
+		{
+			errno = ENOSPC;
+			return -1;
+		}
+		if (step == kShortWrite)
+			return size > 1 ? Operations::write (fd, data, size / 2) : 0;
+		return Operations::write (fd, data, size);
+	}
+	bool sync (int fd) override { return step != kSync && Operations::sync (fd); }
+	bool close (int fd) override { return Operations::close (fd) && step != kClose; }
+	bool rename (const std::string& from, const std::string& to) override
+	{
+		return step != kRename && Operations::rename (from, to);
+	}
+};
 
 std::string readFile (const std::string& path)
 {
@@ -219,16 +261,27 @@ TEST_F (ShortcutOverviewTest, OtherExtensionsAndFailedWritesLeaveFilesAlone)
 	EXPECT_FALSE (writeShortcutOverview (blockedUrl, nullptr));
 	EXPECT_EQ (readFile (blocked + "/inside"), "kept");
 
-	// The temporary file cannot be made (its name is taken by a folder): the
-	// existing target stays byte-equal.
+	// A failure at any step of the replacement (making the temporary file,
+	// writing it whole, syncing, closing, renaming) leaves the existing target
+	// byte-equal and no temporary file behind.
 	std::string target = folder / "target.html";
 	std::ofstream (target) << "before";
-	std::string taken = folder / (".overview-" + std::to_string (::getpid ()) + ".tmp");
-	std::filesystem::create_directory (taken);
 	Url targetUrl = TestSupport::nativeUrl (target);
-	EXPECT_FALSE (writeShortcutOverview (targetUrl, nullptr));
-	EXPECT_EQ (readFile (target), "before");
-	std::filesystem::remove (taken);
+	for (auto step : {FailingOperations::kCreate, FailingOperations::kWrite, FailingOperations::kShortWrite,
+	                  FailingOperations::kSync, FailingOperations::kClose, FailingOperations::kRename})
+	{
+		SCOPED_TRACE (int (step));
+		FailingOperations operations;
+		operations.step = step;
+		SettingsFileWriter::setOperations (&operations);
+		EXPECT_FALSE (writeShortcutOverview (targetUrl, nullptr));
+		SettingsFileWriter::setOperations (nullptr);
+		EXPECT_EQ (readFile (target), "before");
+		size_t entries = 0;
+		for (const auto& entry : std::filesystem::directory_iterator (folder.getPath ()))
+			entries += entry.path ().filename () != "blocked.html" ? 1 : 0;
+		EXPECT_EQ (entries, 1u);
+	}
 
 	EXPECT_TRUE (writeShortcutOverview (targetUrl, nullptr));
 	size_t temporaries = 0;
