@@ -7,6 +7,7 @@
 #include "client/ClientConnection.h"
 #include "client/ClientRootComponent.h"
 #include "client/MessageAttributes.h"
+#include "client/MethodCallRegistry.h"
 #include "client/RemoteComponent.h"
 
 #include "core/object/AsyncOperation.h"
@@ -88,12 +89,10 @@ protected:
 		for (InProcessSpeakers::Joined& joined : sim.speakers)
 			sim.client.manager.setExternalConnectionValue (&joined.pair->first (), int32_t (endpointId));
 	}
-	/** A JM with the given text, sent by the speaker to the connection. */
-	static void speakerSends (InProcessSpeakers& sim, const SpeakerConnection& connection, const std::string& text,
-	                          size_t index = 0)
+	/** A JM with the given text, sent by the speaker to the test's client. */
+	static void speakerSends (InProcessSpeakers& sim, const std::string& text, size_t index = 0)
 	{
-		auto record = EventRecordTest::plainRecord<JsonMessageEvent> (uint32_t (sim.serverId (index)),
-		                                                              connection.getEndpointId ());
+		auto record = EventRecordTest::plainRecord<JsonMessageEvent> (0, uint32_t (sim.speakers[index].clientProxy));
 		record.data = reinterpret_cast<const uint8_t*> (text.data ());
 		record.length = uint32_t (text.size ());
 		sim.speaker (index).send (record);
@@ -178,7 +177,7 @@ TEST_F (SimClientTest, UnsubscribeQuietlyThenSubscribeToASecondSpeakerThenUnsubs
 	EXPECT_TRUE (sim.speaker (0).getLog ().empty ());
 
 	// The second speaker's Synchronize addressed to the child reaches it.
-	speakerSends (sim, connection, "{\"id\":\"Synchronize\",\"url\":\"line/ch1\"}", 1);
+	speakerSends (sim, "{\"id\":\"Synchronize\",\"url\":\"line/ch1\"}", 1);
 	ASSERT_TRUE (sim.run ([&] { return !connection.child->heard.empty (); }));
 	EXPECT_EQ (connection.child->heard, std::vector<std::string> {"Synchronize"});
 
@@ -226,4 +225,78 @@ TEST_F (SimClientTest, AVolumeOf0DbReachesTheSpeakerAsAPvOfItsPath)
 	EXPECT_EQ (pvs, 1);
 	root->unsubscribe (false);
 	root = nullptr;
+}
+
+TEST_F (SimClientTest, WhatAHostileSpeakerSendsIsIgnoredAndTheClientKeepsWorking)
+{
+	InProcessSpeakers sim;
+	ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+	SpeakerConnection connection (sim);
+	routeTo (sim, connection.getEndpointId ());
+	connection.subscribe (uint32_t (sim.serverId ()));
+	ASSERT_TRUE (sim.run ([&] { return !connection.root->heard.empty (); }));
+	sim.runFor (100);
+	connection.root->heard.clear ();
+
+	Message request ("add");
+	AutoPtr<IAsyncOperation> call (connection.invokeMethod (request, String ("dsp"), true));
+	ASSERT_NE (call.get (), nullptr);
+	auto* pending = dynamic_cast<MethodCall*> (call.get ());
+	ASSERT_NE (pending, nullptr);
+	const std::string callId = std::to_string (pending->getCallId ());
+
+	SimulatedSpeaker& speaker = sim.speaker ();
+	speaker.sendBrokenJson ();
+	speaker.sendBrokenZlib ();
+	speaker.sendZlibBomb (64u * 1024 * 1024);
+	speaker.sendForeignSource (4242);
+	const std::string forChild = "{\"id\":\"Synchronize\",\"url\":\"line/ch1\"}";
+	std::string messages[] = {
+		"{\"id\":\"Synchronize\",\"url\":\"no/such/component\"}",
+		"{\"id\":\"SubscriptionLost\",\"url\":\"nowhere\"}",
+		"{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":" + std::to_string (pending->getCallId () + 1) + "}",
+		"{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":-" + callId + "}",
+		"{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":-1}",
+		"{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":4294967396}", // 2^32 + 100
+		"{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":1e300}",
+		"{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":\"" + callId + "x\"}",
+		"{\"id\":\"MethodResponse\",\"url\":\"\"}",
+		"{\"id\":\"MethodResponse\",\"url\":\"no/such/component\",\"callid\":" + callId + "}",
+	};
+	for (const std::string& text : messages)
+		speakerSends (sim, text);
+
+	// A Synchronize for the child from a source that is not the server.
+	auto foreign = EventRecordTest::plainRecord<JsonMessageEvent> (4242, uint32_t (sim.speakers[0].clientProxy));
+	foreign.data = reinterpret_cast<const uint8_t*> (forChild.data ());
+	foreign.length = uint32_t (forChild.size ());
+	sim.device.manager.sendEvent (&foreign, false);
+	sim.runFor (500);
+
+	EXPECT_EQ (call->getState (), IAsyncOperation::kStarted) << "no stray answer completes the call";
+	EXPECT_TRUE (connection.child->heard.empty ());
+	// What does not decode (text cut short, no zlib stream, expanding beyond
+	// the cap) reaches the root as a message without id, which nothing acts on;
+	// never as the part read before the fault.
+	for (const std::string& id : connection.root->heard)
+		EXPECT_EQ (id, "");
+	EXPECT_EQ (countOf (speaker.getLog (), kSubscribed), 1) << "a SubscriptionLost to nowhere renews nothing";
+	EXPECT_EQ (connection.getServerId (), uint32_t (sim.serverId ()));
+
+	// Nesting 10,000 deep reaches its component whole or not at all, without harm.
+	std::string deep = "{\"id\":\"Synchronize\",\"url\":\"line/ch1\",\"values\":" + std::string (10000, '[') +
+	                   std::string (10000, ']') + "}";
+	speakerSends (sim, deep);
+	sim.runFor (100);
+	EXPECT_LE (connection.child->heard.size (), 1u);
+	connection.child->heard.clear ();
+
+	// Still subscribed and answering: the child hears the server, the call gets its answer.
+	speakerSends (sim, forChild);
+	speakerSends (sim, "{\"id\":\"MethodResponse\",\"url\":\"\",\"callid\":" + callId + ",\"result\":3}");
+	ASSERT_TRUE (sim.run ([&] { return call->getState () != IAsyncOperation::kStarted; }));
+	EXPECT_EQ (connection.child->heard, std::vector<std::string> {"Synchronize"});
+	EXPECT_EQ (call->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (call->getResult ().asInt (), 3);
+	connection.unsubscribe (false);
 }
