@@ -685,7 +685,7 @@ TEST_F (RootTest, TextsAndColours)
 	const char* text = network.sent[0].bytes.data () + offsetof (ParamStringEvent, text);
 	EXPECT_EQ (std::strlen (text), 254u); // 127 whole characters, none cut
 
-	AutoPtr<BareColour> tint (new BareColour);
+	auto* tint = new BareColour; // the list takes over this reference
 	ch1->getParams ().add (tint, 0);
 	tint->setFlag (IParameter::kPublic, true);
 	root->paramChanged (tint);
