@@ -67,6 +67,13 @@ void ClientConnection::appendClientOption (const char* text)
 
 void ClientConnection::subscribe (uint32_t server)
 {
+	MessageEvent event;
+	makeSubscribe (event);
+	connect (server, event.record);
+}
+
+void ClientConnection::makeSubscribe (MessageEvent& event)
+{
 	MessageAttributes message ("Subscribe");
 	auto text = [&] (const char* key, const String& value) {
 		message.setAttribute (key, Variant (String (value).getObject (), true));
@@ -78,9 +85,7 @@ void ClientConnection::subscribe (uint32_t server)
 	text ("clientIdentifier", clientIdentifier);
 	message.setCString ("clientOptions", clientOptions.str ());
 	message.setAttribute ("clientEncoding", Variant (int64_t (messageCode)));
-	MessageEvent event;
 	message.serialize (event, JsonMessageEvent::kType);
-	connect (server, event.record);
 }
 
 void ClientConnection::unsubscribe (bool sendMessage)
@@ -102,7 +107,9 @@ void ClientConnection::onSubscriptionLost (MessageAttributes&)
 	if (serverId == 0)
 		return;
 	cancelPendingCalls ();
-	subscribe (serverId);
+	MessageEvent event;
+	makeSubscribe (event);
+	renew (event.record);
 }
 
 void ClientConnection::cancelPendingCalls ()

@@ -83,6 +83,13 @@ void ProtocolClient::connect (uint32_t server, ZqEventRecord& record)
 	send (record);
 }
 
+void ProtocolClient::renew (ZqEventRecord& record)
+{
+	if (linked)
+		check (network.subscribeUdp (int32_t (endpointId), int32_t (serverId), true, true), "link");
+	send (record);
+}
+
 void ProtocolClient::disconnect (ZqEventRecord* record)
 {
 	if (record)

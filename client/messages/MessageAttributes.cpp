@@ -36,20 +36,27 @@ uint32_t endpointField (const Variant& value)
 	return 0;
 }
 
-void readArchive (IStream& stream, bool binary, Attributes& attributes)
+/** Reads one document; a document that does not parse leaves the list empty,
+    not holding the part read before the fault (a truncated message would
+    otherwise pass for a whole one). */
+bool readArchive (IStream& stream, bool binary, Attributes& attributes)
 {
+	bool read = false;
 	if (binary)
 	{
 		UBJsonArchive archive (&stream);
 		archive.setFlags (JsonArchive::kTypedObjects);
-		archive.readAttributes (CString (), attributes);
+		read = archive.readAttributes (CString (), attributes);
 	}
 	else
 	{
 		JsonArchive archive (&stream);
 		archive.setFlags (JsonArchive::kTypedObjects);
-		archive.readAttributes (CString (), attributes);
+		read = archive.readAttributes (CString (), attributes);
 	}
+	if (!read)
+		attributes.removeAll ();
+	return read;
 }
 
 /** The bytes of an event, read in place. */

@@ -298,6 +298,16 @@ TEST_F (ClientConnectionTest, FailedLinkLeavesTheClientUnlinked)
 	client.subscribe (9);
 	EXPECT_FALSE (client.isLinked ());
 	EXPECT_EQ (client.getServerId (), 9u);
+
+	// Renewed inside onEvent, the Subscribe goes out again but no new link is
+	// tried: that would take the manager's mutex under the registry's.
+	network.sent.clear ();
+	Incoming lost ("SubscriptionLost", "", 9);
+	client.onEvent (nullptr, &lost.event.record);
+	EXPECT_EQ (client.lost, 1);
+	ASSERT_EQ (network.sent.size (), 1u);
+	EXPECT_NE (network.sent[0].bytes.find ("\"Subscribe\""), std::string::npos);
+	EXPECT_EQ (network.links, std::vector<std::string> {"on"});
 }
 
 TEST_F (ClientConnectionTest, UnsubscribeWithAndWithoutMessage)
@@ -675,7 +685,7 @@ TEST_F (RootTest, TextsAndColours)
 	const char* text = network.sent[0].bytes.data () + offsetof (ParamStringEvent, text);
 	EXPECT_EQ (std::strlen (text), 254u); // 127 whole characters, none cut
 
-	AutoPtr<BareColour> tint (new BareColour);
+	auto* tint = new BareColour; // the list takes over this reference
 	ch1->getParams ().add (tint, 0);
 	tint->setFlag (IParameter::kPublic, true);
 	root->paramChanged (tint);

@@ -196,6 +196,28 @@ TEST (MessageAttributes, BrokenOrForeignEventsGiveMessagesWithoutId)
 	}
 }
 
+TEST (MessageAttributes, AMessageCutShortKeepsNothingOfWhatWasReadBeforeTheCut)
+{
+	for (uint32_t code : {JsonMessageEvent::kType, BinaryJsonMessageEvent::kType})
+	{
+		MessageAttributes whole ("Synchronize");
+		fill (whole);
+		MessageEvent event;
+		whole.serialize (event, code);
+		std::vector<uint8_t> bytes = bytesOf (event);
+		ASSERT_GT (bytes.size (), 40u);
+		for (size_t cut : {bytes.size () / 2, bytes.size () - 1})
+		{
+			SCOPED_TRACE (std::to_string (code) + " cut at " + std::to_string (cut));
+			std::vector<uint8_t> part (bytes.begin (), bytes.begin () + long (cut));
+			MessageAttributes message (eventWith (code, part));
+			EXPECT_TRUE (message.getId ().isEmpty ());
+			EXPECT_FALSE (message.contains ("url"));
+			EXPECT_EQ (message.getArgCount (), 2);
+		}
+	}
+}
+
 TEST (MessageAttributes, IdReadsAsTextAndMessageViewForwards)
 {
 	std::string text = "{\"id\":7,\"url\":\"a/b\"}";

@@ -12,6 +12,7 @@
 #include <string>
 
 class MessageAttributes;
+class MessageEvent;
 class Object;
 struct IAsyncOperation;
 struct IMessage;
@@ -41,7 +42,8 @@ public:
 	/** The component a message path names; null drops the message. */
 	virtual Object* findMessageTarget (const String& path) = 0;
 	virtual void onSubscriptionReply (MessageAttributes&) {}
-	/** Subscribes again to the same server, unless there is none. */
+	/** Subscribes again to the same server, unless there is none; the link is
+	    refreshed when on and not made anew (this runs inside onEvent). */
 	virtual void onSubscriptionLost (MessageAttributes& message);
 
 	// ProtocolClient
@@ -66,6 +68,8 @@ protected:
 	String clientIdentifier;
 	MutableCString clientOptions;
 
+	/** The "Subscribe" message with the client's identity. */
+	void makeSubscribe (MessageEvent& event);
 	/** Calls waiting for this device are canceled. */
 	virtual void cancelPendingCalls ();
 	/** A "MethodResponse" for this device. */

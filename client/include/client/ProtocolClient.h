@@ -57,6 +57,10 @@ public:
 	void send (ZqEventRecord& record);
 	/** Takes the server, links to it and sends the record (the first message). */
 	void connect (uint32_t serverId, ZqEventRecord& record);
+	/** Sends the record (a renewed first message) to the same server from an
+	    event handler: a link that is on is refreshed, one that is off stays
+	    off, since linking anew takes the network manager's mutex. */
+	void renew (ZqEventRecord& record);
 	/** With a record: unlinks and sends it. Always: drops this endpoint's file
 	    transfers and forgets the server. */
 	void disconnect (ZqEventRecord* record);

@@ -118,6 +118,7 @@ public:
 		std::unique_ptr<ZQ::MemoryStreamPair> pair;
 		std::unique_ptr<SimulatedSpeaker> speaker;
 		int32_t serverId = 0;
+		int32_t clientProxy = 0; ///< the id the speaker knows the client by
 	};
 
 	ManualClock clock;
@@ -157,6 +158,7 @@ public:
 		// connection, so that the speaker's answers find their way back.
 		int32_t clientProxy = deviceSide->mapRemoteEndpoint (1);
 		device.manager.setExternalConnectionValue (&joined.pair->second (), clientProxy);
+		joined.clientProxy = clientProxy;
 		joined.speaker = std::make_unique<SimulatedSpeaker> (type, pid, image, &device.manager,
 		                                                     &device.manager.getFileTransferManager (),
 		                                                     [] { return ZQ::Clock::now (); });

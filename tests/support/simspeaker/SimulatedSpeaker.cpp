@@ -183,6 +183,7 @@ void SimulatedSpeaker::subscribe (uint32_t clientId, const JsonValue& message)
 	    encoding != CompressedJsonMessageEvent::kType && encoding != CompressedBinaryJsonMessageEvent::kType)
 		encoding = CompressedJsonMessageEvent::kType;
 	std::string options = message.textOf ("clientOptions");
+	lastSubscribe = message;
 	note ("Subscribe name '" + message.textOf ("clientName") + "' encoding " + std::to_string (encoding) +
 	      " options '" + options + "'");
 	ClientRecord* client = attachClient (clientId);

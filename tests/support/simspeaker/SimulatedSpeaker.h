@@ -92,6 +92,8 @@ public:
 
 	// --- Inspection --------------------------------------------------------------
 	std::vector<std::string> getLog () const { return {logLines.begin (), logLines.end ()}; }
+	/** The last "Subscribe" as received, its keys in the order they came. */
+	const JsonValue& getLastSubscribe () const { return lastSubscribe; }
 	void clearLog () { logLines.clear (); }
 	DeviceImage& getImage () { return image; }
 	SpeakerFiles& getFiles () { return files; }
@@ -133,6 +135,7 @@ private:
 	bool kvFamily = false;
 	std::map<uint32_t, Subscriber> subscribers;
 	std::deque<std::string> logLines;
+	JsonValue lastSubscribe;
 	std::vector<Abort> aborts;
 
 	void note (const std::string& line);
