@@ -151,7 +151,9 @@ TEST (ParamScriptingBadInput, EveryKindAndCountOfArguments)
 				const char* name = kPropertyNames[random () % std::size (kPropertyNames)];
 				bool handled = param->setProperty (name, values.pick (random, *param));
 				if (std::string (name) == "type" || std::string (name) == "no such name")
+				{
 					EXPECT_FALSE (handled);
+				}
 				break;
 			}
 			default:
@@ -266,7 +268,9 @@ TEST (ParamScriptingBadInput, ColourTextsOfAnyUnitsAndLength)
 		bool read = Color::fromString (direct, text);
 		EXPECT_EQ (after, read ? direct : before);
 		if (read)
+		{
 			EXPECT_TRUE (length == 7 || length == 9);
+		}
 	}
 	pump ();
 }

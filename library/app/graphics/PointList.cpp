@@ -16,7 +16,7 @@ size_t blocksFor (int32_t points)
 } // namespace
 
 PointList::PointList (int32_t capacity, bool canGrow)
-: flags (canGrow ? kCanGrow : 0)
+: flags (canGrow ? uint32_t (kCanGrow) : 0u)
 {
 	setCapacity (capacity);
 }

@@ -438,7 +438,9 @@ TEST (ComponentCopy, DestroyingEitherFirstLeavesNoControllerToCall)
 		// Under ASan a call into a freed controller fails here.
 		shared->setValue (Variant (int64_t (7)), true);
 		if (!prototypeFirst)
+		{
 			EXPECT_EQ (prototype->changes, 1);
+		}
 		prototype = nullptr;
 		copy = nullptr;
 		shared->setValue (Variant (int64_t (8)), true);

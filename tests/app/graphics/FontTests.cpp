@@ -65,6 +65,8 @@ TEST (Font, TextsOfAnyLengthAndBytesMeasureAndShortenSafely)
 			Font::measureTextWidth (text, font);
 			Font::shortenText (text, width, font, Font::kShortenEnd);
 			if (width >= 0)
+			{
 				EXPECT_LE (Font::measureTextWidthF (text, font), std::max (width, 0.f));
+			}
 		}
 }

@@ -82,7 +82,9 @@ TEST (LineBatch, TheAntialiasBitIsSwitchedForTheDrawOnlyWhenItDiffers)
 		EXPECT_EQ (modesSet, c.modesSet);
 		EXPECT_EQ (port->getMode (), c.portMode);
 		if (!c.modesSet.empty ())
+		{
 			EXPECT_EQ (port->getCall (1).kind, Call::kDrawLines) << "drawn between the two mode changes";
+		}
 	}
 }
 

@@ -260,7 +260,9 @@ TEST (PointCurve, ReadsEachPointOnceGoingRightAndRewindsGoingLeft)
 	{
 		curve.evaluate (x);
 		if (x == 0.5)
+		{
 			EXPECT_FALSE (curve.isFlat (1.5));
+		}
 	}
 	EXPECT_EQ (source.reads, 5);
 	EXPECT_EQ (source.rewinds, 0);

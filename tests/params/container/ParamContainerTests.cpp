@@ -52,17 +52,6 @@ struct TestFactory
 	~TestFactory () { GetPlugInManager ()->unregisterFactory (factory); }
 };
 
-AutoPtr<Message> call (const char* method, const Variant& a = Variant (), const Variant& b = Variant (),
-                       const Variant& c = Variant ())
-{
-	return AutoPtr<Message> (new Message (method, a, b, c));
-}
-
-IParameter* parameterOf (const Variant& result)
-{
-	return queryAs<IParameter> (result.getObject ()).get ();
-}
-
 } // namespace
 
 TEST (ParamContainer, CreatesTheLayersClassesItselfAndAsksThePlugInManagerForOthers)

@@ -136,7 +136,9 @@ TEST (ParamList, FirstOfEqualNamesWinsAndRenamesAreSeen)
 		alias->setName ("w");
 		EXPECT_EQ (list->lookup ("w"), alias);
 		if (filler)
+		{
 			EXPECT_EQ (list->lookup ("f39"), list->at (filler));
+		}
 	}
 }
 
