@@ -1,6 +1,6 @@
 #include "params/AppendFormat.h"
 
-#include "storage/NumericLocaleScope.h"
+#include "platform/system/NumericLocaleScope.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "storage/UnitFormatter.h"
 #include "core/portable/AsciiCase.h"
 #include "storage/NumberText.h"
-#include "storage/NumericLocaleScope.h"
+#include "platform/system/NumericLocaleScope.h"
 
 #include "core/portable/Truncate.h"
 

@@ -5,7 +5,7 @@
 #include "support/AllocationCounter.h"
 
 #include "storage/NumberText.h"
-#include "storage/NumericLocaleScope.h"
+#include "platform/system/NumericLocaleScope.h"
 
 #include <gtest/gtest.h>
 

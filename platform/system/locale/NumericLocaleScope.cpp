@@ -1,4 +1,4 @@
-#include "storage/NumericLocaleScope.h"
+#include "platform/system/NumericLocaleScope.h"
 
 #include <locale.h>
 
