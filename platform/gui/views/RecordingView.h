@@ -1,0 +1,77 @@
+#pragma once
+// What every view of the stand-in keeps and answers: its properties with a
+// count of sets each, its rectangle, its children, and counts of invalidates
+// and updates, so tests read what was done to a view. A view class derives
+// from it and adds its class id, its window and its own interfaces.
+
+#include "platform/gui/View.h"
+
+#include "core/portable/RefCounted.h"
+#include "core/values/Variant.h"
+
+#include <array>
+#include <vector>
+
+class RecordingView: public IView
+{
+public:
+	explicit RecordingView (const Rect& size = Rect ())
+	: size (size)
+	{}
+
+	bool getViewProperty (Variant& value, int32_t id) const override
+	{
+		if (!valid (id) || !isSet[size_t (id)])
+			return false;
+		value = properties[size_t (id)];
+		return true;
+	}
+	bool setViewProperty (int32_t id, const Variant& value) override
+	{
+		if (!valid (id))
+			return false;
+		properties[size_t (id)] = value;
+		properties[size_t (id)].share ();
+		isSet[size_t (id)] = true;
+		sets[size_t (id)]++;
+		return true;
+	}
+	const Rect& getSize () const override { return size; }
+	void setSize (const Rect& newSize, bool invalidateIt) override
+	{
+		size = newSize;
+		if (invalidateIt)
+			invalidate ({0, 0, size.getWidth (), size.getHeight ()});
+	}
+	void invalidate (const Rect&) override { invalidates++; }
+	void update () override { updates++; }
+	void convertPoint (Point& point) const override
+	{
+		point.x -= size.left;
+		point.y -= size.top;
+	}
+	void addChildView (IView* child) override
+	{
+		if (child)
+			children.emplace_back (child);
+	}
+	int32_t countChildViews () const override { return int32_t (children.size ()); }
+	IView* getChildView (int32_t index) const override
+	{
+		return index >= 0 && index < countChildViews () ? children[size_t (index)].get () : nullptr;
+	}
+	int32_t countInvalidates () const override { return invalidates; }
+	int32_t countUpdates () const override { return updates; }
+	int32_t countPropertySets (int32_t id) const override { return valid (id) ? sets[size_t (id)] : 0; }
+
+private:
+	std::array<Variant, kPropertyCount> properties;
+	std::array<bool, kPropertyCount> isSet {};
+	std::array<int32_t, kPropertyCount> sets {};
+	Rect size;
+	std::vector<AutoPtr<IView>> children;
+	int32_t invalidates = 0;
+	int32_t updates = 0;
+
+	static bool valid (int32_t id) { return id >= 0 && id < kPropertyCount; }
+};
