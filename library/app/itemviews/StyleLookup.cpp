@@ -1,0 +1,60 @@
+#include "itemviews/StyleLookup.h"
+
+#include "app/ViewBox.h"
+
+#include "core/values/CString.h"
+#include "core/values/String.h"
+#include "platform/gui/GraphicsHelper.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/ThemeManager.h"
+
+namespace StyleLookup {
+
+IUnknown* themeOf (IView* view)
+{
+	return view ? ViewBox (view).getTheme () : nullptr;
+}
+
+IUnknown* subStyle (IUnknown* style, const CString& name)
+{
+	AutoPtr<IVisualStyle> visualStyle = queryAs<IVisualStyle> (style);
+	return visualStyle ? visualStyle->getStyle (name) : nullptr;
+}
+
+Colour colour (IUnknown* style, const CString& key, Colour defaultColour)
+{
+	AutoPtr<IVisualStyle> visualStyle = queryAs<IVisualStyle> (style);
+	uint32_t rgba = 0;
+	if (!visualStyle || !visualStyle->getColour (rgba, key))
+		return defaultColour;
+	uint8_t bytes[4];
+	ColorBytes::split (rgba, bytes);
+	return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+double metric (IUnknown* style, const CString& key, double defaultValue)
+{
+	AutoPtr<IVisualStyle> visualStyle = queryAs<IVisualStyle> (style);
+	return visualStyle ? visualStyle->getMetric (key, defaultValue) : defaultValue;
+}
+
+GraphicsFont font (IUnknown* style, const CString& key, const GraphicsFont& defaultFont)
+{
+	AutoPtr<IVisualStyle> visualStyle = queryAs<IVisualStyle> (style);
+	String family;
+	double size = 0;
+	if (!visualStyle || !visualStyle->getFont (family, size, key))
+		return defaultFont;
+	GraphicsFont found (defaultFont);
+	found.face = family;
+	found.size = float (size);
+	return found;
+}
+
+IImage* image (IUnknown* style, const CString& key)
+{
+	// Themes name image files only; images are not made from them yet.
+	return nullptr;
+}
+
+} // namespace StyleLookup
