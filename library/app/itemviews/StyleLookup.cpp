@@ -4,7 +4,6 @@
 
 #include "core/values/CString.h"
 #include "core/values/String.h"
-#include "platform/gui/GraphicsHelper.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/ThemeManager.h"
 
@@ -27,9 +26,8 @@ Colour colour (IUnknown* style, const CString& key, Colour defaultColour)
 	uint32_t rgba = 0;
 	if (!visualStyle || !visualStyle->getColour (rgba, key))
 		return defaultColour;
-	uint8_t bytes[4];
-	ColorBytes::split (rgba, bytes);
-	return {bytes[0], bytes[1], bytes[2], bytes[3]};
+	// Themes hold a colour as the number 0xRRGGBBAA.
+	return {uint8_t (rgba >> 24), uint8_t (rgba >> 16), uint8_t (rgba >> 8), uint8_t (rgba)};
 }
 
 double metric (IUnknown* style, const CString& key, double defaultValue)
