@@ -5,6 +5,7 @@
 #include "app/ViewBox.h"
 
 #include "core/object/IMessage.h"
+#include "core/portable/Truncate.h"
 #include "core/values/Variant.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/ItemView.h"
@@ -41,6 +42,19 @@ constexpr int32_t kPopupLimit = 0x7FFF;
 IUnknown* themeOf (IItemView* view)
 {
 	return view ? ViewBox (view->asView ()).getTheme () : nullptr;
+}
+
+/** Where a length starts when centred between two edges, as the views lay
+    out: the half-length and the half-span truncated separately. Extreme
+    values saturate instead of wrapping. */
+int32_t centredStart (int32_t low, int32_t high, int32_t length)
+{
+	return Core::saturateToInt32 (int64_t (low) - length / 2 + (int64_t (high) - low) / 2);
+}
+
+Rect rectAt (int32_t left, int32_t top, int32_t width, int32_t height)
+{
+	return {left, top, Core::saturateToInt32 (int64_t (left) + width), Core::saturateToInt32 (int64_t (top) + height)};
 }
 
 /** A colour channel of a disabled, unselected row: the text half-way to
@@ -137,11 +151,8 @@ Rect ItemModel::drawIcon (const CellDrawInfo& info, IImage* image, bool enabled,
 	}
 	int32_t width = image->getWidth ();
 	int32_t height = image->getHeight ();
-	Rect rect;
-	rect.left = info.rect.left - width / 2 + info.rect.getWidth () / 2;
-	rect.top = info.rect.top - height / 2 + info.rect.getHeight () / 2;
-	rect.right = rect.left + width;
-	rect.bottom = rect.top + height;
+	Rect rect = rectAt (centredStart (info.rect.left, info.rect.right, width),
+	                    centredStart (info.rect.top, info.rect.bottom, height), width, height);
 	int32_t frame = std::max (0, image->getFrameIndex (CString ("normal")));
 	GetThemePainter ()->drawImage (info.port, image, frame, rect, options, info.style.painterValue);
 	return rect;
@@ -153,16 +164,12 @@ void ItemModel::drawCheckBox (const CellDrawInfo& info, bool checked, bool enabl
 		return;
 	IThemePainter* painter = GetThemePainter ();
 	int32_t side = painter->getThemeMetric (themeOf (info.view), IThemePainter::kCheckBoxSize);
-	Rect box;
+	int32_t left = centredStart (info.rect.left, info.rect.right, side);
 	if (alignment & kCheckBoxLeft)
-		box.left = info.rect.left;
+		left = info.rect.left;
 	else if (alignment & kCheckBoxRight)
-		box.left = info.rect.right - side;
-	else
-		box.left = info.rect.left - side / 2 + info.rect.getWidth () / 2;
-	box.top = info.rect.top - side / 2 + info.rect.getHeight () / 2;
-	box.right = box.left + side;
-	box.bottom = box.top + side;
+		left = Core::saturateToInt32 (int64_t (info.rect.right) - side);
+	Rect box = rectAt (left, centredStart (info.rect.top, info.rect.bottom, side), side, side);
 	int32_t state = (checked ? IThemePainter::kChecked : 0) | IThemePainter::kCheckBox;
 	painter->drawCheckBox (info.port, box, state, enabled ? IThemePainter::kNormal : IThemePainter::kDisabled);
 }

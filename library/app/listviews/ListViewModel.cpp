@@ -495,11 +495,11 @@ bool ListViewModel::drawCell (const ItemIndex& index, int32_t column, const Cell
 		if (icon && info.port)
 		{
 			int32_t frame = icon->getFrameIndex (CString (item->checked ? "normalOn" : "normal"));
-			Rect rect;
-			rect.left = info.rect.left + info.rect.getWidth () / 2 - icon->getWidth () / 2;
-			rect.top = info.rect.top + info.rect.getHeight () / 2 - icon->getHeight () / 2;
-			rect.right = rect.left + icon->getWidth ();
-			rect.bottom = rect.top + icon->getHeight ();
+			int64_t left = info.rect.left + (int64_t (info.rect.right) - info.rect.left) / 2 - icon->getWidth () / 2;
+			int64_t top = info.rect.top + (int64_t (info.rect.bottom) - info.rect.top) / 2 - icon->getHeight () / 2;
+			Rect rect {Core::saturateToInt32 (left), Core::saturateToInt32 (top),
+			           Core::saturateToInt32 (left + icon->getWidth ()),
+			           Core::saturateToInt32 (top + icon->getHeight ())};
 			GetThemePainter ()->drawImage (info.port, icon, std::max (0, frame), rect, nullptr,
 			                               info.style.painterValue);
 		}

@@ -7,6 +7,7 @@
 
 #include "core/object/Message.h"
 #include "core/object/Object.h"
+#include "core/portable/Truncate.h"
 #include "params/ICommandHandler.h"
 #include "platform/gui/GraphicsText.h"
 
@@ -159,11 +160,11 @@ public:
 			return column == 0 ? rect : Rect ();
 		if (column >= columns->countColumns ())
 			return {};
-		int32_t left = 0;
+		int64_t left = 0;
 		for (int32_t i = 0; i < column; i++)
 			left += columns->getColumnWidth (i);
-		rect.left = left;
-		rect.right = left + columns->getColumnWidth (column);
+		rect.left = Core::saturateToInt32 (left);
+		rect.right = Core::saturateToInt32 (left + columns->getColumnWidth (column));
 		return rect;
 	}
 
@@ -173,7 +174,7 @@ public:
 			return;
 		int32_t count = model->countItems ();
 		int32_t first = std::max (0, area.top / rowHeight);
-		int32_t last = std::min (count - 1, (area.bottom - 1) / rowHeight);
+		int32_t last = int32_t (std::min<int64_t> (count - 1, (int64_t (area.bottom) - 1) / rowHeight));
 		int32_t columnCount = columns ? columns->countColumns () : 1;
 		CellDrawInfo info;
 		info.view = this;
@@ -285,7 +286,7 @@ private:
 			return -1;
 		if (!columns)
 			return 0;
-		int32_t right = 0;
+		int64_t right = 0;
 		for (int32_t i = 0; i < columns->countColumns (); i++)
 		{
 			right += columns->getColumnWidth (i);

@@ -235,3 +235,26 @@ TEST (ItemModel, BoxedEditInfoKeepsItsViewAndItsOwnEvent)
 	EXPECT_TRUE (keyBox->getProperty (value, CString ("view")));
 	EXPECT_EQ (value.getObject (), static_cast<IUnknown*> (kept));
 }
+
+TEST (ItemModel, ExtremeCellsImagesAndTextsStayWithinRange)
+{
+	AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+	const Rect huge {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+	CellDrawInfo info = cellInfo (port, huge, {}, {}, false);
+	AutoPtr<Image> giant (new Image (INT32_MAX, INT32_MAX));
+
+	ItemModel::drawCheckBox (info, true, false, ItemModel::kCheckBoxRight);
+	ItemModel::drawCheckBox (info, true, false, 0);
+	EXPECT_EQ (ItemModel::drawIcon (info, giant, true, false),
+	           (Rect {-1073741824, -1073741824, 1073741823, 1073741823}));
+	info.rect = {INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX};
+	EXPECT_EQ (ItemModel::drawIcon (info, giant, true, false).right, INT32_MAX);
+	ItemModel::drawCheckBox (info, false, true, ItemModel::kCheckBoxLeft);
+	EXPECT_EQ (port->getCalls ().back ().rect.right, INT32_MAX);
+
+	String longText ("x", 100000);
+	info.rect = {0, 0, 40, 20};
+	info.style.font.size = 10;
+	ItemModel::drawTitle (info, longText, true, 0, 1);
+	EXPECT_EQ (port->getCalls ().back ().text, String ("xxxxx..."));
+}
