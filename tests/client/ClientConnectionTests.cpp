@@ -256,6 +256,17 @@ TEST_F (ClientConnectionTest, RecentChangeTable)
 
 	client.forgetRecentChange (p[1]);
 	EXPECT_EQ (client.countRecentChanges (), 1);
+
+	// Noted again, a parameter moves to the end: the one noted between goes first.
+	client.clearRecentChanges ();
+	client.noteRecentChange (p[0]);
+	client.noteRecentChange (p[1]);
+	client.noteRecentChange (p[0]);
+	for (int i = 2; i < 65; i++)
+		client.noteRecentChange (p[i]);
+	EXPECT_EQ (client.countRecentChanges (), 64);
+	EXPECT_FALSE (client.wasChangedRecently (p[1], 1000));
+	EXPECT_TRUE (client.wasChangedRecently (p[0], 1000));
 }
 
 TEST_F (ClientConnectionTest, SubscribeCarriesTheIdentityInOrder)
@@ -846,4 +857,59 @@ TEST_F (RootTest, StateOfTheTree)
 	stored.setAttribute ("volume", Variant (-3.0));
 	ch1->load (Storage (stored));
 	EXPECT_DOUBLE_EQ (volume->getValue ().asFloat (), -3.0);
+}
+
+namespace {
+
+/** A root that answers the service "Meters" and resolves every parameter to 42. */
+class ServingRoot: public CountingRoot
+{
+public:
+	using CountingRoot::CountingRoot;
+	AutoPtr<Target> meters {new Target};
+	IUnknown* queryService (const CString& id) override
+	{
+		return id == "Meters" ? static_cast<IObject*> (meters.get ()) : nullptr;
+	}
+	int64_t resolveParameter (IParameter*) override { return 42; }
+};
+
+} // namespace
+
+TEST_F (RootTest, ServicesAndResolvingAskTheRootThroughRemoteComponentsOnly)
+{
+	AutoPtr<ServingRoot> serving (new ServingRoot (network));
+	auto* line = new RemoteComponent (String ("line"));
+	serving->addComponent (line);
+	auto* ch1 = new RemoteComponent (String ("ch1"));
+	line->addComponent (ch1);
+	auto* plain = new Component (String ("plain"));
+	line->addComponent (plain);
+	auto* cut = new RemoteComponent (String ("cut"));
+	plain->addComponent (cut);
+	IParameter* deep = floatParam (*ch1, "volume", 0);
+	IParameter* beyond = floatParam (*cut, "volume", 0);
+
+	// Through the parameter library's own lookups, as a parameter asks.
+	AutoPtr<IServiceLookup> lookup = queryAs<IServiceLookup> (static_cast<IController*> (ch1));
+	ASSERT_TRUE (lookup);
+	EXPECT_EQ (lookup->lookupService ("Meters"), static_cast<IObject*> (serving->meters.get ()));
+	EXPECT_EQ (lookup->lookupService ("Other"), nullptr);
+	EXPECT_EQ (deep->resolve (), 42);
+	// A plain component between: no root, no service, no answer.
+	EXPECT_EQ (cut->queryService ("Meters"), nullptr);
+	EXPECT_EQ (beyond->resolve (), 0);
+	// The default root answers neither, and never asks itself.
+	EXPECT_EQ (this->ch1->queryService ("Meters"), nullptr);
+	EXPECT_EQ (root->queryService ("Meters"), nullptr);
+	EXPECT_EQ (root->resolveParameter (deep), 0);
+
+	// Group and storage tag, set by a builder, travel with a copy.
+	ch1->setGroup (String ("Outputs"));
+	ch1->setStorageTag (7);
+	AutoPtr<Object> copy (ch1->clone ());
+	auto* twin = static_cast<RemoteComponent*> (copy.get ());
+	EXPECT_STREQ (MutableCString (twin->getGroup ()).str (), "Outputs");
+	EXPECT_EQ (twin->getStorageTag (), 7);
+	EXPECT_EQ (UniversalComponent ().getStorageTag (), 0);
 }
