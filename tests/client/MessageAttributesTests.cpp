@@ -188,7 +188,7 @@ TEST (MessageAttributes, BrokenOrForeignEventsGiveMessagesWithoutId)
 		SCOPED_TRACE (c.what);
 		MessageAttributes message (eventWith (c.type, c.bytes, 11, 12));
 		EXPECT_TRUE (message.getId ().isEmpty ());
-		EXPECT_FALSE (message.contains ("id"));
+		EXPECT_TRUE (message.isEmpty ());
 		EXPECT_EQ (message.getArgCount (), 2);
 		EXPECT_EQ (message.getArg (0).asInt (), 11);
 		EXPECT_EQ (message.getArg (1).asInt (), 12);
