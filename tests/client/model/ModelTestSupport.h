@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -28,8 +29,9 @@ public:
 	}
 	~ScratchFolder ()
 	{
+		std::error_code error;
 		if (!path.empty ())
-			std::system (("rm -rf '" + path + "'").c_str ());
+			std::filesystem::remove_all (path, error);
 	}
 	ScratchFolder (const ScratchFolder&) = delete;
 	ScratchFolder& operator= (const ScratchFolder&) = delete;
@@ -38,8 +40,8 @@ public:
 	std::string write (const std::string& name, const std::string& text) const
 	{
 		std::string file = path + "/" + name;
-		std::string folder = file.substr (0, file.rfind ('/'));
-		std::system (("mkdir -p '" + folder + "'").c_str ());
+		std::error_code error;
+		std::filesystem::create_directories (file.substr (0, file.rfind ('/')), error);
 		std::ofstream (file, std::ios::binary) << text;
 		return file;
 	}
