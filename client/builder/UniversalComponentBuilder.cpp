@@ -57,8 +57,12 @@ void appendListItems (IListParam& list, StringListElement& strings, ComponentMod
 	for (int32_t i = 0; i < strings.childCount (); i++)
 	{
 		const char* text = strings.childText (i);
-		String item =
-			*scope ? TranslationTable::translate (CString (scope), CString (text)) : String (TextEncoding::kUTF8, text);
+		String item;
+		if (*scope)
+			item = TranslationTable::translate (CString (scope), CString (text));
+		// Without a translation table there is no translation: the text stands.
+		if (item.isEmpty ())
+			item = String (TextEncoding::kUTF8, text);
 		list.addString (item, -1);
 	}
 }
