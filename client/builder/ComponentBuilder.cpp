@@ -199,9 +199,8 @@ IObject* ComponentBuilder::createComponent (IObject* parent, TemplateElement& el
 	model->collectComponentParams (&element, params);
 	createParameters (component, params);
 
-	Attributes attributes;
-	if (applyData (attributes, element))
-		delegate->loadDefinition (component, attributes);
+	if (const Attributes* data = componentData (element))
+		delegate->loadDefinition (component, *data);
 	return component;
 }
 
@@ -212,7 +211,7 @@ void ComponentBuilder::createParameters (IObject* component, const ComponentMode
 			delegate->createParameter (component, static_cast<ParamElement&> (*param), *model);
 }
 
-bool ComponentBuilder::applyData (Attributes& attributes, TemplateElement& element)
+DataElement* ComponentBuilder::findDataElement (TemplateElement& element) const
 {
 	DataElement* data = nullptr;
 	if (!element.classdata.isEmpty ())
@@ -220,17 +219,55 @@ bool ComponentBuilder::applyData (Attributes& attributes, TemplateElement& eleme
 	else if (ComponentModelElement* child = element.findChild ("zq:Data"))
 		data = static_cast<DataElement*> (child);
 	if (data == nullptr || (!data->type.isEmpty () && data->type != "application/json"))
-		return false;
+		return nullptr;
+	return data;
+}
 
+bool ComponentBuilder::parseData (Attributes& attributes, DataElement& data)
+{
 	AutoPtr<Core::IO::MemoryStreamObject> stream (new Core::IO::MemoryStreamObject);
-	if (data->contentSize () > 0)
-		stream->write (data->contentBytes (), data->contentSize ());
+	if (data.contentSize () > 0)
+		stream->write (data.contentBytes (), data.contentSize ());
 	stream->seek (0, 0);
 	// Plain JSON only: no object of a named class is made from a description.
 	JsonArchive archive (stream);
-	if (!archive.readAttributes (CString (), attributes))
-		DebugOutput::warning ("Failed to parse JSON data \"%s\" from ZQ XML!\n", data->getId ());
+	bool parsed = archive.readAttributes (CString (), attributes);
+	if (!parsed)
+		DebugOutput::warning ("Failed to parse JSON data \"%s\" from ZQ XML!\n", data.getId ());
+	return parsed;
+}
+
+bool ComponentBuilder::applyData (Attributes& attributes, TemplateElement& element)
+{
+	DataElement* data = findDataElement (element);
+	if (data == nullptr)
+		return false;
+	parseData (attributes, *data);
 	return !attributes.isEmpty ();
+}
+
+const Attributes* ComponentBuilder::componentData (TemplateElement& element)
+{
+	DataElement* data = findDataElement (element);
+	if (data == nullptr)
+		return nullptr;
+	// The model does not change once loaded: data that parsed is kept and
+	// handed to every component of the same data.
+	for (const auto& [parsed, kept] : parsedData)
+		if (parsed == data)
+			return kept->isEmpty () ? nullptr : kept.get ();
+	AutoPtr<Attributes> attributes (new Attributes);
+	if (!parseData (*attributes, *data))
+		return attributes->isEmpty () ? nullptr : temporaryData (attributes);
+	parsedData.emplace_back (data, attributes);
+	return attributes->isEmpty () ? nullptr : attributes.get ();
+}
+
+const Attributes* ComponentBuilder::temporaryData (AutoPtr<Attributes>& attributes)
+{
+	// What a failed parse read, kept only until the next component.
+	lastFailedData = attributes;
+	return lastFailedData.get ();
 }
 
 // Loops -----------------------------------------------------------------------------

@@ -14,10 +14,11 @@
 #include "client/ComponentModel.h"
 #include "core/object/Object.h"
 #include "core/values/String.h"
+#include "storage/Attributes.h"
 
+#include <utility>
 #include <vector>
 
-class Attributes;
 struct IObject;
 
 /** The names a component is created with: its name in the tree, its title and its group. */
@@ -107,7 +108,16 @@ protected:
 	std::vector<ComponentModelElement*> activeTemplates;
 	int32_t nesting = 0;
 
+	/** Component data parsed once per data element. */
+	std::vector<std::pair<DataElement*, AutoPtr<Attributes>>> parsedData;
+	AutoPtr<Attributes> lastFailedData;
+
 	void removeVariable (LoopVariable* variable);
+	DataElement* findDataElement (TemplateElement& element) const;
+	bool parseData (Attributes& attributes, DataElement& data);
+	/** The element's data (kept by the builder), or null when it has none or it is empty. */
+	const Attributes* componentData (TemplateElement& element);
+	const Attributes* temporaryData (AutoPtr<Attributes>& attributes);
 	ComponentElement* findComponent (const char* id, ComponentModelElement& element,
 	                                 std::vector<ComponentModelElement*>& visited);
 };
