@@ -22,13 +22,6 @@ double holdCoordinate (double v)
 
 const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
-void appendNumbers (String& text, const char* format, double a)
-{
-	char buffer[128] = {};
-	appendFormat (buffer, format, a);
-	text.appendASCII (buffer);
-}
-
 void appendNumbers (String& text, const char* format, double a, double b)
 {
 	char buffer[128] = {};
@@ -227,7 +220,7 @@ void SpectrumLayout::appendFrequencyText (String& text, double x) const
 	}
 	else if (mode >= kDense)
 	{
-		appendNumbers (text, ": %.1f Hz | ", frequency);
+		appendNumber (text, ": %.1f Hz | ", frequency);
 		appendNoteText (text, frequency);
 	}
 }
@@ -236,7 +229,14 @@ void SpectrumLayout::appendLevelText (String& text, double y) const
 {
 	double level = height != 0 ? (height - y) * (double (levelMax) - levelMin) / height + levelMin : levelMin;
 	text.append (getLevelText ());
-	appendNumbers (text, ": %.1f dB", level);
+	appendNumber (text, ": %.1f dB", level);
+}
+
+void SpectrumLayout::appendNumber (String& text, const char* format, double value)
+{
+	char buffer[128] = {};
+	appendFormat (buffer, format, value);
+	text.appendASCII (buffer);
 }
 
 void SpectrumLayout::appendNoteText (String& text, double frequency)
@@ -263,14 +263,14 @@ void SpectrumLayout::appendTimeText (String& text, double seconds)
 		seconds = 0.;
 	text.append (getTimeText ());
 	if (seconds >= 1.)
-		appendNumbers (text, ": %.2f s", -seconds);
+		appendNumber (text, ": %.2f s", -seconds);
 	else
 	{
 		double milliseconds = -seconds * 1000.;
 		// Now is "0.0 ms", never "-0.0 ms".
 		if (std::fabs (milliseconds) < 0.05)
 			milliseconds = 0.;
-		appendNumbers (text, ": %.1f ms", milliseconds);
+		appendNumber (text, ": %.1f ms", milliseconds);
 	}
 }
 

@@ -118,6 +118,9 @@ public:
 	    count back from now. */
 	static void appendTimeText (String& text, double seconds);
 
+	/** Appends a number by a printf format of one double, as in the C locale. */
+	static void appendNumber (String& text, const char* format, double value);
+
 	/** The texts of the "SpectrumDisplay" scope. */
 	static const String& getFreqText ();
 	static const String& getLevelText ();
