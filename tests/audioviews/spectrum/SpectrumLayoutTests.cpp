@@ -1,9 +1,11 @@
+#include "audioviews/math/Spline.h"
 #include "audioviews/spectrum/SonogramTimeCurve.h"
 #include "audioviews/spectrum/SpectrumBands.h"
 #include "audioviews/spectrum/SpectrumLayout.h"
 #include "audioviews/spectrum/WaterfallColorMap.h"
 
 #include "storage/files/TestFolder.h"
+#include "support/AllocationCounter.h"
 #include "support/AsciiText.h"
 
 #include "core/values/String.h"
@@ -549,4 +551,27 @@ TEST (SonogramTimeCurve, TicksEverySecondBackFromNow)
 		EXPECT_GE (curve->getTickCount (0), 0);
 		EXPECT_LE (curve->getTickCount (0), 86401);
 	}
+}
+
+TEST (SpectrumAverages, RefillingTheSplineOfAFrameAllocatesNothing)
+{
+	if (!AllocationCounter::isAvailable ())
+		GTEST_SKIP () << "heap blocks are not counted in this build";
+	Spline spline;
+	auto frame = [&spline] (int32_t count, double shift) {
+		spline.removeAll ();
+		for (int32_t i = 0; i < count; i++)
+			spline.addPoint ({i * 10., std::sin (i + shift) * 50.});
+		spline.prepare ();
+		double sum = 0;
+		for (int32_t x = 0; x <= count * 10; x += 3)
+			sum += spline.evaluate (x);
+		return sum;
+	};
+	double first = frame (31, 0.);
+	AllocationCounter::Scope scope;
+	double second = frame (31, 0.);
+	frame (20, 1.);
+	EXPECT_EQ (scope.count (), 0);
+	EXPECT_EQ (first, second);
 }
