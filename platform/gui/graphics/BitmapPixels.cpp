@@ -13,11 +13,13 @@ class CairoBitmapPixels: public RefCounted,
 						 public IBitmapPixels
 {
 public:
-	CairoBitmapPixels (IUnknown* owner, cairo_surface_t* surface, float contentScale)
+	CairoBitmapPixels (IUnknown* owner, cairo_surface_t* surface)
 	: owner (AutoPtr<IUnknown>::shared (owner)),
-	  surface (surface),
-	  contentScale (contentScale)
-	{}
+	  surface (surface)
+	{
+		// Units of the bitmap are the surface's user units.
+		cairo_surface_get_device_scale (surface, &scaleX, &scaleY);
+	}
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
@@ -32,12 +34,13 @@ public:
 private:
 	AutoPtr<IUnknown> owner;
 	cairo_surface_t* surface;
-	float contentScale;
+	double scaleX = 1.;
+	double scaleY = 1.;
 	bool locked = false;
 
-	int32_t toPixels (int64_t units) const
+	static int32_t toPixels (int64_t units, double scale)
 	{
-		double pixels = std::round (double (units) * contentScale);
+		double pixels = std::round (double (units) * scale);
 		return int32_t (std::fmax (-1e9, std::fmin (1e9, pixels)));
 	}
 };
@@ -56,12 +59,12 @@ bool CairoBitmapPixels::scrollPixels (const Rect& area, int32_t dx, int32_t dy)
 
 	// The source area in device pixels, cut to the bitmap, then to where it
 	// lands inside the bitmap.
-	int32_t moveX = toPixels (dx);
-	int32_t moveY = toPixels (dy);
-	int64_t left = std::max (0, toPixels (area.left));
-	int64_t top = std::max (0, toPixels (area.top));
-	int64_t right = std::min (width, toPixels (area.right));
-	int64_t bottom = std::min (height, toPixels (area.bottom));
+	int32_t moveX = toPixels (dx, scaleX);
+	int32_t moveY = toPixels (dy, scaleY);
+	int64_t left = std::max (0, toPixels (area.left, scaleX));
+	int64_t top = std::max (0, toPixels (area.top, scaleY));
+	int64_t right = std::min (width, toPixels (area.right, scaleX));
+	int64_t bottom = std::min (height, toPixels (area.bottom, scaleY));
 	left = std::max (left, int64_t (0) - moveX);
 	top = std::max (top, int64_t (0) - moveY);
 	right = std::min (right, int64_t (width) - moveX);
@@ -119,7 +122,7 @@ void CairoBitmapPixels::unlockBits (BitmapPixelLock& lock)
 
 namespace CairoPixels {
 
-tresult queryPixels (IUnknown* owner, cairo_surface_t* surface, float contentScale, void** object)
+tresult queryPixels (IUnknown* owner, cairo_surface_t* surface, void** object)
 {
 	if (object == nullptr)
 		return kInvalidArgument;
@@ -129,7 +132,7 @@ tresult queryPixels (IUnknown* owner, cairo_surface_t* surface, float contentSca
 	cairo_format_t format = cairo_image_surface_get_format (surface);
 	if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
 		return kNoInterface;
-	*object = static_cast<IBitmapPixels*> (new CairoBitmapPixels (owner, surface, contentScale));
+	*object = static_cast<IBitmapPixels*> (new CairoBitmapPixels (owner, surface));
 	return kResultOk;
 }
 

@@ -11,7 +11,7 @@ namespace CairoPixels {
 
 /** Answers a query for IBitmapPixels with a new object (one reference) over
     the surface of owner, which it retains; kNoInterface without a surface
-    of 32-bit pixels. */
-tresult queryPixels (IUnknown* owner, cairo_surface_t* surface, float contentScale, void** object);
+    of 32-bit pixels. Units are the surface's user units (its device scale). */
+tresult queryPixels (IUnknown* owner, cairo_surface_t* surface, void** object);
 
 } // namespace CairoPixels
