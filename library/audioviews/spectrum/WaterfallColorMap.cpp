@@ -1,9 +1,6 @@
 #include "audioviews/spectrum/WaterfallColorMap.h"
 
-#include "platform/gui/GraphicsHelper.h"
-#include "platform/gui/ThemeManager.h"
-
-#include "core/values/CString.h"
+#include "audioviews/graphics/StyleReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +13,6 @@ uint8_t mix (uint8_t from, uint8_t to, float share)
 	if (!(value > 0.f))
 		return 0; // NaN too
 	return value >= 255.f ? 255 : uint8_t (value);
-}
-
-void readColour (const IVisualStyle* style, const char* key, Colour& colour)
-{
-	uint32_t rgba = 0;
-	if (!style->getColour (rgba, CString (key)))
-		return;
-	uint8_t bytes[4];
-	ColorBytes::split (rgba, bytes);
-	colour = {bytes[0], bytes[1], bytes[2], bytes[3]};
-}
-
-void readLevel (const IVisualStyle* style, const char* key, float& level)
-{
-	level = float (style->getMetric (CString (key), level));
 }
 
 } // namespace
@@ -85,20 +67,21 @@ void WaterfallColorMap::setRange (float min, float max)
 		rangeInverse = 1.f / (max - min);
 }
 
-void WaterfallColorMap::readStyle (const IVisualStyle* style)
+void WaterfallColorMap::readStyle (IUnknown* style)
 {
-	if (style == nullptr)
+	StyleReader reader (style);
+	if (reader.getStyle () == nullptr)
 		return;
-	readColour (style, "wf.minCol", minColor);
-	readColour (style, "wf.lowCol", lowColor);
-	readColour (style, "wf.midCol", midColor);
-	readColour (style, "wf.highCol", highColor);
-	readColour (style, "wf.hotCol", hotColor);
-	readColour (style, "wf.maxCol", maxColor);
-	readLevel (style, "wf.lowLevel", lowLevel);
-	readLevel (style, "wf.midLevel", midLevel);
-	readLevel (style, "wf.highLevel", highLevel);
-	readLevel (style, "wf.hotLevel", hotLevel);
+	minColor = reader.getColour ("wf.minCol", minColor);
+	lowColor = reader.getColour ("wf.lowCol", lowColor);
+	midColor = reader.getColour ("wf.midCol", midColor);
+	highColor = reader.getColour ("wf.highCol", highColor);
+	hotColor = reader.getColour ("wf.hotCol", hotColor);
+	maxColor = reader.getColour ("wf.maxCol", maxColor);
+	lowLevel = float (reader.getMetric ("wf.lowLevel", lowLevel));
+	midLevel = float (reader.getMetric ("wf.midLevel", midLevel));
+	highLevel = float (reader.getMetric ("wf.highLevel", highLevel));
+	hotLevel = float (reader.getMetric ("wf.hotLevel", hotLevel));
 	// A band keeps its factor where the style makes it empty or reversed.
 	if (hotLevel < 1.f)
 		factors[4] = 1.f / (1.f - hotLevel);

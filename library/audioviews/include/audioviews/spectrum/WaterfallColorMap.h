@@ -7,8 +7,6 @@
 
 #include "core/portable/RefCounted.h"
 
-struct IVisualStyle;
-
 struct IWaterfallColorMap: IUnknown
 {
 	/** The colour of a level; below the range the min colour, at and above
@@ -18,7 +16,7 @@ struct IWaterfallColorMap: IUnknown
 	virtual void setRange (float min, float max) = 0;
 	/** The style keys "wf.minCol" ... "wf.maxCol" and "wf.lowLevel" ...
 	    "wf.hotLevel", each defaulting to the current value. */
-	virtual void readStyle (const IVisualStyle* style) = 0;
+	virtual void readStyle (IUnknown* style) = 0;
 
 	static constexpr UID kIID {0x078422F0, 0x19DC, 0x4E17, 0xBB, 0x11, 0xB8, 0xDD, 0x91, 0x77, 0x00, 0x95};
 
@@ -37,7 +35,7 @@ public:
 
 	void map (float level, Colour& colour) const override;
 	void setRange (float min, float max) override;
-	void readStyle (const IVisualStyle* style) override;
+	void readStyle (IUnknown* style) override;
 
 	Colour minColor {0, 0, 0, 255};
 	Colour lowColor {134, 134, 134, 255};
