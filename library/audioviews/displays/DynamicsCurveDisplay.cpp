@@ -279,7 +279,7 @@ void DynamicsCurveDisplay::takeSize ()
 void DynamicsCurveDisplay::renderGrid ()
 {
 	gridDrawing = nullptr;
-	if (width <= 0 || height <= 0 || hasSelectOption () || inverseSpan == 0.f)
+	if (width <= 0 || height <= 0 || hasSelectOption () || !hasCurve ())
 		return;
 	gridDrawing = GraphicsFactory::createDrawing ();
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createDrawingGraphics (gridDrawing));
@@ -293,7 +293,7 @@ void DynamicsCurveDisplay::renderGrid ()
 void DynamicsCurveDisplay::renderCurve ()
 {
 	curveBitmap = nullptr;
-	if (width <= 0 || height <= 0)
+	if (width <= 0 || height <= 0 || !curve)
 		return;
 	curveBitmap = GraphicsFactory::createBitmap (width, height, IBitmap::kAlpha, scaleFactor);
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (curveBitmap));
