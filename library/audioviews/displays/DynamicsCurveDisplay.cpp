@@ -482,7 +482,7 @@ void DynamicsCurveDisplay::draw (const GuiEvent& event)
 {
 	ParamDisplay::draw (event);
 	AutoPtr<IGraphicsPort> port = DisplayEvents::interfaceOf<IGraphicsPort> (event.first);
-	if (!port)
+	if (!port || !curve)
 		return;
 	const uint32_t mode = port->getMode ();
 	port->setMode (mode | IGraphicsPort::kAntialias);
