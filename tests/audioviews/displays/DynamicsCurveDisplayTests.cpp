@@ -284,3 +284,120 @@ TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 	}
 	GetGraphicsService ()->setBackEnd (IGraphicsService::kCairo);
 }
+
+namespace {
+
+/** The threshold a drag to P.x sets over a 300-pixel display of -60..0 dB. */
+float thresholdAt (double px)
+{
+	return float ((1. - (px - 2.) / 296.) * -60.);
+}
+
+void expectCall (const Call& call, const std::string& name, std::vector<double> args)
+{
+	EXPECT_EQ (call.name, name);
+	ASSERT_EQ (call.args.size (), args.size ()) << name;
+	for (size_t i = 0; i < args.size (); i++)
+		EXPECT_NEAR (call.args[i], args[i], 1e-4) << name << " argument " << i;
+}
+
+} // namespace
+
+TEST (DynamicsCurveDisplay, DraggingTheThresholdIsOneEditWithAValuePerMove)
+{
+	Dynamics d;
+	d.fake->calls.clear ();
+	auto handler = d.host->press ({202, 67}); // the handle lies at (199, 66): 300 · 0.6666666f, truncated
+	ASSERT_TRUE (handler);
+	EXPECT_EQ (d.display ().getHoverPart (), DynamicsCurveDisplay::kThresholdPart);
+	d.host->drag (handler, {150, 80});
+	d.host->drag (handler, {100, 80});
+	d.host->release (handler, {100, 80});
+	ASSERT_EQ (d.fake->calls.size (), 4u);
+	expectCall (d.fake->calls[0], "editThreshold", {1, 2});
+	expectCall (d.fake->calls[1], "setThreshold", {2, thresholdAt (147)});
+	expectCall (d.fake->calls[2], "setThreshold", {2, thresholdAt (97)});
+	expectCall (d.fake->calls[3], "editThreshold", {0, 2});
+	EXPECT_EQ (d.display ().getHoverPart (), DynamicsCurveDisplay::kNoPart);
+}
+
+TEST (DynamicsCurveDisplay, FineModeMovesATwentiethAndReanchorsWithoutAJump)
+{
+	Dynamics d;
+	auto handler = d.host->press ({200, 66}, 1 | 8);
+	d.host->drag (handler, {220, 66}, 1 | 8);
+	d.host->drag (handler, {240, 66}, 1);     // modifier up: the plain position
+	d.host->drag (handler, {240, 66}, 1 | 8); // down again: re-anchored here
+	d.host->drag (handler, {260, 66}, 1 | 8);
+	auto sets = named (d.fake->calls, "setThreshold");
+	ASSERT_EQ (sets.size (), 4u);
+	// Offset (1, 0) from the handle at (199, 66).
+	EXPECT_NEAR (sets[0].args[1], thresholdAt (200), 1e-4);
+	EXPECT_NEAR (sets[1].args[1], thresholdAt (239), 1e-4);
+	EXPECT_NEAR (sets[2].args[1], thresholdAt (239), 1e-4) << "no jump when the modifier goes down";
+	EXPECT_NEAR (sets[3].args[1], thresholdAt (240), 1e-4);
+	d.host->release (handler, {260, 66});
+}
+
+TEST (DynamicsCurveDisplay, RatioHandlesOfCompressorAndExpander)
+{
+	Dynamics c;
+	auto handler = c.host->press ({299, 50}); // the end point: 0 dB in, -15 dB out
+	ASSERT_TRUE (handler);
+	c.host->drag (handler, {299, 52}); // offset (-1, 0); P.y = 52: v = (50/196) / (1/3)
+	c.fake->threshold = 0.f;           // the threshold at the top
+	c.host->drag (handler, {299, 60});
+	c.host->release (handler, {299, 60});
+	auto calls = c.fake->calls;
+	ASSERT_EQ (calls.size (), 5u);
+	expectCall (calls[1], "editRatio", {1, 2});
+	expectCall (calls[2], "setRatio", {2, 1. / (1. - (50. / 196.) * 3.)});
+	expectCall (calls[3], "setRatio", {2, 0});
+	expectCall (calls[4], "editRatio", {0, 2});
+
+	Dynamics e (IDynamicsCurve::kExpander, -30.f);
+	e.fake->lowRatio = 0.5f; // the bottom point at a quarter of the width
+	e.changed ();
+	e.fake->calls.clear ();
+	handler = e.host->press ({75, 199});
+	ASSERT_TRUE (handler);
+	e.host->drag (handler, {152, 199}); // at the threshold's x
+	e.host->drag (handler, {250, 150});
+	e.host->drag (handler, {2, 199}); // the left edge
+	e.host->drag (handler, {77, 199});
+	e.host->release (handler, {77, 199});
+	calls = e.fake->calls;
+	ASSERT_EQ (calls.size (), 6u);
+	expectCall (calls[0], "editRatio", {1, 2});
+	expectCall (calls[1], "setRatio", {2, -30});
+	expectCall (calls[2], "setRatio", {2, -30});
+	expectCall (calls[3], "setRatio", {2, -1});
+	expectCall (calls[4], "setRatio", {2, 0.5 / (75. / 296. - 0.5)});
+	expectCall (calls[5], "editRatio", {0, 2});
+}
+
+TEST (DynamicsCurveDisplay, WheelOverTheThresholdTurnsTheKneeAndHoverRedrawsTheHandle)
+{
+	Dynamics d (IDynamicsCurve::kCompressor, -20.f, 6.f);
+	d.fake->calls.clear ();
+	EXPECT_TRUE (d.host->wheel (0, {200, 66}));
+	EXPECT_TRUE (d.host->wheel (1, {200, 66}));
+	EXPECT_TRUE (d.host->wheel (7, {200, 66}));
+	EXPECT_FALSE (d.host->wheel (0, {20, 150}));
+	auto calls = d.fake->calls;
+	ASSERT_EQ (calls.size (), 3u) << "no edit bracket";
+	expectCall (calls[0], "setKnee", {6.3});
+	expectCall (calls[1], "setKnee", {5.7});
+	expectCall (calls[2], "setKnee", {6});
+
+	const int64_t before = GetGraphicsService ()->countBitmapsCreated ();
+	const int32_t invalidates = d.host->view->countInvalidates ();
+	EXPECT_TRUE (d.host->hover ({201, 65}));
+	EXPECT_EQ (d.display ().getHoverPart (), DynamicsCurveDisplay::kThresholdPart);
+	EXPECT_TRUE (d.host->hover ({202, 66}));
+	EXPECT_EQ (GetGraphicsService ()->countBitmapsCreated (), before + 1) << "rebuilt once per change";
+	EXPECT_EQ (d.host->view->countInvalidates (), invalidates + 1);
+	EXPECT_TRUE (d.host->hover ({5, 195}));
+	EXPECT_EQ (d.display ().getHoverPart (), DynamicsCurveDisplay::kNoPart) << "the compressor's start takes nothing";
+	EXPECT_EQ (d.host->press ({5, 195}), nullptr);
+}
