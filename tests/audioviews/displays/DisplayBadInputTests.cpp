@@ -2,7 +2,7 @@
 // displays draw only finite coordinates of sensible size and stay in their
 // arrays (run these under the sanitizers as well).
 
-#include "DisplayFakes.h"
+#include "DisplayHost.h"
 
 #include "audioviews/displays/DisplaySignals.h"
 #include "audioviews/displays/DynamicsCurveDisplay.h"

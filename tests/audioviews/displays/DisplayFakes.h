@@ -1,21 +1,14 @@
 #pragma once
-// Recording fakes of the block components behind the curve displays, a
-// host that places a display in a window and drives its events, and a plain
-// biquad model of a peaking band for the EQ responses.
+// Recording fakes of the block components behind the curve displays and a
+// plain biquad model of a peaking band for the EQ responses.
 
 #include "audioviews/displays/DisplayEvents.h"
 #include "audioviews/displays/IDynamicsCurve.h"
 #include "audioviews/displays/IEqBands.h"
 #include "audioviews/displays/ParamDisplay.h"
 
-#include "../painters/StyleFixture.h"
-
-#include "app/MouseHandler.h"
 #include "core/object/Object.h"
 #include "platform/gui/GraphicsRecordingPort.h"
-#include "platform/gui/View.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
@@ -219,62 +212,6 @@ public:
 private:
 	bool valid (int32_t band) const { return band >= 0 && size_t (band) < bands.size (); }
 	void note (const char* name, std::vector<double> args) { calls.push_back ({name, std::move (args)}); }
-};
-
-/** Places a display's view, sized, with a style of its own, and drives it. */
-template<class Display>
-struct Host
-{
-	Display* display;
-	AutoPtr<IView> view;
-
-	explicit Host (Display* made, int32_t width = 300, int32_t height = 200, const std::string& style = "")
-	: display (made),
-	  view (made->getView ())
-	{
-		view->setSize ({0, 0, width, height}, false);
-		ViewBox (view).setOwnStyle (ViewTests::styleOf (style));
-	}
-
-	void attach () { display->onEvent (DisplayEvents::make (GuiEvent::kView, GuiEvent::kAttached)); }
-	void detach () { display->onEvent (DisplayEvents::make (GuiEvent::kView, GuiEvent::kRemoved)); }
-	void resize (int32_t width, int32_t height)
-	{
-		view->setSize ({0, 0, width, height}, false);
-		display->onEvent (
-			DisplayEvents::make (GuiEvent::kView, GuiEvent::kSizeChanged, GuiEvent::wordOf ({width, height})));
-	}
-	void paint (IGraphicsPort* port) { display->onEvent (DisplayEvents::draw (port)); }
-	bool hover (Point where) { return display->onEvent (DisplayEvents::mouse (MouseEvent::kMove, where)); }
-	bool leave () { return display->onEvent (DisplayEvents::mouse (MouseEvent::kLeave, {})); }
-	bool wheel (uint32_t direction, Point where) { return display->onEvent (DisplayEvents::wheel (direction, where)); }
-
-	/** A press at the point; null when the display makes no handler. */
-	AutoPtr<IMouseHandler> press (Point where, uint32_t keys = 1)
-	{
-		MouseEvent event;
-		event.where = where;
-		event.keys = keys;
-		AutoPtr<IMouseHandler> handler (display->createMouseHandler (event));
-		if (handler)
-			handler->begin (event);
-		return handler;
-	}
-	static void drag (IMouseHandler* handler, Point where, uint32_t keys = 1)
-	{
-		MouseEvent event;
-		event.subCode = MouseEvent::kMove;
-		event.where = where;
-		event.keys = keys;
-		handler->trigger (event, IMouseHandler::kPositionChanged);
-	}
-	static void release (IMouseHandler* handler, Point where)
-	{
-		MouseEvent event;
-		event.subCode = MouseEvent::kUp;
-		event.where = where;
-		handler->finish (event, false);
-	}
 };
 
 } // namespace DisplayTests

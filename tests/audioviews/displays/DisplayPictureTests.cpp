@@ -3,7 +3,7 @@
 // ZC_METER_SNAPSHOTS names a folder, there as well. The test checks that
 // each picture was written and is not one plain colour.
 
-#include "DisplayFakes.h"
+#include "DisplayHost.h"
 
 #include "audioviews/displays/DynamicsCurveDisplay.h"
 #include "audioviews/displays/ParamEqCurveDisplay.h"

@@ -2,7 +2,7 @@
 // compressor and expander (Python), its pictures, and its editing against a
 // recording fake of the dynamics block.
 
-#include "DisplayFakes.h"
+#include "DisplayHost.h"
 
 #include "audioviews/displays/DisplaySignals.h"
 #include "audioviews/displays/DynamicsCurveDisplay.h"

@@ -1,7 +1,7 @@
 // The parameter display: counting itself on its component, its background
 // and the gesture requests of a touch.
 
-#include "DisplayFakes.h"
+#include "DisplayHost.h"
 
 #include "audioviews/displays/DynamicsCurveDisplay.h"
 #include "audioviews/displays/ParamEqCurveDisplay.h"

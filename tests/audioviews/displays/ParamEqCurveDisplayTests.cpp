@@ -2,7 +2,7 @@
 // against the Audio EQ Cookbook (Python), editing against a recording fake,
 // the component's signals.
 
-#include "DisplayFakes.h"
+#include "DisplayHost.h"
 
 #include "audioviews/displays/DisplaySignals.h"
 #include "audioviews/displays/ParamEqCurveDisplay.h"
