@@ -30,14 +30,6 @@ const Colour kRed {255, 0, 0, 255};
 const Colour kYellow {255, 255, 0, 255};
 const Colour kGreen {0, 255, 0, 255};
 
-Display makeDisplay (MeterDisplayModel* model, int32_t width, int32_t height, const std::string& style,
-                     bool opaque = true)
-{
-	Display display (new LevelMeterDisplay (model, Rect {0, 0, width, height}, opaque));
-	display.attach (styleOf (style));
-	return display;
-}
-
 bool isLit (const Colour& colour)
 {
 	return colour.red + colour.green > 150 && colour.blue < 100;

@@ -3,6 +3,7 @@
 // style from theme text, driven by injected events.
 
 #include "audioviews/graphics/ViewEvents.h"
+#include "audioviews/meters/LevelMeterDisplay.h"
 #include "audioviews/meters/MeterDisplayModel.h"
 
 #include "../painters/StyleFixture.h"
@@ -61,6 +62,15 @@ struct MeterView
 	}
 	void draw (IGraphicsPort& port) { inject (ViewEvents::draw (&port)); }
 };
+
+/** A display of the model, attached with the style of the theme text. */
+inline MeterView<LevelMeterDisplay> makeDisplay (MeterDisplayModel* model, int32_t width, int32_t height,
+                                                 const std::string& style, bool opaque = true)
+{
+	MeterView<LevelMeterDisplay> display (new LevelMeterDisplay (model, Rect {0, 0, width, height}, opaque));
+	display.attach (styleOf (style));
+	return display;
+}
 
 /** The bitmaps made while it lives. */
 struct BitmapCount
