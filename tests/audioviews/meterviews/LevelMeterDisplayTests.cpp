@@ -161,12 +161,12 @@ TEST_F (LevelMeterDisplayTest, CachedDisplaysRenderOnceAndTheCacheKeepsSixteen)
 	EXPECT_EQ (second.control->getMeterImage (), first.control->getMeterImage ());
 	EXPECT_EQ (MeterImageCache::instance ().count (), 1);
 
-	// Without "cached" a display still finds what others left: here the
-	// same style object, so the same key.
-	ViewBox (first.view).setTheme (cached);
+	// The lookup does not depend on "cached"; only the insertion does: a
+	// style without it renders and leaves the cache as it was.
 	Display third (new LevelMeterDisplay (model, {0, 0, 200, 40}, true));
-	third.attach (cached);
-	EXPECT_EQ (count.made (), 2);
+	third.attach (styleOf (""));
+	EXPECT_EQ (count.made (), 4);
+	EXPECT_EQ (MeterImageCache::instance ().count (), 1);
 
 	// Sixteen more keys push the first one out.
 	std::vector<Display> others;
@@ -176,10 +176,10 @@ TEST_F (LevelMeterDisplayTest, CachedDisplaysRenderOnceAndTheCacheKeepsSixteen)
 		others.back ().attach (cached);
 	}
 	EXPECT_EQ (MeterImageCache::instance ().count (), MeterImageCache::kMaxEntries);
-	EXPECT_EQ (count.made (), 2 + 32);
+	EXPECT_EQ (count.made (), 4 + 32);
 	Display again (new LevelMeterDisplay (model, {0, 0, 200, 40}, true));
 	again.attach (cached);
-	EXPECT_EQ (count.made (), 2 + 32 + 2);
+	EXPECT_EQ (count.made (), 4 + 32 + 2);
 
 	// Scales over one range with other tick values render apart.
 	AutoPtr<MeterDisplayModel> other = makeModel (1);
