@@ -11,6 +11,7 @@
 
 #include "audioviews/graphics/ViewEvents.h"
 #include "audioviews/meters/LevelMeterDisplay.h"
+#include "audioviews/meters/MeterImageCache.h"
 #include "audioviews/meters/SpeakerMeters.h"
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/ThemeManager.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -74,10 +76,10 @@ int64_t runSecond (std::vector<std::unique_ptr<Screen>>& screens, int64_t& numbe
 	return frames;
 }
 
-void BM_MeterDisplays64SpeakersRepaintingIntoCairo (benchmark::State& state)
+void displays64 (benchmark::State& state, const char* theme)
 {
 	IVisualStyle* style = nullptr;
-	GetThemeManager ()->parseTheme (style, "", 0, String ());
+	GetThemeManager ()->parseTheme (style, theme, int64_t (std::strlen (theme)), String ());
 	std::vector<std::unique_ptr<Screen>> screens;
 	for (int i = 0; i < kSpeakers; i++)
 		screens.push_back (std::make_unique<Screen> (style));
@@ -100,9 +102,41 @@ void BM_MeterDisplays64SpeakersRepaintingIntoCairo (benchmark::State& state)
 	state.counters["cpu_share"] =
 		benchmark::Counter (double (state.iterations ()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 	screens.clear ();
+	MeterImageCache::instance ().clear ();
+	GetThemeManager ()->unloadTheme (style);
+}
+
+void BM_MeterDisplays64SpeakersRepaintingIntoCairo (benchmark::State& state)
+{
+	displays64 (state, "");
+}
+
+/** The same with the style's "cached" set: the 64 displays share their images. */
+void BM_MeterDisplays64SpeakersSharingImages (benchmark::State& state)
+{
+	displays64 (state, "metric.cached = 1\n");
+}
+
+/** One frame of one display alone: the level moves, the display repaints. */
+void BM_MeterDisplayFrame (benchmark::State& state)
+{
+	IVisualStyle* style = nullptr;
+	GetThemeManager ()->parseTheme (style, "", 0, String ());
+	{
+		Screen screen (style);
+		MeterDisplayModel* model = screen.meters->models[0];
+		int64_t number = 0;
+		for (auto _ : state)
+		{
+			model->setMeterValue (MeterDisplayModel::kLevel, 0, double (number++ % 60));
+			screen.driver->injectEvent (ViewEvents::draw (screen.image));
+		}
+	}
 	GetThemeManager ()->unloadTheme (style);
 }
 
 } // namespace
 
+BENCHMARK (BM_MeterDisplayFrame);
 BENCHMARK (BM_MeterDisplays64SpeakersRepaintingIntoCairo)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_MeterDisplays64SpeakersSharingImages)->Unit (benchmark::kMillisecond)->Iterations (10);
