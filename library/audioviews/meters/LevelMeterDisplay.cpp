@@ -733,19 +733,23 @@ void LevelMeterDisplay::drawMouseMarker (IGraphicsPort& port, const Rect& client
 	Colour colour = reader.getColour ("mouseposcolor", kWhite);
 	colour.alpha = StyleReader::alphaOf (reader.getMetric ("mouseposopacity", 0.75));
 	Pen pen {Pen::kSolid, colour, 1.f};
+	// Paddings of any size keep the line on the view.
+	auto inside = [] (int32_t value, int32_t low, int32_t high) {
+		return std::clamp (value, low, std::max (low, high));
+	};
 	if (!layout.vertical)
 	{
 		int32_t x = mousePosition.x;
 		if (x >= client.left && x < client.right)
-			port.drawLine ({x, std::max (layout.paddingTop, client.top)}, {x, std::min (availH, client.bottom - 1)},
-			               pen);
+			port.drawLine ({x, inside (layout.paddingTop, client.top, client.bottom - 1)},
+			               {x, inside (availH, client.top, client.bottom - 1)}, pen);
 	}
 	else
 	{
 		int32_t y = mousePosition.y;
 		if (y >= client.top && y < client.bottom)
-			port.drawLine ({std::max (layout.paddingLeft, client.left), y}, {std::min (availW, client.right - 1), y},
-			               pen);
+			port.drawLine ({inside (layout.paddingLeft, client.left, client.right - 1), y},
+			               {inside (availW, client.left, client.right - 1), y}, pen);
 	}
 }
 

@@ -418,6 +418,7 @@ TEST_F (LevelMeterDisplayTest, AnyStyleSizeOrValueDrawsInsideTheView)
 	            kAll},
 	      Case {"", 0, 0, kAll}, Case {"", 1, 0, kAll | MeterDisplayModel::kLoudnessMode},
 	      Case {"metric.scalepadding.bottom = 300\nmetric.scalepadding.left = 300\n", 60, 300, kAll},
+	      Case {"metric.scalepadding.top = 300\nmetric.scalepadding.bottom = -400\n", 200, 40, kAll},
 	      Case {"metric.verticalfixed = 1\nmetric.nogradient = 1\n", 300, 20, kAll | MeterDisplayModel::kLoudnessMode}})
 	{
 		for (double value : {double (kNaN), -1.0, 0.5, 2.0})
