@@ -75,14 +75,6 @@ constexpr const char* kScanningText = "Scanning Plug-Ins...";
 constexpr const char* kNoPlugInFolderText = "Plug-In folder not found at:\n";
 constexpr const char* kRestartQuestion = "Do you want to restart $APPNAME now?";
 
-TranslationScope applicationScope ("Application");
-const LocalString welcomeKey (kWelcomeText);
-const LocalString themeFailedKey (kThemeFailedText);
-const LocalString scanningKey (kScanningText);
-const LocalString noPlugInFolderKey (kNoPlugInFolderText);
-const LocalString restartQuestionKey (kRestartQuestion);
-const bool applicationScopeEnded = (TranslationScope::end (), true);
-
 /** The key's translation; the key itself while no table is set. */
 String applicationText (const char* key)
 {
