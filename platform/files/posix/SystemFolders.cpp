@@ -95,6 +95,9 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 	case kAppData:
 		result = data.empty () ? data : data + "/" + programFolderName;
 		break;
+	case kAppSupport:
+		result = data;
+		break;
 	default:
 		return false;
 	}
