@@ -19,6 +19,7 @@
 #include "core/values/Variant.h"
 #include "params/StringParam.h"
 #include "platform/gui/AlertService.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Gui.h"
@@ -245,6 +246,7 @@ tresult Application::terminate ()
 bool Application::shutdown ()
 {
 	Settings::instance ().flush ();
+	GetClipboard ()->flush ();
 	return true;
 }
 

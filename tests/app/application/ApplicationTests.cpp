@@ -177,6 +177,8 @@ TEST_F (ApplicationTest, TheRunEntryStartsInTheProgramsOrderAndQuitsWithZero)
 	ChannelListener channel;
 	const char* argv[] = {"zelt", "/open", "\xff\xfe bytes"};
 	StringArray arguments (3, argv);
+	GetClipboard ()->setText (String ("kept after the end"));
+	int32_t flushes = GetClipboard ()->countFlushes ();
 	int32_t code = runEntry (arguments, [] (TestApplication&) {
 		// Asked for before the loop, delivered in its first pass after the start-up.
 		SignalSource source (CString (Application::kChannel));
@@ -205,6 +207,8 @@ TEST_F (ApplicationTest, TheRunEntryStartsInTheProgramsOrderAndQuitsWithZero)
 	EXPECT_EQ (channel.ids (), (std::vector<std::string> {"UIInitialized", "RequestQuit"}));
 	EXPECT_EQ (GetScriptingManager ()->getQuitNotices (), (std::vector<int32_t> {1}));
 	EXPECT_TRUE (relaunches.empty ());
+	EXPECT_EQ (GetClipboard ()->countFlushes (), flushes + 1);
+	EXPECT_EQ (utf8 (GetClipboard ()->getSystemText ()), "kept after the end");
 
 	int status = -1;
 	std::string tag = ExternalTools::runPython ("import sys, xml.etree.ElementTree as T\n"
