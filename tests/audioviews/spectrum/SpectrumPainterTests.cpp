@@ -4,6 +4,7 @@
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 
+#include "support/AllocationCounter.h"
 #include "support/AsciiText.h"
 
 #include <gtest/gtest.h>
@@ -281,5 +282,35 @@ TEST (SpectrumPainter, DenseAndAverageLineModesDrawThroughTheirBatches)
 		Fixture<> other (mode, 100, 84);
 		other.painter.draw (*other.port, dataOf (values, &peaks, &averages));
 		EXPECT_EQ (other.port->countCalls (), 0) << mode;
+	}
+}
+
+TEST (SpectrumPainter, EveryModeDrawsItsFramesWithoutAllocating)
+{
+	if (!AllocationCounter::isAvailable ())
+		GTEST_SKIP () << "heap blocks are not counted in this build";
+	for (int32_t mode = -1; mode <= 9; mode++)
+	{
+		SonogramPainter painter ({0, 0, 400, 200});
+		SpectrumConfig config;
+		config.mode = mode;
+		painter.configure (config);
+		AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+		int32_t count = mode == 3 ? 121 : 31;
+		std::vector<float> values (size_t (count), -30.f);
+		std::vector<float> peaks (size_t (count), -20.f);
+		SpectrumData data = dataOf (values, &peaks, &peaks);
+		auto frame = [&] {
+			port->clear ();
+			painter.drawBackground (*port);
+			painter.draw (*port, data);
+			painter.drawOverlay (*port);
+			values[0] += 1.f;
+		};
+		frame ();
+		AllocationCounter::Scope scope;
+		frame ();
+		frame ();
+		EXPECT_EQ (scope.count (), 0) << "mode " << mode;
 	}
 }
