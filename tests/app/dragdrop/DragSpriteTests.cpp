@@ -151,6 +151,7 @@ TEST_F (SpriteFixture, DrawsFillFrameAndLinesMovedByTheMargin)
 		Call::fillRect (all, {Brush::kSolid, {1, 2, 3, 4}}),
 		Call::frameRect (all, {Pen::kSolid, {0, 0, 0, 255}, 2}),
 		Call::drawText ({3, 3, 28, 13}, "title", ten, {Brush::kSolid, red}, 1),
+		Call::drawImage (icon, {0, 0, 16, 16}, {3, 15, 19, 31}, {}),
 		Call::drawText ({21, 15, 41, 31}, "item", ten, {Brush::kSolid, {0, 0, 0, 255}}, 1),
 	};
 	EXPECT_EQ (port->getCalls (), expected);
@@ -162,6 +163,26 @@ TEST_F (SpriteFixture, DrawsFillFrameAndLinesMovedByTheMargin)
 	DragSpriteBuilder::updateText (sprite, 7, "none");
 	DragSpriteBuilder::updateText (nullptr, 0, "none");
 	EXPECT_EQ (sprite->countRefreshes (), 0);
+}
+
+TEST_F (SpriteFixture, ABackgroundImageReplacesFillAndFrame)
+{
+	AutoPtr<Image> background (new Image (8, 8));
+	Font ten = fontOfSize (10);
+	builder.addText ("ab", 0, &ten);
+	StandardSpriteDrawable* drawable = builder.getDrawable ();
+	drawable->setBackground (background);
+	drawable->borderWidth = 1;
+	AutoPtr<ISprite> sprite (builder.createSprite (0));
+	AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+
+	sprite->render (port);
+
+	std::vector<Call> expected = {
+		Call::drawImage (background, {0, 0, 8, 8}, {0, 0, 16, 16}, {}),
+		Call::drawText ({3, 3, 13, 13}, "ab", ten, {Brush::kSolid, {0, 0, 0, 255}}, 1),
+	};
+	EXPECT_EQ (port->getCalls (), expected);
 }
 
 TEST_F (SpriteFixture, BoldLinesUseTheBuildersFontMadeBold)
