@@ -101,6 +101,16 @@ TEST_F (SpriteFixture, ASingleItemShowsALargeIconAndSeveralKeepSmallOnes)
 	// The text to the right of the icon, after the spacing.
 	EXPECT_EQ (single->getLine (1)->rect.left, 36);
 	EXPECT_EQ (single->getLine (1)->rect.top, 0);
+	// Line indexes count past the large icon. The line is measured anew
+	// without the icon it gave away: the sprite narrows; a text of the same
+	// width then refreshes it in place.
+	EXPECT_EQ (sprite->getSize (), (Rect {0, 0, 75, 38}));
+	DragSpriteBuilder::updateText (sprite, 0, "xyz");
+	EXPECT_EQ (single->getLine (1)->text, String ("xyz"));
+	EXPECT_EQ (sprite->getSize (), (Rect {0, 0, 57, 38}));
+	EXPECT_EQ (sprite->countRefreshes (), 0);
+	DragSpriteBuilder::updateText (sprite, 0, "XYZ");
+	EXPECT_EQ (sprite->countRefreshes (), 1);
 	single->release ();
 
 	DragSpriteBuilder two (view);
