@@ -251,6 +251,12 @@ tresult RemoteComponent::queryInterface (UIDRef iid, void** object)
 		retain ();
 		return kResultOk;
 	}
+	if (iid == IParamResolver::kIID)
+	{
+		*object = static_cast<IParamResolver*> (this);
+		retain ();
+		return kResultOk;
+	}
 	return UniversalComponent::queryInterface (iid, object);
 }
 
@@ -267,4 +273,28 @@ tresult RemoteComponent::requestMenu (IParameter* param, const ParamRequest& req
 		result = static_cast<IParamRequestHandler*> (handler)->requestMenu (param, request);
 	static_cast<IParamRequestHandler*> (handler)->release ();
 	return result;
+}
+
+// Services and parameter resolving ---------------------------------------------------------------
+
+IUnknown* RemoteComponent::queryService (const CString& id)
+{
+	IController* root = getRemoteRoot ();
+	if (root == nullptr || root == static_cast<IController*> (this))
+		return nullptr;
+	AutoPtr<IServiceLookup> lookup = queryAs<IServiceLookup> (root);
+	if (!lookup || lookup.get () == static_cast<IServiceLookup*> (this))
+		return nullptr;
+	return lookup->lookupService (id);
+}
+
+int64_t RemoteComponent::resolveParameter (IParameter* param)
+{
+	IController* root = getRemoteRoot ();
+	if (root == nullptr || root == static_cast<IController*> (this))
+		return 0;
+	AutoPtr<IParamResolver> resolver = queryAs<IParamResolver> (root);
+	if (!resolver || resolver.get () == static_cast<IParamResolver*> (this))
+		return 0;
+	return resolver->resolveParam (param);
 }

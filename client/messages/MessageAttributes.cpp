@@ -9,6 +9,8 @@
 #include "storage/JsonArchive.h"
 #include "storage/UBJsonArchive.h"
 
+#include <utility>
+
 DEFINE_CLASS (MessageAttributes, Attributes, "MessageAttributes");
 
 namespace {
@@ -288,14 +290,16 @@ void MessageAttributes::deserialize (const BlobEvent& event)
 		readArchive (*view, isBinary (code), *this);
 		return;
 	}
-	AutoPtr<MemoryStreamObject> expanded (new MemoryStreamObject (MemoryStream::kDefaultGrowthStep));
-	if (!MessageCoder::forThisThread ().expand (*expanded, event.data, event.length, kMaxExpandedSize))
+	MessageCoder& coder = MessageCoder::forThisThread ();
+	AutoPtr<MemoryStreamObject> expanded = coder.takeBuffer ();
+	if (coder.expand (*expanded, event.data, event.length, kMaxExpandedSize))
 	{
-		DebugOutput::warning ("a compressed message expands beyond %u bytes; dropped\n", kMaxExpandedSize);
-		return;
+		expanded->seek (0, IStream::kSeekSet);
+		readArchive (*expanded, isBinary (code), *this);
 	}
-	expanded->seek (0, IStream::kSeekSet);
-	readArchive (*expanded, isBinary (code), *this);
+	else
+		DebugOutput::warning ("a compressed message expands beyond %u bytes; dropped\n", kMaxExpandedSize);
+	coder.keepBuffer (std::move (expanded));
 }
 
 void MessageAttributes::writeJson (IStream& stream)

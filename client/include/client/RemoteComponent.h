@@ -6,6 +6,7 @@
 
 #include "app/Component.h"
 #include "client/IParamRequestHandler.h"
+#include "params/IParamResolver.h"
 #include "storage/Attributes.h"
 
 class ComponentModel;
@@ -83,10 +84,22 @@ private:
 
 	static IStateFilter* filterOf (const Storage& storage);
 	const char* nameText (MutableCString& buffer) const;
+
+	// Model data that the builder sets: the group text and the template's storage tag.
+public:
+	const String& getGroup () const { return group; }
+	void setGroup (const String& text) { group = text; }
+	int32_t getStorageTag () const { return storageTag; }
+	void setStorageTag (int32_t tag) { storageTag = tag; }
+
+private:
+	String group;
+	int32_t storageTag = 0;
 };
 
 class RemoteComponent: public UniversalComponent,
-					   public IParamRequestHandler
+					   public IParamRequestHandler,
+					   public IParamResolver
 {
 public:
 	DECLARE_CLASS (RemoteComponent, UniversalComponent)
@@ -108,4 +121,16 @@ public:
 	void paramEdit (IParameter* param, bool begin) override;
 	// IParamRequestHandler: forwarded to the root
 	tresult requestMenu (IParameter* param, const ParamRequest& request) override;
+
+	// Services and parameter resolving, asked of the device root.
+	/** The root's service of that id; null when the chain to the root is
+	    broken or this component is the root. */
+	virtual IUnknown* queryService (const CString& id);
+	/** The root's answer for the parameter; 0 when the chain to the root is
+	    broken or this component is the root. */
+	virtual int64_t resolveParameter (IParameter* param);
+	// IServiceLookup
+	IUnknown* lookupService (const CString& id) override { return queryService (id); }
+	// IParamResolver
+	int64_t resolveParam (IParameter* param) override { return resolveParameter (param); }
 };
