@@ -12,14 +12,49 @@ DEFINE_CLASS (ClientRootComponent, RemoteComponent, "ClientRootComponent");
 
 namespace {
 
-template<class Record>
-Record parameterRecord (uint32_t type, const String& path)
+/** Writes the parameter's path (as makeParamPath gives it) straight into the
+    field as ASCII, for the usual case that every name is ASCII and the whole
+    path fits the field with its zero: no text object is made on the way.
+    False in every other case, leaving the field to the exact conversion. */
+bool writeAsciiPath (char* field, size_t size, const UniversalComponent& owner, IParameter* param)
 {
-	Record record {};
-	record.type = type;
-	record.size = sizeof (Record);
-	ClientRootComponent::copyPath (record.path, sizeof (record.path), path);
-	return record;
+	constexpr int kMaxDepth = 32;
+	const IObjectNode* chain[kMaxDepth];
+	int depth = 0;
+	for (const IObjectNode* node = &owner; node; node = node->getParent ())
+	{
+		if (node->getName ().isEmpty ())
+			break;
+		if (depth == kMaxDepth)
+			return false;
+		chain[depth++] = node;
+	}
+	size_t at = 0;
+	uchar units[ParameterEvent::kPathSize];
+	for (int i = depth - 1; i >= 0; i--)
+	{
+		const String& name = chain[i]->getName ();
+		size_t length = size_t (name.length ());
+		// The name, its "/" and at least the zero must fit.
+		if (at + length + 1 >= size || length + 1 > sizeof (units) / sizeof (units[0]))
+			return false;
+		name.toUTF16 (units, int32_t (length + 1));
+		for (size_t k = 0; k < length; k++)
+		{
+			if (units[k] == 0 || units[k] >= 0x80)
+				return false;
+			field[at++] = char (units[k]);
+		}
+		field[at++] = '/';
+	}
+	for (const char* name = param->getName ().str (); *name; name++)
+	{
+		if (uint8_t (*name) >= 0x80 || at + 1 >= size)
+			return false;
+		field[at++] = *name;
+	}
+	field[at] = 0;
+	return true;
 }
 
 } // namespace
@@ -85,16 +120,39 @@ void ClientRootComponent::pathOf (String& path, IParameter* param) const
 		static_cast<RemoteComponent*> (controller)->makeParamPath (path, param);
 }
 
-void ClientRootComponent::sendValue (IParameter* param, const String& path, float value)
+bool ClientRootComponent::fillPath (ParameterEvent& record, uint32_t type, uint32_t size, String& path,
+                                    IParameter* param) const
 {
-	auto record = parameterRecord<ParamValueEvent> (ParamValueEvent::kType, path);
+	std::memset (static_cast<void*> (&record), 0, size);
+	record.type = type;
+	record.size = size;
+	path = String ();
+	Object* controller = Object::fromUnknown (param->getController ());
+	if (controller == nullptr || !controller->canCast (RemoteComponent::classRecord))
+		return false;
+	const auto& owner = *static_cast<RemoteComponent*> (controller);
+	if (writeAsciiPath (record.path, sizeof (record.path), owner, param))
+	{
+		path = String (record.path);
+		return record.path[0] != 0;
+	}
+	owner.makeParamPath (path, param);
+	copyPath (record.path, sizeof (record.path), path);
+	return !path.isEmpty ();
+}
+
+void ClientRootComponent::sendValue (IParameter* param, float value)
+{
+	ParamValueEvent record;
+	String path;
+	if (!fillPath (record, ParamValueEvent::kType, sizeof (record), path, param))
+		return;
 	record.value = value;
 	send (record);
 }
 
-void ClientRootComponent::sendColor (IParameter* param, const String& path)
+uint32_t ClientRootComponent::colorOf (IParameter* param)
 {
-	auto record = parameterRecord<ParamColorEvent> (ParamColorEvent::kType, path);
 	uint32_t colour = 0xFF000000;
 	void* colourParam = nullptr;
 	if (param->queryInterface (IColorParam::kIID, &colourParam) == kResultOk && colourParam)
@@ -102,7 +160,16 @@ void ClientRootComponent::sendColor (IParameter* param, const String& path)
 		static_cast<IColorParam*> (colourParam)->getColor (colour);
 		static_cast<IColorParam*> (colourParam)->release ();
 	}
-	record.color = colour;
+	return colour;
+}
+
+void ClientRootComponent::sendColor (IParameter* param)
+{
+	ParamColorEvent record;
+	String path;
+	if (!fillPath (record, ParamColorEvent::kType, sizeof (record), path, param))
+		return;
+	record.color = colorOf (param);
 	send (record);
 }
 
@@ -111,15 +178,14 @@ tresult ClientRootComponent::paramChanged (IParameter* param)
 	if (!mayBeSent (param))
 		return kResultOk;
 	String path;
-	pathOf (path, param);
-	// A path the device cannot resolve is not sent.
-	if (path.isEmpty ())
-		return kResultOk;
 	switch (param->getType ())
 	{
 	case IParameter::kString:
 	{
-		auto record = parameterRecord<ParamStringEvent> (ParamStringEvent::kType, path);
+		ParamStringEvent record;
+		// A path the device cannot resolve is not sent.
+		if (!fillPath (record, ParamStringEvent::kType, sizeof (record), path, param))
+			return kResultOk;
 		String text;
 		param->getString (text);
 		copyUtf8 (record.text, sizeof (record.text), text);
@@ -127,11 +193,23 @@ tresult ClientRootComponent::paramChanged (IParameter* param)
 		break;
 	}
 	case IParameter::kColor:
-		sendColor (param, path);
+	{
+		ParamColorEvent record;
+		if (!fillPath (record, ParamColorEvent::kType, sizeof (record), path, param))
+			return kResultOk;
+		record.color = colorOf (param);
+		send (record);
 		break;
+	}
 	default:
-		sendValue (param, path, float (toNormalizedCurve (param, param->getNormalized ())));
+	{
+		ParamValueEvent record;
+		if (!fillPath (record, ParamValueEvent::kType, sizeof (record), path, param))
+			return kResultOk;
+		record.value = float (toNormalizedCurve (param, param->getNormalized ()));
+		send (record);
 		break;
+	}
 	}
 	onParamTransferred (path, param, true);
 	return kResultOk;
@@ -146,11 +224,10 @@ void ClientRootComponent::paramEdit (IParameter* param, bool begin)
 		noteRecentChange (param);
 	if (!sendEditEvents || isBlocked ())
 		return;
+	ParamEditEvent record;
 	String path;
-	pathOf (path, param);
-	if (path.isEmpty ())
+	if (!fillPath (record, ParamEditEvent::kType, sizeof (record), path, param))
 		return;
-	auto record = parameterRecord<ParamEditEvent> (ParamEditEvent::kType, path);
 	record.flags = begin ? 2 : 0;
 	send (record);
 }
@@ -159,11 +236,10 @@ void ClientRootComponent::sendTextParam (IParameter* param, const String& text)
 {
 	if (!mayBeSent (param))
 		return;
+	ParamTextEvent record;
 	String path;
-	pathOf (path, param);
-	if (path.isEmpty ())
+	if (!fillPath (record, ParamTextEvent::kType, sizeof (record), path, param))
 		return;
-	auto record = parameterRecord<ParamTextEvent> (ParamTextEvent::kType, path);
 	copyUtf8 (record.text, sizeof (record.text), text);
 	send (record);
 }
@@ -172,11 +248,10 @@ void ClientRootComponent::sendIncrementParam (IParameter* param, int16_t step)
 {
 	if (!mayBeSent (param))
 		return;
+	ParamIncrementEvent record;
 	String path;
-	pathOf (path, param);
-	if (path.isEmpty ())
+	if (!fillPath (record, ParamIncrementEvent::kType, sizeof (record), path, param))
 		return;
-	auto record = parameterRecord<ParamIncrementEvent> (ParamIncrementEvent::kType, path);
 	record.step = step;
 	send (record);
 }
@@ -210,9 +285,9 @@ tresult ClientRootComponent::requestMenu (IParameter* param, const ParamRequest&
 	{
 		param->setFlag (IParameter::kClientEdit, false);
 		if (param->getType () == IParameter::kColor)
-			sendColor (param, path);
+			sendColor (param);
 		else
-			sendValue (param, path, float (toNormalizedCurve (param, param->valueToNormalized (request.value))));
+			sendValue (param, float (toNormalizedCurve (param, param->valueToNormalized (request.value))));
 	}
 	return kResultOk;
 }

@@ -1,4 +1,6 @@
 #include "client/RemoteComponent.h"
+#include "client/ComponentModel.h"
+#include "client/UniversalComponentBuilder.h"
 
 #include "params/IParameter.h"
 #include "storage/Attributes.h"
@@ -167,6 +169,53 @@ bool UniversalComponent::save (const Storage& storage) const
 	return storeChildParams (storage, false);
 }
 
+// Definition from the device description ----------------------------------------
+
+IParameter* UniversalComponent::createParameterFromModel (ParamElement& element, ComponentModel& model)
+{
+	IParameter* parameter = UniversalComponentBuilder::createParameter (element, model);
+	if (parameter == nullptr)
+		return nullptr;
+	// The list takes over the reference.
+	getParams ().add (parameter, uint32_t (element.paramListIndex ()));
+	if (!element.name.isEmpty ())
+	{
+		String title (TextEncoding::kUTF8, element.name.str ());
+		definition.setAttribute (parameter->getName (), Variant (title.getObject (), true));
+	}
+	return parameter;
+}
+
+void UniversalComponent::titlePath (String& text, const String& separator) const
+{
+	text = String ();
+	for (const IObjectNode* node = this; node; node = node->getParent ())
+	{
+		Object* object = Object::fromUnknown (const_cast<IObjectNode*> (node));
+		auto* component =
+			object && object->canCast (Component::classRecord) ? static_cast<Component*> (object) : nullptr;
+		if (component == nullptr || component->getName ().isEmpty ())
+			break;
+		if (!component->hasTitle ())
+			continue;
+		String joined (component->getTitle ());
+		if (!text.isEmpty ())
+		{
+			joined.append (separator);
+			joined.append (text);
+		}
+		text = joined;
+	}
+}
+
+void UniversalComponent::getDefinitionText (String& text, const CString& key) const
+{
+	text = String ();
+	Variant value;
+	if (definition.getAttribute (value, key))
+		value.toString (text);
+}
+
 RemoteComponent::RemoteComponent (const String& name)
 : UniversalComponent (name)
 {}
@@ -202,6 +251,12 @@ tresult RemoteComponent::queryInterface (UIDRef iid, void** object)
 		retain ();
 		return kResultOk;
 	}
+	if (iid == IParamResolver::kIID)
+	{
+		*object = static_cast<IParamResolver*> (this);
+		retain ();
+		return kResultOk;
+	}
 	return UniversalComponent::queryInterface (iid, object);
 }
 
@@ -218,4 +273,28 @@ tresult RemoteComponent::requestMenu (IParameter* param, const ParamRequest& req
 		result = static_cast<IParamRequestHandler*> (handler)->requestMenu (param, request);
 	static_cast<IParamRequestHandler*> (handler)->release ();
 	return result;
+}
+
+// Services and parameter resolving ---------------------------------------------------------------
+
+IUnknown* RemoteComponent::queryService (const CString& id)
+{
+	IController* root = getRemoteRoot ();
+	if (root == nullptr || root == static_cast<IController*> (this))
+		return nullptr;
+	AutoPtr<IServiceLookup> lookup = queryAs<IServiceLookup> (root);
+	if (!lookup || lookup.get () == static_cast<IServiceLookup*> (this))
+		return nullptr;
+	return lookup->lookupService (id);
+}
+
+int64_t RemoteComponent::resolveParameter (IParameter* param)
+{
+	IController* root = getRemoteRoot ();
+	if (root == nullptr || root == static_cast<IController*> (this))
+		return 0;
+	AutoPtr<IParamResolver> resolver = queryAs<IParamResolver> (root);
+	if (!resolver || resolver.get () == static_cast<IParamResolver*> (this))
+		return 0;
+	return resolver->resolveParam (param);
 }

@@ -3,6 +3,8 @@
 #include "platform/system/ThreadLocalSlots.h"
 #include "text/streams/DataTransformers.h"
 
+#include <utility>
+
 namespace {
 
 /** Level 0.5 of the compressing transformer: zlib level 5. */
@@ -83,6 +85,7 @@ MessageCoder::MessageCoder ()
 MessageCoder::~MessageCoder ()
 {
 	// Released in the reverse order of making.
+	keptBuffer = nullptr;
 	compressing = nullptr;
 	expanding = nullptr;
 	deflater = nullptr;
@@ -166,4 +169,21 @@ bool MessageCoder::expand (IStream& target, const void* data, uint32_t length, u
 	inflater->reset ();
 	stream->setTargetStream (nullptr);
 	return !limited->overflow;
+}
+
+AutoPtr<Core::IO::MemoryStreamObject> MessageCoder::takeBuffer ()
+{
+	if (keptBuffer)
+		return std::move (keptBuffer);
+	return AutoPtr<Core::IO::MemoryStreamObject> (
+		new Core::IO::MemoryStreamObject (Core::IO::MemoryStream::kDefaultGrowthStep));
+}
+
+void MessageCoder::keepBuffer (AutoPtr<Core::IO::MemoryStreamObject> buffer)
+{
+	if (!buffer || buffer->getStream ().getBuffer ().getSize () > kKeptBufferLimit)
+		return;
+	buffer->getStream ().setSize (0);
+	buffer->getStream ().seek (0, IStream::kSeekSet);
+	keptBuffer = std::move (buffer);
 }

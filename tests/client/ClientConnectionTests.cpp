@@ -256,6 +256,17 @@ TEST_F (ClientConnectionTest, RecentChangeTable)
 
 	client.forgetRecentChange (p[1]);
 	EXPECT_EQ (client.countRecentChanges (), 1);
+
+	// Noted again, a parameter moves to the end: the one noted between goes first.
+	client.clearRecentChanges ();
+	client.noteRecentChange (p[0]);
+	client.noteRecentChange (p[1]);
+	client.noteRecentChange (p[0]);
+	for (int i = 2; i < 65; i++)
+		client.noteRecentChange (p[i]);
+	EXPECT_EQ (client.countRecentChanges (), 64);
+	EXPECT_FALSE (client.wasChangedRecently (p[1], 1000));
+	EXPECT_TRUE (client.wasChangedRecently (p[0], 1000));
 }
 
 TEST_F (ClientConnectionTest, SubscribeCarriesTheIdentityInOrder)
@@ -576,10 +587,24 @@ public:
 	: ClientRootComponent (String (), &network, &network.transfers)
 	{}
 	int transferred = 0;
+	std::string lastPath; ///< as the hook got it, UTF-8
 	int64_t clock = 100000;
 	int64_t now () override { return clock; }
-	void onParamTransferred (const String&, IParameter*, bool outgoing) override { transferred += outgoing; }
+	void onParamTransferred (const String& path, IParameter*, bool outgoing) override
+	{
+		transferred += outgoing;
+		lastPath = MutableCString (path, TextEncoding::kUTF8).str ();
+	}
 };
+
+/** Where a field lies in its record (the records are not standard-layout,
+    so offsetof is not for them). */
+template<class Record, class Field>
+size_t offsetIn (Field Record::*field)
+{
+	static const Record probe {};
+	return size_t (reinterpret_cast<const char*> (&(probe.*field)) - reinterpret_cast<const char*> (&probe));
+}
 
 /** A colour parameter that does not answer the colour interface. */
 class BareColour: public Parameter
@@ -672,6 +697,42 @@ TEST_F (RootTest, ValueChangesGoOutWithThePath)
 	EXPECT_EQ (root->transferred, 3);
 }
 
+TEST_F (RootTest, PathsOnTheWireAreAsciiAndCutToTheField)
+{
+	const std::string a125 (125, 'a'), b126 (126, 'b');
+	struct Case
+	{
+		std::vector<std::string> chain; ///< component names below the root (UTF-8)
+		std::string wire;               ///< the path field
+		std::string hook;               ///< the path onParamTransferred gets
+	} cases[] = {
+		{{"Speaker", "line"}, "Speaker/line/p", "Speaker/line/p"},
+		{{"Speaker", "B\xc3\xbchne"}, "Speaker/B?hne/p", "Speaker/B\xc3\xbchne/p"},
+		{{"Speaker", "\xf0\x9f\x94\x8a"}, "Speaker/?/p", "Speaker/\xf0\x9f\x94\x8a/p"}, // one "?" for a pair
+		{{a125}, a125 + "/p", a125 + "/p"},                                             // 127 bytes: fits
+		{{b126}, b126 + "/", b126 + "/p"},                                              // 128: cut to 127
+		{{"x" + b126}, "x" + b126.substr (0, 126), "x" + b126 + "/p"},
+	};
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (c.wire);
+		Component* parent = root;
+		for (const std::string& name : c.chain)
+		{
+			auto* child = new RemoteComponent (String (TextEncoding::kUTF8, name.c_str ()));
+			ASSERT_TRUE (parent->addComponent (child));
+			parent = child;
+		}
+		IParameter* param = floatParam (*parent, "p", IParameter::kPublic);
+		network.sent.clear ();
+		param->setValue (Variant (double (index++ % 2 ? 5 : -5)), true);
+		ASSERT_EQ (network.sent.size (), 1u);
+		EXPECT_STREQ (network.sent[0].bytes.c_str () + 16, c.wire.c_str ());
+		EXPECT_EQ (root->lastPath, c.hook);
+	}
+}
+
 TEST_F (RootTest, TextsAndColours)
 {
 	IParameter* name = ch1->getParams ().addString ("name", 0);
@@ -682,7 +743,7 @@ TEST_F (RootTest, TextsAndColours)
 	name->fromString (String (TextEncoding::kUTF8, umlauts.c_str ()), true);
 	ASSERT_EQ (network.sent.size (), 1u);
 	EXPECT_EQ (network.sent[0].type, ParamStringEvent::kType);
-	const char* text = network.sent[0].bytes.data () + offsetof (ParamStringEvent, text);
+	const char* text = network.sent[0].bytes.data () + offsetIn (&ParamStringEvent::text);
 	EXPECT_EQ (std::strlen (text), 254u); // 127 whole characters, none cut
 
 	auto* tint = new BareColour; // the list takes over this reference
@@ -691,7 +752,7 @@ TEST_F (RootTest, TextsAndColours)
 	root->paramChanged (tint);
 	ASSERT_EQ (network.sent.size (), 2u);
 	EXPECT_EQ (network.sent[1].type, ParamColorEvent::kType);
-	EXPECT_EQ (hex (network.sent[1].bytes, offsetof (ParamColorEvent, color), 4), "00 00 00 ff ");
+	EXPECT_EQ (hex (network.sent[1].bytes, offsetIn (&ParamColorEvent::color), 4), "00 00 00 ff ");
 }
 
 TEST_F (RootTest, EditBracketsMarkAndNote)
@@ -751,7 +812,7 @@ TEST_F (RootTest, MenuRequestsAndMenuCommands)
 	EXPECT_FALSE (volume->hasFlag (IParameter::kClientEdit));
 	ASSERT_EQ (network.sent.size (), 2u);
 	float value = -1;
-	std::memcpy (&value, network.sent[1].bytes.data () + offsetof (ParamValueEvent, value), 4);
+	std::memcpy (&value, network.sent[1].bytes.data () + offsetIn (&ParamValueEvent::value), 4);
 	EXPECT_FLOAT_EQ (value, 1.f);
 
 	AutoPtr<RemoteMenuHandler> handler (new RemoteMenuHandler (*root, String ("Speaker/line/ch1/preset")));
@@ -846,4 +907,59 @@ TEST_F (RootTest, StateOfTheTree)
 	stored.setAttribute ("volume", Variant (-3.0));
 	ch1->load (Storage (stored));
 	EXPECT_DOUBLE_EQ (volume->getValue ().asFloat (), -3.0);
+}
+
+namespace {
+
+/** A root that answers the service "Meters" and resolves every parameter to 42. */
+class ServingRoot: public CountingRoot
+{
+public:
+	using CountingRoot::CountingRoot;
+	AutoPtr<Target> meters {new Target};
+	IUnknown* queryService (const CString& id) override
+	{
+		return id == "Meters" ? static_cast<IObject*> (meters.get ()) : nullptr;
+	}
+	int64_t resolveParameter (IParameter*) override { return 42; }
+};
+
+} // namespace
+
+TEST_F (RootTest, ServicesAndResolvingAskTheRootThroughRemoteComponentsOnly)
+{
+	AutoPtr<ServingRoot> serving (new ServingRoot (network));
+	auto* line = new RemoteComponent (String ("line"));
+	serving->addComponent (line);
+	auto* ch1 = new RemoteComponent (String ("ch1"));
+	line->addComponent (ch1);
+	auto* plain = new Component (String ("plain"));
+	line->addComponent (plain);
+	auto* cut = new RemoteComponent (String ("cut"));
+	plain->addComponent (cut);
+	IParameter* deep = floatParam (*ch1, "volume", 0);
+	IParameter* beyond = floatParam (*cut, "volume", 0);
+
+	// Through the parameter library's own lookups, as a parameter asks.
+	AutoPtr<IServiceLookup> lookup = queryAs<IServiceLookup> (static_cast<IController*> (ch1));
+	ASSERT_TRUE (lookup);
+	EXPECT_EQ (lookup->lookupService ("Meters"), static_cast<IObject*> (serving->meters.get ()));
+	EXPECT_EQ (lookup->lookupService ("Other"), nullptr);
+	EXPECT_EQ (deep->resolve (), 42);
+	// A plain component between: no root, no service, no answer.
+	EXPECT_EQ (cut->queryService ("Meters"), nullptr);
+	EXPECT_EQ (beyond->resolve (), 0);
+	// The default root answers neither, and never asks itself.
+	EXPECT_EQ (this->ch1->queryService ("Meters"), nullptr);
+	EXPECT_EQ (root->queryService ("Meters"), nullptr);
+	EXPECT_EQ (root->resolveParameter (deep), 0);
+
+	// Group and storage tag, set by a builder, travel with a copy.
+	ch1->setGroup (String ("Outputs"));
+	ch1->setStorageTag (7);
+	AutoPtr<Object> copy (ch1->clone ());
+	auto* twin = static_cast<RemoteComponent*> (copy.get ());
+	EXPECT_STREQ (MutableCString (twin->getGroup ()).str (), "Outputs");
+	EXPECT_EQ (twin->getStorageTag (), 7);
+	EXPECT_EQ (UniversalComponent ().getStorageTag (), 0);
 }

@@ -5,6 +5,7 @@
 #include "client/MessageCoder.h"
 
 #include "core/streams/MemoryStreamObject.h"
+#include "storage/JsonArchive.h"
 
 #include "simspeaker/SimJson.h"
 
@@ -163,6 +164,40 @@ TEST (MessageAttributes, CompressedMessagesInARowDecodeEachAlone)
 	EXPECT_NE (std::string (out.begin (), out.end ()).find ("\"One\""), std::string::npos);
 	EXPECT_STREQ (MessageAttributes (b.record).getId ().str (), "Two");
 	EXPECT_STREQ (MessageAttributes (a.record).getId ().str (), "One");
+
+	// Nothing of the message before shows in the next: neither a longer one,
+	// nor one larger than the block a thread keeps, nor one cut at the cap.
+	MessageAttributes longer ("Long"), larger ("Larger");
+	longer.setCString ("pad", std::string (3000, 'x').c_str ());
+	larger.setCString ("pad", std::string (3u * 1024 * 1024, 'y').c_str ());
+	MessageEvent c, d;
+	longer.serialize (c, CompressedJsonMessageEvent::kType);
+	larger.serialize (d, CompressedJsonMessageEvent::kType);
+	std::vector<uint8_t> bomb =
+		SimSpeaker::compressFilled ("{\"id\":\"Bomb\",\"pad\":\"", ' ', 9u * 1024 * 1024, "\"}");
+	BlobEvent bombEvent {};
+	bombEvent.type = CompressedJsonMessageEvent::kType;
+	bombEvent.data = bomb.data ();
+	bombEvent.length = uint32_t (bomb.size ());
+	const BlobEvent* befores[] = {&c.record, &d.record, &bombEvent};
+	for (const BlobEvent* before : befores)
+	{
+		MessageAttributes previous (*before);
+		MessageAttributes next (b.record);
+		EXPECT_EQ (next.countAttributes (), 1);
+		EXPECT_STREQ (next.getId ().str (), "Two");
+	}
+	EXPECT_STREQ (MessageAttributes (d.record).getId ().str (), "Larger");
+
+	// A message cut short after a whole one that it begins like stays broken.
+	std::string whole = "{\"id\":\"Two\",\"pad\":\"" + std::string (3000, 'x') + "\"}";
+	std::vector<uint8_t> wholeBytes =
+		SimSpeaker::compressBlock (reinterpret_cast<const uint8_t*> (whole.data ()), uint32_t (whole.size ()));
+	std::vector<uint8_t> cutBytes =
+		SimSpeaker::compressBlock (reinterpret_cast<const uint8_t*> (whole.data ()), uint32_t (whole.size () / 2));
+	EXPECT_STREQ (MessageAttributes (eventWith (CompressedJsonMessageEvent::kType, wholeBytes)).getId ().str (), "Two");
+	MessageAttributes cut (eventWith (CompressedJsonMessageEvent::kType, cutBytes));
+	EXPECT_TRUE (cut.isEmpty ());
 }
 
 TEST (MessageAttributes, BrokenOrForeignEventsGiveMessagesWithoutId)
@@ -188,7 +223,7 @@ TEST (MessageAttributes, BrokenOrForeignEventsGiveMessagesWithoutId)
 		SCOPED_TRACE (c.what);
 		MessageAttributes message (eventWith (c.type, c.bytes, 11, 12));
 		EXPECT_TRUE (message.getId ().isEmpty ());
-		EXPECT_FALSE (message.contains ("id"));
+		EXPECT_TRUE (message.isEmpty ());
 		EXPECT_EQ (message.getArgCount (), 2);
 		EXPECT_EQ (message.getArg (0).asInt (), 11);
 		EXPECT_EQ (message.getArg (1).asInt (), 12);
@@ -216,6 +251,43 @@ TEST (MessageAttributes, AMessageCutShortKeepsNothingOfWhatWasReadBeforeTheCut)
 			EXPECT_EQ (message.getArgCount (), 2);
 		}
 	}
+}
+
+namespace {
+
+/** The attributes as compact JSON text. */
+std::string compactText (Attributes& attributes)
+{
+	AutoPtr<MemoryStreamObject> stream (new MemoryStreamObject);
+	{
+		JsonArchive archive (stream);
+		archive.setFlags (JsonArchive::kCompact);
+		archive.writeAttributes (CString (), attributes);
+	}
+	Core::IO::MemoryStream& bytes = stream->getStream ();
+	return std::string (static_cast<const char*> (bytes.getBuffer ().getAddress ()), size_t (bytes.getSize ()));
+}
+
+} // namespace
+
+TEST (MessageAttributes, KeysOfEveryKindReadAsThePlainArchiveReadsThem)
+{
+	std::string text = "{\"id\":\"Keys\",\"B\xc3\xbchne\":1,\"" + std::string (80, 'k') + "\":2.5,\"\":\"empty\",\"" +
+	                   std::string (63, 'm') +
+	                   "\":4,\"nested\":{\"x\\u0000y\":3,\"list\":[1,{\"a\":2}],\"\xe2\x82\xac\":\"euro\"}}";
+	std::vector<uint8_t> bytes (text.begin (), text.end ());
+	MessageAttributes message (eventWith (JsonMessageEvent::kType, bytes));
+
+	AutoPtr<MemoryStreamObject> stream (new MemoryStreamObject);
+	stream->write (bytes.data (), int32_t (bytes.size ()));
+	stream->seek (0, IStream::kSeekSet);
+	AutoPtr<Attributes> reference (new Attributes);
+	JsonArchive archive (stream);
+	archive.setFlags (JsonArchive::kTypedObjects);
+	ASSERT_TRUE (archive.readAttributes (CString (), *reference));
+
+	EXPECT_EQ (message.countAttributes (), 6);
+	EXPECT_EQ (compactText (message), compactText (*reference));
 }
 
 TEST (MessageAttributes, IdReadsAsTextAndMessageViewForwards)

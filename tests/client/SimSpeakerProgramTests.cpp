@@ -7,7 +7,9 @@
 #include "Md5.h"
 #include "SpeakerProcess.h"
 
+#include "client/ClientRootComponent.h"
 #include "devicenet/ZQNet.h"
+#include "params/IParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +354,72 @@ TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
 	EXPECT_EQ (client.path, "Speaker/line/ch1/volume");
 	EXPECT_FLOAT_EQ (client.position, 0.5f);
 	network.manager.removeEndpoint (&client);
+}
+
+TEST (RawPythonPeer, AVolumeOf0DbLeavesTheClientAsTheExactPvBytes)
+{
+	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
+	char folder[] = "/tmp/zc-rawpv-XXXXXX";
+	ASSERT_NE (mkdtemp (folder), nullptr);
+	ClientConnection::setIdentifierFolder (std::string (folder) + "/settings");
+	ProcessNetwork network;
+	ASSERT_TRUE (network.started);
+	SpeakerProcess peer ("/usr/bin/python3", {ZC_SOURCE_DIR "/tests/support/simspeaker/rawpeer.py"});
+	std::string portLine = peer.readLine ();
+	ASSERT_EQ (portLine.rfind ("port ", 0), 0u) << portLine;
+	int32_t serverId = 0;
+	ServerRecord record {sizeof (ServerRecord), "Raw", "SPK", "", "RAW-2", 0};
+	ASSERT_EQ (
+		network.manager.addRemoteServer (&serverId, "127.0.0.1", std::atoi (portLine.c_str () + 5), 0, 7, &record), 0);
+
+	{
+		AutoPtr<ClientRootComponent> root (
+			new ClientRootComponent (String (), &network.manager, ZQGetFileTransferManager ()));
+		auto* speaker = new RemoteComponent (String ("Speaker"));
+		auto* line = new RemoteComponent (String ("line"));
+		auto* ch1 = new RemoteComponent (String ("ch1"));
+		root->addComponent (speaker);
+		speaker->addComponent (line);
+		line->addComponent (ch1);
+		IParameter* volume = ch1->getParams ().addFloat ("volume", 0, -80, 10);
+		volume->setFlag (IParameter::kPublic, true);
+		volume->setValue (Variant (-10.0), false);
+		root->subscribe (uint32_t (serverId));
+		volume->setValue (Variant (0.0), true);
+
+		// The frame: "ZQ", version 1, the payload's length (16 bits, little-endian),
+		// then type PV, the client's id, the peer's endpoint 7, the path with its
+		// zero, 16-bit flags 0 and 80/90 as a float, packed without padding.
+		char ids[16];
+		std::snprintf (ids, sizeof (ids), "%02x%02x0700", root->getEndpointId () & 0xFF,
+		               (root->getEndpointId () >> 8) & 0xFF);
+		std::string payload = std::string ("5056") + ids;
+		for (char c : std::string ("Speaker/line/ch1/volume"))
+		{
+			std::snprintf (ids, sizeof (ids), "%02x", uint8_t (c));
+			payload += ids;
+		}
+		payload += "00"
+				   "0000"
+				   "398e633f";
+		EXPECT_EQ (payload.size () / 2, 0x24u);
+
+		std::string pv;
+		auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
+		while (pv.empty () && std::chrono::steady_clock::now () < deadline)
+		{
+			network.manager.processTick ();
+			for (const std::string& frame : peer.command ("frames"))
+				if (frame.rfind ("5056", 0) == 0 || frame.rfind ("bad", 0) == 0)
+					pv = frame;
+		}
+		// The peer records a frame only after its magic 5a 51 00 01, cut at the
+		// length its header gives: these 36 bytes came as 5a 51 00 01 24 00 ...
+		EXPECT_EQ (pv, payload);
+		root->unsubscribe (false);
+	}
+	ClientConnection::setIdentifierFolder ("");
+	(void)!std::system ((std::string ("rm -rf '") + folder + "'").c_str ());
 }
 
 TEST (SimSpeakerProgram, PlaysAtMost64SpeakersAndRefusesWhatItDoesNotKnow)

@@ -54,8 +54,13 @@ protected:
 	bool mayBeSent (IParameter* param) const;
 	/** The path of the parameter, empty when its controller is not a remote component. */
 	void pathOf (String& path, IParameter* param) const;
-	void sendValue (IParameter* param, const String& path, float value);
-	void sendColor (IParameter* param, const String& path);
+	/** Clears the record, sets its type and size and fills its path field (and
+	    path); false when the path is empty, which the device cannot resolve. */
+	bool fillPath (ParameterEvent& record, uint32_t type, uint32_t size, String& path, IParameter* param) const;
+	/** The colour of a colour parameter; opaque black without the colour interface. */
+	static uint32_t colorOf (IParameter* param);
+	void sendValue (IParameter* param, float value);
+	void sendColor (IParameter* param);
 };
 
 /** The commands of a menu that the device supplied for one parameter: each

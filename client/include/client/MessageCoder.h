@@ -1,9 +1,12 @@
 #pragma once
 // The zlib contexts of one thread for compressed messages (ZM, ZB): made on
 // the thread's first compressed message, reset between messages and freed
-// when the thread ends.
+// when the thread ends. The coder also keeps the block that the last message
+// was inflated into, so that the next one of a usual size neither allocates
+// nor grows it again, and frees no large block after each message.
 
 #include "core/portable/RefCounted.h"
+#include "core/streams/MemoryStreamObject.h"
 #include "text/streams/IDataTransformer.h"
 #include "text/streams/IStream.h"
 
@@ -26,9 +29,19 @@ public:
 	    bytes (the rest is not inflated). */
 	bool expand (IStream& target, const void* data, uint32_t length, uint32_t limit);
 
+	/** An empty stream to inflate a message into: the one kept from an earlier
+	    message, else a new one. */
+	AutoPtr<Core::IO::MemoryStreamObject> takeBuffer ();
+	/** Keeps the stream for the next message, unless its block is larger than
+	    kKeptBufferLimit. */
+	void keepBuffer (AutoPtr<Core::IO::MemoryStreamObject> buffer);
+
+	static constexpr uint32_t kKeptBufferLimit = 1024 * 1024;
+
 private:
 	AutoPtr<IDataTransformer> inflater;
 	AutoPtr<IDataTransformer> deflater;
 	AutoPtr<IStream> expanding;
 	AutoPtr<IStream> compressing;
+	AutoPtr<Core::IO::MemoryStreamObject> keptBuffer;
 };

@@ -6,6 +6,11 @@
 
 #include "app/Component.h"
 #include "client/IParamRequestHandler.h"
+#include "params/IParamResolver.h"
+#include "storage/Attributes.h"
+
+class ComponentModel;
+class ParamElement;
 
 /** Asked by the state operations whether to load, save or reset a component
     (kind "Component", the component's IObject) or a parameter (kind
@@ -56,15 +61,45 @@ public:
 	/** A parameter of this component by name, or of the component a "/"-separated path names ("..": the parent). */
 	IParameter* findParameterByPath (const String& path);
 
+	// Definition from the device description ------------------------------------
+
+	/** Takes the component's data from its description; nothing here, the
+	    device blocks read their settings from it. */
+	virtual void loadDefinition (const Attributes& attributes) {}
+	/** A parameter of the element, added with the element's tag; its display
+	    name, when the element gives one, goes into the definition. */
+	virtual IParameter* createParameterFromModel (ParamElement& element, ComponentModel& model);
+	/** The titles of this component and of its titled ancestors below the
+	    device root, outermost first, joined by the separator. */
+	void titlePath (String& text, const String& separator) const;
+	/** The definition's text under the key, empty when absent. */
+	void getDefinitionText (String& text, const CString& key) const;
+	const Attributes& getDefinition () const { return definition; }
+
+protected:
+	Attributes definition;
+
 private:
 	UID classUID {};
 
 	static IStateFilter* filterOf (const Storage& storage);
 	const char* nameText (MutableCString& buffer) const;
+
+	// Model data that the builder sets: the group text and the template's storage tag.
+public:
+	const String& getGroup () const { return group; }
+	void setGroup (const String& text) { group = text; }
+	int32_t getStorageTag () const { return storageTag; }
+	void setStorageTag (int32_t tag) { storageTag = tag; }
+
+private:
+	String group;
+	int32_t storageTag = 0;
 };
 
 class RemoteComponent: public UniversalComponent,
-					   public IParamRequestHandler
+					   public IParamRequestHandler,
+					   public IParamResolver
 {
 public:
 	DECLARE_CLASS (RemoteComponent, UniversalComponent)
@@ -86,4 +121,16 @@ public:
 	void paramEdit (IParameter* param, bool begin) override;
 	// IParamRequestHandler: forwarded to the root
 	tresult requestMenu (IParameter* param, const ParamRequest& request) override;
+
+	// Services and parameter resolving, asked of the device root.
+	/** The root's service of that id; null when the chain to the root is
+	    broken or this component is the root. */
+	virtual IUnknown* queryService (const CString& id);
+	/** The root's answer for the parameter; 0 when the chain to the root is
+	    broken or this component is the root. */
+	virtual int64_t resolveParameter (IParameter* param);
+	// IServiceLookup
+	IUnknown* lookupService (const CString& id) override { return queryService (id); }
+	// IParamResolver
+	int64_t resolveParam (IParameter* param) override { return resolveParameter (param); }
 };

@@ -1,4 +1,5 @@
 #include "Bitmap.h"
+#include "BitmapPixels.h"
 
 #include <cmath>
 
@@ -36,6 +37,8 @@ Bitmap::~Bitmap ()
 
 tresult Bitmap::queryInterface (UIDRef iid, void** object)
 {
+	if (iid == IBitmapPixels::kIID)
+		return CairoPixels::queryPixels (static_cast<IBitmap*> (this), surface, object);
 	return queryInterfaceOf<Object, IImage, IBitmap, ICairoSurfaceImage> (this, iid, object);
 }
 

@@ -1,10 +1,15 @@
 // Device messages and the protocol client against their goals (no peer): a ZM
 // Synchronize of 2000 values decoded (inflated and parsed into attributes);
-// parameter events handed to the network manager; the heap blocks of the
-// keep-alive and of the recent-change table (none expected).
+// parameter events handed to the network manager, as records and through a
+// real parameter change in a remote tree; the heap blocks of the keep-alive
+// and of the recent-change table (none expected).
 
 #include "client/ClientConnection.h"
+#include "client/ClientRootComponent.h"
 #include "client/MessageAttributes.h"
+
+#include "params/IParameter.h"
+#include "platform/system/SignalHandler.h"
 
 #include "AllocationCounter.h"
 #include "InProcessSpeakers.h"
@@ -143,6 +148,47 @@ void ParamValueEventsToSendEvent (benchmark::State& state)
 	state.SetItemsProcessed (network.events);
 }
 BENCHMARK (ParamValueEventsToSendEvent);
+
+class BenchRoot: public ClientRootComponent
+{
+public:
+	explicit BenchRoot (CountingNetwork& network)
+	: ClientRootComponent (String (), &network, &network)
+	{}
+	int64_t now () override { return 100000; }
+};
+
+/** The user's change of a device parameter (Speaker/line/ch1/volume, with
+    update) through its remote component and the root to the manager's
+    sendEvent: the goal is at least 500,000 a second. */
+void ParameterChangesThroughTheRootToSendEvent (benchmark::State& state)
+{
+	CountingNetwork network;
+	ClientConnection::setIdentifierFolder ("/tmp/zc-benchmark-identity");
+	{
+		AutoPtr<BenchRoot> root (new BenchRoot (network));
+		auto* speaker = new RemoteComponent (String ("Speaker"));
+		auto* line = new RemoteComponent (String ("line"));
+		auto* ch1 = new RemoteComponent (String ("ch1"));
+		root->addComponent (speaker);
+		speaker->addComponent (line);
+		line->addComponent (ch1);
+		IParameter* volume = ch1->getParams ().addFloat ("volume", 0, -80, 10);
+		volume->setFlag (IParameter::kPublic, true);
+		root->subscribe (7);
+		network.events = 0;
+		const Variant values[] = {Variant (-6.), Variant (-12.)};
+		int i = 0;
+		for (auto _ : state)
+			volume->setValue (values[i++ & 1], true);
+		state.SetItemsProcessed (network.events);
+		if (network.events != int64_t (state.iterations ()))
+			state.SkipWithError ("not every change reached sendEvent");
+		root->unsubscribe (false);
+	}
+	GetSignalHandler ()->processPending ();
+}
+BENCHMARK (ParameterChangesThroughTheRootToSendEvent);
 
 /** One keep-alive a pass (the clock moves 1500 ms) and one recent change
     noted and looked up: the heap blocks of 1000 passes. */
