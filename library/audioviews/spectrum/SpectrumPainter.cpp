@@ -207,8 +207,8 @@ void SpectrumPainter::drawSlopeLine (IGraphicsPort& port, Point point)
 	if (mode != kDense || width <= 0)
 		return;
 	double slope = height * double (levelInverse) * 3. / (double (octaveInverse) * width) + slopePerPixel;
-	Point from {0, point.y + trunc (point.x * slope + 0.5)};
-	Point to {width, point.y - trunc ((width - point.x) * slope + 0.5)};
+	Point from {0, trunc (double (point.y) + trunc (point.x * slope + 0.5))};
+	Point to {width, trunc (double (point.y) - trunc ((double (width) - point.x) * slope + 0.5))};
 	uint32_t oldMode = port.getMode ();
 	port.setMode (oldMode | IGraphicsPort::kAntialias);
 	port.drawLine (from, to, pen (peakColor, 2.f));
@@ -374,7 +374,8 @@ void SpectrumPainter::drawDense (IGraphicsPort& port, const SpectrumData& data)
 		int32_t xe = std::min (width, round ((i + 1) * perBand));
 		if (i > 0 && data.values[i] != data.values[i - 1])
 			t = round (-xe * double (slopePerPixel));
-		int32_t y = std::clamp (round (levelToY (data.values[i]) + slopeOffset) + t, 0, std::max (0, height - 1));
+		int64_t level = int64_t (round (levelToY (data.values[i]) + slopeOffset)) + t;
+		int32_t y = int32_t (std::clamp<int64_t> (level, 0, std::max (0, height - 1)));
 		for (int32_t c = xs; c < xe; c++)
 			frame.addLine (port, {c, y}, {c, height});
 

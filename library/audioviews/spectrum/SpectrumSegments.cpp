@@ -159,11 +159,17 @@ void SpectrumPainter::drawKeyboardOverlay (IGraphicsPort& port)
 		return;
 	}
 	// Narrow displays draw the keyboard at a fixed width and scale it down.
-	// The bitmap is kept while size, look and resolution stay.
+	// The bitmap is kept while height, range, colours and resolution stay.
 	float scale = port.getContentScale ();
-	if (!keyboardImage || keyboardScale != scale)
+	KeyboardLook look {height,
+	                   scale,
+	                   freqMin,
+	                   freqMax,
+	                   {whiteNoteTopColor, whiteNoteMiddleColor, whiteNoteBottomColor, blackNoteTopColor,
+	                    blackNoteBottomColor, backColor}};
+	if (!keyboardImage || !(look == keyboardLook))
 	{
-		keyboardScale = scale;
+		keyboardLook = look;
 		keyboardImage = GraphicsFactory::createBitmap (kKeyboardBitmapWidth, std::max (1, height), IBitmap::kAlpha,
 		                                               std::isfinite (scale) && scale > 0 ? scale : 1.f);
 		if (!keyboardImage)

@@ -4,6 +4,7 @@
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 
+#include "support/AllocationCounter.h"
 #include "support/AsciiText.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,8 @@ TEST (SpectrumPainter, SeparatorsBelowTheThresholdGapsAboveIt)
 		if (c.alpha < 0)
 		{
 			EXPECT_TRUE (lines.empty ()) << c.width;
+			for (size_t i = 1; i < bars.size (); i++)
+				EXPECT_EQ (bars[i].rect.left, bars[i - 1].rect.right + 1) << i; // one-pixel gaps
 			continue;
 		}
 		ASSERT_EQ (lines.size (), bars.size ()) << c.mode << " " << c.width;
@@ -282,4 +285,90 @@ TEST (SpectrumPainter, DenseAndAverageLineModesDrawThroughTheirBatches)
 		other.painter.draw (*other.port, dataOf (values, &peaks, &averages));
 		EXPECT_EQ (other.port->countCalls (), 0) << mode;
 	}
+}
+
+TEST (SpectrumPainter, EveryModeDrawsItsFramesWithoutAllocating)
+{
+	if (!AllocationCounter::isAvailable ())
+		GTEST_SKIP () << "heap blocks are not counted in this build";
+	for (int32_t mode = -1; mode <= 9; mode++)
+	{
+		SonogramPainter painter ({0, 0, 400, 200});
+		SpectrumConfig config;
+		config.mode = mode;
+		painter.configure (config);
+		AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+		int32_t count = mode == 3 ? 121 : 31;
+		std::vector<float> values (size_t (count), -30.f);
+		std::vector<float> peaks (size_t (count), -20.f);
+		SpectrumData data = dataOf (values, &peaks, &peaks);
+		auto frame = [&] {
+			port->clear ();
+			painter.drawBackground (*port);
+			painter.draw (*port, data);
+			painter.drawOverlay (*port);
+			values[0] += 1.f;
+		};
+		frame ();
+		AllocationCounter::Scope scope;
+		frame ();
+		frame ();
+		EXPECT_EQ (scope.count (), 0) << "mode " << mode;
+	}
+}
+
+TEST (SpectrumPainter, BadLevelsRangesAndSizesDrawInsideTheArea)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN ();
+	const float inf = std::numeric_limits<float>::infinity ();
+	struct Range
+	{
+		float levelLow, levelHigh, freqLow, freqHigh, dBPerSegment;
+	};
+	const Range ranges[] = {{-84.f, 0.f, 20.f, 20000.f, 1.f},
+	                        {-10.f, -10.f, 20.f, 20000.f, 2.f},
+	                        {0.f, -84.f, 20000.f, 20.f, -1.f},
+	                        {nan, inf, 0.f, 0.f, 0.f},
+	                        {-84.f, 0.f, -5.f, nan, 1e-9f}};
+	const Rect rects[] = {{0, 0, 0, 0}, {0, 0, -20, -10}, {0, 0, 1, 1}, {0, 0, 97, 61}};
+	for (int32_t mode = -1; mode <= 9; mode++)
+		for (const Range& range : ranges)
+			for (const Rect& rect : rects)
+			{
+				SonogramPainter painter (rect);
+				SpectrumConfig config;
+				config.mode = mode;
+				config.levelLow = range.levelLow;
+				config.levelHigh = range.levelHigh;
+				config.freqLow = range.freqLow;
+				config.freqHigh = range.freqHigh;
+				config.dBPerSegment = range.dBPerSegment;
+				config.slope = 3.f;
+				painter.configure (config);
+				GraphicsImagePort image (std::max (1, rect.right), std::max (1, rect.bottom));
+				AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+				for (int32_t count : {0, 1, 31, 121, 1000, -3})
+				{
+					std::vector<float> values (size_t (std::max (count, 0)) + 1, nan);
+					for (size_t i = 0; i < values.size (); i += 2)
+						values[i] = i % 4 ? -inf : inf;
+					SpectrumData data {values.data (), values.data (), values.data (), count};
+					for (IGraphicsPort* target :
+					     {static_cast<IGraphicsPort*> (port), static_cast<IGraphicsPort*> (&image)})
+					{
+						painter.drawBackground (*target);
+						painter.draw (*target, data);
+						painter.drawOverlay (*target);
+						painter.drawScale (*target);
+					}
+					String text;
+					painter.getInfoText ({rect.right / 2, rect.bottom / 2}, text);
+				}
+				for (const Call& call : port->getCalls ())
+					for (const Point& point : call.points)
+					{
+						EXPECT_LE (std::abs (point.x), 1 << 20) << mode;
+						EXPECT_LE (std::abs (point.y), 1 << 20) << mode;
+					}
+			}
 }

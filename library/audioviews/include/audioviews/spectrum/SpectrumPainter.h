@@ -102,9 +102,20 @@ private:
 	Spline averageSpline;
 	AutoPtr<IGraphicsPath> averagePath;
 	int32_t edges[SpectrumBands::kSemitoneCount];
-	/** The keyboard of a narrow display, drawn once per size and look. */
+	/** What the keyboard bitmap of a narrow display was drawn for. */
+	struct KeyboardLook
+	{
+		int32_t height = 0;
+		float scale = 0.f;
+		float freqMin = 0.f;
+		float freqMax = 0.f;
+		Colour colours[6];
+
+		bool operator== (const KeyboardLook&) const = default;
+	};
+	/** The keyboard of a narrow display, drawn again only when its look changes. */
 	AutoPtr<IBitmap> keyboardImage;
-	float keyboardScale = 0.f;
+	KeyboardLook keyboardLook;
 
 	void drawBands (IGraphicsPort& port, const SpectrumData& data);
 	void drawDense (IGraphicsPort& port, const SpectrumData& data);
