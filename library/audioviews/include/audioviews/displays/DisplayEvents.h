@@ -1,41 +1,22 @@
 #pragma once
-// What the view events of the curve displays carry, read and made in one
-// place:
+// The events of the curve displays beyond those ViewEvents makes and reads:
 //
-// | event (class / sub-code)          | first                         | second       |
-// |-----------------------------------|-------------------------------|--------------|
-// | draw (11 / 0)                     | the graphics port (IUnknown*) |              |
-// | mouse down, enter, move, leave (2)| position (two int32)          | button state |
-// | wheel (3 / 0 up, 1 down)          | position                      |              |
-// | display properties (12 / 0)       | content scale (float bits)    |              |
+// | event (class / sub-code)            | first                | second       |
+// |-------------------------------------|----------------------|--------------|
+// | mouse enter, move, leave (2 / 2..4) | position (two int32) | button state |
+// | wheel (3 / 0 up, 1 down)            | position             |              |
 //
-// The update rectangle of a draw is the view's client rectangle. Objects are
-// not retained by the event; they live while it is handled.
+// A draw carries the port only: its update rectangle is the view's client
+// rectangle.
 
-#include "app/GuiEvent.h"
-
-#include "core/portable/RefCounted.h"
-
-#include <cstring>
+#include "audioviews/graphics/ViewEvents.h"
 
 namespace DisplayEvents {
 
-inline uint64_t wordOf (IUnknown* object)
-{
-	return uint64_t (reinterpret_cast<uintptr_t> (object));
-}
-
-inline IUnknown* objectOf (uint64_t word)
-{
-	return reinterpret_cast<IUnknown*> (uintptr_t (word));
-}
-
-/** The interface of the object in the payload word, held; empty when none. */
-template<class Interface>
-AutoPtr<Interface> interfaceOf (uint64_t word)
-{
-	return queryAs<Interface> (objectOf (word));
-}
+using ViewEvents::contentScale;
+using ViewEvents::contentScaleOf;
+using ViewEvents::draw;
+using ViewEvents::interfaceOf;
 
 inline GuiEvent make (uint32_t eventClass, uint32_t subCode, uint64_t first = 0, uint64_t second = 0)
 {
@@ -47,11 +28,6 @@ inline GuiEvent make (uint32_t eventClass, uint32_t subCode, uint64_t first = 0,
 	return event;
 }
 
-inline GuiEvent draw (IUnknown* port)
-{
-	return make (GuiEvent::kView, GuiEvent::kDraw, wordOf (port));
-}
-
 inline GuiEvent mouse (uint32_t subCode, Point where, uint64_t buttons = 0)
 {
 	return make (GuiEvent::kMouse, subCode, GuiEvent::wordOf (where), buttons);
@@ -60,21 +36,6 @@ inline GuiEvent mouse (uint32_t subCode, Point where, uint64_t buttons = 0)
 inline GuiEvent wheel (uint32_t direction, Point where)
 {
 	return make (GuiEvent::kWheel, direction, GuiEvent::wordOf (where));
-}
-
-inline GuiEvent contentScale (float factor)
-{
-	uint32_t bits = 0;
-	std::memcpy (&bits, &factor, sizeof (bits));
-	return make (GuiEvent::kDisplayProperties, 0, bits);
-}
-
-inline float contentScaleOf (const GuiEvent& event)
-{
-	uint32_t bits = uint32_t (event.first);
-	float factor = 0;
-	std::memcpy (&factor, &bits, sizeof (factor));
-	return factor;
 }
 
 inline Point positionOf (const GuiEvent& event)
