@@ -144,6 +144,11 @@ IObject* UniversalComponentBuilder::createComponent (IObject* parent, TemplateEl
 	else
 		flags &= ~UniversalComponent::kMutable;
 	component->setFlags (flags);
+	if (auto* universal = unknownCast<UniversalComponent> (static_cast<IObject*> (component)))
+	{
+		universal->setGroup (names.group);
+		universal->setStorageTag (element.storagetag);
+	}
 	return static_cast<IObject*> (component);
 }
 

@@ -330,7 +330,7 @@ TEST (UniversalComponentBuilder, ComponentsTakeTheClassTheExtensionTableMakes)
 	ExtensionTable::instance ().add ("TestRemoteComponent", makeRemoteComponent);
 	ExtensionTable::instance ().add ("TestSuppressedComponent", ExtensionTable::placeholder);
 	UniversalFixture fixture (R"(<zq:Templates><zq:Template id="T">
-		<zq:Component id="remote" name="Remote" classname="TestRemoteComponent" flags="mutable"><zq:ParamList><zq:Param id="p"/></zq:ParamList></zq:Component>
+		<zq:Component id="remote" name="Remote" group="Blocks" storagetag="12" classname="TestRemoteComponent" flags="mutable"><zq:ParamList><zq:Param id="p"/></zq:ParamList></zq:Component>
 		<zq:Component id="plain" classname="TestPlainComponent"/>
 		<zq:Component id="unknown" classname="NoSuchComponent"/>
 		<zq:Component id="gone" classname="TestSuppressedComponent"><zq:Component id="inner"/></zq:Component>
@@ -341,6 +341,8 @@ TEST (UniversalComponentBuilder, ComponentsTakeTheClassTheExtensionTableMakes)
 	ASSERT_NE (remote, nullptr);
 	EXPECT_EQ (remote->getTitle (), String ("Remote"));
 	EXPECT_EQ (remote->getFlags () & UniversalComponent::kMutable, UniversalComponent::kMutable);
+	EXPECT_EQ (remote->getGroup (), String ("Blocks"));
+	EXPECT_EQ (remote->getStorageTag (), 12);
 	EXPECT_NE (fixture.param ("remote/p"), nullptr);
 	EXPECT_NE (unknownCast<RemoteComponent> (fixture.root->lookupPath (String ("plain"))), nullptr);
 	EXPECT_NE (unknownCast<RemoteComponent> (fixture.root->lookupPath (String ("unknown"))), nullptr);
