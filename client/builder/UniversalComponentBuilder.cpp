@@ -1,6 +1,7 @@
 #include "client/UniversalComponentBuilder.h"
 #include "client/RemoteComponent.h"
 
+#include "app/ComponentAlias.h"
 #include "app/ExtensionTable.h"
 #include "core/values/TranslationTable.h"
 #include "params/ColorParam.h"
@@ -11,6 +12,7 @@
 #include "params/ListParam.h"
 #include "params/ParamCurveRegistry.h"
 #include "params/StringParam.h"
+#include "platform/system/PlugInManager.h"
 #include "storage/FormatterFactory.h"
 #include "storage/IFormatter.h"
 
@@ -125,6 +127,21 @@ IObject* UniversalComponentBuilder::createComponent (IObject* parent, TemplateEl
 			// A placeholder entry suppresses the class: no component, no subtree.
 			if (table.isPlaceholder (className))
 				return nullptr;
+		}
+	}
+	if (made == nullptr && plugIns && !element.classname.isEmpty ())
+	{
+		// A class of a plug-in: an alias stands in the tree for the object
+		// and holds it; the builder's own reference goes.
+		IUnknown* plugIn = nullptr;
+		if (GetPlugInManager ()->createInstanceByName (String (element.classname.str ()), IUnknown::kIID,
+		                                               reinterpret_cast<void**> (&plugIn)) == kResultOk &&
+		    plugIn)
+		{
+			auto* alias = new ComponentAlias;
+			alias->setPlugInUnknown (plugIn);
+			plugIn->release ();
+			made = alias;
 		}
 	}
 	if (made == nullptr && defaultClass)
