@@ -38,6 +38,79 @@ uint32_t endpointField (const Variant& value)
 	return 0;
 }
 
+/** Passes the reader's events on to the archive's tree builder, handing the
+    key of each value over as 8-bit text where it is plain ASCII: the builder
+    stores such a key as it is, instead of converting every new key through
+    the text encoder (a Synchronize carries thousands of distinct ones).
+    Other keys, and the keys of objects and arrays, pass unchanged. */
+class AsciiKeyHandler: public RefCounted,
+					   public IAttributeHandler
+{
+public:
+	explicit AsciiKeyHandler (IAttributeHandler& builder)
+	: builder (builder)
+	{}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IAttributeHandler> (this, iid, object);
+	}
+	DELEGATE_REFCOUNT (RefCounted)
+
+	bool startObject (const String& key) override { return builder.startObject (key); }
+	bool endObject (const String& key) override { return builder.endObject (key); }
+	bool startArray (const String& key) override { return builder.startArray (key); }
+	bool endArray (const String& key) override { return builder.endArray (key); }
+	bool setValue (const char* key, const Variant& value) override { return builder.setValue (key, value); }
+	bool setValue (const String& key, const Variant& value) override
+	{
+		char text[kShortKey];
+		return asciiOf (key, text) ? builder.setValue (text, value) : builder.setValue (key, value);
+	}
+
+private:
+	static constexpr int32_t kShortKey = 64;
+	IAttributeHandler& builder;
+
+	/** The key as 8-bit text when it is shorter than kShortKey and plain ASCII. */
+	static bool asciiOf (const String& key, char (&text)[kShortKey])
+	{
+		int32_t length = key.length ();
+		if (length >= kShortKey)
+			return false;
+		uchar units[kShortKey];
+		if (!key.toUTF16 (units, length + 1))
+			return false;
+		for (int32_t i = 0; i < length; i++)
+		{
+			if (units[i] == 0 || units[i] >= 0x80)
+				return false;
+			text[i] = char (units[i]);
+		}
+		text[length] = 0;
+		return true;
+	}
+};
+
+/** A JSON or UBJSON archive whose reader hands keys over through AsciiKeyHandler. */
+template<class Base>
+class MessageArchive: public Base
+{
+public:
+	explicit MessageArchive (IStream* stream)
+	: Base (stream)
+	{
+		this->setFlags (JsonArchive::kTypedObjects);
+	}
+
+protected:
+	tresult parse (IAttributeHandler& handler) override
+	{
+		AsciiKeyHandler keys (handler);
+		return Base::parse (keys);
+	}
+};
+
 /** Reads one document; a document that does not parse leaves the list empty,
     not holding the part read before the fault (a truncated message would
     otherwise pass for a whole one). */
@@ -46,14 +119,12 @@ bool readArchive (IStream& stream, bool binary, Attributes& attributes)
 	bool read = false;
 	if (binary)
 	{
-		UBJsonArchive archive (&stream);
-		archive.setFlags (JsonArchive::kTypedObjects);
+		MessageArchive<UBJsonArchive> archive (&stream);
 		read = archive.readAttributes (CString (), attributes);
 	}
 	else
 	{
-		JsonArchive archive (&stream);
-		archive.setFlags (JsonArchive::kTypedObjects);
+		MessageArchive<JsonArchive> archive (&stream);
 		read = archive.readAttributes (CString (), attributes);
 	}
 	if (!read)

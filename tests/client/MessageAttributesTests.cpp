@@ -5,6 +5,7 @@
 #include "client/MessageCoder.h"
 
 #include "core/streams/MemoryStreamObject.h"
+#include "storage/JsonArchive.h"
 
 #include "simspeaker/SimJson.h"
 
@@ -250,6 +251,43 @@ TEST (MessageAttributes, AMessageCutShortKeepsNothingOfWhatWasReadBeforeTheCut)
 			EXPECT_EQ (message.getArgCount (), 2);
 		}
 	}
+}
+
+namespace {
+
+/** The attributes as compact JSON text. */
+std::string compactText (Attributes& attributes)
+{
+	AutoPtr<MemoryStreamObject> stream (new MemoryStreamObject);
+	{
+		JsonArchive archive (stream);
+		archive.setFlags (JsonArchive::kCompact);
+		archive.writeAttributes (CString (), attributes);
+	}
+	Core::IO::MemoryStream& bytes = stream->getStream ();
+	return std::string (static_cast<const char*> (bytes.getBuffer ().getAddress ()), size_t (bytes.getSize ()));
+}
+
+} // namespace
+
+TEST (MessageAttributes, KeysOfEveryKindReadAsThePlainArchiveReadsThem)
+{
+	std::string text = "{\"id\":\"Keys\",\"B\xc3\xbchne\":1,\"" + std::string (80, 'k') + "\":2.5,\"\":\"empty\",\"" +
+	                   std::string (63, 'm') +
+	                   "\":4,\"nested\":{\"x\\u0000y\":3,\"list\":[1,{\"a\":2}],\"\xe2\x82\xac\":\"euro\"}}";
+	std::vector<uint8_t> bytes (text.begin (), text.end ());
+	MessageAttributes message (eventWith (JsonMessageEvent::kType, bytes));
+
+	AutoPtr<MemoryStreamObject> stream (new MemoryStreamObject);
+	stream->write (bytes.data (), int32_t (bytes.size ()));
+	stream->seek (0, IStream::kSeekSet);
+	AutoPtr<Attributes> reference (new Attributes);
+	JsonArchive archive (stream);
+	archive.setFlags (JsonArchive::kTypedObjects);
+	ASSERT_TRUE (archive.readAttributes (CString (), *reference));
+
+	EXPECT_EQ (message.countAttributes (), 6);
+	EXPECT_EQ (compactText (message), compactText (*reference));
 }
 
 TEST (MessageAttributes, IdReadsAsTextAndMessageViewForwards)

@@ -19,6 +19,7 @@
 #include "core/values/Variant.h"
 #include "params/StringParam.h"
 #include "platform/gui/AlertService.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Gui.h"
@@ -74,14 +75,6 @@ constexpr const char* kThemeFailedText = "Failed to load Application Theme!";
 constexpr const char* kScanningText = "Scanning Plug-Ins...";
 constexpr const char* kNoPlugInFolderText = "Plug-In folder not found at:\n";
 constexpr const char* kRestartQuestion = "Do you want to restart $APPNAME now?";
-
-TranslationScope applicationScope ("Application");
-const LocalString welcomeKey (kWelcomeText);
-const LocalString themeFailedKey (kThemeFailedText);
-const LocalString scanningKey (kScanningText);
-const LocalString noPlugInFolderKey (kNoPlugInFolderText);
-const LocalString restartQuestionKey (kRestartQuestion);
-const bool applicationScopeEnded = (TranslationScope::end (), true);
 
 /** The key's translation; the key itself while no table is set. */
 String applicationText (const char* key)
@@ -253,6 +246,7 @@ tresult Application::terminate ()
 bool Application::shutdown ()
 {
 	Settings::instance ().flush ();
+	GetClipboard ()->flush ();
 	return true;
 }
 

@@ -193,7 +193,7 @@ void StandardSpriteDrawable::draw (IGraphicsPort* port, const Rect& rect)
 		return;
 	IThemePainter* themePainter = painter ? painter : GetThemePainter ();
 	if (background)
-		themePainter->drawImage (port, background, 0, {0, 0, width, height}, nullptr, 0);
+		themePainter->drawImage (port, background, -1, {0, 0, width, height}, nullptr, 0);
 	else
 	{
 		port->fillRect (rect, {Brush::kSolid, backColour});
@@ -210,7 +210,7 @@ void StandardSpriteDrawable::draw (IGraphicsPort* port, const Rect& rect)
 		if (line->icon)
 		{
 			int32_t size = line->iconSize ();
-			themePainter->drawImage (port, line->icon, 0, {where.left, where.top, where.left + size, where.top + size},
+			themePainter->drawImage (port, line->icon, -1, {where.left, where.top, where.left + size, where.top + size},
 			                         nullptr, 0);
 			where.left = saturatedSum (where.left, line->iconWidth ());
 		}

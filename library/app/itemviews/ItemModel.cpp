@@ -146,14 +146,14 @@ Rect ItemModel::drawIcon (const CellDrawInfo& info, IImage* image, bool enabled,
 	const ImageDrawOptions* options = enabled ? nullptr : &faded;
 	if (fit)
 	{
-		GetThemePainter ()->drawImage (info.port, image, 0, info.rect, options, info.style.painterValue);
+		GetThemePainter ()->drawImage (info.port, image, -1, info.rect, options, info.style.painterValue);
 		return info.rect;
 	}
 	int32_t width = image->getWidth ();
 	int32_t height = image->getHeight ();
 	Rect rect = rectAt (centredStart (info.rect.left, info.rect.right, width),
 	                    centredStart (info.rect.top, info.rect.bottom, height), width, height);
-	int32_t frame = std::max (0, image->getFrameIndex (CString ("normal")));
+	int32_t frame = image->getFrameIndex (CString ("normal"));
 	GetThemePainter ()->drawImage (info.port, image, frame, rect, options, info.style.painterValue);
 	return rect;
 }

@@ -51,8 +51,11 @@ GraphicsFont font (IUnknown* style, const CString& key, const GraphicsFont& defa
 
 IImage* image (IUnknown* style, const CString& key)
 {
-	// Themes name image files only; images are not made from them yet.
-	return nullptr;
+	AutoPtr<IVisualStyle> visualStyle = queryAs<IVisualStyle> (style);
+	IImage* found = visualStyle ? visualStyle->getImageObject (key) : nullptr;
+	if (found)
+		found->retain ();
+	return found;
 }
 
 } // namespace StyleLookup

@@ -500,8 +500,7 @@ bool ListViewModel::drawCell (const ItemIndex& index, int32_t column, const Cell
 			Rect rect {Core::saturateToInt32 (left), Core::saturateToInt32 (top),
 			           Core::saturateToInt32 (left + icon->getWidth ()),
 			           Core::saturateToInt32 (top + icon->getHeight ())};
-			GetThemePainter ()->drawImage (info.port, icon, std::max (0, frame), rect, nullptr,
-			                               info.style.painterValue);
+			GetThemePainter ()->drawImage (info.port, icon, frame, rect, nullptr, info.style.painterValue);
 		}
 		break;
 	}

@@ -570,6 +570,26 @@ void GraphicsImagePort::drawImage (IImage* image, const Rect& source, const Rect
 	double alpha = how.alpha < 1 ? how.alpha : 1.0;
 	double scaleX = (double (destination.right) - destination.left) / (double (source.right) - source.left);
 	double scaleY = (double (destination.bottom) - destination.top) / (double (source.bottom) - source.top);
+	CairoImage::Source pixels;
+	if (scaleX == 1 && scaleY == 1 && alpha == 1 && CairoImage::sourceOf (image, pixels))
+	{
+		// A plain copy, the common case of views that paint from bitmaps:
+		// one rectangle filled from the image, no clip, no transformation.
+		double offsetX = double (destination.left) - source.left;
+		double offsetY = double (destination.top) - source.top;
+		double left = std::max<double> (source.left, 0) + offsetX;
+		double top = std::max<double> (source.top, 0) + offsetY;
+		double right = std::min<double> (source.right, pixels.width) + offsetX;
+		double bottom = std::min<double> (source.bottom, pixels.height) + offsetY;
+		applyAntialias ();
+		cairo_set_source_surface (context, pixels.surface, offsetX - pixels.left, offsetY - pixels.top);
+		cairo_pattern_set_filter (cairo_get_source (context), CAIRO_FILTER_NEAREST);
+		cairo_new_path (context);
+		addRectangle (context, left, top, right, bottom, imageBox (context, 1));
+		cairo_fill (context);
+		cairo_set_source_rgb (context, 0, 0, 0);
+		return;
+	}
 	cairo_save (context);
 	cairo_new_path (context);
 	addRectangle (context, destination.left, destination.top, destination.right, destination.bottom,
@@ -579,7 +599,6 @@ void GraphicsImagePort::drawImage (IImage* image, const Rect& source, const Rect
 	cairo_translate (context, destination.left, destination.top);
 	cairo_scale (context, scaleX, scaleY);
 	cairo_translate (context, -source.left, -source.top);
-	CairoImage::Source pixels;
 	if (AutoPtr<IDrawing> drawing = queryAs<IDrawing> (image))
 	{
 		if (alpha < 1)

@@ -4,6 +4,7 @@
 #include "platform/gui/Sprite.h"
 
 #include "core/object/Object.h"
+#include "core/portable/Truncate.h"
 #include "platform/gui/View.h"
 
 namespace {
@@ -40,7 +41,10 @@ public:
 	void setSize (const Rect& newSize) override { size = newSize; }
 	void moveTo (Point position) override
 	{
-		size = {position.x, position.y, position.x + size.getWidth (), position.y + size.getHeight ()};
+		int64_t width = int64_t (size.right) - size.left;
+		int64_t height = int64_t (size.bottom) - size.top;
+		size = {position.x, position.y, Core::saturateToInt32 (position.x + width),
+		        Core::saturateToInt32 (position.y + height)};
 	}
 	void show () override
 	{

@@ -29,9 +29,14 @@ constexpr std::string_view kDefaultTheme = "# The built-in theme.\n"
 										   "metric.tooltip = 1\n"
 										   "font.text = 11 Sans\n"
 										   "form View = View\n"
+										   "metric.checkboxsize = 16\n"
 										   "[Standard.Sprite]\n"
 										   "colour.back = #303030E0\n"
-										   "colour.text = #FFFFFF\n";
+										   "colour.text = #FFFFFF\n"
+										   "colour.backcolor = #FFFFFF\n"
+										   "colour.textcolor = #000000\n"
+										   "metric.margin = 3\n"
+										   "metric.spacing = 2\n";
 
 struct Font
 {

@@ -1,5 +1,6 @@
-// The theme's painter: check boxes drawn from rectangles, the same on every
-// port, and the theme's numbered metrics.
+// The theme's painter: images through the port at an alpha, check boxes
+// drawn from rectangles (the same on every port), and the theme's numbered
+// metrics.
 
 #include "platform/gui/ThemePainter.h"
 
@@ -16,9 +17,20 @@ class ThemePainter final: public IThemePainter
 {
 public:
 	void drawImage (IGraphicsPort* port, IImage* image, int32_t frame, const Rect& rect,
-	                const ImageDrawOptions* options, uint64_t styleValue) override
+	                const ImageDrawOptions* options, uint64_t) override
 	{
-		// Images carry no pixels yet: nothing to draw.
+		if (!port || !image)
+			return;
+		int32_t shown = image->getCurrentFrame ();
+		bool select = frame >= 0 && frame < image->countFrames () && frame != shown;
+		if (select)
+			image->setCurrentFrame (frame);
+		ImageMode mode;
+		if (options)
+			mode.alpha = options->alpha;
+		port->drawImage (image, {0, 0, image->getWidth (), image->getHeight ()}, rect, mode);
+		if (select)
+			image->setCurrentFrame (shown);
 	}
 
 	void drawCheckBox (IGraphicsPort* port, const Rect& rect, int32_t state, int32_t visualState) override

@@ -13,6 +13,7 @@
 #include "core/portable/RefCounted.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/AlertBox.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialog.h"
@@ -214,6 +215,7 @@ protected:
 		GetSystemShell ()->reset ();
 		GetScriptingManager ()->reset ();
 		GetPlugInManager ()->resetRecords ();
+		GetClipboard ()->reset ();
 	}
 
 	/** A new application, owned by the root. */

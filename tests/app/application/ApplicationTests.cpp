@@ -11,6 +11,7 @@
 #include "core/object/SignalChannels.h"
 #include "core/values/TranslationTable.h"
 #include "core/values/Variant.h"
+#include "params/IParameter.h"
 #include "platform/gui/AlertService.h"
 #include "platform/system/ObjectTable.h"
 #include "platform/system/SystemIdentity.h"
@@ -176,6 +177,8 @@ TEST_F (ApplicationTest, TheRunEntryStartsInTheProgramsOrderAndQuitsWithZero)
 	ChannelListener channel;
 	const char* argv[] = {"zelt", "/open", "\xff\xfe bytes"};
 	StringArray arguments (3, argv);
+	GetClipboard ()->setText (String ("kept after the end"));
+	int32_t flushes = GetClipboard ()->countFlushes ();
 	int32_t code = runEntry (arguments, [] (TestApplication&) {
 		// Asked for before the loop, delivered in its first pass after the start-up.
 		SignalSource source (CString (Application::kChannel));
@@ -204,6 +207,8 @@ TEST_F (ApplicationTest, TheRunEntryStartsInTheProgramsOrderAndQuitsWithZero)
 	EXPECT_EQ (channel.ids (), (std::vector<std::string> {"UIInitialized", "RequestQuit"}));
 	EXPECT_EQ (GetScriptingManager ()->getQuitNotices (), (std::vector<int32_t> {1}));
 	EXPECT_TRUE (relaunches.empty ());
+	EXPECT_EQ (GetClipboard ()->countFlushes (), flushes + 1);
+	EXPECT_EQ (utf8 (GetClipboard ()->getSystemText ()), "kept after the end");
 
 	int status = -1;
 	std::string tag = ExternalTools::runPython ("import sys, xml.etree.ElementTree as T\n"
@@ -283,6 +288,41 @@ TEST_F (ApplicationTest, WithoutAPlugInFolderTheStartWarnsAndGoesOn)
 	EXPECT_EQ (journal, (std::vector<std::string> {"startup", "init Child"}));
 	EXPECT_TRUE (GetPlugInManager ()->getScans ().empty ());
 	EXPECT_EQ (application->terminate (), kResultOk);
+}
+
+TEST_F (ApplicationTest, WithoutAPlugInFilterTheScanTakesEveryFileAndAGivenFolderComesFirst)
+{
+	std::filesystem::remove (folder / "resources/pluginfilter.xml");
+	std::filesystem::create_directories (folder / "extra");
+	TestApplication* application = makeApplication ();
+	EXPECT_FALSE (application->scanPlugIns ()); // the stand-in loads no code and finds none
+	Url given;
+	given.setNativePathUTF8 ((folder / "extra").c_str (), Url::kFolder);
+	EXPECT_FALSE (application->scanPlugIns (given));
+	Url missing;
+	missing.setNativePathUTF8 ((folder / "missing").c_str (), Url::kFolder);
+	EXPECT_FALSE (application->scanPlugIns (missing));
+
+	const std::vector<PlugInScanRecord>& scans = GetPlugInManager ()->getScans ();
+	ASSERT_EQ (scans.size (), 3u);
+	EXPECT_FALSE (scans[0].filtered);
+	EXPECT_EQ (scans[0].folder, folder / "resources/Plugins");
+	EXPECT_EQ (scans[1].folder, folder / "extra");
+	EXPECT_EQ (scans[2].folder, folder / "resources/Plugins");
+	EXPECT_EQ (logTexts (), std::vector<std::string> (3, "Scanning Plug-Ins..."));
+	EXPECT_TRUE (alertTexts ().empty ());
+}
+
+TEST_F (ApplicationTest, TheNameAndVersionTextIsAParameterOfItsOwn)
+{
+	TestApplication* application = makeApplication ();
+	application->setAppNameAndVersion (String ("Zelt Test 1.5.0 (58513)"));
+	IParameter* param = application->findParameter ("appNameAndVersion");
+	ASSERT_NE (param, nullptr);
+	EXPECT_EQ (param->getTag (), 0u);
+	String text;
+	param->getValue ().toString (text);
+	EXPECT_EQ (utf8 (text), "Zelt Test 1.5.0 (58513)");
 }
 
 // Quit and restart ------------------------------------------------------------------

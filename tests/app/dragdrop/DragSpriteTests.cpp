@@ -101,6 +101,16 @@ TEST_F (SpriteFixture, ASingleItemShowsALargeIconAndSeveralKeepSmallOnes)
 	// The text to the right of the icon, after the spacing.
 	EXPECT_EQ (single->getLine (1)->rect.left, 36);
 	EXPECT_EQ (single->getLine (1)->rect.top, 0);
+	// Line indexes count past the large icon. The line is measured anew
+	// without the icon it gave away: the sprite narrows; a text of the same
+	// width then refreshes it in place.
+	EXPECT_EQ (sprite->getSize (), (Rect {0, 0, 75, 38}));
+	DragSpriteBuilder::updateText (sprite, 0, "xyz");
+	EXPECT_EQ (single->getLine (1)->text, String ("xyz"));
+	EXPECT_EQ (sprite->getSize (), (Rect {0, 0, 57, 38}));
+	EXPECT_EQ (sprite->countRefreshes (), 0);
+	DragSpriteBuilder::updateText (sprite, 0, "XYZ");
+	EXPECT_EQ (sprite->countRefreshes (), 1);
 	single->release ();
 
 	DragSpriteBuilder two (view);
@@ -151,6 +161,7 @@ TEST_F (SpriteFixture, DrawsFillFrameAndLinesMovedByTheMargin)
 		Call::fillRect (all, {Brush::kSolid, {1, 2, 3, 4}}),
 		Call::frameRect (all, {Pen::kSolid, {0, 0, 0, 255}, 2}),
 		Call::drawText ({3, 3, 28, 13}, "title", ten, {Brush::kSolid, red}, 1),
+		Call::drawImage (icon, {0, 0, 16, 16}, {3, 15, 19, 31}, {}),
 		Call::drawText ({21, 15, 41, 31}, "item", ten, {Brush::kSolid, {0, 0, 0, 255}}, 1),
 	};
 	EXPECT_EQ (port->getCalls (), expected);
@@ -162,6 +173,26 @@ TEST_F (SpriteFixture, DrawsFillFrameAndLinesMovedByTheMargin)
 	DragSpriteBuilder::updateText (sprite, 7, "none");
 	DragSpriteBuilder::updateText (nullptr, 0, "none");
 	EXPECT_EQ (sprite->countRefreshes (), 0);
+}
+
+TEST_F (SpriteFixture, ABackgroundImageReplacesFillAndFrame)
+{
+	AutoPtr<Image> background (new Image (8, 8));
+	Font ten = fontOfSize (10);
+	builder.addText ("ab", 0, &ten);
+	StandardSpriteDrawable* drawable = builder.getDrawable ();
+	drawable->setBackground (background);
+	drawable->borderWidth = 1;
+	AutoPtr<ISprite> sprite (builder.createSprite (0));
+	AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+
+	sprite->render (port);
+
+	std::vector<Call> expected = {
+		Call::drawImage (background, {0, 0, 8, 8}, {0, 0, 16, 16}, {}),
+		Call::drawText ({3, 3, 13, 13}, "ab", ten, {Brush::kSolid, {0, 0, 0, 255}}, 1),
+	};
+	EXPECT_EQ (port->getCalls (), expected);
 }
 
 TEST_F (SpriteFixture, BoldLinesUseTheBuildersFontMadeBold)

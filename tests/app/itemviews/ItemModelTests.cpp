@@ -116,10 +116,23 @@ TEST (ItemModel, IconWithoutImageCoversTheCellAndACentredIconItsOwnSize)
 	EXPECT_EQ (port->countCalls (), 0);
 
 	AutoPtr<Image> image (new Image (4, 4));
+	image->addFrame ("pressed");
+	image->addFrame ("normal");
 	EXPECT_EQ (ItemModel::drawIcon (info, image, true, false), (Rect {3, 3, 7, 7}));
 	EXPECT_EQ (ItemModel::drawIcon (info, image, false, true), (Rect {0, 0, 11, 11}));
 	info.rect = {10, 10, 15, 20};
 	EXPECT_EQ (ItemModel::drawIcon (info, image, true, false), (Rect {10, 13, 14, 17}));
+
+	// Unscaled in its frame "normal", fitted as it is; faded at 0.4.
+	ImageMode faded;
+	faded.alpha = 0.4f;
+	std::vector<Call> expected = {
+		Call::drawImage (image, {0, 0, 4, 4}, {3, 3, 7, 7}, {}),
+		Call::drawImage (image, {0, 0, 4, 4}, {0, 0, 11, 11}, faded),
+		Call::drawImage (image, {0, 0, 4, 4}, {10, 13, 14, 17}, {}),
+	};
+	EXPECT_EQ (port->getCalls (), expected);
+	EXPECT_EQ (image->getCurrentFrame (), 0);
 }
 
 TEST (ItemModel, IndexesNameRowsObjectsAndNoneAndModelsAnswerNeutrally)

@@ -3,6 +3,8 @@
 #include "../AppTestSupport.h"
 #include "../itemviews/ItemViewTestSupport.h"
 
+#include "app/DragHandler.h"
+#include "core/object/BaseRuntime.h"
 #include "core/object/Message.h"
 #include "core/object/ObjectArray.h"
 #include "core/values/Variant.h"
@@ -516,4 +518,59 @@ TEST_F (ListModelFixture, AFrameOfCheckTitleAndEditColumnsDrawsAsRecorded)
 		Call::fillRect ({218, 40, 248, 60}, selectBack),
 	};
 	EXPECT_EQ (port->getCalls (), expected);
+}
+
+TEST (ListViewModel, ClassesByNameAsTheyAreRegistered)
+{
+	ClassRegistry& registry = BaseRuntime::instance ().getClassRegistry ();
+	struct Case
+	{
+		const char* name;
+		const ClassRecord* made; ///< null: not creatable by name
+	} cases[] = {
+		{"ListViewModel", &ListViewModel::classRecord},
+		{"DragHandler", &DragHandler::classRecord},
+		{"NullDragHandler", &NullDragHandler::classRecord},
+		{"ItemModel::BoxedEditInfo", &Object::classRecord},
+		{"StandardSpriteDrawable", &Object::classRecord},
+		{"ListViewItem", nullptr},
+		{"ListViewSorter", nullptr},
+		{"ListViewModelBase", nullptr},
+		{"ItemModel", nullptr},
+	};
+	for (const Case& c : cases)
+	{
+		AutoPtr<Object> object (registry.createObject (c.name));
+		const ClassRecord* made = object ? &object->getClassRecord () : nullptr;
+		EXPECT_EQ (made, c.made) << c.name;
+	}
+	const ClassRecord* byId =
+		registry.findClass (UID (0xE647E233, 0xE915, 0x4A6A, 0x88, 0xD1, 0xC1, 0x1C, 0x8A, 0x2A, 0x02, 0xE7));
+	EXPECT_EQ (byId, &ListViewModel::classRecord);
+	EXPECT_STREQ (ListViewModel::classRecord.getCategory (), "Host");
+}
+
+TEST_F (ListModelFixture, MessagesFromOtherSubjectsOrWithoutViewDoNoHarm)
+{
+	AutoPtr<ListViewModel> loose (new ListViewModel);
+	loose->restoreSelection = true;
+	AutoPtr<Object> stranger (new Object);
+	for (const char* id : {"viewAttached", "viewRemoved", "selectionChanged", "columnRectsChanged", "other"})
+	{
+		Message message {CString (id)};
+		loose->notify (stranger->asSubject (), message);
+		loose->notify (nullptr, message);
+	}
+	EXPECT_EQ (loose->getFirstSelectedIndex (), -1);
+	EXPECT_EQ (loose->getFirstSelectedItem (), nullptr);
+	for (const char* method : {"getFocusItem", "getSelectedItems", "invalidate"})
+		call (*loose, method);
+	EXPECT_FALSE (loose->openItem (ItemIndex::row (0)));
+
+	EXPECT_TRUE (model->openItem (ItemIndex::row (1)));
+	ASSERT_EQ (signals.ids (), (std::vector<std::string> {"itemOpened"}));
+	EXPECT_EQ (signals.entries[0].first, scriptOf (item (1)));
+	Variant result;
+	Message unknown (CString ("noSuchMethod"));
+	EXPECT_FALSE (model->invokeMethod (result, unknown));
 }

@@ -3,6 +3,7 @@
 
 #include "ModelTestSupport.h"
 
+#include "client/ComponentModelParser.h"
 #include "client/ElementAttributeMap.h"
 
 #include <cstring>
@@ -387,4 +388,20 @@ TEST (ModelLoading, PackageIncludesStayInsideThePackage)
 		{"", false}};
 	for (auto [href, inside] : cases)
 		EXPECT_EQ (ComponentModel::staysInside (href), inside) << href;
+}
+
+TEST (ModelLoading, ElementsNestedTooDeeplyAreReadOverWithoutBeingKept)
+{
+	std::string body;
+	for (int i = 0; i < 400; i++)
+		body += "<zq:Component id=\"c" + std::to_string (i) + "\">";
+	for (int i = 0; i < 400; i++)
+		body += "</zq:Component>";
+	body += R"(<zq:Definitions><zq:Range id="after"/></zq:Definitions>)";
+	auto model = loadModel (body);
+	int32_t depth = 0;
+	for (ComponentModelElement* element = model->childAt (0); element; element = element->childAt (0))
+		depth++;
+	EXPECT_EQ (depth, ComponentModelParser::kMaxDepth - 1);
+	EXPECT_NE (model->findRange ("after"), nullptr);
 }

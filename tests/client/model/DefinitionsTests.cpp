@@ -14,6 +14,7 @@
 #include "client/UniversalComponentBuilder.h"
 #include "params/IListParam.h"
 #include "params/IParamCurve.h"
+#include "platform/files/SystemFolders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -191,4 +192,17 @@ TEST (SpeakerDefinitions, TheTreesHoldExactlyTheParametersOfTheSimulatedSpeakers
 			EXPECT_GE (image.find (text (path)), 0) << text (path);
 		}
 	}
+}
+
+TEST (SpeakerDefinitions, TheBuilderLoadsThemFromTheProgramsResources)
+{
+	PlatformFiles::SystemFolders::setResourceFolder (ZC_SOURCE_DIR "/speaker/model/resources");
+	AutoPtr<UniversalComponentBuilder> builder (new UniversalComponentBuilder);
+	EXPECT_FALSE (builder->hasModel ());
+	EXPECT_TRUE (builder->loadModel (String ("tolvadefs.xml")));
+	PlatformFiles::SystemFolders::setResourceFolder ("");
+	EXPECT_TRUE (builder->hasModel ());
+	EXPECT_NE (builder->getModel ().findTemplate ("ZeltJ6Speaker"), nullptr);
+	EXPECT_NE (builder->getModel ().findRange ("Volume"), nullptr);
+	EXPECT_STREQ (builder->getModel ().getLocalization (), "Definitions");
 }

@@ -10,7 +10,7 @@
 
 struct IImage;
 
-/** How an image is drawn; a null options pointer draws it plainly. */
+/** How an image is drawn; a null options pointer draws it as it is. */
 struct ImageDrawOptions
 {
 	/** 0 (invisible) to 1 (as it is). */
@@ -37,8 +37,9 @@ struct IThemePainter
 		kDisabled = 3
 	};
 
-	/** The frame of the image (clamped to its frames; 0 for an image
-	    without named frames) stretched into the rectangle. The style value
+	/** The frame of the image (its current frame for an index outside its
+	    frames) stretched into the rectangle, at the options' alpha; the
+	    image shows the frame it showed before afterwards. The style value
 	    is the item style's own, carried along. Nothing for a null image. */
 	virtual void drawImage (IGraphicsPort* port, IImage* image, int32_t frame, const Rect& rect,
 	                        const ImageDrawOptions* options, uint64_t styleValue) = 0;
