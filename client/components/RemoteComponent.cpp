@@ -1,4 +1,6 @@
 #include "client/RemoteComponent.h"
+#include "client/ComponentModel.h"
+#include "client/UniversalComponentBuilder.h"
 
 #include "params/IParameter.h"
 #include "storage/Attributes.h"
@@ -165,6 +167,53 @@ bool UniversalComponent::save (const Storage& storage) const
 		ParamContainer::storeParam (attributes, param);
 	}
 	return storeChildParams (storage, false);
+}
+
+// Definition from the device description ----------------------------------------
+
+IParameter* UniversalComponent::createParameterFromModel (ParamElement& element, ComponentModel& model)
+{
+	IParameter* parameter = UniversalComponentBuilder::createParameter (element, model);
+	if (parameter == nullptr)
+		return nullptr;
+	// The list takes over the reference.
+	getParams ().add (parameter, uint32_t (element.paramListIndex ()));
+	if (!element.name.isEmpty ())
+	{
+		String title (TextEncoding::kUTF8, element.name.str ());
+		definition.setAttribute (parameter->getName (), Variant (title.getObject (), true));
+	}
+	return parameter;
+}
+
+void UniversalComponent::titlePath (String& text, const String& separator) const
+{
+	text = String ();
+	for (const IObjectNode* node = this; node; node = node->getParent ())
+	{
+		Object* object = Object::fromUnknown (const_cast<IObjectNode*> (node));
+		auto* component =
+			object && object->canCast (Component::classRecord) ? static_cast<Component*> (object) : nullptr;
+		if (component == nullptr || component->getName ().isEmpty ())
+			break;
+		if (!component->hasTitle ())
+			continue;
+		String joined (component->getTitle ());
+		if (!text.isEmpty ())
+		{
+			joined.append (separator);
+			joined.append (text);
+		}
+		text = joined;
+	}
+}
+
+void UniversalComponent::getDefinitionText (String& text, const CString& key) const
+{
+	text = String ();
+	Variant value;
+	if (definition.getAttribute (value, key))
+		value.toString (text);
 }
 
 RemoteComponent::RemoteComponent (const String& name)

@@ -7,6 +7,10 @@
 #include "app/Component.h"
 #include "client/IParamRequestHandler.h"
 #include "params/IParamResolver.h"
+#include "storage/Attributes.h"
+
+class ComponentModel;
+class ParamElement;
 
 /** Asked by the state operations whether to load, save or reset a component
     (kind "Component", the component's IObject) or a parameter (kind
@@ -56,6 +60,24 @@ public:
 	void makeParamPath (String& path, IParameter* parameter) const;
 	/** A parameter of this component by name, or of the component a "/"-separated path names ("..": the parent). */
 	IParameter* findParameterByPath (const String& path);
+
+	// Definition from the device description ------------------------------------
+
+	/** Takes the component's data from its description; nothing here, the
+	    device blocks read their settings from it. */
+	virtual void loadDefinition (const Attributes& attributes) {}
+	/** A parameter of the element, added with the element's tag; its display
+	    name, when the element gives one, goes into the definition. */
+	virtual IParameter* createParameterFromModel (ParamElement& element, ComponentModel& model);
+	/** The titles of this component and of its titled ancestors below the
+	    device root, outermost first, joined by the separator. */
+	void titlePath (String& text, const String& separator) const;
+	/** The definition's text under the key, empty when absent. */
+	void getDefinitionText (String& text, const CString& key) const;
+	const Attributes& getDefinition () const { return definition; }
+
+protected:
+	Attributes definition;
 
 private:
 	UID classUID {};

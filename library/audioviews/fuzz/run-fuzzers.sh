@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the media formatter and spline fuzz targets with clang (libFuzzer,
-# ASan+UBSan) in build-fuzz-audioviews/ and runs each for the given seconds
+# Builds the media formatter, spline and spectrum drawing fuzz targets with
+# clang (libFuzzer, ASan+UBSan) in build-fuzz-audioviews/ and runs each for
+# the given seconds
 # (default 180), starting from the seed corpora beside this script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-audioviews}
-fuzzers=(${FUZZERS:-MediaFormatterFuzzer SplineFuzzer})
+fuzzers=(${FUZZERS:-MediaFormatterFuzzer SplineFuzzer SpectrumDrawFuzzer})
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-mcx16 \
   -DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null

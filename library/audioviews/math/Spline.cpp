@@ -12,7 +12,8 @@ const MathPoint kNoPoint;
 
 Spline::Spline ()
 : points (5),
-  coefficients (5)
+  coefficients (5),
+  scratch (5)
 {}
 
 void Spline::addPoint (const MathPoint& point)
@@ -56,7 +57,7 @@ bool Spline::getRange (double& minX, double& minY, double& maxX, double& maxY) c
 
 void Spline::removeAll ()
 {
-	points.resize (0);
+	points.removeAll ();
 	clearCoefficients ();
 	cachedSegment = 0;
 }
@@ -73,7 +74,7 @@ void Spline::setPoints (PointSource& source)
 
 void Spline::clearCoefficients ()
 {
-	coefficients.resize (0);
+	coefficients.removeAll ();
 	a = b = c = d = nullptr;
 	segments = 0;
 }
@@ -86,8 +87,7 @@ void Spline::prepare ()
 	if (m < 2)
 		return;
 
-	coefficients.removeAll ();
-	if (!coefficients.resize (4 * m))
+	if (coefficients.getCapacity () < 4 * m && !coefficients.resize (4 * m))
 		return;
 	for (int32_t i = 0; i < 4 * m; i++)
 		coefficients.add (0.);
@@ -95,8 +95,8 @@ void Spline::prepare ()
 	// Second derivatives M, 0 at both ends, from the tridiagonal system of the
 	// inner points, solved by forward elimination and back substitution. An
 	// inner point beside a zero-wide segment is an end as well (M = 0).
-	Core::Vector<double> scratch (5);
-	if (!scratch.resize (7 * m))
+	scratch.removeAll ();
+	if (scratch.getCapacity () < 7 * m && !scratch.resize (7 * m))
 	{
 		clearCoefficients ();
 		return;

@@ -59,6 +59,19 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 	std::string config = root.empty () ? fromEnvironment ("XDG_CONFIG_HOME", ".config") : root + "/config";
 	std::string data = root.empty () ? fromEnvironment ("XDG_DATA_HOME", ".local/share") : root + "/data";
 	std::string result;
+	if (kind == kPlugIns)
+	{
+		std::string resources = resourceFolder;
+		if (resources.empty ())
+		{
+			resources = executableFolder ();
+			if (resources.empty ())
+				return false;
+			resources += "/resources";
+		}
+		path = resources + "/Plugins";
+		return true;
+	}
 	if (kind == kContent)
 	{
 		// Generated content: made on request, private to the user.
@@ -81,6 +94,9 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 		break;
 	case kAppData:
 		result = data.empty () ? data : data + "/" + programFolderName;
+		break;
+	case kAppSupport:
+		result = data;
 		break;
 	default:
 		return false;

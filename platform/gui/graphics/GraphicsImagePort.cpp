@@ -1,5 +1,6 @@
 #include "platform/gui/GraphicsImagePort.h"
 
+#include "graphics/CairoImage.h"
 #include "graphics/CairoText.h"
 #include "graphics/TextUnits.h"
 
@@ -70,10 +71,21 @@ struct Box
 	double bottom;
 };
 
-Box imageBox (cairo_surface_t* image, double margin)
+/** What the context can reach of its image (its clip, in user units,
+    after any transformation), widened by the margin. */
+Box imageBox (cairo_t* context, double margin)
 {
-	return Box {-margin, -margin, cairo_image_surface_get_width (image) + margin,
-	            cairo_image_surface_get_height (image) + margin};
+	double left = 0;
+	double top = 0;
+	double right = 0;
+	double bottom = 0;
+	cairo_clip_extents (context, &left, &top, &right, &bottom);
+	return Box {left - margin, top - margin, right + margin, bottom + margin};
+}
+
+bool isNear (double value)
+{
+	return std::isfinite (value) && std::fabs (value) <= kFarAway;
 }
 
 /** Adds the part of the rectangle inside limit to the path. */
@@ -238,6 +250,19 @@ AutoPtr<GraphicsImagePort> GraphicsImagePort::readPng (const char* path)
 	return AutoPtr<GraphicsImagePort> (new GraphicsImagePort (std::move (surface)));
 }
 
+AutoPtr<GraphicsImagePort> GraphicsImagePort::onBitmap (IBitmap* bitmap)
+{
+	CairoImage::Source source;
+	if (!CairoImage::sourceOf (bitmap, source))
+		return nullptr;
+	auto made = std::make_unique<Surface> (cairo_surface_reference (source.surface));
+	if (!made->isUsable ())
+		return nullptr;
+	AutoPtr<GraphicsImagePort> port (new GraphicsImagePort (std::move (made)));
+	port->bitmap = AutoPtr<IBitmap>::shared (bitmap);
+	return port;
+}
+
 tresult GraphicsImagePort::queryInterface (UIDRef iid, void** object)
 {
 	return queryInterfaceOf<Object, IGraphicsPort> (this, iid, object);
@@ -260,27 +285,7 @@ int32_t GraphicsImagePort::getHeight () const
 
 Colour GraphicsImagePort::getPixel (int32_t x, int32_t y) const
 {
-	Colour colour {0, 0, 0, 0};
-	if (!hasImage () || x < 0 || y < 0 || x >= getWidth () || y >= getHeight ())
-		return colour;
-	cairo_surface_flush (surface->image);
-	cairo_format_t format = cairo_image_surface_get_format (surface->image);
-	const unsigned char* row = cairo_image_surface_get_data (surface->image) +
-	                           size_t (y) * size_t (cairo_image_surface_get_stride (surface->image));
-	if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
-		return colour;
-	// One native-endian word per pixel, alpha in the high byte, colour
-	// premultiplied by it.
-	uint32_t word = reinterpret_cast<const uint32_t*> (row)[x];
-	uint32_t alpha = format == CAIRO_FORMAT_RGB24 ? 255 : word >> 24;
-	if (alpha == 0)
-		return colour;
-	auto unpremultiply = [alpha] (uint32_t channel) { return uint8_t ((channel * 255 + alpha / 2) / alpha); };
-	colour.red = unpremultiply ((word >> 16) & 0xFF);
-	colour.green = unpremultiply ((word >> 8) & 0xFF);
-	colour.blue = unpremultiply (word & 0xFF);
-	colour.alpha = uint8_t (alpha);
-	return colour;
+	return hasImage () ? CairoImage::pixelOf (surface->image, x, y) : Colour {0, 0, 0, 0};
 }
 
 bool GraphicsImagePort::writePng (const char* path) const
@@ -296,10 +301,11 @@ void GraphicsImagePort::fillRect (const Rect& rect, const Brush& brush)
 	if (!hasImage () || rect.isEmpty ())
 		return;
 	cairo_t* context = surface->context;
-	cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-	setSource (context, brush.colour);
-	addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
+	applyAntialias ();
+	setBrush (brush, rect.left, rect.top, rect.right, rect.bottom);
+	addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (context, 1));
 	cairo_fill (context);
+	cairo_set_source_rgb (context, 0, 0, 0);
 }
 
 void GraphicsImagePort::frameRect (const Rect& rect, const Pen& pen)
@@ -316,7 +322,7 @@ void GraphicsImagePort::frameRect (const Rect& rect, const Pen& pen)
 	double right = rect.right;
 	double bottom = rect.bottom;
 	double depth = pen.width;
-	Box limit = imageBox (surface->image, 1);
+	Box limit = imageBox (context, 1);
 	cairo_set_fill_rule (context, CAIRO_FILL_RULE_WINDING);
 	addRectangle (context, left, top, right, std::min (top + depth, bottom), limit);
 	addRectangle (context, left, std::max (bottom - depth, top), right, bottom, limit);
@@ -344,7 +350,7 @@ void GraphicsImagePort::drawLines (const Point* points, int32_t count, const Pen
 	double offset = lineOffset (pen.width);
 	// Beyond this margin around the image no part of a line, its square ends
 	// included, can reach a pixel.
-	Box limit = imageBox (surface->image, width / 2 + 2);
+	Box limit = imageBox (context, width / 2 + 2);
 	for (int32_t i = 0; i + 1 < count; i += 2)
 	{
 		double x0 = points[i].x + offset;
@@ -370,7 +376,7 @@ void GraphicsImagePort::drawText (const Rect& rect, const String& text, const Gr
 	{
 		cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 		cairo_new_path (context);
-		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
+		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (context, 1));
 		cairo_clip (context);
 		setSource (context, brush.colour);
 		std::u16string units = TextUnits::read (text);
@@ -394,7 +400,7 @@ void GraphicsImagePort::drawTextBox (const Rect& rect, const String& text, const
 	{
 		cairo_set_antialias (context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 		cairo_new_path (context);
-		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (surface->image, 1));
+		addRectangle (context, rect.left, rect.top, rect.right, rect.bottom, imageBox (context, 1));
 		cairo_clip (context);
 		setSource (context, brush.colour);
 		double lineHeight = CairoText::lineHeight (context);
@@ -422,4 +428,209 @@ void GraphicsImagePort::drawTextBox (const Rect& rect, const String& text, const
 		}
 	}
 	cairo_restore (context);
+}
+
+void GraphicsImagePort::applyAntialias ()
+{
+	cairo_set_antialias (surface->context, (mode & kAntialias) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void GraphicsImagePort::setBrush (const Brush& brush, double left, double top, double right, double bottom)
+{
+	cairo_t* context = surface->context;
+	if (brush.kind != Brush::kLinearGradient)
+	{
+		setSource (context, brush.colour);
+		return;
+	}
+	// From the centre of the first pixel column (row) to that of the last,
+	// so that both carry the end colours exactly.
+	double from = (brush.vertical ? top : left) + 0.5;
+	double to = (brush.vertical ? bottom : right) - 0.5;
+	if (!(to - from >= 1) || !isNear (from) || !isNear (to))
+	{
+		setSource (context, brush.colour);
+		return;
+	}
+	cairo_pattern_t* pattern =
+		brush.vertical ? cairo_pattern_create_linear (0, from, 0, to) : cairo_pattern_create_linear (from, 0, to, 0);
+	auto stop = [pattern] (double offset, const Colour& c) {
+		cairo_pattern_add_color_stop_rgba (pattern, offset, c.red / 255.0, c.green / 255.0, c.blue / 255.0,
+		                                   c.alpha / 255.0);
+	};
+	stop (0, brush.colour);
+	stop (1, brush.endColour);
+	cairo_pattern_set_extend (pattern, CAIRO_EXTEND_PAD);
+	cairo_set_source (context, pattern);
+	cairo_pattern_destroy (pattern);
+}
+
+void GraphicsImagePort::fillEllipse (const Rect& rect, const Brush& brush)
+{
+	if (!hasImage () || rect.isEmpty () || !isNear (rect.left) || !isNear (rect.top) || !isNear (rect.right) ||
+	    !isNear (rect.bottom))
+		return;
+	cairo_t* context = surface->context;
+	applyAntialias ();
+	setBrush (brush, rect.left, rect.top, rect.right, rect.bottom);
+	cairo_new_path (context);
+	cairo_save (context);
+	cairo_translate (context, (double (rect.left) + rect.right) / 2, (double (rect.top) + rect.bottom) / 2);
+	cairo_scale (context, (double (rect.right) - rect.left) / 2, (double (rect.bottom) - rect.top) / 2);
+	cairo_arc (context, 0, 0, 1, 0, 2 * M_PI);
+	cairo_restore (context);
+	cairo_fill (context);
+	cairo_set_source_rgb (context, 0, 0, 0);
+}
+
+bool GraphicsImagePort::addPath (const IGraphicsPath* path)
+{
+	int32_t count = path ? path->countPoints () : 0;
+	if (count == 0)
+		return false;
+	// A path reaching beyond cairo's fixed-point range is not drawn at all.
+	for (int32_t i = 0; i < count; i++)
+	{
+		PathPoint point = path->getPoint (i);
+		if (!isNear (point.point.x) || !isNear (point.point.y))
+			return false;
+	}
+	cairo_t* context = surface->context;
+	cairo_new_path (context);
+	for (int32_t i = 0; i < count; i++)
+	{
+		PathPoint point = path->getPoint (i);
+		switch (point.op)
+		{
+		case PathPoint::kMoveTo:
+			cairo_move_to (context, point.point.x, point.point.y);
+			break;
+		case PathPoint::kLineTo:
+			cairo_line_to (context, point.point.x, point.point.y);
+			break;
+		case PathPoint::kClose:
+			cairo_close_path (context);
+			break;
+		}
+	}
+	return true;
+}
+
+void GraphicsImagePort::strokePath (const IGraphicsPath* path, const Pen& pen)
+{
+	if (!hasImage () || !isDrawingWidth (pen.width) || !addPath (path))
+		return;
+	cairo_t* context = surface->context;
+	applyAntialias ();
+	setSource (context, pen.colour);
+	cairo_set_line_width (context, pen.width < kMaxSize ? pen.width : kMaxSize);
+	cairo_set_line_cap (context, CAIRO_LINE_CAP_BUTT);
+	cairo_set_line_join (context, CAIRO_LINE_JOIN_ROUND);
+	cairo_stroke (context);
+	cairo_set_line_join (context, CAIRO_LINE_JOIN_MITER);
+}
+
+void GraphicsImagePort::fillPath (const IGraphicsPath* path, const Brush& brush)
+{
+	if (!hasImage () || !addPath (path))
+		return;
+	cairo_t* context = surface->context;
+	applyAntialias ();
+	double left = 0;
+	double top = 0;
+	double right = 0;
+	double bottom = 0;
+	cairo_path_extents (context, &left, &top, &right, &bottom);
+	setBrush (brush, left, top, right, bottom);
+	cairo_set_fill_rule (context, CAIRO_FILL_RULE_WINDING);
+	cairo_fill (context);
+	cairo_set_source_rgb (context, 0, 0, 0);
+}
+
+void GraphicsImagePort::drawImage (IImage* image, Point at)
+{
+	if (image == nullptr)
+		return;
+	int32_t width = image->getWidth ();
+	int32_t height = image->getHeight ();
+	Rect whole {0, 0, width, height};
+	drawImage (image, whole, Rect {at.x, at.y, int32_t (int64_t (at.x) + width), int32_t (int64_t (at.y) + height)},
+	           ImageMode {ImageMode::kNearest, 1.f});
+}
+
+void GraphicsImagePort::drawImage (IImage* image, const Rect& source, const Rect& destination, const ImageMode& how)
+{
+	if (!hasImage () || image == nullptr || source.isEmpty () || destination.isEmpty () || !(how.alpha > 0))
+		return;
+	for (int32_t value : {destination.left, destination.top, destination.right, destination.bottom, source.left,
+	                      source.top, source.right, source.bottom})
+		if (!isNear (value))
+			return;
+	cairo_t* context = surface->context;
+	double alpha = how.alpha < 1 ? how.alpha : 1.0;
+	double scaleX = (double (destination.right) - destination.left) / (double (source.right) - source.left);
+	double scaleY = (double (destination.bottom) - destination.top) / (double (source.bottom) - source.top);
+	CairoImage::Source pixels;
+	if (scaleX == 1 && scaleY == 1 && alpha == 1 && CairoImage::sourceOf (image, pixels))
+	{
+		// A plain copy, the common case of views that paint from bitmaps:
+		// one rectangle filled from the image, no clip, no transformation.
+		double offsetX = double (destination.left) - source.left;
+		double offsetY = double (destination.top) - source.top;
+		double left = std::max<double> (source.left, 0) + offsetX;
+		double top = std::max<double> (source.top, 0) + offsetY;
+		double right = std::min<double> (source.right, pixels.width) + offsetX;
+		double bottom = std::min<double> (source.bottom, pixels.height) + offsetY;
+		applyAntialias ();
+		cairo_set_source_surface (context, pixels.surface, offsetX - pixels.left, offsetY - pixels.top);
+		cairo_pattern_set_filter (cairo_get_source (context), CAIRO_FILTER_NEAREST);
+		cairo_new_path (context);
+		addRectangle (context, left, top, right, bottom, imageBox (context, 1));
+		cairo_fill (context);
+		cairo_set_source_rgb (context, 0, 0, 0);
+		return;
+	}
+	cairo_save (context);
+	cairo_new_path (context);
+	addRectangle (context, destination.left, destination.top, destination.right, destination.bottom,
+	              imageBox (context, 1));
+	cairo_clip (context);
+	// Image units from here on.
+	cairo_translate (context, destination.left, destination.top);
+	cairo_scale (context, scaleX, scaleY);
+	cairo_translate (context, -source.left, -source.top);
+	if (AutoPtr<IDrawing> drawing = queryAs<IDrawing> (image))
+	{
+		if (alpha < 1)
+			cairo_push_group (context);
+		drawing->replay (*this);
+		if (alpha < 1)
+		{
+			cairo_pop_group_to_source (context);
+			cairo_identity_matrix (context);
+			cairo_paint_with_alpha (context, alpha);
+		}
+	}
+	else if (CairoImage::sourceOf (image, pixels))
+	{
+		// Only the current frame, never a neighbour in the strip.
+		cairo_rectangle (context, 0, 0, pixels.width, pixels.height);
+		cairo_clip (context);
+		cairo_set_source_surface (context, pixels.surface, -pixels.left, -pixels.top);
+		cairo_pattern_set_filter (cairo_get_source (context),
+		                          how.sampling == ImageMode::kNearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+		cairo_pattern_set_extend (cairo_get_source (context), CAIRO_EXTEND_PAD);
+		cairo_paint_with_alpha (context, alpha);
+	}
+	cairo_restore (context);
+}
+
+float GraphicsImagePort::getContentScale () const
+{
+	if (!hasImage ())
+		return 1.f;
+	double x = 1;
+	double y = 1;
+	cairo_surface_get_device_scale (surface->image, &x, &y);
+	return float (x);
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/HelpManager.h"
 
 #include "core/portable/RefCounted.h"
+#include "core/values/CString.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ public:
 		count++;
 	}
 	void clearQuickHelp () override { shown = nullptr; }
+	void showHelpTopic (const String& topic) override
+	{
+		topics.push_back (MutableCString (topic, TextEncoding::kUTF8).str ());
+	}
+	void showContextHelp () override { topics.push_back ("(context)"); }
+	const std::vector<std::string>& getOpenedTopics () const override { return topics; }
 
 	void setShowingHelp (bool on) override { showing = on; }
 	IHelpDescription* getQuickHelp () const override { return shown.get (); }
@@ -42,12 +49,14 @@ public:
 		showing = false;
 		shown = nullptr;
 		count = 0;
+		topics.clear ();
 	}
 
 private:
 	bool showing = false;
 	AutoPtr<IHelpDescription> shown;
 	int32_t count = 0;
+	std::vector<std::string> topics;
 };
 
 } // namespace

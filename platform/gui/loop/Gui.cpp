@@ -1,5 +1,7 @@
 #include "platform/gui/Gui.h"
 
+#include "app/IApplication.h"
+#include "core/portable/RefCounted.h"
 #include "platform/system/SignalHandler.h"
 
 #include <algorithm>
@@ -13,6 +15,25 @@ class Gui: public IGui
 {
 public:
 	Gui () { tasks.reserve (64); }
+
+	bool start (const void* newModule, IApplicationProvider* newProvider) override
+	{
+		if (provider || newProvider == nullptr)
+			return false;
+		module = newModule;
+		provider = AutoPtr<IApplicationProvider>::shared (newProvider);
+		startPending = true;
+		return true;
+	}
+
+	void shutdown () override
+	{
+		provider = nullptr;
+		module = nullptr;
+		startPending = false;
+	}
+
+	const void* getModule () const override { return module; }
 
 	int32_t runEventLoop () override
 	{
@@ -57,6 +78,8 @@ public:
 
 	int32_t runPass () override
 	{
+		if (startPending && passDepth == 0)
+			startApplication ();
 		int32_t delivered = GetSignalHandler ()->processPending ();
 		if (passDepth > 0)
 			return delivered; // a pass started from an idle task does not run the tasks again
@@ -85,11 +108,27 @@ public:
 	}
 
 private:
+	AutoPtr<IApplicationProvider> provider;
+	const void* module = nullptr;
+	bool startPending = false;
 	std::vector<IIdleTask*> tasks;
 	int32_t passDepth = 0;
 	bool removedDuringPass = false;
 	bool quitting = false;
 	int32_t exitCode = 0;
+
+	void startApplication ()
+	{
+		startPending = false;
+		AutoPtr<IApplicationProvider> starting = provider;
+		if (!starting->startupApplication ())
+		{
+			quit (1);
+			return;
+		}
+		if (AutoPtr<IApplication> application = queryAs<IApplication> (starting->getApplication ()))
+			application->onUIInitialized ();
+	}
 };
 
 } // namespace

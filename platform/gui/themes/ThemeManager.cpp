@@ -1,5 +1,6 @@
 #include "platform/gui/ThemeManager.h"
 
+#include "platform/gui/Image.h"
 #include "platform/gui/View.h"
 
 #include "core/portable/RefCounted.h"
@@ -28,14 +29,29 @@ constexpr std::string_view kDefaultTheme = "# The built-in theme.\n"
 										   "metric.tooltip = 1\n"
 										   "font.text = 11 Sans\n"
 										   "form View = View\n"
+										   "metric.checkboxsize = 16\n"
 										   "[Standard.Sprite]\n"
 										   "colour.back = #303030E0\n"
-										   "colour.text = #FFFFFF\n";
+										   "colour.text = #FFFFFF\n"
+										   "colour.backcolor = #FFFFFF\n"
+										   "colour.textcolor = #000000\n"
+										   "metric.margin = 3\n"
+										   "metric.spacing = 2\n";
 
 struct Font
 {
 	std::string family;
 	double size = 0;
+};
+
+/** An image entry: its file, its frames, and the image once read. */
+struct ImageEntry
+{
+	std::string path;
+	int32_t frameCount = 1;
+	std::vector<std::string> frameNames;
+	mutable AutoPtr<Image> image;
+	mutable bool tried = false;
 };
 
 class Style: public RefCounted,
@@ -81,8 +97,31 @@ public:
 		if (found == images.end ())
 			return false;
 		location.empty ();
-		location.appendCString (TextEncoding::kUTF8, found->second.c_str ());
+		location.appendCString (TextEncoding::kUTF8, found->second.path.c_str ());
 		return true;
+	}
+
+	int32_t getOption (const CString& key, int32_t defaultValue) const override
+	{
+		auto found = options.find (key.str ());
+		return found == options.end () ? defaultValue : found->second;
+	}
+
+	IImage* getImageObject (const CString& key) const override
+	{
+		auto found = images.find (key.str ());
+		if (found == images.end ())
+			return nullptr;
+		const ImageEntry& entry = found->second;
+		if (!entry.tried)
+		{
+			entry.tried = true;
+			entry.image = Image::readPng (entry.path.c_str (), entry.frameCount);
+			if (entry.image)
+				for (const std::string& name : entry.frameNames)
+					entry.image->addFrame (name.c_str ());
+		}
+		return entry.image.get ();
 	}
 
 	IVisualStyle* getStyle (const CString& name) const override
@@ -135,7 +174,8 @@ public:
 	std::map<std::string, uint32_t> colours;
 	std::map<std::string, double> metrics;
 	std::map<std::string, Font> fonts;
-	std::map<std::string, std::string> images;
+	std::map<std::string, int32_t> options;
+	std::map<std::string, ImageEntry> images;
 	std::map<std::string, std::string> forms;
 	std::map<std::string, AutoPtr<Style>> subStyles;
 };
@@ -233,8 +273,50 @@ bool parseEntry (Style& style, std::string_view line, const std::string& folder)
 		std::string_view family = trim (value.substr (space + 1));
 		return !family.empty () && style.fonts.emplace (key, Font {std::string (family), size}).second;
 	}
+	if (kind == "option")
+	{
+		double number = 0;
+		if (!readNumber (number, value) || number < -2147483648.0 || number > 2147483647.0 ||
+		    number != double (int32_t (number)))
+			return false;
+		return style.options.emplace (key, int32_t (number)).second;
+	}
 	if (kind == "image")
-		return !value.empty () && style.images.emplace (key, folder + std::string (value)).second;
+	{
+		ImageEntry entry;
+		size_t bar = value.find ('|');
+		std::string_view file = trim (value.substr (0, bar));
+		if (file.empty ())
+			return false;
+		entry.path = folder + std::string (file);
+		if (bar != std::string_view::npos)
+		{
+			std::string_view frames = trim (value.substr (bar + 1));
+			double count = 0;
+			if (readNumber (count, frames))
+			{
+				if (count < 1 || count > 4096 || count != double (int32_t (count)))
+					return false;
+				entry.frameCount = int32_t (count);
+			}
+			else
+			{
+				while (!frames.empty ())
+				{
+					size_t space = frames.find_first_of (" \t");
+					std::string_view name = frames.substr (0, space);
+					if (!isKey (name))
+						return false;
+					entry.frameNames.emplace_back (name);
+					frames = space == std::string_view::npos ? std::string_view () : trim (frames.substr (space));
+				}
+				if (entry.frameNames.empty () || entry.frameNames.size () > 4096)
+					return false;
+				entry.frameCount = int32_t (entry.frameNames.size ());
+			}
+		}
+		return style.images.emplace (key, std::move (entry)).second;
+	}
 	return false;
 }
 

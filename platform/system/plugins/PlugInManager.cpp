@@ -1,6 +1,8 @@
 #include "platform/system/PlugInManager.h"
 
 #include "core/factory/IClassFactory.h"
+#include "core/object/IObject.h"
+#include "core/object/ITypeInfo.h"
 
 #include <algorithm>
 #include <vector>
@@ -58,8 +60,62 @@ public:
 
 	int32_t countFactories () override { return int32_t (factories.size ()); }
 
+	int32_t scanFolder (const std::string& folder, const char* category, bool recursive, IUnknown* filter) override
+	{
+		PlugInScanRecord record;
+		record.folder = folder;
+		record.category = category ? category : "";
+		record.recursive = recursive;
+		record.filtered = filter != nullptr;
+		scans.push_back (record);
+		return 0;
+	}
+
+	void releaseInstance (IUnknown* instance) override
+	{
+		if (instance == nullptr)
+			return;
+		released++;
+		instance->release ();
+	}
+
+	bool getClassDescription (ClassDescription& description, IUnknown* instance) override
+	{
+		if (instance == nullptr)
+			return false;
+		IObject* object = nullptr;
+		if (instance->queryInterface (IObject::kIID, reinterpret_cast<void**> (&object)) != kResultOk || !object)
+			return false;
+		UID classUID = object->getTypeInfo ().getClassUID ();
+		object->release ();
+		if (classUID == UID ())
+			return false;
+		for (IClassFactory* factory : factories)
+			for (int32_t i = 0, count = factory->getClassCount (); i < count; i++)
+			{
+				ClassDescription candidate;
+				if (factory->getClassDescription (i, candidate) && candidate.classUID == classUID)
+				{
+					description = candidate;
+					return true;
+				}
+			}
+		return false;
+	}
+
+	const std::vector<PlugInScanRecord>& getScans () const override { return scans; }
+	int32_t countReleasedInstances () const override { return released; }
+
+	void resetRecords () override
+	{
+		scans.clear ();
+		released = 0;
+	}
+
 private:
 	std::vector<IClassFactory*> factories; ///< one reference each
+	std::vector<PlugInScanRecord> scans;
+	int32_t released = 0;
 };
 
 } // namespace

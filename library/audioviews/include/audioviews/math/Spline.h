@@ -2,7 +2,9 @@
 // A natural cubic spline over points kept sorted by x. Add the points (or
 // setPoints), prepare, then evaluate any number of times; prepare again after
 // adding points. Evaluating from left to right is linear in the number of
-// calls plus points: the segment of the last call is remembered.
+// calls plus points: the segment of the last call is remembered. Storage is
+// kept across removeAll and prepare: refilling a spline with no more points
+// than before allocates nothing.
 
 #include "audioviews/math/MathFunction.h"
 
@@ -41,6 +43,8 @@ public:
 private:
 	Core::Vector<MathPoint> points;
 	Core::Vector<double> coefficients;
+	/** Working rows of prepare, kept for the next one. */
+	Core::Vector<double> scratch;
 	// Views into the coefficients, one value per segment; null without coefficients.
 	double* a = nullptr;
 	double* b = nullptr;

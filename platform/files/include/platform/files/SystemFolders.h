@@ -4,7 +4,9 @@
 //   'Sett'  $XDG_CONFIG_HOME, else $HOME/.config
 //   'Apps'  the program's folder in 'Sett'
 //   'xAps'  the program's folder in $XDG_DATA_HOME, else $HOME/.local/share
+//   'Supp'  $XDG_DATA_HOME itself (the application support folder)
 //   'As32', 'As64'  the same as 'Apps'
+//   'Plug'  the "Plugins" folder of the resource folder
 //
 // Tests set one root that replaces both XDG folders ("root/config" and
 // "root/data"), so nothing touches the user's own folders.
@@ -20,9 +22,11 @@ public:
 	static constexpr uint32_t kSettings = 0x53657474;      // 'Sett'
 	static constexpr uint32_t kAppSettings = 0x41707073;   // 'Apps'
 	static constexpr uint32_t kAppData = 0x78417073;       // 'xAps'
+	static constexpr uint32_t kAppSupport = 0x53757070;    // 'Supp'
 	static constexpr uint32_t kContent = 0x436F6E74;       // 'Cont': generated content, in the cache folder (0700)
 	static constexpr uint32_t kAppSettings32 = 0x41733332; // 'As32'
 	static constexpr uint32_t kAppSettings64 = 0x41733634; // 'As64'
+	static constexpr uint32_t kPlugIns = 0x506C7567;       // 'Plug'
 
 	/** The folder of the kind (not created); false for an unknown kind or
 	    when neither the XDG variable nor HOME is set. */

@@ -4,7 +4,10 @@
 // cairo's fonts and metrics, so its pixels differ by machine; rectangles and
 // lines follow the pixel rules of GraphicsPort.h exactly when antialiasing
 // is off, at any coordinates; pens wider than kMaxSize draw kMaxSize wide.
+// A port made on a cairo bitmap (onBitmap) draws into the bitmap's pixels,
+// in its units; its size and pixels are the bitmap's device pixels.
 
+#include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/GraphicsPort.h"
 
 #include "core/object/Object.h"
@@ -27,6 +30,9 @@ public:
 	/** A port on the image of a PNG file; null when the file cannot be read
 	    as one. */
 	static AutoPtr<GraphicsImagePort> readPng (const char* path);
+	/** A port drawing into the bitmap (kept alive by the port); null for a
+	    recording bitmap or null. */
+	static AutoPtr<GraphicsImagePort> onBitmap (IBitmap* bitmap);
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	DELEGATE_REFCOUNT (Object)
@@ -50,11 +56,23 @@ public:
 	                  int32_t alignment) override;
 	uint32_t getMode () const override { return mode; }
 	void setMode (uint32_t mode) override { this->mode = mode; }
+	void fillEllipse (const Rect& rect, const Brush& brush) override;
+	void strokePath (const IGraphicsPath* path, const Pen& pen) override;
+	void fillPath (const IGraphicsPath* path, const Brush& brush) override;
+	void drawImage (IImage* image, Point at) override;
+	void drawImage (IImage* image, const Rect& source, const Rect& destination, const ImageMode& mode) override;
+	float getContentScale () const override;
 
 private:
 	struct Surface;
 	std::unique_ptr<Surface> surface;
 	uint32_t mode = kAntialias;
+	AutoPtr<IBitmap> bitmap;
+
+	void applyAntialias ();
+	/** Sets the brush as the source, a gradient over the bounds. */
+	void setBrush (const Brush& brush, double left, double top, double right, double bottom);
+	bool addPath (const IGraphicsPath* path);
 
 	explicit GraphicsImagePort (std::unique_ptr<Surface> surface);
 };

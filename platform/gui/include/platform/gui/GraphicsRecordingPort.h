@@ -3,9 +3,13 @@
 // tests compare what a view drew with what it should have drawn.
 //
 // Calls are kept in flat logs whose storage survives clear(): once warmed, a
-// frame of the same calls allocates nothing (texts aside). getMode is not a
-// call; setMode is, and changes the mode as on any port.
+// frame of the same calls allocates nothing (texts aside). getMode and
+// getContentScale are not calls; setMode is, and changes the mode as on any
+// port. Images drawn are kept with a reference until clear(); paths are kept
+// as copies of their points. replay makes every kept call again on another
+// port, which is how recorded drawings are drawn.
 
+#include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/GraphicsPort.h"
 
 #include "core/object/Object.h"
@@ -29,7 +33,12 @@ public:
 			kDrawLines,
 			kDrawText,
 			kDrawTextBox,
-			kSetMode
+			kSetMode,
+			kFillEllipse,
+			kStrokePath,
+			kFillPath,
+			kDrawImage,    ///< at a point: points[0], rect the image's bounds there
+			kDrawImageRect ///< source stretched into rect
 		};
 
 		Kind kind = kFillRect;
@@ -42,6 +51,11 @@ public:
 		GraphicsFont font;
 		int32_t alignment = 0;
 		uint32_t mode = 0;
+		/** The image of kDrawImage and kDrawImageRect, held. */
+		AutoPtr<IImage> image;
+		Rect source;
+		ImageMode imageMode;
+		std::vector<PathPoint> path;
 
 		static Call fillRect (const Rect& rect, const Brush& brush);
 		static Call frameRect (const Rect& rect, const Pen& pen);
@@ -52,11 +66,18 @@ public:
 		static Call drawTextBox (const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
 		                         int32_t alignment);
 		static Call setMode (uint32_t mode);
+		static Call fillEllipse (const Rect& rect, const Brush& brush);
+		static Call strokePath (std::vector<PathPoint> path, const Pen& pen);
+		static Call fillPath (std::vector<PathPoint> path, const Brush& brush);
+		/** With the image's size at the time of the call. */
+		static Call drawImage (IImage* image, Point at);
+		static Call drawImage (IImage* image, const Rect& source, const Rect& destination, const ImageMode& mode);
 
 		bool operator== (const Call& other) const;
 	};
 
 	explicit GraphicsRecordingPort (uint32_t mode = kAntialias);
+	~GraphicsRecordingPort ();
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	DELEGATE_REFCOUNT (Object)
@@ -71,6 +92,21 @@ public:
 	                  int32_t alignment) override;
 	uint32_t getMode () const override { return mode; }
 	void setMode (uint32_t mode) override;
+	void fillEllipse (const Rect& rect, const Brush& brush) override;
+	void strokePath (const IGraphicsPath* path, const Pen& pen) override;
+	void fillPath (const IGraphicsPath* path, const Brush& brush) override;
+	void drawImage (IImage* image, Point at) override;
+	void drawImage (IImage* image, const Rect& source, const Rect& destination, const ImageMode& mode) override;
+	float getContentScale () const override { return contentScale; }
+	/** What getContentScale answers (1.0 at first). */
+	void setContentScale (float scale) { contentScale = scale; }
+
+	/** Makes every kept call again on the port, in order. A port that is
+	    this one gets nothing; replays nested deeper than 16 are cut off. */
+	void replay (IGraphicsPort& port) const;
+	/** From 0, 0 to the largest right and bottom reached by a kept call
+	    (rectangles, line and path points, images); empty without calls. */
+	Rect getBounds () const;
 
 	int32_t countCalls () const { return int32_t (entries.size ()); }
 	/** The call at index (0 is the first); a default Call outside the log. */
@@ -91,7 +127,10 @@ private:
 		Brush brush;
 		int32_t alignment;
 		uint32_t mode;
-		/** First point or text of the call. */
+		AutoPtr<IImage> image;
+		Rect source;
+		ImageMode imageMode;
+		/** First point, path point or text of the call. */
 		size_t first;
 		size_t count;
 	};
@@ -104,11 +143,14 @@ private:
 	std::vector<Entry> entries;
 	std::vector<Point> points;
 	std::vector<TextEntry> texts;
+	std::vector<PathPoint> pathPoints;
 	uint32_t mode;
+	float contentScale = 1.f;
 
 	Entry& add (Call::Kind kind);
 	void addText (Call::Kind kind, const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
 	              int32_t alignment);
+	void addPath (Call::Kind kind, const IGraphicsPath* path);
 };
 
 /** Prints a call in test failures. */

@@ -1,6 +1,7 @@
 #pragma once
-// The value types of drawing: points and rectangles in whole units, colours,
-// pens, brushes and font descriptions.
+// The value types of drawing: points and rectangles in whole units, points
+// in fractional units (paths), colours, pens, brushes (solid or linear
+// gradient), image drawing modes and font descriptions.
 //
 // A rectangle holds its left and top edges and excludes its right and bottom
 // ones: (10, 20, 30, 40) covers the pixels 10..29 by 20..39.
@@ -30,6 +31,15 @@ struct Rect
 	bool isEmpty () const { return right <= left || bottom <= top; }
 
 	bool operator== (const Rect&) const = default;
+};
+
+/** A point in fractional units, as paths take them. */
+struct PointF
+{
+	float x = 0;
+	float y = 0;
+
+	bool operator== (const PointF&) const = default;
 };
 
 /** A rectangle in fractional units, as text is measured. */
@@ -68,17 +78,55 @@ struct Pen
 	bool operator== (const Pen&) const = default;
 };
 
+/** A solid colour, or a linear gradient from colour to endColour across the
+    filled shape's bounds: from its left to its right edge, or from its top
+    to its bottom edge when vertical. The first pixel column (row) gets the
+    start colour, the last one the end colour, those between a linear mix. */
 struct Brush
 {
 	enum Kind : uint32_t
 	{
-		kSolid = 0
+		kSolid = 0,
+		kLinearGradient = 1
 	};
 
 	uint32_t kind = kSolid;
 	Colour colour;
+	Colour endColour;
+	bool vertical = false;
+
+	Brush () = default;
+	Brush (uint32_t kind, const Colour& colour, const Colour& endColour = Colour (), bool vertical = false)
+	: kind (kind),
+	  colour (colour),
+	  endColour (endColour),
+	  vertical (vertical)
+	{}
+
+	static Brush solid (const Colour& colour) { return Brush {kSolid, colour}; }
+	static Brush gradient (const Colour& start, const Colour& end, bool vertical)
+	{
+		return Brush {kLinearGradient, start, end, vertical};
+	}
 
 	bool operator== (const Brush&) const = default;
+};
+
+/** How a source rectangle of an image is drawn stretched into a
+    destination: the sampling of the source and an opacity (0..1) applied on
+    top of the image's own alpha. */
+struct ImageMode
+{
+	enum Sampling : uint32_t
+	{
+		kSmooth = 0, ///< bilinear when stretched
+		kNearest = 1 ///< whole source pixels, no blending between them
+	};
+
+	uint32_t sampling = kSmooth;
+	float alpha = 1.f;
+
+	bool operator== (const ImageMode&) const = default;
 };
 
 /** A font as the graphics service describes it. */

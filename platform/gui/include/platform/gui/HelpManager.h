@@ -7,6 +7,8 @@
 #include "core/values/String.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 /** What a view fills in to describe itself for quick help. */
 struct IHelpInfo: IUnknown
@@ -37,8 +39,14 @@ struct IHelpManager
 	/** Shows the description at once (retained until cleared or replaced). */
 	virtual void showQuickHelp (IHelpDescription* description) = 0;
 	virtual void clearQuickHelp () = 0;
+	/** Opens the help page of the topic ("Contents", "Keyboard Shortcuts"). */
+	virtual void showHelpTopic (const String& topic) = 0;
+	/** Opens the help for what is under the mouse or focused now. */
+	virtual void showContextHelp () = 0;
 
 	// For tests --------------------------------------------------------------
+	/** The topics opened so far (UTF-8); context help as "(context)". */
+	virtual const std::vector<std::string>& getOpenedTopics () const = 0;
 	virtual void setShowingHelp (bool on) = 0;
 	/** The description shown now; null when none. No reference added. */
 	virtual IHelpDescription* getQuickHelp () const = 0;

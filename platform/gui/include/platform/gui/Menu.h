@@ -1,6 +1,11 @@
 #pragma once
 // Menus of the GUI layer as their owners extend them: command items and
 // separators. The stand-in menu records its items in order.
+//
+// The menu bar is made through the plug-in manager by its class id and loads
+// its menus from a menu file, with an extension that adds the application's
+// own items and the table that translates the titles. The stand-in builds no
+// menus: it notes the file it was given.
 
 #include "core/object/Object.h"
 #include "core/values/CString.h"
@@ -9,6 +14,9 @@
 
 #include <string>
 #include <vector>
+
+struct ITranslationTable;
+struct IUrl;
 
 struct IMenu: IUnknown
 {
@@ -44,4 +52,34 @@ public:
 private:
 	std::vector<std::string> items;
 	std::vector<ICommandHandler*> handlers;
+};
+
+struct IMenuBar: IUnknown
+{
+	/** True when the menu file was read. The extension (retained while the
+	    bar lives) and the table may be null. */
+	virtual bool loadMenus (IUrl& location, IUnknown* extension, ITranslationTable* table) = 0;
+
+	static constexpr UID kIID {0x2F6C0D18, 0x91E4, 0x4B3A, 0x8C, 0x57, 0x60, 0x1A, 0xD2, 0x9E, 0x47, 0xB5};
+
+protected:
+	~IMenuBar () = default;
+};
+
+/** The class id of the menu bar (the one variant there is). */
+constexpr UID kMenuBarClassUID {0x0C84A3E6, 0x5D1F, 0x4A92, 0xBE, 0x70, 0x19, 0x3B, 0x8D, 0xC4, 0x62, 0xF1};
+
+// For tests -----------------------------------------------------------------
+
+/** What the menu bars of the process loaded. */
+struct MenuBarTestHooks
+{
+	/** The locations loaded so far, as URL texts (UTF-8), in order. */
+	static const std::vector<std::string>& getLoadedFiles ();
+	/** The extension the last load was given (identity only), or null. */
+	static IUnknown* getLastExtension ();
+	/** Forgets the loads and enables creation. */
+	static void reset ();
+	/** False: the menu-bar class makes no object. */
+	static void setCreationEnabled (bool state);
 };

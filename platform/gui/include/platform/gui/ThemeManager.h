@@ -12,7 +12,11 @@
 //   colour.<key> = #RRGGBB or #RRGGBBAA
 //   metric.<key> = <number>
 //   font.<key>   = <size> <family>      (size a positive number)
+//   option.<key> = <integer>            a style option (32-bit signed)
 //   image.<key>  = <file name>          (relative to the theme's folder)
+//   image.<key>  = <file name> | <count>           a PNG strip of that many
+//   image.<key>  = <file name> | <name> <name> ... frames, or of one named
+//                                                  frame per name
 //   form <Name>  = <ViewClass>          a form that createView makes as a view
 //                                       of that class name
 //
@@ -31,6 +35,7 @@
 class CString;
 class String;
 struct ITranslationTable;
+struct IImage;
 
 struct IVisualStyle: IUnknown
 {
@@ -40,6 +45,12 @@ struct IVisualStyle: IUnknown
 	virtual bool getFont (String& family, double& size, const CString& key) const = 0;
 	/** The image's file location, or false. */
 	virtual bool getImage (String& location, const CString& key) const = 0;
+	virtual int32_t getOption (const CString& key, int32_t defaultValue) const = 0;
+	/** The image read from its PNG file on first use and kept by the style
+	    (no reference added; its current frame is shared by every user);
+	    null when the key is missing or the file is not a PNG strip with its
+	    frames. */
+	virtual IImage* getImageObject (const CString& key) const = 0;
 	/** The sub-style of a dotted name ("Standard.Sprite"); null when none. No reference added. */
 	virtual IVisualStyle* getStyle (const CString& name) const = 0;
 	/** A new view (one reference) of the class the form names, made by the

@@ -1,11 +1,28 @@
 #pragma once
 // The plug-in manager of the system layer: creates objects by class id over
 // the class factories registered with it, asked in the order they were
-// registered.
+// registered, describes the class of an object and takes plug-in objects
+// back.
+//
+// The program ships no plug-ins, so the stand-in's folder scan loads no code:
+// it notes what it was asked and finds none.
 
+#include "core/factory/ClassDescription.h"
 #include "core/portable/IUnknown.h"
 
+#include <string>
+#include <vector>
+
 struct IClassFactory;
+
+/** What one folder scan was asked. */
+struct PlugInScanRecord
+{
+	std::string folder; ///< native path, UTF-8
+	std::string category;
+	bool recursive = false;
+	bool filtered = false;
+};
 
 struct IPlugInManager
 {
@@ -19,6 +36,21 @@ struct IPlugInManager
 	/** Removes and releases the factory; false when it is not registered. */
 	virtual bool unregisterFactory (IClassFactory* factory) = 0;
 	virtual int32_t countFactories () = 0;
+
+	/** Scans the folder (a native path, UTF-8) for plug-ins of the category,
+	    with an optional file filter; answers how many were found. */
+	virtual int32_t scanFolder (const std::string& folder, const char* category, bool recursive, IUnknown* filter) = 0;
+	/** Takes over the caller's reference to a plug-in object and lets it go. */
+	virtual void releaseInstance (IUnknown* instance) = 0;
+	/** The class of the object as a registered factory describes it: the
+	    object's class id (from its type information) must be one a factory
+	    offers. False when there is no such description. */
+	virtual bool getClassDescription (ClassDescription& description, IUnknown* instance) = 0;
+
+	// For tests -------------------------------------------------------------
+	virtual const std::vector<PlugInScanRecord>& getScans () const = 0;
+	virtual int32_t countReleasedInstances () const = 0;
+	virtual void resetRecords () = 0;
 
 	/** createInstance for an interface type. */
 	template<class Interface>

@@ -1,0 +1,273 @@
+#include "audioviews/painters/ScalePainter.h"
+
+#include "audioviews/graphics/StyleReader.h"
+#include "audioviews/painters/ScaleStyle.h"
+
+#include "core/values/String.h"
+
+#include <cmath>
+#include <memory>
+
+ScalePainter::ScalePainter (const Rect& rect, IScaleProvider* horizontal, IScaleProvider* vertical)
+: rect (rect),
+  horizontalProvider (AutoPtr<IScaleProvider>::shared (horizontal)),
+  verticalProvider (AutoPtr<IScaleProvider>::shared (vertical))
+{}
+
+ScalePainter::~ScalePainter () = default;
+
+LineBatch& ScalePainter::getSharedLineBatch ()
+{
+	static std::unique_ptr<LineBatch> batch (
+		new LineBatch (kSharedBatchPoints, Pen {Pen::kSolid, {0, 0, 0, 255}, 1.f}));
+	return *batch;
+}
+
+void ScalePainter::readGridStyle (IUnknown* style)
+{
+	StyleReader reader (style);
+	font = reader.getFont ("textfont", Font::getDefaultFont ());
+	textColor = reader.getColour ("textColor", textColor);
+	gridColor = reader.getColour ("gridColor", textColor);
+	outlineColor = reader.getColour ("outlineColor", gridColor);
+	fineColor = reader.getColour ("fineColor", gridColor);
+	labelWidthX = reader.getInt ("labelWidthX", labelWidthX);
+	labelWidthY = reader.getInt ("labelWidthY", labelWidthY);
+	labelSpacingY = reader.getInt ("labelSpacingY", labelSpacingY);
+	labelSpacingX = reader.getInt ("labelSpacingX", labelSpacingX);
+	labelMarginY = reader.getInt ("labelMarginY", labelMarginY);
+	labelShiftTolerance = reader.getInt ("labelShiftTolerance", labelShiftTolerance);
+	labelY = reader.getOption ("labelY", kLabelsLeft);
+	tickDistance = reader.getInt ("tickDistance", -1);
+	labelOffsetY = reader.getInt ("labelOffsetY", 2);
+	labelPaddingBottomX = reader.getInt ("labelPaddingBottomX", 2);
+	labelOffsetX = reader.getInt ("labelOffsetX", 2);
+	double opacity = reader.getMetric ("opacity", 1.0);
+	if (opacity != 1.0)
+	{
+		uint8_t alpha = StyleReader::alphaOf (opacity);
+		textColor.alpha = alpha;
+		fineColor.alpha = alpha;
+		gridColor.alpha = alpha;
+	}
+}
+
+void ScalePainter::setHorizontalProvider (IScaleProvider* provider)
+{
+	if (provider != horizontalProvider.get ())
+		horizontalProvider = AutoPtr<IScaleProvider>::shared (provider);
+}
+
+void ScalePainter::setVerticalProvider (IScaleProvider* provider)
+{
+	if (provider != verticalProvider.get ())
+		verticalProvider = AutoPtr<IScaleProvider>::shared (provider);
+}
+
+int32_t ScalePainter::fontSize () const
+{
+	return ScaleMath::round (font.size);
+}
+
+int32_t ScalePainter::chooseLevel (IScaleProvider* provider, int64_t extent, int64_t spacing)
+{
+	for (int32_t level = 0; level <= 3; level++)
+	{
+		int32_t count = provider->getTickCount (level);
+		if (count <= 0)
+			return -1;
+		if (extent / count > spacing)
+			return level;
+	}
+	return 4;
+}
+
+void ScalePainter::drawAll (IGraphicsPort& port)
+{
+	drawHorizontalTicks (port, false);
+	drawVerticalTicks (port, false);
+	drawHorizontal (port, 0);
+	drawVertical (port);
+}
+
+void ScalePainter::drawHorizontalTicks (IGraphicsPort& port, bool withEdges)
+{
+	if (!horizontalProvider)
+		return;
+	int64_t extent = int64_t (rect.right) - rect.left;
+	int64_t spacing = tickDistance > 0 ? tickDistance : (withEdges ? labelWidthX : 6);
+	int32_t level = chooseLevel (horizontalProvider, extent, spacing);
+	if (level < 0 || horizontalProvider->getTickCount (level) <= 0)
+		return;
+	LineBatch& batch = getSharedLineBatch ();
+	batch.pen.width = 1.f;
+	for (int32_t pass = 0; pass < 2; pass++)
+	{
+		int32_t passLevel = pass == 0 ? level + 1 : level;
+		bool edges = pass == 1 && withEdges;
+		batch.pen.colour = pass == 0 ? fineColor : gridColor;
+		int32_t count = horizontalProvider->getTickCount (passLevel);
+		for (int32_t index = 0; index < count; index++)
+		{
+			double position = 0;
+			if (!horizontalProvider->getTick (position, nullptr, passLevel, index) || !std::isfinite (position))
+				continue;
+			int64_t x = ScaleMath::round (position * double (extent));
+			if (edges ? (x < 0 || x > extent) : (x <= 0 || x >= extent))
+				continue;
+			int32_t at = int32_t (rect.left + x);
+			batch.addLine (port, {at, rect.top}, {at, rect.bottom});
+		}
+		batch.flush (port);
+	}
+}
+
+void ScalePainter::drawVerticalTicks (IGraphicsPort& port, bool withEdges)
+{
+	if (!verticalProvider)
+		return;
+	int64_t height = int64_t (rect.bottom) - rect.top;
+	int64_t extent = height - 1;
+	int64_t spacing = withEdges ? (tickDistance > 0 ? tickDistance : 2 * fontSize () + 4) : tickDistance;
+	int32_t level = chooseLevel (verticalProvider, extent, spacing);
+	if (level < 0 || verticalProvider->getTickCount (level) <= 0)
+		return;
+	int64_t labelRoom = int64_t (fontSize ()) + 3;
+	LineBatch& batch = getSharedLineBatch ();
+	batch.pen.width = 1.f;
+	auto yOf = [&] (int32_t passLevel, int32_t index, int64_t& y) {
+		double position = 0;
+		if (!verticalProvider->getTick (position, nullptr, passLevel, index) || !std::isfinite (position))
+			return false;
+		y = ScaleMath::round ((1 - position) * double (extent));
+		return true;
+	};
+	for (int32_t pass = 0; pass < 2; pass++)
+	{
+		int32_t passLevel = pass == 0 ? level + 1 : level;
+		bool edges = pass == 1 && withEdges;
+		batch.pen.colour = pass == 0 ? fineColor : gridColor;
+		int32_t count = verticalProvider->getTickCount (passLevel);
+		for (int32_t index = 0; index < count; index++)
+		{
+			int64_t y = 0;
+			if (!yOf (passLevel, index, y))
+				continue;
+			if (edges ? (y < 0 || y > height - 2) : (y <= 0 || y >= extent))
+				continue;
+			// Room for a label between this tick and the next one above.
+			int64_t next = 0;
+			if (index + 1 < count ? (yOf (passLevel, index + 1, next) && y - next <= labelRoom) : y <= labelRoom)
+				continue;
+			int64_t at = flipVertical ? extent - (rect.top + y) : rect.top + y;
+			batch.addLine (port, {rect.left, int32_t (at)}, {rect.right, int32_t (at)});
+		}
+		batch.flush (port);
+	}
+}
+
+void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
+{
+	if (!horizontalProvider)
+		return;
+	int64_t width = int64_t (rect.right) - rect.left;
+	int32_t level = -1;
+	for (int32_t candidate = mode == 0 ? 1 : 0; candidate >= 0; candidate--)
+	{
+		int32_t count = horizontalProvider->getTickCount (candidate);
+		if (count > 0 && width / count > labelWidthX)
+		{
+			level = candidate;
+			break;
+		}
+	}
+	if (level < 0)
+		return;
+	int32_t size = fontSize ();
+	int32_t bottom = rect.bottom - labelPaddingBottomX;
+	Brush brush (Brush::kSolid, textColor);
+	bool anyDrawn = false;
+	int64_t previousRight = 0;
+	String label;
+	int32_t count = horizontalProvider->getTickCount (level);
+	for (int32_t index = 0; index < count; index++)
+	{
+		double position = 0;
+		label.empty ();
+		if (!horizontalProvider->getTick (position, &label, level, index) || !std::isfinite (position))
+			continue;
+		int64_t x = int64_t (std::trunc (std::fmax (std::fmin (position, 1e6), -1e6) * double (width))) + rect.left;
+		int64_t left = x + labelOffsetX;
+		int64_t right = left + labelWidthX;
+		if (left <= rect.left || (anyDrawn && left <= previousRight + labelSpacingX) ||
+		    right >= width - 2 - labelSpacingX)
+			continue;
+		port.drawText (Rect {int32_t (left), bottom - size, int32_t (right), bottom}, label, font, brush,
+		               IGraphicsPort::kAlignLeft);
+		previousRight = right;
+		anyDrawn = true;
+	}
+}
+
+void ScalePainter::drawVertical (IGraphicsPort& port)
+{
+	if (!verticalProvider)
+		return;
+	int64_t extent = int64_t (rect.bottom) - rect.top - 1;
+	int32_t size = fontSize ();
+	int32_t level = -1;
+	for (int32_t candidate = 1; candidate >= 0; candidate--)
+	{
+		int32_t count = verticalProvider->getTickCount (candidate);
+		if (count > 0 && extent / count > 2 * int64_t (size))
+		{
+			level = candidate;
+			break;
+		}
+	}
+	if (level < 0)
+		return;
+	int64_t left = rect.left;
+	if (labelY == kLabelsCentred)
+		left = rect.left + (int64_t (rect.right) - rect.left - labelWidthY) / 2;
+	else if (labelY == kLabelsRight)
+		left = int64_t (rect.right) - 3 - labelWidthY;
+	Brush brush (Brush::kSolid, textColor);
+	bool anyDrawn = false;
+	int64_t previousTop = 0;
+	int64_t previousBottom = 0;
+	int64_t span = extent - 2 * int64_t (labelMarginY);
+	String label;
+	int32_t count = verticalProvider->getTickCount (level);
+	for (int32_t index = 0; index < count; index++)
+	{
+		double position = 0;
+		label.empty ();
+		if (!verticalProvider->getTick (position, &label, level, index) || !std::isfinite (position))
+			continue;
+		double along = flipVertical ? position : 1 - position;
+		int64_t top = ScaleMath::round (along * double (span)) + labelOffsetY + rect.top + labelMarginY;
+		int64_t bottom = top + size;
+		if (anyDrawn && (flipVertical ? top < previousBottom + labelSpacingY : bottom + labelSpacingY > previousTop))
+			continue;
+		if (top < rect.top)
+		{
+			if (rect.top - top >= labelShiftTolerance)
+				continue;
+			bottom += rect.top - top;
+			top = rect.top;
+		}
+		else if (bottom > rect.bottom)
+		{
+			if (bottom - rect.bottom >= labelShiftTolerance)
+				continue;
+			top -= bottom - rect.bottom;
+			bottom = rect.bottom;
+		}
+		port.drawText (Rect {int32_t (left), int32_t (top), int32_t (left + labelWidthY), int32_t (bottom)}, label,
+		               font, brush, IGraphicsPort::kAlignRight);
+		previousTop = top;
+		previousBottom = bottom;
+		anyDrawn = true;
+	}
+}

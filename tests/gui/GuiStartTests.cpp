@@ -1,0 +1,142 @@
+#include "platform/gui/Gui.h"
+
+#include "app/IApplication.h"
+#include "core/portable/RefCounted.h"
+#include "core/values/CString.h"
+#include "core/values/String.h"
+#include "platform/system/Logger.h"
+#include "platform/system/ProcessControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/** An application that notes what the GUI asks of it. */
+class StubApplication: public RefCounted,
+					   public IApplication
+{
+public:
+	explicit StubApplication (std::vector<std::string>& journal)
+	: journal (journal)
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IApplication> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	const CString& getApplicationId () override { return id; }
+	const String& getApplicationTitle () override { return title; }
+	IUnknown* getApplicationStyle () override { return nullptr; }
+	IUnknown* createMenuBar () override { return nullptr; }
+	void processCommandLine (const StringArray&) override {}
+	int32_t applicationQueryA () override { return 0; }
+	void onUIInitialized () override { journal.push_back ("ui"); }
+	int32_t applicationQueryB () override { return 0; }
+	bool quit () override { return true; }
+
+private:
+	std::vector<std::string>& journal;
+	CString id;
+	String title;
+};
+
+class StubProvider: public RefCounted,
+					public IApplicationProvider
+{
+public:
+	StubProvider (std::vector<std::string>& journal, bool answer)
+	: journal (journal),
+	  answer (answer),
+	  application (new StubApplication (journal))
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IApplicationProvider> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	bool startupApplication () override
+	{
+		journal.push_back ("startup");
+		return answer;
+	}
+	IUnknown* getApplication () override { return static_cast<IApplication*> (application.get ()); }
+
+private:
+	std::vector<std::string>& journal;
+	bool answer;
+	AutoPtr<StubApplication> application;
+};
+
+const int moduleMarker = 0;
+
+} // namespace
+
+TEST (GuiStart, TheProvidersStartUpRunsInTheFirstPassThenTheUserInterfaceIsAnnounced)
+{
+	std::vector<std::string> journal;
+	AutoPtr<StubProvider> provider (new StubProvider (journal, true));
+	ASSERT_TRUE (GetGUI ()->start (&moduleMarker, provider));
+	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, provider));
+	EXPECT_EQ (GetGUI ()->getModule (), &moduleMarker);
+	EXPECT_TRUE (journal.empty ());
+
+	GetGUI ()->runPass ();
+	EXPECT_EQ (journal, (std::vector<std::string> {"startup", "ui"}));
+	GetGUI ()->runPass ();
+	EXPECT_EQ (journal.size (), 2u);
+	EXPECT_FALSE (GetGUI ()->isQuitting ());
+
+	GetGUI ()->shutdown ();
+	EXPECT_EQ (GetGUI ()->getModule (), nullptr);
+	EXPECT_EQ (provider->getRefCount (), 1);
+	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, nullptr));
+}
+
+TEST (GuiStart, AStartUpThatFailsEndsTheLoopWithOne)
+{
+	std::vector<std::string> journal;
+	AutoPtr<StubProvider> provider (new StubProvider (journal, false));
+	ASSERT_TRUE (GetGUI ()->start (nullptr, provider));
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 1);
+	EXPECT_EQ (journal, (std::vector<std::string> {"startup"}));
+	GetGUI ()->shutdown ();
+}
+
+TEST (SystemLogger, EventsGoToTheNewestCaptureWithTheirSeverity)
+{
+	LogCapture outer;
+	{
+		LogCapture inner;
+		GetLogger ()->logEvent (ILogger::kWarning, String ("inner"));
+		ASSERT_EQ (inner.getRecords ().size (), 1u);
+		EXPECT_EQ (inner.getRecords ()[0].severity, ILogger::kWarning);
+		EXPECT_EQ (inner.getRecords ()[0].text, "inner");
+	}
+	GetLogger ()->logEvent (ILogger::kInformation, String ("outer"));
+	ASSERT_EQ (outer.getRecords ().size (), 1u);
+	EXPECT_EQ (outer.getRecords ()[0].text, "outer");
+}
+
+TEST (ProcessControl, RelaunchAndDebugExitGoThroughTheirHooks)
+{
+	std::vector<std::string> relaunched;
+	std::vector<int32_t> exits;
+	ProcessControl::setRelaunchHook ([&relaunched] (const std::vector<std::string>& arguments) {
+		relaunched = arguments;
+		return false;
+	});
+	ProcessControl::setExitHook ([&exits] (int32_t code) { exits.push_back (code); });
+	EXPECT_FALSE (ProcessControl::relaunchExecutable ({"/restart", "a b;c"}));
+	EXPECT_EQ (relaunched, (std::vector<std::string> {"/restart", "a b;c"}));
+	DebugExitProcess (3);
+	EXPECT_EQ (exits, (std::vector<int32_t> {3}));
+	ProcessControl::setRelaunchHook (nullptr);
+	ProcessControl::setExitHook (nullptr);
+}
