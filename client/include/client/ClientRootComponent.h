@@ -9,6 +9,11 @@
 #include "client/ClientConnection.h"
 #include "client/RemoteComponent.h"
 
+#include <vector>
+
+class AttributeQueue;
+class Attributes;
+
 class ClientRootComponent: public RemoteComponent,
 						   public ClientConnection
 {
@@ -47,8 +52,80 @@ public:
 	/** Copies the path as ASCII ("?" for other characters), cut to fit with its zero. */
 	static void copyPath (char* field, size_t size, const String& path);
 
+	// Incoming: events and messages from the device ---------------------------
+	// Values from the device are set without update, so nothing echoes back.
+	// A value arriving while the user edits the parameter, or less than
+	// kRecentEditAge ms after the edit ended, is dropped (PV) or held back
+	// (applyIncomingValue). Paths from the device never climb above the root,
+	// and values that are not finite are dropped.
+
+	static constexpr int32_t kRecentEditAge = 1000;
+
+	/** The range of a PR event or of a "ranges" entry. */
+	struct RangeRecord
+	{
+		float minimum = 0.f;
+		float maximum = 0.f;
+		float mid = 0.f;
+		float defaultValue = 0.f;
+		char curveName[32] = {};
+		char unitName[32] = {};
+	};
+
+	/** A PV, PC, PS, PL or PR for the parameter its path names. */
+	void applyParamEvent (const ZqEventRecord& record);
+	/** Minimum, maximum, default, formatter (unit name) and curve; an empty
+	    name removes the formatter or curve. False (nothing changed) for a
+	    range that is not finite or whose minimum lies above its maximum. */
+	static bool applyRange (IParameter* parameter, const RangeRecord& range);
+	/** "Synchronize", "SynchronizePart" and "UpdateMenu". */
+	void notify (ISubject* subject, IMessage& message) override;
+	void synchronizeSubtree (Attributes& attributes);
+	/** Values, states, list entries and ranges of the component's parameters,
+	    then its remote children, recursively. */
+	void applySynchronize (RemoteComponent& component, Attributes& attributes, AttributeQueue* shared);
+	/** The component, or the one of the class that "classId" names in its place. */
+	RemoteComponent* replaceComponentClass (RemoteComponent& component, Attributes& attributes);
+	static AttributeQueue* prepareSharedStrings (Attributes& attributes);
+	static AttributeQueue* sharedStringList (AttributeQueue* shared, int32_t index);
+	static void readRangeRecord (RangeRecord& range, Attributes& attributes);
+	/** The root for the empty path, else the node the path names below the
+	    root; null for a path with a ".." step. */
+	Object* findChildByPath (const String& path);
+	/** The parameter the path names below the root; null for a ".." step. */
+	IParameter* findDeviceParameter (const String& path);
+	/** After a component was replaced by another class. */
+	virtual void onComponentReplaced (const String& path, const String& classId) {}
+
+	/** The keep-alive, at most one held value, then the children's idle pass. */
+	void onIdle () override;
+	/** Mode 1 holds the value back while the parameter is edited or recently
+	    changed (one entry a parameter, the newest value last); any other mode
+	    follows the PV rule and answers false when the value was dropped. */
+	bool applyIncomingValue (IParameter* parameter, float value, uint32_t flags, int32_t mode);
+	int countHeldValues () const { return int (heldValues.size ()); }
+	/** Forgets the recent changes and held values of the component's parameters and its children's. */
+	void forgetParameters (Component& component);
+	void setIgnoreRemoteEnable (bool state) { ignoreRemoteEnable = state; }
+
+	// ClientConnection
+	void onParamEvent (const ZqEventRecord& record) override { applyParamEvent (record); }
+
 protected:
 	bool sendEditEvents = false;
+	bool ignoreRemoteEnable = false;
+
+	struct HeldValue
+	{
+		IParameter* parameter; ///< no reference: forgotten with its component
+		float value;
+	};
+	std::vector<HeldValue> heldValues;
+
+	/** True when a PV for the parameter may be applied now (and forgets the
+	    recent change when the flags force it). */
+	bool mayTakeValue (IParameter* parameter, uint32_t flags);
+	void applyMenu (Attributes& attributes);
 
 	/** False when the parameter is not mirrored or the connection is blocked. */
 	bool mayBeSent (IParameter* param) const;
