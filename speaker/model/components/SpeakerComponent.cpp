@@ -1,6 +1,7 @@
 #include "speaker/SpeakerComponent.h"
 
 #include "speaker/SpeakerAppServices.h"
+#include "speaker/eq/SpeakerEqComponents.h"
 
 #include "audioviews/meters/LevelMeterDisplay.h"
 #include "audioviews/meters/LevelMeterScale.h"
@@ -300,6 +301,8 @@ tresult SpeakerComponent::initialize (IUnknown* context)
 	}
 	if (peakRms)
 		peakRms->setValue (Variant (int32_t (1)), false);
+
+	EqCompositeComponent::buildForSpeaker (*this);
 
 	model = list.lookup ("model");
 	observe (model);

@@ -2,7 +2,6 @@
 
 #include "audioviews/displays/DisplaySignals.h"
 #include "audioviews/displays/ParamEqCurveDisplay.h"
-#include "app/ExtensionTable.h"
 #include "core/object/Message.h"
 #include "platform/gui/View.h"
 #include "core/values/Variant.h"
