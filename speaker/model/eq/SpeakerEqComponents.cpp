@@ -338,16 +338,23 @@ void EqCompositeComponent::notify (ISubject* subject, IMessage& message)
 
 namespace {
 
+bool eqClassesEnabled = false;
+bool eqClassesRegistered = false;
+
 template<class T>
 IUnknown* createEq (const CString&, IUnknown*, int32_t)
 {
-	return (new T)->asUnknown ();
+	return eqClassesEnabled ? (new T)->asUnknown () : nullptr;
 }
 
 } // namespace
 
-void EQComponent::registerClasses ()
+void EQComponent::registerClasses (bool enabled)
 {
+	eqClassesEnabled = enabled;
+	if (eqClassesRegistered || !enabled)
+		return;
+	eqClassesRegistered = true;
 	ExtensionTable& table = ExtensionTable::instance ();
 	table.add ("EQComponent", &createEq<EQComponent>);
 	table.add ("TolvaEqComponent", &createEq<TolvaEqComponent>);

@@ -27,6 +27,7 @@ protected:
 		EQComponent::registerClasses ();
 		ASSERT_TRUE (SpeakerRootComponent::loadComponentDefinitions ());
 	}
+	static void TearDownTestSuite () { EQComponent::registerClasses (false); }
 	void SetUp () override
 	{
 		char name[] = "/tmp/speaker-eq-XXXXXX";

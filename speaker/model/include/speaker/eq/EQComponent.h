@@ -84,8 +84,10 @@ public:
 	int32_t release () override { return Object::release (); }
 
 	/** Registers the creation of the EQ classes by name with the application's
-	    extension table, so that the component builder makes them. */
-	static void registerClasses ();
+	    extension table, so that the component builder makes them; false
+	    withdraws them again (the table keeps its records, which then make
+	    nothing, so the builder falls back on its default class). */
+	static void registerClasses (bool enabled = true);
 
 	/** The curve of one band shape over minFreq..maxFreq (count points). */
 	static void computeResponse (float* out, int32_t count, const EqBandSpec& spec, float minFreq, float maxFreq);
