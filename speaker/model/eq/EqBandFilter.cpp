@@ -136,8 +136,9 @@ void EqBandFilter::design ()
 double EqBandFilter::levelAt (double f) const
 {
 	const double w = 2.0 * std::numbers::pi * f / kSampleRate;
-	const double c = std::cos (w);
-	const double s = std::sin (w);
+	double s = 0.0;
+	double c = 1.0;
+	::sincos (w, &s, &c); // one argument reduction for both
 	const double c2 = c * c - s * s;
 	const Section& x = section;
 	// The numerator is evaluated as it stands: an all-pass whose b0 is 0 still
