@@ -194,6 +194,18 @@ void EQComponent::computeResponse (float* out, int32_t count, const EqBandSpec& 
 	filter.getMagnitudeResponse (out, count, minFreq, maxFreq);
 }
 
+void EQComponent::computeCurve (float* out, int32_t count, const EqBandSpec& spec, float minFreq, float maxFreq)
+{
+	if (!grid.prepare (count, minFreq, maxFreq))
+	{
+		computeResponse (out, count, spec, minFreq, maxFreq);
+		return;
+	}
+	EqBandFilter filter;
+	filter.setParameters (spec.type, spec.freq, spec.q, spec.gain);
+	filter.getMagnitudeResponse (out, grid);
+}
+
 // Definition --------------------------------------------------------------------
 
 void EQComponent::loadDefinition (const Attributes& attributes)
@@ -460,7 +472,7 @@ bool EQComponent::getBandResponse (float* values, int32_t band, int32_t count)
 	if (band < 0 || band >= getBandCount ())
 		return false;
 	const EqBandSpec spec {getBandType (band), getBandQ (band), getBandFrequency (band), getBandGain (band)};
-	computeResponse (values, count, spec, displayRange.minFreq, displayRange.maxFreq);
+	computeCurve (values, count, spec, displayRange.minFreq, displayRange.maxFreq);
 	return true;
 }
 
@@ -470,7 +482,7 @@ bool EQComponent::getBandResponseInRange (float* values, int32_t band, int32_t c
 		return false;
 	const EqBandSpec spec {getBandType (band), getBandQ (band), getBandFrequency (band),
 	                       isBandActive (band) ? getBandGain (band) : 0.f};
-	computeResponse (values, count, spec, minFreq, maxFreq);
+	computeCurve (values, count, spec, minFreq, maxFreq);
 	return true;
 }
 
@@ -497,7 +509,7 @@ bool EQComponent::getFilterResponse (float* values, int32_t index, int32_t count
 		return false;
 	const Filter& filter = filters[size_t (index)];
 	const EqBandSpec spec {filter.type, filterDefaults.q, numberOf (filter.freq), filterDefaults.gain};
-	computeResponse (values, count, spec, displayRange.minFreq, displayRange.maxFreq);
+	computeCurve (values, count, spec, displayRange.minFreq, displayRange.maxFreq);
 	return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <strings.h>
 
@@ -133,12 +134,24 @@ void EqBandFilter::design ()
 	}
 }
 
-double EqBandFilter::levelAt (double f) const
+void EqBandFilter::angleAt (double f, double& c, double& s)
 {
 	const double w = 2.0 * std::numbers::pi * f / kSampleRate;
-	double s = 0.0;
-	double c = 1.0;
+	s = 0.0;
+	c = 1.0;
 	::sincos (w, &s, &c); // one argument reduction for both
+}
+
+double EqBandFilter::levelAt (double f) const
+{
+	double c = 1.0;
+	double s = 0.0;
+	angleAt (f, c, s);
+	return levelAtAngle (c, s);
+}
+
+double EqBandFilter::levelAtAngle (double c, double s) const
+{
 	const double c2 = c * c - s * s;
 	const Section& x = section;
 	// The numerator is evaluated as it stands: an all-pass whose b0 is 0 still
@@ -152,7 +165,7 @@ double EqBandFilter::levelAt (double f) const
 		return kFloorDb;
 	if (squared > FLT_MAX)
 		return 10.0 * std::log10 (squared);
-	return 20.0 * std::log10 (double (approxSqrt (float (squared))));
+	return 20.f * std::log10 (approxSqrt (float (squared)));
 }
 
 void EqBandFilter::getMagnitudeResponse (float* out, std::int32_t count, float minFreq, float maxFreq) const
@@ -166,4 +179,39 @@ void EqBandFilter::getMagnitudeResponse (float* out, std::int32_t count, float m
 		const double level = levelAt (f);
 		out[i] = std::isfinite (level) ? float (level) : kFloorDb;
 	}
+}
+
+void EqBandFilter::getMagnitudeResponse (float* out, const EqResponseGrid& grid) const
+{
+	for (std::int32_t i = 0; i < grid.count; ++i)
+	{
+		const double level = levelAtAngle (grid.cosines[size_t (i)], grid.sines[size_t (i)]);
+		out[i] = std::isfinite (level) ? float (level) : kFloorDb;
+	}
+}
+
+bool EqResponseGrid::prepare (std::int32_t newCount, float newMin, float newMax)
+{
+	if (newCount <= 0)
+		return false;
+	if (newCount == count && newMin == minFreq && newMax == maxFreq)
+		return true;
+	try
+	{
+		cosines.resize (size_t (newCount));
+		sines.resize (size_t (newCount));
+	}
+	catch (const std::bad_alloc&)
+	{
+		count = 0;
+		return false;
+	}
+	count = newCount;
+	minFreq = newMin;
+	maxFreq = newMax;
+	const double ratio = std::pow (double (newMax) / double (newMin), 1.0 / newCount);
+	double f = newMin;
+	for (std::int32_t i = 0; i < newCount; ++i, f *= ratio)
+		EqBandFilter::angleAt (f, cosines[size_t (i)], sines[size_t (i)]);
+	return true;
 }

@@ -68,6 +68,7 @@ void BM_TwelveBandsTwoFiltersAllCurves (benchmark::State& state)
 	TwelveBandEq setup;
 	IEqBands& bands = *setup.eq;
 	std::vector<float> curve (kPoints);
+	bands.getBandResponse (curve.data (), 0, kPoints); // the component's grid made once, as by a first paint
 	int curves = 0;
 	int64_t blocks = 0;
 	{

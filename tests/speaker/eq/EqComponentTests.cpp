@@ -4,6 +4,8 @@
 #include "params/AliasParam.h"
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 using namespace eqtest;
 
@@ -131,6 +133,16 @@ TEST_F (EqBlock, ResponsesOfActiveBandsAndOfBandsThatAreOff)
 	EXPECT_NEAR (value, 12.f, 0.01);
 	EXPECT_FALSE (eq->getBandResponse (&value, 1, 1));
 	EXPECT_FALSE (eq->getBandResponseInRange (&value, -1, 1, 20.f, 40.f));
+
+	// Curves over the component's kept grid equal those computed afresh, also after the grid changes.
+	for (auto [count, low, high] : {std::tuple {100, 20.f, 20000.f}, {100, 20.f, 20000.f}, {37, 30.f, 300.f}})
+	{
+		std::vector<float> kept (size_t (count), NAN);
+		std::vector<float> fresh (size_t (count), NAN);
+		ASSERT_TRUE (eq->getBandResponseInRange (kept.data (), 0, count, low, high));
+		EQComponent::computeResponse (fresh.data (), count, {6, 0.7f, 1000.f, 0.f}, low, high);
+		EXPECT_EQ (kept, fresh);
+	}
 }
 
 TEST_F (EqBlock, InitializeLeavesNoSelectionWithOneSignal)

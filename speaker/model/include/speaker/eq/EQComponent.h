@@ -166,6 +166,11 @@ protected:
 
 	IAliasParam* aliases[4] = {}; ///< type, freq, gain, q
 	IParameter* currentBand = nullptr;
+	/** The angles of the last grid drawn over, shared by all curves of a refresh. */
+	EqResponseGrid grid;
+
+	/** computeResponse through the component's grid. */
+	void computeCurve (float* out, int32_t count, const EqBandSpec& spec, float minFreq, float maxFreq);
 
 	void addLocalParameters ();
 	void unbindFilters ();

@@ -12,6 +12,7 @@
 // holds a NaN or an infinity.
 
 #include <cstdint>
+#include <vector>
 
 /** One band or filter as the response computation sees it. */
 struct EqBandSpec
@@ -42,6 +43,21 @@ constexpr std::int32_t kDefault = kLowShelf;
 std::int32_t fromName (const char* name);
 } // namespace EqFilterType
 
+/** The angles of a frequency grid, kept by a caller that draws many curves
+    over the same grid so that each point's sine and cosine are taken once. */
+struct EqResponseGrid
+{
+	float minFreq = 0.f;
+	float maxFreq = 0.f;
+	std::int32_t count = 0;
+	std::vector<double> cosines;
+	std::vector<double> sines;
+
+	/** Fills the grid for the range unless it holds it already; false when
+	    it cannot (count <= 0, no memory). */
+	bool prepare (std::int32_t count, float minFreq, float maxFreq);
+};
+
 class EqBandFilter
 {
 public:
@@ -57,9 +73,15 @@ public:
 	/** Writes count levels (dB) at minFreq · r^i, r = (maxFreq/minFreq)^(1/count),
 	    so the last point lies one step below maxFreq. Nothing for count <= 0. */
 	void getMagnitudeResponse (float* out, std::int32_t count, float minFreq, float maxFreq) const;
+	/** The same over a prepared grid of that count. */
+	void getMagnitudeResponse (float* out, const EqResponseGrid& grid) const;
 
 	/** The level (dB) at one frequency. */
 	double levelAt (double frequency) const;
+	/** The level (dB) at the angle ω = 2π·f/fs given as its cosine and sine. */
+	double levelAtAngle (double c, double s) const;
+	/** Frequency i of count over the range, as the responses take them. */
+	static void angleAt (double frequency, double& c, double& s);
 
 	static constexpr double kSampleRate = 88200.0;
 	/** Levels below this magnitude (and every level that is not finite) are kFloorDb. */
