@@ -1,6 +1,7 @@
 #include "client/UniversalComponentBuilder.h"
 #include "client/RemoteComponent.h"
 
+#include "app/ComponentAlias.h"
 #include "app/ExtensionTable.h"
 #include "core/values/TranslationTable.h"
 #include "params/ColorParam.h"
@@ -11,6 +12,7 @@
 #include "params/ListParam.h"
 #include "params/ParamCurveRegistry.h"
 #include "params/StringParam.h"
+#include "platform/system/PlugInManager.h"
 #include "storage/FormatterFactory.h"
 #include "storage/IFormatter.h"
 
@@ -127,6 +129,21 @@ IObject* UniversalComponentBuilder::createComponent (IObject* parent, TemplateEl
 				return nullptr;
 		}
 	}
+	if (made == nullptr && plugIns && !element.classname.isEmpty ())
+	{
+		// A class of a plug-in: an alias stands in the tree for the object
+		// and holds it; the builder's own reference goes.
+		IUnknown* plugIn = nullptr;
+		if (GetPlugInManager ()->createInstanceByName (String (element.classname.str ()), IUnknown::kIID,
+		                                               reinterpret_cast<void**> (&plugIn)) == kResultOk &&
+		    plugIn)
+		{
+			auto* alias = new ComponentAlias;
+			alias->setPlugInUnknown (plugIn);
+			plugIn->release ();
+			made = alias;
+		}
+	}
 	if (made == nullptr && defaultClass)
 		made = defaultClass->createInstance ();
 	auto* component = made && made->canCast (Component::classRecord) ? static_cast<Component*> (made) : nullptr;
@@ -144,6 +161,11 @@ IObject* UniversalComponentBuilder::createComponent (IObject* parent, TemplateEl
 	else
 		flags &= ~UniversalComponent::kMutable;
 	component->setFlags (flags);
+	if (auto* universal = unknownCast<UniversalComponent> (static_cast<IObject*> (component)))
+	{
+		universal->setGroup (names.group);
+		universal->setStorageTag (element.storagetag);
+	}
 	return static_cast<IObject*> (component);
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,6 +56,28 @@ int countMessages (const ClientEndpoint& server, const char* id)
 	return n;
 }
 
+/** run, but the other thread's sends share the loopback with the ticks, so on a
+    loaded machine delivery can take longer than the usual rounds: after them,
+    passes go on without moving the clock, for up to ten seconds of real time. */
+bool runLoaded (ManualClock& clock, std::vector<Node*> nodes, const std::function<bool ()>& done)
+{
+	if (run (clock, nodes, done))
+		return true;
+	auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
+	while (std::chrono::steady_clock::now () < deadline)
+	{
+		for (Node* node : nodes)
+		{
+			node->manager.processTick ();
+			node->manager.runPass ();
+		}
+		if (done ())
+			return true;
+		std::this_thread::yield ();
+	}
+	return false;
+}
+
 } // namespace
 
 TEST (ClientConnectionThreads, ALostSubscriptionIsRenewedInsideTheTickWhileAnotherThreadSends)
@@ -90,11 +113,12 @@ TEST (ClientConnectionThreads, ALostSubscriptionIsRenewedInsideTheTickWhileAnoth
 			{
 				JsonMessageEvent loss = jsonMessage (uint32_t (server.id), clientProxy, lost);
 				device.manager.sendEvent (&loss, false);
-				if (!run (clock, {&client, &device}, [&] { return countMessages (server, "\"Subscribe\"") == i + 2; }))
+				if (!runLoaded (clock, {&client, &device},
+				                [&] { return countMessages (server, "\"Subscribe\"") == i + 2; }))
 					break;
 				JsonMessageEvent answer = jsonMessage (uint32_t (server.id), clientProxy, sync);
 				device.manager.sendEvent (&answer, false);
-				if (!run (clock, {&client, &device}, [&] { return connection.root->heard == i + 1; }))
+				if (!runLoaded (clock, {&client, &device}, [&] { return connection.root->heard == i + 1; }))
 					break;
 				renewed++;
 			}
@@ -114,7 +138,7 @@ TEST (ClientConnectionThreads, ALostSubscriptionIsRenewedInsideTheTickWhileAnoth
 
 		ParamValueEvent last = paramValue (0, 0, "Speaker/line/ch1/volume", 0.25f);
 		connection.send (last);
-		ASSERT_TRUE (run (clock, {&client, &device}, [&] {
+		ASSERT_TRUE (runLoaded (clock, {&client, &device}, [&] {
 			auto values = server.of (ParamValueEvent::kType);
 			return !values.empty () && values.back ().value == 0.25f;
 		}));

@@ -41,6 +41,12 @@ struct Header
 
 } // namespace
 
+/** Fontconfig (cairo's text) keeps its caches until exit: not a leak of ours. */
+extern "C" __attribute__ ((weak, visibility ("default"), used)) const char* __lsan_default_suppressions ()
+{
+	return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
 	Header header;

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-audioviews}
-fuzzers=(${FUZZERS:-MediaFormatterFuzzer SplineFuzzer SpectrumDrawFuzzer})
+fuzzers=(${FUZZERS:-MediaFormatterFuzzer SplineFuzzer SpectrumDrawFuzzer CurveDisplayFuzzer})
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-mcx16 \
   -DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null

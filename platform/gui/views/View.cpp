@@ -6,6 +6,8 @@
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
 
+#include <vector>
+
 namespace {
 
 class View: public RefCounted,
@@ -64,6 +66,73 @@ IView* create (const UID& classUid)
 		return new View (classUid, true);
 	if (classUid == kPlainView)
 		return new View (classUid, false);
+	return nullptr;
+}
+
+} // namespace ViewClasses
+
+namespace {
+
+struct WindowRoot
+{
+	IUnknown* window;
+	AutoPtr<IView> root;
+};
+
+std::vector<WindowRoot>& windowRoots ()
+{
+	static std::vector<WindowRoot> roots;
+	return roots;
+}
+
+bool contains (const Rect& rect, Point point)
+{
+	return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+} // namespace
+
+namespace ViewClasses {
+
+IView* findViewAt (IView* root, Point where)
+{
+	if (!root || !contains (root->getSize (), where))
+		return nullptr;
+	IView* found = root;
+	// Down the tree without recursion: each step moves into the topmost
+	// child under the point, in that child's parent coordinates.
+	for (int32_t depth = 0; depth < 1000; depth++)
+	{
+		Point local = where;
+		found->convertPoint (local);
+		IView* next = nullptr;
+		for (int32_t index = found->countChildViews () - 1; index >= 0 && !next; index--)
+		{
+			IView* child = found->getChildView (index);
+			if (child && contains (child->getSize (), local))
+				next = child;
+		}
+		if (!next)
+			break;
+		found = next;
+		where = local;
+	}
+	return found;
+}
+
+void setRootView (IUnknown* window, IView* root)
+{
+	auto& roots = windowRoots ();
+	std::erase_if (roots, [window] (const WindowRoot& entry) { return entry.window == window; });
+	if (window && root)
+		roots.push_back ({window, AutoPtr<IView>::shared (root)});
+}
+
+IView* getRootView (IUnknown* window)
+{
+	for (const WindowRoot& entry : windowRoots ())
+		if (entry.window == window)
+			return entry.root.get ();
 	return nullptr;
 }
 

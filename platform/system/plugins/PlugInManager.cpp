@@ -39,6 +39,23 @@ public:
 		return result;
 	}
 
+	tresult createInstanceByName (const String& className, UIDRef iid, void** object) override
+	{
+		if (object == nullptr)
+			return kInvalidArgument;
+		*object = nullptr;
+		if (className.isEmpty ())
+			return kClassNotRegistered;
+		for (IClassFactory* factory : factories)
+			for (int32_t i = 0, count = factory->getClassCount (); i < count; i++)
+			{
+				ClassDescription candidate;
+				if (factory->getClassDescription (i, candidate) && candidate.name == className)
+					return createInstance (candidate.classUID, iid, object);
+			}
+		return kClassNotRegistered;
+	}
+
 	bool registerFactory (IClassFactory* factory) override
 	{
 		if (factory == nullptr || std::find (factories.begin (), factories.end (), factory) != factories.end ())

@@ -574,3 +574,52 @@ TEST_F (ListModelFixture, MessagesFromOtherSubjectsOrWithoutViewDoNoHarm)
 	Message unknown (CString ("noSuchMethod"));
 	EXPECT_FALSE (model->invokeMethod (result, unknown));
 }
+
+TEST_F (ListModelFixture, EveryScriptMethodTakesArgumentsOfEveryKind)
+{
+	AutoPtr<ListViewItem> held (new ListViewItem ("held"));
+	model->addItem (held);
+	held->retain ();
+	AutoPtr<ListViewItem> loose (new ListViewItem ("loose"));
+	AutoPtr<Object> plain (new Object);
+	const Variant kinds[] = {Variant (),
+	                         Variant (int64_t (0)),
+	                         Variant (int64_t (-1)),
+	                         Variant (int64_t (INT64_MAX)),
+	                         Variant (int64_t (INT64_MIN)),
+	                         Variant (std::nan ("")),
+	                         Variant (-1e300),
+	                         Variant (std::numeric_limits<double>::infinity ()),
+	                         Variant (2.5),
+	                         textValue (""),
+	                         textValue ("right"),
+	                         Variant (static_cast<IUnknown*> (nullptr)),
+	                         Variant (plain->asUnknown ()),
+	                         Variant (loose->asUnknown ()),
+	                         Variant (held->asUnknown ())};
+	const ClassRecord::MethodRow* methods = ListViewModel::classRecord.getMethods ();
+	int32_t calls = 0;
+	for (const ClassRecord::MethodRow* method = methods; method->name; method++)
+	{
+		if (std::string (method->name) == "removeAll")
+			continue;
+		for (const Variant& first : kinds)
+			for (const Variant& second : kinds)
+			{
+				call (*model, method->name, {first, second});
+				calls++;
+				ASSERT_GE (model->countItems (), 1) << method->name;
+			}
+	}
+	EXPECT_EQ (calls, 11 * 15 * 15);
+	// Every reference the list took of an item is one of its slots.
+	int32_t slots = 0;
+	for (int32_t row = 0; row < model->countItems (); row++)
+		slots += model->getItem (row) == loose.get () ? 1 : 0;
+	EXPECT_EQ (loose->getRefCount (), 1 + slots);
+	for (const char* name : {"itemCount", "columns", "itemView"})
+	{
+		Variant value;
+		EXPECT_TRUE (model->getProperty (value, CString (name))) << name;
+	}
+}

@@ -1,3 +1,4 @@
+#include "app/DragSprite.h"
 #include "app/ListViewModel.h"
 
 #include "../itemviews/ItemViewTestSupport.h"
@@ -106,4 +107,41 @@ TEST (ListViewRender, FiveRowsOfCheckIconTitleAndEditColumnsOnCairo)
 
 	view->setModel (nullptr);
 	GetThemeManager ()->unloadTheme (style);
+}
+
+TEST (ListViewRender, DisabledIconsAndSpritesOnCairo)
+{
+	TestSupport::TestFolder folder;
+	std::string iconPath = writeStrip (folder, "icon.png", {kRed}, 10);
+	AutoPtr<Image> icon = Image::readPng (iconPath.c_str ());
+	ASSERT_TRUE (icon);
+	AutoPtr<GraphicsImagePort> port (new GraphicsImagePort (120, 60));
+	port->setMode (0);
+	port->fillRect ({0, 0, 120, 60}, {Brush::kSolid, kWhite});
+
+	// A disabled icon at opacity 0.4 over white.
+	CellDrawInfo info;
+	info.port = port;
+	info.rect = {0, 0, 20, 20};
+	ItemModel::drawIcon (info, icon, false, true);
+	Colour faded = port->getPixel (10, 10);
+	EXPECT_EQ (faded.red, 255);
+	EXPECT_NEAR (faded.green, 153, 1);
+	EXPECT_NEAR (faded.blue, 153, 1);
+
+	// A sprite of one item: a large icon on the back colour, the margin around it.
+	AutoPtr<IView> view (ViewClasses::create (ViewClasses::kView));
+	DragSpriteBuilder builder (view);
+	builder.addItem (icon, "Speaker", 0);
+	AutoPtr<ISprite> sprite (builder.createSprite (0));
+	ASSERT_NE (sprite, nullptr);
+	AutoPtr<GraphicsImagePort> picture (
+		new GraphicsImagePort (sprite->getSize ().getWidth (), sprite->getSize ().getHeight ()));
+	picture->setMode (0);
+	sprite->render (picture);
+	EXPECT_TRUE (picture->writePng ((folder / "sprite.png").c_str ()));
+	EXPECT_EQ (picture->getPixel (1, 1), kWhite) << "the margin shows the back colour";
+	EXPECT_EQ (picture->getPixel (3, 3), kRed) << "the icon's first pixel";
+	EXPECT_EQ (picture->getPixel (34, 34), kRed) << "its last: 32 x 32";
+	EXPECT_EQ (picture->getPixel (35, 20), kWhite);
 }

@@ -8,6 +8,8 @@
 #include "support/AllocationCounter.h"
 #include "support/AsciiText.h"
 
+#include "core/object/BaseRuntime.h"
+#include "core/object/ClassRegistry.h"
 #include "core/values/String.h"
 
 #include <gtest/gtest.h>
@@ -540,6 +542,10 @@ TEST (SonogramTimeCurve, TicksEverySecondBackFromNow)
 	ASSERT_TRUE (copied->getTick (position, &label, 0, 0));
 	EXPECT_EQ (ascii (label), "-2 s");
 	EXPECT_EQ (copied->tickCount, 3);
+
+	// Its class record carries the nested name but is not entered in the registry.
+	EXPECT_STREQ (curve->getClassRecord ().getClassName (), "SonogramPainter::TimeCurve");
+	EXPECT_EQ (BaseRuntime::instance ().getClassRegistry ().findClass ("SonogramPainter::TimeCurve"), nullptr);
 
 	curve->setRange (-3.5f, 1.5f);
 	EXPECT_EQ (curve->firstTick, -3);

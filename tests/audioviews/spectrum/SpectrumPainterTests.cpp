@@ -4,6 +4,7 @@
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 
+#include "audioviews/painters/StyleFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/AsciiText.h"
 
@@ -371,4 +372,47 @@ TEST (SpectrumPainter, BadLevelsRangesAndSizesDrawInsideTheArea)
 						EXPECT_LE (std::abs (point.y), 1 << 20) << mode;
 					}
 			}
+}
+
+TEST (SpectrumPainter, StyleKeysDefaultToTheColoursJustRead)
+{
+	SonogramPainter painter ({0, 0, 300, 100});
+	painter.readStyle (ViewTests::styleOf ("colour.fft.fillColor = #102030\n"
+	                                       "colour.fft.frameColor = #405060\n"
+	                                       "colour.fft.curveColor = #708090\n"
+	                                       "metric.useScaledGraphicsThreshold = 250.7\n"
+	                                       "metric.equalWidthAndGap = 1\n"
+	                                       "metric.fft.curvePenSize = 2.5\n"
+	                                       "metric.timeCurve.appendUnits = 1\n"
+	                                       "colour.wf.minCol = #010203\n"
+	                                       "metric.wf.lowLevel = 0.5\n"));
+	const Colour fill {0x10, 0x20, 0x30, 255};
+	EXPECT_EQ (painter.fillColor, fill);
+	EXPECT_EQ (painter.altFillColor, fill);
+	EXPECT_EQ (painter.whiteNoteTopColor, fill);
+	EXPECT_EQ (painter.avgColor, (Colour {0x40, 0x50, 0x60, 255}));
+	EXPECT_EQ (painter.sideColor, (Colour {0x70, 0x80, 0x90, 255}));
+	EXPECT_EQ (painter.peakColor, (Colour {255, 255, 255, 255}));
+	EXPECT_EQ (painter.segmentOnColor, (Colour {66, 148, 196, 255}));
+	EXPECT_EQ (painter.blackNoteTopColor, (Colour {0, 0, 0, 255}));
+	EXPECT_EQ (painter.scaledGraphicsThreshold, 250);
+	EXPECT_TRUE (painter.equalWidthAndGap);
+	EXPECT_FLOAT_EQ (painter.curvePenSize, 2.5f);
+	EXPECT_TRUE (painter.getTimeCurve ().appendUnits);
+
+	// The colour map read its keys: a new low stop halfway up the range.
+	const auto& map = *static_cast<WaterfallColorMap*> (painter.getColorMap ());
+	EXPECT_EQ (map.minColor, (Colour {1, 2, 3, 255}));
+	EXPECT_FLOAT_EQ (map.factors[0], 2.f);
+	EXPECT_FLOAT_EQ (map.factors[1], 10.f); // 1 / (0.6 - 0.5)
+	Colour colour;
+	map.map (-50.f, colour); // halfway through -100 .. 0
+	EXPECT_EQ (colour, map.lowColor);
+
+	// No style: the defaults of the table.
+	SpectrumPainter plain ({0, 0, 300, 100});
+	plain.readStyle (nullptr);
+	EXPECT_EQ (plain.segmentOffColor, (Colour {24, 51, 63, 255}));
+	EXPECT_EQ (plain.scaledGraphicsThreshold, 500);
+	EXPECT_FALSE (plain.equalWidthAndGap);
 }

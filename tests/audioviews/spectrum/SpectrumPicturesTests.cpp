@@ -1,5 +1,6 @@
 // Pictures of every mode for a person to look at: PNGs under the test's
-// temporary folder and, when ZC_PICTURES_DIR names a folder, copies there.
+// temporary folder and, when ZC_METER_SNAPSHOTS names a folder (the level
+// meters' pictures go there too), copies there.
 
 #include "audioviews/scales/LevelRange.h"
 #include "audioviews/spectrum/SonogramPainter.h"
@@ -22,8 +23,9 @@ void writePicture (const GraphicsImagePort& port, const TestSupport::TestFolder&
 	std::string path = folder / (name + ".png");
 	EXPECT_TRUE (port.writePng (path.c_str ())) << name;
 	EXPECT_GT (TestSupport::readFile (path).size (), 100u) << name;
-	if (const char* pictures = std::getenv ("ZC_PICTURES_DIR"))
-		port.writePng ((std::string (pictures) + "/" + name + ".png").c_str ());
+	if (const char* pictures = std::getenv ("ZC_METER_SNAPSHOTS"))
+		if (*pictures)
+			port.writePng ((std::string (pictures) + "/" + name + ".png").c_str ());
 }
 
 void setLook (SpectrumPainter& painter)

@@ -40,10 +40,19 @@ void DecodeSynchronizeOf2000Values (benchmark::State& state)
 	event.size = sizeof (JsonMessageEvent);
 	event.data = bytes.data ();
 	event.length = uint32_t (bytes.size ());
+	// The second argument 1 releases each message outside the timing: the
+	// decoding alone; 0 times its release as well.
+	const bool releaseUntimed = state.range (1) != 0;
 	for (auto _ : state)
 	{
 		AutoPtr<MessageAttributes> message (new MessageAttributes (event));
 		benchmark::DoNotOptimize (message->getId ().str ());
+		if (releaseUntimed)
+		{
+			state.PauseTiming ();
+			message = nullptr;
+			state.ResumeTiming ();
+		}
 	}
 	AutoPtr<MessageAttributes> check (new MessageAttributes (event));
 	if (check->getId () != "Synchronize")
@@ -51,8 +60,9 @@ void DecodeSynchronizeOf2000Values (benchmark::State& state)
 	state.counters["bytes"] = double (bytes.size ());
 }
 BENCHMARK (DecodeSynchronizeOf2000Values)
-	->Arg (JsonMessageEvent::kType)
-	->Arg (CompressedJsonMessageEvent::kType)
+	->Args ({JsonMessageEvent::kType, 0})
+	->Args ({CompressedJsonMessageEvent::kType, 0})
+	->Args ({CompressedJsonMessageEvent::kType, 1})
 	->Unit (benchmark::kMillisecond);
 
 /** Counts what reaches it; every other operation does nothing. */

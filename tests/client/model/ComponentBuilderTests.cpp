@@ -4,7 +4,10 @@
 
 #include "ModelTestSupport.h"
 
+#include "app/ComponentAlias.h"
 #include "app/ExtensionTable.h"
+#include "core/factory/ClassFactory.h"
+#include "platform/system/PlugInManager.h"
 #include "client/RemoteComponent.h"
 #include "core/values/TranslationTable.h"
 #include "client/UniversalComponentBuilder.h"
@@ -330,7 +333,7 @@ TEST (UniversalComponentBuilder, ComponentsTakeTheClassTheExtensionTableMakes)
 	ExtensionTable::instance ().add ("TestRemoteComponent", makeRemoteComponent);
 	ExtensionTable::instance ().add ("TestSuppressedComponent", ExtensionTable::placeholder);
 	UniversalFixture fixture (R"(<zq:Templates><zq:Template id="T">
-		<zq:Component id="remote" name="Remote" classname="TestRemoteComponent" flags="mutable"><zq:ParamList><zq:Param id="p"/></zq:ParamList></zq:Component>
+		<zq:Component id="remote" name="Remote" group="Blocks" storagetag="12" classname="TestRemoteComponent" flags="mutable"><zq:ParamList><zq:Param id="p"/></zq:ParamList></zq:Component>
 		<zq:Component id="plain" classname="TestPlainComponent"/>
 		<zq:Component id="unknown" classname="NoSuchComponent"/>
 		<zq:Component id="gone" classname="TestSuppressedComponent"><zq:Component id="inner"/></zq:Component>
@@ -341,10 +344,43 @@ TEST (UniversalComponentBuilder, ComponentsTakeTheClassTheExtensionTableMakes)
 	ASSERT_NE (remote, nullptr);
 	EXPECT_EQ (remote->getTitle (), String ("Remote"));
 	EXPECT_EQ (remote->getFlags () & UniversalComponent::kMutable, UniversalComponent::kMutable);
+	EXPECT_EQ (remote->getGroup (), String ("Blocks"));
+	EXPECT_EQ (remote->getStorageTag (), 12);
 	EXPECT_NE (fixture.param ("remote/p"), nullptr);
 	EXPECT_NE (unknownCast<RemoteComponent> (fixture.root->lookupPath (String ("plain"))), nullptr);
 	EXPECT_NE (unknownCast<RemoteComponent> (fixture.root->lookupPath (String ("unknown"))), nullptr);
 	EXPECT_EQ (fixture.root->lookupPath (String ("gone")), nullptr);
+}
+
+TEST (UniversalComponentBuilder, PlugInClassesStandInTheTreeThroughAnAliasOnlyWhenEnabled)
+{
+	static const UID kPlugInClass {0x5D0C7A11, 0x2B6E, 0x4C3A, 0x9E, 0x41, 0x07, 0xD3, 0x6A, 0x52, 0xC8, 0x1F};
+	AutoPtr<ClassFactory> factory (new ClassFactory);
+	ClassDescription description;
+	description.classUID = kPlugInClass;
+	description.name = String ("TestPlugInObject");
+	factory->registerClass (
+		description, [] (UIDRef, void*) -> IUnknown* { return static_cast<IObject*> (new Object); }, nullptr);
+	ASSERT_TRUE (GetPlugInManager ()->registerFactory (factory));
+	const char* body = R"(<zq:Templates><zq:Template id="T">
+		<zq:Component id="plugged" classname="TestPlugInObject"/>
+		<zq:Component id="unknown" classname="NoSuchPlugIn"/>
+	</zq:Template></zq:Templates>)";
+	for (bool enabled : {true, false})
+	{
+		SCOPED_TRACE (enabled ? "plug-ins on" : "plug-ins off");
+		UniversalFixture fixture (body);
+		fixture.builder->setPlugInsEnabled (enabled);
+		ASSERT_TRUE (fixture.build ());
+		IObjectNode* plugged = fixture.root->lookupPath (String ("plugged"));
+		ASSERT_NE (plugged, nullptr);
+		auto* alias = unknownCast<ComponentAlias> (static_cast<IUnknown*> (plugged));
+		EXPECT_EQ (alias != nullptr && alias->hasPlugIn (), enabled);
+		EXPECT_EQ (unknownCast<RemoteComponent> (static_cast<IUnknown*> (plugged)) != nullptr, !enabled);
+		// A class no factory describes falls back to the default class either way.
+		EXPECT_NE (unknownCast<RemoteComponent> (fixture.root->lookupPath (String ("unknown"))), nullptr);
+	}
+	GetPlugInManager ()->unregisterFactory (factory);
 }
 
 TEST (UniversalComponentBuilder, AMissingTemplateLeavesTheComponentUnchanged)

@@ -76,3 +76,19 @@ bool findClass (UID& classUid, const CString& name);
 IView* create (const UID& classUid);
 
 } // namespace ViewClasses
+
+namespace ViewClasses {
+
+/** The deepest view under a point given in the coordinates of the root's
+    rectangle (its window's): the root when
+    the point lies in its rectangle and in none of its children, else the
+    search goes on in the last child that holds it (children drawn later lie
+    on top). Null when the point is outside the root. No reference added. */
+IView* findViewAt (IView* root, Point where);
+
+/** The root view of a window, held until another one (or null) is set. */
+void setRootView (IUnknown* window, IView* root);
+/** No reference added; null when the window has none. */
+IView* getRootView (IUnknown* window);
+
+} // namespace ViewClasses

@@ -30,6 +30,9 @@ struct IPlugInManager
 	    queried for the interface: one reference in object, or null. An
 	    all-zero class id stands for the interface id. */
 	virtual tresult createInstance (UIDRef classUID, UIDRef iid, void** object) = 0;
+	/** createInstance of the first class a registered factory describes with
+	    this name; kClassNotRegistered when none does. */
+	virtual tresult createInstanceByName (const String& className, UIDRef iid, void** object) = 0;
 
 	/** Appends the factory (retained); a factory registered already is refused. */
 	virtual bool registerFactory (IClassFactory* factory) = 0;
