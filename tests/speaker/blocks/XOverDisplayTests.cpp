@@ -74,12 +74,12 @@ struct Display
 	}
 };
 
-std::vector<const PortCall*> callsOf (const std::vector<PortCall>& calls, PortCall::Kind kind)
+std::vector<PortCall> callsOf (const std::vector<PortCall>& calls, PortCall::Kind kind)
 {
-	std::vector<const PortCall*> found;
+	std::vector<PortCall> found;
 	for (const PortCall& call : calls)
 		if (call.kind == kind)
-			found.push_back (&call);
+			found.push_back (call);
 	return found;
 }
 
@@ -90,15 +90,15 @@ TEST (XOverDisplay, LevelsMapOntoTheHeightTwoPixelsBeyondBothEdges)
 	Display d;
 	auto strokes = callsOf (d.paint (), PortCall::kStrokePath);
 	ASSERT_EQ (strokes.size (), 2u);
-	EXPECT_FLOAT_EQ (strokes[0]->path.front ().point.y, -1.5f); // 6 dB, the maximum
-	EXPECT_FLOAT_EQ (strokes[1]->path.front ().point.y, 52.5f); // -24 dB, the minimum
-	EXPECT_EQ (strokes[0]->pen.width, 1.f);
+	EXPECT_FLOAT_EQ (strokes[0].path.front ().point.y, -1.5f); // 6 dB, the maximum
+	EXPECT_FLOAT_EQ (strokes[1].path.front ().point.y, 52.5f); // -24 dB, the minimum
+	EXPECT_EQ (strokes[0].pen.width, 1.f);
 
 	// Resizing moves the mapping at once.
 	d.host->resize (100, 80);
 	strokes = callsOf (d.paint (), PortCall::kStrokePath);
 	ASSERT_EQ (strokes.size (), 2u);
-	EXPECT_FLOAT_EQ (strokes[1]->path.front ().point.y, 82.5f);
+	EXPECT_FLOAT_EQ (strokes[1].path.front ().point.y, 82.5f);
 }
 
 TEST (XOverDisplay, SecondSourceKeepsTheFirstLevelAxis)
@@ -116,7 +116,7 @@ TEST (XOverDisplay, SecondSourceKeepsTheFirstLevelAxis)
 	host.paint (&port);
 	auto strokes = callsOf (port.getCalls (), PortCall::kStrokePath);
 	ASSERT_EQ (strokes.size (), 4u);
-	EXPECT_FLOAT_EQ (strokes[2]->path.front ().point.y, -1.5f);
+	EXPECT_FLOAT_EQ (strokes[2].path.front ().point.y, -1.5f);
 }
 
 TEST (XOverDisplay, StyleGivesWeightColourAndFill)
@@ -125,15 +125,15 @@ TEST (XOverDisplay, StyleGivesWeightColourAndFill)
 	auto calls = lines.paint ();
 	auto strokes = callsOf (calls, PortCall::kStrokePath);
 	ASSERT_FALSE (strokes.empty ());
-	EXPECT_EQ (strokes[0]->pen.width, 2.f);
-	EXPECT_EQ (strokes[0]->pen.colour.red, 255);
-	EXPECT_EQ (strokes[0]->pen.colour.green, 0);
+	EXPECT_EQ (strokes[0].pen.width, 2.f);
+	EXPECT_EQ (strokes[0].pen.colour.red, 255);
+	EXPECT_EQ (strokes[0].pen.colour.green, 0);
 	EXPECT_TRUE (callsOf (calls, PortCall::kFillPath).empty ());
 
 	Display filled (1, "metric.fillEqCurvePaths = 1\nmetric.opacity = 0.8\n");
 	auto fills = callsOf (filled.paint (), PortCall::kFillPath);
 	ASSERT_EQ (fills.size (), 2u);
-	EXPECT_EQ (fills[0]->brush.colour.alpha, CurveLinePainter::fillAlpha (0.8f));
+	EXPECT_EQ (fills[0].brush.colour.alpha, CurveLinePainter::fillAlpha (0.8f));
 }
 
 TEST (XOverDisplay, BandsThatAreOffOrWriteNothingAreNotDrawn)
