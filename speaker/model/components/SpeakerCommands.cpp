@@ -4,6 +4,7 @@
 #include "speaker/SpeakerComponent.h"
 
 #include "speaker/MenuItemState.h"
+#include "speaker/SpeakerLinkManager.h"
 
 #include "app/Alert.h"
 #include "app/CommandTable.h"
@@ -230,21 +231,52 @@ bool SpeakerComponent::onFactoryReset (const CommandMsg& command)
 	return true;
 }
 
-// Link commands: the master and slave groups of speakers are not built here
-// yet; the commands answer as enabled only where they could act.
+// Link commands -------------------------------------------------------------------
 
 bool SpeakerComponent::onSelectSlave (const CommandMsg& command)
 {
-	return command.checkOnly ? !isMaster () : true;
+	if (command.checkOnly)
+		return !isMaster ();
+	SpeakerLinkManager::instance ().setSlaveCandidate (this);
+	return true;
 }
 
 bool SpeakerComponent::onAddSlave (const CommandMsg& command)
 {
-	return !command.checkOnly;
+	SpeakerLinkManager& manager = SpeakerLinkManager::instance ();
+	SpeakerComponent* candidate = manager.getSlaveCandidate ();
+	if (command.checkOnly)
+	{
+		if (candidate == nullptr)
+			return false;
+		IParameter* mine = model;
+		IParameter* theirs = candidate->model;
+		if (mine == nullptr || theirs == nullptr)
+			return false;
+		String a, b;
+		mine->getString (a);
+		theirs->getString (b);
+		return a == b;
+	}
+	IParameter* ctrl = findParameter ("ctrl_id");
+	IParameter* candidateCtrl = candidate ? candidate->findParameter ("ctrl_id") : nullptr;
+	if (ctrl && candidateCtrl)
+	{
+		String identity = getPersistentID ();
+		ctrl->fromString (identity, true);
+		candidateCtrl->fromString (identity, true);
+		manager.setSlaveCandidate (nullptr);
+	}
+	return true;
 }
 
-bool SpeakerComponent::onDissolveGroup (const CommandMsg&)
+bool SpeakerComponent::onDissolveGroup (const CommandMsg& command)
 {
+	if (command.checkOnly)
+		return true;
+	SpeakerLinkManager& manager = SpeakerLinkManager::instance ();
+	manager.dissolveGroup (this);
+	manager.setSlaveCandidate (nullptr);
 	return true;
 }
 
@@ -254,5 +286,6 @@ bool SpeakerComponent::onUnslave (const CommandMsg& command)
 		return !getCtrlID ().isEmpty ();
 	if (IParameter* ctrl = findParameter ("ctrl_id"))
 		ctrl->fromString (String (), true);
+	SpeakerLinkManager::instance ().setSlaveCandidate (nullptr);
 	return true;
 }

@@ -1,14 +1,19 @@
 #include "speaker/ZeltSpeakerComponent.h"
 
 #include "speaker/MeterDecoding.h"
+#include "speaker/SpeakerAppServices.h"
+#include "speaker/SpeakerLinkManager.h"
 #include "speaker/SpeakerRootComponent.h"
 
 #include "client/UniversalComponentBuilder.h"
 #include "core/values/Variant.h"
 #include "params/IListParam.h"
 #include "params/IParameter.h"
+#include "platform/gui/Menu.h"
 #include "platform/system/SystemTicks.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 DEFINE_CLASS (ZeltSpeakerComponent, SpeakerComponent, "ZeltSpeakerComponent");
@@ -43,12 +48,38 @@ struct ZeltSink: MeterDecoding::Sink
 	}
 };
 
+// The channel-link switches: master and slave output channel per tag 46..49.
+struct ChannelPair
+{
+	int32_t master;
+	int32_t slave;
+};
+const ChannelPair kChannelPairs[] = {{0, 1}, {2, 0}, {1, 3}, {3, 2}};
+
+constexpr uint32_t kFirstLinkTag = 46;
+constexpr uint32_t kLastLinkTag = 49;
+
 } // namespace
+
+const char* const ZeltSpeakerComponent::kLinkWords[5] = {"meter", "clip", "limit", "thermalstate", "temperature"};
 
 ZeltSpeakerComponent::ZeltSpeakerComponent (const char* templateName)
 {
 	SpeakerRootComponent::definitionsBuilder ().buildFromTemplate (this, templateName ? templateName : "",
 	                                                               RemoteComponent::classRecord);
+}
+
+ZeltSpeakerComponent::~ZeltSpeakerComponent ()
+{
+	unobserve (findParameter ("ctrl_id"));
+	// A speaker that goes leaves its link group, so no group keeps it.
+	if (SpeakerLinkManager* manager = SpeakerLinkManager::peek ())
+		manager->forgetSpeaker (this);
+	for (uint32_t tag = kFirstLinkTag; tag <= kLastLinkTag; tag++)
+		if (IParameter* link = getParameterByTag (tag))
+			if (ObjectNode* handler = findChild (String (link->getName ().str ())))
+				if (removeChild (handler))
+					handler->release ();
 }
 
 void ZeltSpeakerComponent::bindParameters ()
@@ -93,6 +124,64 @@ void ZeltSpeakerComponent::bindParameters ()
 		if (IParameter* link = getParameterByTag (tag))
 			link->setFlag (IParameter::kNotifyController, true);
 	observe (findParameter ("ctrl_id"));
+
+	SpeakerLinkManager& manager = SpeakerLinkManager::instance ();
+	char name[32];
+	for (const char* word : kLinkWords)
+	{
+		manager.addLinkWord (word);
+		for (int32_t n = 1; n <= 5; n++)
+		{
+			std::snprintf (name, sizeof (name), "%s%d", word, int (n));
+			getParams ().addAlias (name, 0);
+		}
+	}
+}
+
+void ZeltSpeakerComponent::onCtrlIdChanged ()
+{
+	SpeakerLinkManager::instance ().ctrlIdChanged (this);
+}
+
+void ZeltSpeakerComponent::notify (ISubject* subject, IMessage& message)
+{
+	SpeakerComponent::notify (subject, message);
+	if (message.getID () != "changed" || subject == nullptr)
+		return;
+	IParameter* param = nullptr;
+	if (subject->queryInterface (IParameter::kIID, reinterpret_cast<void**> (&param)) != kResultOk || !param)
+		return;
+	param->release ();
+	if (param->getTag () >= kFirstLinkTag && param->getTag () <= kLastLinkTag && getParams ().contains (param))
+		updateChannelLink (param);
+}
+
+void ZeltSpeakerComponent::updateChannelLink (IParameter* linkSwitch)
+{
+	uint32_t tag = linkSwitch->getTag ();
+	if (tag < kFirstLinkTag || tag > kLastLinkTag)
+		return;
+	String name (linkSwitch->getName ().str ());
+	// The link the switch had goes first; removing hands back the child's reference.
+	if (ObjectNode* old = findChild (name))
+		if (removeChild (old))
+			old->release ();
+	Variant value = linkSwitch->getValue ();
+	if (value.asInt () == 0)
+		return;
+	const ChannelPair& pair = kChannelPairs[tag - kFirstLinkTag];
+	Component* master = getOutputChannel (pair.master);
+	Component* slave = getOutputChannel (pair.slave);
+	auto* handler = new ComponentLinkHandler (name);
+	handler->setBidirectional (true);
+	if (master)
+		handler->addMember (master, true);
+	if (slave)
+		handler->addMember (slave, false);
+	if (master)
+		handler->syncFrom (master);
+	if (!addComponent (handler))
+		handler->release ();
 }
 
 bool ZeltSpeakerComponent::getProperty (Variant& value, const CString& name)
@@ -103,6 +192,19 @@ bool ZeltSpeakerComponent::getProperty (Variant& value, const CString& name)
 		value = Variant (text.getObject (), true);
 		return true;
 	}
+	if (std::strncmp (name.str (), "hasGroupSpeaker", 15) == 0)
+	{
+		int32_t size = SpeakerLinkManager::instance ().getGroupSize (this);
+		int64_t n = size ? std::strtoll (name.str () + 15, nullptr, 10) : 0;
+		value = Variant (int32_t (size != 0 && n >= 1 && n <= size));
+		return true;
+	}
+	if (name == "orphanedSlave")
+	{
+		bool orphaned = !getCtrlID ().isEmpty () && SpeakerLinkManager::instance ().findMaster (this) == nullptr;
+		value = Variant (int32_t (orphaned));
+		return true;
+	}
 	if (name == "validPersistentID")
 	{
 		String identity = getPersistentID ();
@@ -110,6 +212,34 @@ bool ZeltSpeakerComponent::getProperty (Variant& value, const CString& name)
 		return true;
 	}
 	return SpeakerComponent::getProperty (value, name);
+}
+
+tresult ZeltSpeakerComponent::appendContextMenu (IUnknown* menuObject)
+{
+	IMenu* menu = nullptr;
+	if (menuObject == nullptr ||
+	    menuObject->queryInterface (IMenu::kIID, reinterpret_cast<void**> (&menu)) != kResultOk || menu == nullptr)
+		return kResultOk;
+	SpeakerLinkManager& manager = SpeakerLinkManager::instance ();
+	auto* handler = static_cast<ICommandHandler*> (this);
+	auto add = [&] (const char* command) { menu->addCommandItem (String (command), "Speaker", command, handler); };
+	menu->addSeparator ();
+	add ("Mute Speaker");
+	if (SpeakerAppServices::get ().anyRoomHolds (*this))
+	{
+		menu->addSeparator ();
+		add ("Solo Speaker");
+	}
+	menu->addSeparator ();
+	add ("Select Slave");
+	if (manager.getSlaveCandidate ())
+		add ("Add Slave");
+	if (isMaster ())
+		add ("Dissolve Group");
+	if (manager.findMaster (this) == nullptr)
+		add ("Unslave");
+	menu->release ();
+	return kResultOk;
 }
 
 void ZeltSpeakerComponent::onMeterEvent (const ZqEventRecord& record)

@@ -44,6 +44,8 @@ public:
 	IParameter* getMeterParam () const { return meter; }
 	IParameter* getThermalStateParam () const { return thermalState; }
 	void enableSolo (bool state);
+	/** "propertyChanged" to the observers. */
+	void signalPropertyChange ();
 
 	/** The text of the first parameter named "id" (a device one comes before
 	    the local one), or the empty text. A new text each call. */
@@ -160,7 +162,6 @@ protected:
 
 	/** The speaker's ctrl_id changed; nothing here. */
 	virtual void onCtrlIdChanged () {}
-	void signalPropertyChange ();
 	/** Starts observing a parameter, when there is one. */
 	void observe (IParameter* param);
 	void unobserve (IParameter* param);
