@@ -2,6 +2,7 @@
 
 #include "speaker/blocks/CrossoverFilter.h"
 
+#include "app/ExtensionTable.h"
 #include "core/object/Message.h"
 #include "params/IParameter.h"
 #include "storage/Attribute.h"
@@ -17,6 +18,14 @@ const CString XOverComponent::kCurveChanged ("curveChanged");
 namespace {
 
 const CString kChanged ("changed");
+
+// The component builder makes the blocks a template names by "classname"
+// through the extension table.
+IUnknown* createXOverComponent (const CString&, IUnknown*, int32_t)
+{
+	return (new XOverComponent)->asUnknown ();
+}
+const bool registered = (ExtensionTable::instance ().add ("XOverComponent", createXOverComponent), true);
 
 /** An integer value as is, a floating one converted, anything else 0. */
 float floatOf (const Variant& value)
