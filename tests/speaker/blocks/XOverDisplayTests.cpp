@@ -1,14 +1,21 @@
 #include "speaker/blocks/XOverComponent.h"
 #include "speaker/blocks/XOverDisplay.h"
 
+#include "CrossoverBlock.h"
+
 #include "audioviews/displays/DisplayHost.h"
+#include "audioviews/graphics/GraphicsFactory.h"
+#include "storage/files/TestFolder.h"
 
 #include "core/object/Message.h"
 #include "platform/gui/GraphicsImagePort.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 
 using namespace DisplayTests;
 using PortCall = GraphicsRecordingPort::Call;
@@ -177,4 +184,46 @@ TEST (XOverDisplay, SourcesAreGivenBackWithTheDisplay)
 	EXPECT_EQ (source->getRefCount (), 1);
 	Message changed (XOverComponent::kCurveChanged);
 	source->signal (changed); // no observer left behind
+}
+
+// A picture for a person to look at, through the cairo back end: written as
+// PNG into the test's temporary folder and, when ZC_METER_SNAPSHOTS names a
+// folder, there as well. Checked only for being written and not one colour.
+TEST (XOverDisplay, SnapshotOfFourCrossovers)
+{
+	TestSupport::TestFolder folder;
+	auto* display = new XOverDisplay ({});
+	std::vector<std::unique_ptr<CrossoverTests::Block>> blocks;
+	for (int i = 0; i < 4; i++)
+	{
+		blocks.push_back (std::make_unique<CrossoverTests::Block> (std::initializer_list<const char*> {
+			"Butterworth 12", "Bessel 24", "Linkwitz-Riley 24", "Butterworth 24", "Bessel 12"}));
+		CrossoverTests::Block& b = *blocks.back ();
+		b.setRange (20., 20000., -36., 6.);
+		b.load ();
+		b.set ("hptype", Variant (int32_t (i)));
+		b.set ("lptype", Variant (int32_t (i + 1)));
+		b.set ("hpfreq", Variant (40. * std::pow (4., i)));
+		b.set ("lpfreq", Variant (300. * std::pow (4., i)));
+		b.set ("hpon", Variant (int32_t (1)));
+		b.set ("lpon", Variant (int32_t (i != 3)));
+		display->addSource (b.component);
+	}
+	Host<XOverDisplay> host (display, 600, 200,
+	                         "colour.curveColor = #40C0FF\nmetric.fillEqCurvePaths = 1\nmetric.curveWeight = 2\n");
+	host.attach ();
+	AutoPtr<IBitmap> bitmap (GraphicsFactory::createBitmap (600, 200, IBitmap::kOpaque, 1.f));
+	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (bitmap));
+	host.paint (port);
+	EXPECT_TRUE (bitmap->writePng ((folder / "crossover.png").c_str ()));
+	if (const char* target = std::getenv ("ZC_METER_SNAPSHOTS"))
+		bitmap->writePng ((std::string (target) + "/crossover.png").c_str ());
+	std::set<uint32_t> colours;
+	for (int32_t y = 0; y < 200; y += 3)
+		for (int32_t x = 0; x < 600; x += 3)
+		{
+			Colour c = bitmap->getPixel (x, y);
+			colours.insert (uint32_t (c.red) << 16 | uint32_t (c.green) << 8 | c.blue);
+		}
+	EXPECT_GT (colours.size (), 3u);
 }
