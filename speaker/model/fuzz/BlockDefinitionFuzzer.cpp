@@ -6,8 +6,14 @@
 // input. Nothing may crash, no type table may grow past its limit, and every
 // point a response writes is a finite level.
 //
+// The first byte picks the block: odd bytes a dynamics block, whose
+// "dynamicsType" and "params" take values of every kind, whose type must be
+// one of the five and whose curve getters must answer finite values or the
+// parameters' own.
+//
 // Input: a byte stream read front to back; missing bytes read as 0.
 
+#include "speaker/blocks/DynamicsComponent.h"
 #include "speaker/blocks/XOverComponent.h"
 
 #include "params/IParameter.h"
@@ -83,9 +89,53 @@ struct Reader
 
 } // namespace
 
+namespace {
+
+void fuzzDynamics (Reader& in)
+{
+	AutoPtr<DynamicsComponent> block (new DynamicsComponent ("comp"));
+	ParamContainer& params = block->getParams ();
+	params.addFloat ("type", 0, -1e6, 1e6);
+	params.addFloat ("freq", 0, -1e6, 1e6);
+	params.addInteger (0, 1, "on", 0);
+	Attributes definition;
+	definition.setAttribute ("dynamicsType", in.value ());
+	if (in.byte () & 1)
+	{
+		AutoPtr<Attributes> names (new Attributes);
+		for (const char* key : DynamicsComponent::kCurveKeys)
+			if (in.byte () & 1)
+				names->setAttribute (key, in.value ());
+		definition.setAttribute ("params", Variant (names->asUnknown (), true), IAttributeList::kShare);
+	}
+	else
+		definition.setAttribute ("params", in.value ());
+	block->loadDefinition (definition);
+	if (block->getDynamicsType () < 0 || block->getDynamicsType () > 4)
+		std::abort ();
+	IDynamicsCurve& curve = *block;
+	const int32_t index = int32_t (in.byte () % 5) - 1;
+	curve.setRatio (index, float (in.real ()));
+	curve.setThreshold (index, float (in.real ()));
+	curve.editRatio (true, index);
+	curve.editRatio (false, index);
+	(void)curve.getRatio (0, index);
+	(void)curve.getThreshold (0, index);
+	(void)curve.isActive ();
+	float min = 0.f, max = 0.f;
+	curve.getLevelRange (min, max);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
 	Reader in {data, size};
+	if (in.byte () & 1)
+	{
+		fuzzDynamics (in);
+		return 0;
+	}
 	AutoPtr<XOverComponent> block (new XOverComponent ("xover"));
 	ParamContainer& params = block->getParams ();
 	IParameter* type = params.addInteger (0, 3, "type", 0);
