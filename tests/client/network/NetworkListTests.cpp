@@ -562,3 +562,18 @@ TEST (NetworkList, AThousandServersAnnouncingAtOnceComeAndGo)
 	EXPECT_TRUE (manager.isEmpty ());
 	EXPECT_EQ (manager.count ("itemRemoved"), 1000);
 }
+
+TEST (NetworkList, AManagerGoingWhileRunningStopsTheNetworkFirst)
+{
+	ManualClock clock;
+	ManagerTest::Node node {"netlist-going"};
+	RecordingNetworkManager network {node.manager};
+	{
+		AutoPtr<TestNetworkManager> manager (new TestNetworkManager (network, node.manager.getFileTransferManager ()));
+		manager->startNetwork ();
+		ASSERT_TRUE (manager->isRunning ());
+		network.calls.clear ();
+	}
+	EXPECT_EQ (network.withoutTicks (),
+	           (std::vector<std::string> {"removeServerObserver", "removeErrorListener", "shutdown"}));
+}
