@@ -28,4 +28,5 @@ public:
 	bool anyRoomHolds (SpeakerComponent& speaker) override { return inAnyRoom.count (&speaker) != 0; }
 	void soloSpeaker (SpeakerComponent&) override { log.push_back ("soloSpeaker"); }
 	void clearSolo (bool force) override { log.push_back (force ? "clearSolo force" : "clearSolo"); }
+	void resetMuteAll () override { log.push_back ("resetMuteAll"); }
 };

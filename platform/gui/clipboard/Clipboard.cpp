@@ -49,6 +49,15 @@ public:
 		hasText = false;
 	}
 
+	void setContent (IUnknown* object) override
+	{
+		data = AutoPtr<IUnknown> (object);
+		text = String ();
+		hasText = false;
+	}
+
+	IUnknown* getContent () const override { return data; }
+
 	bool getText (String& out) override
 	{
 		if (hasText)

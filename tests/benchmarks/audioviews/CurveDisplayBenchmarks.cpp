@@ -14,10 +14,13 @@
 #include "audioviews/displays/ParamEqCurveDisplay.h"
 #include "audioviews/graphics/GraphicsFactory.h"
 #include "core/object/Message.h"
+#include "platform/gui/ThemeManager.h"
 #include "platform/gui/View.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 namespace {
 
@@ -38,7 +41,8 @@ struct EqSetup
 	ParamEqCurveDisplay* display = nullptr;
 	AutoPtr<IView> view;
 
-	EqSetup ()
+	/** With a style text for the view, when not empty. */
+	explicit EqSetup (const char* style = "")
 	{
 		fake->range = {20.f, 20000.f, -18.f, 18.f};
 		for (int32_t i = 0; i < 8; i++)
@@ -46,6 +50,12 @@ struct EqSetup
 		fake->filterCount = 2;
 		fake->selected = 3;
 		display = new ParamEqCurveDisplay ({}, fake, {16, 0});
+		if (*style)
+		{
+			IVisualStyle* parsed = nullptr;
+			GetThemeManager ()->parseTheme (parsed, style, int64_t (std::strlen (style)), String ());
+			ViewBox (display->getView ()).setOwnStyle (parsed);
+		}
 		view = place (display, 1000, 300);
 	}
 };
@@ -68,9 +78,9 @@ void EqMouseMove (benchmark::State& state)
 }
 BENCHMARK (EqMouseMove)->Unit (benchmark::kMillisecond);
 
-void EqRepaint (benchmark::State& state, bool cairo)
+void EqRepaint (benchmark::State& state, bool cairo, const char* style)
 {
-	EqSetup setup;
+	EqSetup setup (style);
 	AutoPtr<IBitmap> bitmap (GraphicsFactory::createBitmap (1000, 300, IBitmap::kOpaque, 1.f));
 	AutoPtr<IGraphicsPort> port (cairo ? GraphicsFactory::createBitmapGraphics (bitmap) : nullptr);
 	AutoPtr<GraphicsRecordingPort> recording (new GraphicsRecordingPort);
@@ -89,8 +99,10 @@ void EqRepaint (benchmark::State& state, bool cairo)
 	}
 	state.counters["allocs_per_repaint"] = double (blocks) / double (state.iterations ());
 }
-BENCHMARK_CAPTURE (EqRepaint, cairo, true)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (EqRepaint, recording, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (EqRepaint, cairo, true, "")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (EqRepaint, recording, false, "")->Unit (benchmark::kMicrosecond);
+// Without the recorded labels: what the cairo back end's text costs.
+BENCHMARK_CAPTURE (EqRepaint, cairo_without_labels, true, "metric.drawUnits = 0\n")->Unit (benchmark::kMicrosecond);
 
 struct DynamicsSetup
 {

@@ -34,6 +34,12 @@ struct IClipboard
 	/** Replaces the content by the data (retained); its text is what the
 	    first converter that can convert it makes, when asked. */
 	virtual void setData (IUnknown* data) = 0;
+	/** Makes the object the content; the caller's reference passes to the
+	    clipboard (null empties it). */
+	virtual void setContent (IUnknown* object) = 0;
+	/** The object put by setContent or setData, not retained; null when the
+	    content is text or empty. */
+	virtual IUnknown* getContent () const = 0;
 	/** The content as plain text: the text put, or the data converted; false
 	    when there is none. */
 	virtual bool getText (String& text) = 0;
