@@ -58,6 +58,12 @@ public:
 	/** No room of the active venue holds this speaker. */
 	bool isUnplaced ();
 
+	// Settings carried through the speaker settings filter (settings/SpeakerSettings.cpp)
+	static void storeSettings (UniversalComponent& component, Attributes& attributes);
+	static void restoreSettings (UniversalComponent& component, Attributes& attributes);
+	bool copyToClipboard (const CommandMsg& command);
+	bool pasteFromClipboard (const CommandMsg& command);
+
 	// Children by path --------------------------------------------------------
 	Component* getInputChannel ();
 	Component* getOutputChannel (int32_t index);
