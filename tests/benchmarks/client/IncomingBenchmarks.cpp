@@ -2,7 +2,8 @@
 // 2000-parameter Synchronize applied after its data arrived (inflated,
 // parsed and applied: under 5 ms), value events for existing paths of that
 // tree (at least 300,000 a second) and one idle pass of the server list over
-// 64 subscribed speakers (under 1 ms).
+// 64 subscribed speakers (under 1 ms), and the headless event loop's share
+// of a core with 64 quiet speakers listed (under 2%).
 
 #include "client/ClientConnection.h"
 #include "client/ClientRootComponent.h"
@@ -10,12 +11,17 @@
 #include "client/NetworkPresentationManager.h"
 #include "client/ServerDescription.h"
 
+#include "app/IdleTimer.h"
 #include "params/IParameter.h"
+#include "platform/gui/Gui.h"
 #include "platform/system/SignalHandler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -91,12 +97,12 @@ public:
 constexpr int kBlocks = 20;
 constexpr int kPerBlock = 100;
 
-/** 20 blocks of 100 mirrored float parameters: block07/p42 and so on. */
-AutoPtr<BenchRoot> makeTree (NullNetwork& network)
+/** 20 blocks (or as many as given) of 100 mirrored float parameters: block07/p42 and so on. */
+AutoPtr<BenchRoot> makeTree (NullNetwork& network, int blocks = kBlocks)
 {
 	AutoPtr<BenchRoot> root (new BenchRoot (network));
 	char name[32];
-	for (int b = 0; b < kBlocks; b++)
+	for (int b = 0; b < blocks; b++)
 	{
 		std::snprintf (name, sizeof (name), "block%02d", b);
 		auto* block = new RemoteComponent (String (name));
@@ -207,9 +213,9 @@ BENCHMARK (ValueEventsToExistingPathsOf2000Parameters);
 class SpeakerItem: public NetworkItem
 {
 public:
-	SpeakerItem (ServerDescription* description, NullNetwork& network)
+	SpeakerItem (ServerDescription* description, NullNetwork& network, int blocks)
 	: NetworkItem (description),
-	  root (makeTree (network))
+	  root (makeTree (network, blocks))
 	{
 		root->subscribe (description->getServerId ());
 	}
@@ -225,15 +231,23 @@ public:
 class BenchManager: public NetworkPresentationManager
 {
 public:
-	explicit BenchManager (NullNetwork& network)
+	explicit BenchManager (NullNetwork& network, int blocks = kBlocks)
 	: NetworkPresentationManager (String ("SpeakerNetwork"), &network),
-	  nullNetwork (network)
+	  nullNetwork (network),
+	  blocks (blocks)
 	{}
 	NetworkItem* createItem (ServerDescription* description) override
 	{
-		return description ? new SpeakerItem (description, nullNetwork) : nullptr;
+		return description ? new SpeakerItem (description, nullNetwork, blocks) : nullptr;
 	}
+	int blocks;
 	NullNetwork& nullNetwork;
+	int64_t passes = 0;
+	void onIdle () override
+	{
+		passes++;
+		NetworkPresentationManager::onIdle ();
+	}
 };
 
 void IdlePassOver64SubscribedSpeakers (benchmark::State& state)
@@ -261,5 +275,68 @@ void IdlePassOver64SubscribedSpeakers (benchmark::State& state)
 	GetSignalHandler ()->processPending ();
 }
 BENCHMARK (IdlePassOver64SubscribedSpeakers)->Unit (benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+/** Ends the event loop when the time has passed. */
+class Quitter: public IdleTimer
+{
+public:
+	tresult queryInterface (UIDRef, void**) override { return kNoInterface; }
+	int32_t retain () override { return 1; }
+	int32_t release () override { return 1; }
+	void onTimer () override { GetGUI ()->quit (0); }
+};
+
+double processSeconds ()
+{
+	timespec now {};
+	clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+	return double (now.tv_sec) + double (now.tv_nsec) / 1e9;
+}
+
+/** The headless program's event loop for one second with 64 quiet speakers
+    listed, each a tree of 100 parameters a block (the argument): its share
+    of one core (the goal is under 2%). */
+void EventLoopSecondWith64QuietSpeakers (benchmark::State& state)
+{
+	NullNetwork network;
+	ClientConnection::setIdentifierFolder ("/tmp/zc-benchmark-identity");
+	AutoPtr<BenchManager> manager (new BenchManager (network, int (state.range (0))));
+	manager->startNetwork ();
+	for (uint32_t id = 1; id <= 64; id++)
+	{
+		AutoPtr<ServerDescription> description (new ServerDescription);
+		ServerRecord record {sizeof (ServerRecord), "ZeltJ5/1.4", "SPK", "", "", 0};
+		description->setServerId (id);
+		description->assign (record);
+		description->makeUniqueKey ();
+		manager->onServerAvailable (description.get ());
+	}
+	// The first passes deliver what listing the speakers signalled.
+	Quitter warmUp;
+	warmUp.start (200, false);
+	GetGUI ()->runEventLoop ();
+	manager->passes = 0;
+	double share = 0.;
+	for (auto _ : state)
+	{
+		Quitter quitter;
+		quitter.start (1000, false);
+		auto wallStart = std::chrono::steady_clock::now ();
+		double cpuStart = processSeconds ();
+		GetGUI ()->runEventLoop ();
+		double cpu = processSeconds () - cpuStart;
+		double wall = std::chrono::duration<double> (std::chrono::steady_clock::now () - wallStart).count ();
+		share = cpu / wall;
+	}
+	state.counters["core_share_percent"] = share * 100.;
+	state.counters["passes"] = double (manager->passes);
+	manager->stopNetwork ();
+	GetSignalHandler ()->processPending ();
+}
+BENCHMARK (EventLoopSecondWith64QuietSpeakers)->Arg (2)->Arg (20)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -541,3 +541,39 @@ TEST (NetworkList, FailedStartupLeavesTheManagerStopped)
 	pass ();
 	EXPECT_EQ (offline.network.count ("processTick"), 0);
 }
+
+TEST (NetworkList, AThousandServersAnnouncingAtOnceComeAndGo)
+{
+	Offline offline;
+	TestNetworkManager& manager = offline.manager;
+	char name[32];
+	for (int32_t id = 1; id <= 1000; id++)
+	{
+		std::snprintf (name, sizeof (name), "Speaker%d/1.0", id);
+		ServerRecord record {sizeof (ServerRecord), name, "SPK", "{bad", "", 0};
+		manager.serverAdded (id, &record);
+	}
+	pass ();
+	EXPECT_EQ (manager.getCollection ().countChildren (), 1000);
+	EXPECT_EQ (manager.count ("itemAdded"), 1000);
+	for (int32_t id = 1000; id >= 1; id--)
+		manager.serverRemoved (id);
+	pass ();
+	EXPECT_TRUE (manager.isEmpty ());
+	EXPECT_EQ (manager.count ("itemRemoved"), 1000);
+}
+
+TEST (NetworkList, AManagerGoingWhileRunningStopsTheNetworkFirst)
+{
+	ManualClock clock;
+	ManagerTest::Node node {"netlist-going"};
+	RecordingNetworkManager network {node.manager};
+	{
+		AutoPtr<TestNetworkManager> manager (new TestNetworkManager (network, node.manager.getFileTransferManager ()));
+		manager->startNetwork ();
+		ASSERT_TRUE (manager->isRunning ());
+		network.calls.clear ();
+	}
+	EXPECT_EQ (network.withoutTicks (),
+	           (std::vector<std::string> {"removeServerObserver", "removeErrorListener", "shutdown"}));
+}

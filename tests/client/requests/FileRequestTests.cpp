@@ -9,6 +9,7 @@
 #include "client/FileRequestOperation.h"
 #include "client/FileTransferTask.h"
 
+#include "core/object/Message.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Progress.h"
@@ -112,6 +113,42 @@ struct Speakers
 		return new FileTransferTask (verb, uint32_t (sim.endpoint.id), &sim.client.manager,
 		                             &sim.client.manager.getFileTransferManager ());
 	}
+};
+
+/** Records the progress values and the size notices it gets. */
+class ProgressLog: public Object,
+				   public IProgressSink
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		if (iid == IProgressSink::kIID)
+		{
+			*object = static_cast<IProgressSink*> (this);
+			retain ();
+			return kResultOk;
+		}
+		return Object::queryInterface (iid, object);
+	}
+	int32_t retain () override { return Object::retain (); }
+	int32_t release () override { return Object::release (); }
+
+	void setTitle (const String&) override {}
+	void setCancelEnabled (bool) override {}
+	void beginProgress () override {}
+	void endProgress () override {}
+	IProgressSink* createSubProgress () override { return nullptr; }
+	void setProgressText (const String&) override {}
+	void updateProgress (const ProgressState& state) override { values.push_back (state); }
+	bool isCanceled () override { return false; }
+	void notify (ISubject*, IMessage& message) override
+	{
+		if (messageIdEquals (message, "fileSizeNotify"))
+			sizes.push_back (message.getArg (0).asInt (-1));
+	}
+
+	std::vector<ProgressState> values;
+	std::vector<int64_t> sizes;
 };
 
 AutoPtr<IProgressSink> newProgress ()
@@ -332,4 +369,28 @@ TEST_F (FileRequestFixture, AFailedRetrieveLeavesTheLocalFileAndACompletedOneRep
 	speakers.sim.runFor (50);
 	ASSERT_NE (speakers.files ().findEntry ("presets/up.bin"), nullptr);
 	EXPECT_EQ (*speakers.files ().findEntry ("presets/up.bin"), pattern (9000));
+}
+
+TEST_F (FileRequestFixture, ACompressedStoreHasNoTotalShowsIndeterminateProgressAndNotifiesItsSizeOnce)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	std::vector<uint8_t> bytes = pattern (30000);
+	{
+		std::ofstream out (folder + "/z.bin", std::ios::binary);
+		out.write (reinterpret_cast<const char*> (bytes.data ()), std::streamsize (bytes.size ()));
+	}
+	AutoPtr<FileTransferTask> upload (speakers.task (FileRequestOperation::kStoreCompressed));
+	upload->setSource (local ("z.bin"));
+	upload->setDestination (speakers.url ("presets/z.bin"));
+	ASSERT_TRUE (upload->prepare ());
+	AutoPtr<ProgressLog> log (new ProgressLog);
+	EXPECT_TRUE (upload->run (log.get ()));
+	speakers.sim.runFor (50);
+	ASSERT_NE (speakers.files ().findEntry ("presets/z.bin"), nullptr);
+	EXPECT_EQ (*speakers.files ().findEntry ("presets/z.bin"), bytes) << "the speaker inflates it to the original";
+	EXPECT_EQ (log->sizes, (std::vector<int64_t> {0})) << "once, with the total 0 of a stream that cannot seek";
+	ASSERT_FALSE (log->values.empty ());
+	for (const ProgressState& value : log->values)
+		EXPECT_NE (value.flags & ProgressState::kValueUnknown, 0u);
 }

@@ -1,0 +1,89 @@
+#pragma once
+// The filter shape of one EQ band or fixed filter: a type code, frequency, Q
+// and gain give one second-order section at 88200 Hz (the shapes of the
+// Audio EQ Cookbook, plus a first-order low-pass), whose level is evaluated
+// over a logarithmic frequency grid.
+//
+// Design and evaluation run in double precision: in single precision the
+// rounding of the coefficients alone moves a narrow band below 50 Hz by
+// several dB at this sample rate. Only the curve is stored as floats. A
+// point that has no finite level (a band at 0 Hz, Q 0, a denominator that
+// vanishes on the unit circle) is written as the floor level, so no curve
+// holds a NaN or an infinity.
+
+#include <cstdint>
+
+/** One band or filter as the response computation sees it. */
+struct EqBandSpec
+{
+	std::int32_t type = 8;
+	float q = 0.7f;
+	float freq = 20.f;
+	float gain = 0.f;
+};
+
+/** Band shapes by code. 2 is a second-order low-pass, 3 a second-order
+    high-pass, 0 a first-order low-pass; any other code has a flat response. */
+namespace EqFilterType {
+constexpr std::int32_t kFirstOrderLowPass = 0;
+constexpr std::int32_t kHighCut = 2;
+constexpr std::int32_t kLowCut = 3;
+constexpr std::int32_t kPeaking = 6;
+constexpr std::int32_t kBandPass = 7;
+constexpr std::int32_t kLowShelf = 8;
+constexpr std::int32_t kHighShelf = 9;
+constexpr std::int32_t kAllPass = 10;
+constexpr std::int32_t kNotch = 12;
+/** The code of a band without a type and of every name not in the table. */
+constexpr std::int32_t kDefault = kLowShelf;
+
+/** "LowShelf", "HighShelf", "LowCut", "HighCut", "Peaking", "Notch",
+    "AllPass", "BandPass" in any case; kDefault for any other text or null. */
+std::int32_t fromName (const char* name);
+} // namespace EqFilterType
+
+class EqBandFilter
+{
+public:
+	/** A peaking band at 1000 Hz, Q 0.7, 0 dB, designed. */
+	EqBandFilter ();
+
+	/** Stores the values and designs again when any of them changed. */
+	void setParameters (std::int32_t type, float frequency, float q, float gain);
+
+	/** Computes the section from the stored values. */
+	void design ();
+
+	/** Writes count levels (dB) at minFreq · r^i, r = (maxFreq/minFreq)^(1/count),
+	    so the last point lies one step below maxFreq. Nothing for count <= 0. */
+	void getMagnitudeResponse (float* out, std::int32_t count, float minFreq, float maxFreq) const;
+
+	/** The level (dB) at one frequency. */
+	double levelAt (double frequency) const;
+
+	static constexpr double kSampleRate = 88200.0;
+	/** Levels below this magnitude (and every level that is not finite) are kFloorDb. */
+	static constexpr double kFloorMagnitude = 6.309573e-08;
+	static constexpr float kFloorDb = -144.f;
+
+	static constexpr std::uint32_t kFrequencyChanged = 1u << 0;
+	static constexpr std::uint32_t kQChanged = 1u << 1;
+	static constexpr std::uint32_t kGainChanged = 1u << 2;
+
+	std::uint32_t changeFlags = 0;
+	std::int32_t type = EqFilterType::kPeaking;
+	float frequency = 1000.f;
+	float q = 0.7f;
+	float gain = 0.f;
+
+	/** H(z) = (b0 + b1·z⁻¹ + b2·z⁻²) / (1 − fb1·z⁻¹ − fb2·z⁻²). */
+	struct Section
+	{
+		double b0 = 1.0;
+		double fb1 = 0.0;
+		double b1 = 0.0;
+		double fb2 = 0.0;
+		double b2 = 0.0;
+	};
+	Section section;
+};
