@@ -396,10 +396,8 @@ void copyAscii (char* field, size_t size, const Variant& value)
 }
 
 /** A path with a ".." step could leave the device's tree. */
-bool climbsUp (const String& path)
+bool climbsUp (const char* p)
 {
-	MutableCString text (path, TextEncoding::kUTF8);
-	const char* p = text.str ();
 	if (p == nullptr)
 		return false;
 	while (*p)
@@ -413,6 +411,12 @@ bool climbsUp (const String& path)
 		p = end + 1;
 	}
 	return false;
+}
+
+bool climbsUp (const String& path)
+{
+	MutableCString text (path, TextEncoding::kUTF8);
+	return climbsUp (text.str ());
 }
 
 template<class Interface>
@@ -488,8 +492,10 @@ void ClientRootComponent::applyParamEvent (const ZqEventRecord& record)
 	const auto& event = static_cast<const ParameterEvent&> (record);
 	char pathText[ParameterEvent::kPathSize + 1] = {};
 	std::memcpy (pathText, event.path, ParameterEvent::kPathSize);
+	if (pathText[0] == 0 || climbsUp (pathText))
+		return;
 	String path (pathText);
-	IParameter* parameter = findDeviceParameter (path);
+	IParameter* parameter = findParameterByPath (path);
 	if (parameter == nullptr || !parameter->hasFlag (IParameter::kPublic))
 		return;
 

@@ -97,6 +97,8 @@ NetworkPresentationManager::NetworkPresentationManager (const String& name, INet
 
 NetworkPresentationManager::~NetworkPresentationManager ()
 {
+	// The network must not call a listener that is gone.
+	stopNetwork ();
 	ticker.stop ();
 	cancelSignals ();
 }

@@ -292,3 +292,37 @@ TEST_F (SpeakerLinks, TheContextMenuListsWhatApplies)
 	SpeakerLinkManager::instance ().setSlaveCandidate (nullptr);
 	EXPECT_EQ (menuOf (alone), (Entries {"-", "Speaker:Mute Speaker", "-", "Speaker:Select Slave", "Speaker:Unslave"}));
 }
+
+TEST_F (SpeakerLinks, ListItemsOfSlavesArePlaceableOnlyWithoutTheirMasterAndRemovalLeavesTheGroup)
+{
+	SpeakerComponent& master = add ("M", "", 1);
+	SpeakerComponent& slave = add ("S", "", 2);
+	SpeakerComponent& other = add ("T", "", 3);
+	AutoPtr<Object> masterItem (new Object), slaveItem (new Object), otherItem (new Object);
+	services.items = {{masterItem, &master}, {slaveItem, &slave}, {otherItem, &other}};
+	SpeakerLinkManager::instance ();
+
+	for (SpeakerComponent* s : {&master, &slave, &other})
+		s->findParameter ("ctrl_id")->fromString (String ("M"), false);
+	pump ();
+	EXPECT_TRUE (services.placeable[masterItem]);
+	EXPECT_FALSE (services.placeable[slaveItem]);
+	EXPECT_FALSE (services.placeable[otherItem]);
+	EXPECT_GT (services.listChanges, 0);
+	IParameter* meter3 = master.findParameter ("meter3");
+	ASSERT_NE (meter3, nullptr);
+	EXPECT_EQ (meter3->getInterface (), other.getMeterParam ());
+
+	slave.interpretCommand (command ("Select Slave"));
+	services.removeItem (otherItem);
+	pump ();
+	EXPECT_EQ (SpeakerLinkManager::instance ().getSlaveCandidate (), nullptr);
+	EXPECT_EQ (SpeakerLinkManager::instance ().getGroupSize (&master), 2);
+	EXPECT_EQ (meter3->getInterface (), nullptr);
+
+	EXPECT_TRUE (master.interpretCommand (command ("Dissolve Group")));
+	pump ();
+	EXPECT_TRUE (services.placeable[masterItem]);
+	EXPECT_TRUE (services.placeable[slaveItem]);
+	EXPECT_EQ (SpeakerLinkManager::instance ().getGroupSize (&master), 0);
+}

@@ -348,3 +348,34 @@ TEST_F (SpeakerModel, ZeltPropertiesAndViews)
 	EXPECT_EQ (speaker.getOutputMeterModel (2, false), nullptr);
 	EXPECT_FALSE (made ("MeterDisplayX"));
 }
+
+TEST_F (SpeakerModel, CompressorReductionFeedsTheFirstFourOutputsOnly)
+{
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	ASSERT_EQ (speaker.getOutputCount (), 4);
+	MeterBytesEvent event = bytesEvent ("cred", {{0, 0, 6}}, {128, 128, 128, 128, 128, 128});
+	root->onMeterEvent (event);
+	for (int32_t o = 0; o < 4; o++)
+	{
+		EXPECT_NE (speaker.getOutputBallisticsB (o).getState (), MeterBallistics::kIdle) << o;
+		EXPECT_EQ (speaker.getOutputBallisticsA (o).getState (), MeterBallistics::kIdle) << o;
+	}
+}
+
+TEST_F (SpeakerModel, PeakOrRmsSwitchesTheDeviceAndOutputModelsOnly)
+{
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	MeterDisplayModel* main = speaker.getMainMeterModel (true);
+	MeterDisplayModel* dev = speaker.getDevMeterModel (true);
+	MeterDisplayModel* output = speaker.getOutputMeterModel (0, true);
+	uint32_t mainOptions = main->getOptions ();
+	uint32_t rms = dev->getOptions ();
+	speaker.findParameter ("peakrms")->setValue (Variant (int32_t (0)), true);
+	EXPECT_NE (dev->getOptions (), rms);
+	EXPECT_EQ (output->getOptions (), dev->getOptions ());
+	EXPECT_EQ (main->getOptions (), mainOptions);
+	speaker.findParameter ("peakrms")->setValue (Variant (int32_t (1)), true);
+	EXPECT_EQ (dev->getOptions (), rms);
+}

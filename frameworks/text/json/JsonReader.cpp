@@ -714,9 +714,10 @@ void Reader::takeSequence (Buffer& buffer)
 
 bool Reader::parseNumberInBlock (int32_t nameOffset)
 {
-	// The common number lies whole in the input block and has at most 19
-	// significant digits: it is read there, its digits accumulated into an
-	// integer. Anything else (and every error) is left to the full rule.
+	// The common number lies whole in the input block: it is read there, its
+	// digits accumulated into an integer while they fit (at most 19
+	// significant ones), else a float is converted from its text. Anything
+	// else (and every error) is left to the full rule.
 	// The zero at the block end stops every loop below.
 	const char* start = input.getCursor ();
 	const char* end = input.getLimit ();
@@ -749,8 +750,9 @@ bool Reader::parseNumberInBlock (int32_t nameOffset)
 		digits += int32_t (p - first);
 		scale = -int32_t (p - fraction);
 	}
-	if (digits > 19)
-		return false;
+	// More digits than an integer holds: only a float can still be read here,
+	// straight from its text.
+	const bool longMantissa = digits > 19;
 	int32_t exponent = 0;
 	if (*p == 'e' || *p == 'E')
 	{
@@ -785,7 +787,7 @@ bool Reader::parseNumberInBlock (int32_t nameOffset)
 	const char* name = nameAt (nameOffset);
 	if (!isFloat)
 	{
-		if (mantissa > uint64_t (INT64_MAX))
+		if (longMantissa || mantissa > uint64_t (INT64_MAX))
 			return false;
 		handler.setInt (name, negative ? -int64_t (mantissa) : int64_t (mantissa), 0);
 	}
@@ -795,9 +797,9 @@ bool Reader::parseNumberInBlock (int32_t nameOffset)
 		                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 		const int32_t power = scale + exponent;
 		double value;
-		if (mantissa == 0)
+		if (mantissa == 0 && !longMantissa)
 			value = 0.;
-		else if (mantissa <= (uint64_t (1) << 53) && power >= -22 && power <= 22)
+		else if (!longMantissa && mantissa <= (uint64_t (1) << 53) && power >= -22 && power <= 22)
 		{
 			// Both factors are exact doubles: one rounding, the correct one.
 			value = double (mantissa);

@@ -14,6 +14,9 @@ namespace {
 class Gui: public IGui
 {
 public:
+	/** Shortest time between the starts of two passes that delivered nothing. */
+	static constexpr std::chrono::milliseconds kIdlePassPeriod {10};
+
 	Gui () { tasks.reserve (64); }
 
 	bool start (const void* newModule, IApplicationProvider* newProvider) override
@@ -39,9 +42,17 @@ public:
 	{
 		while (!quitting)
 		{
+			auto passStart = std::chrono::steady_clock::now ();
 			bool busy = runPass () > 0;
-			if (!quitting && !busy && tasks.empty ())
+			if (quitting || busy)
+				continue;
+			if (tasks.empty ())
 				std::this_thread::sleep_for (std::chrono::milliseconds (1)); // nothing can happen before a post
+			else
+				// Idle tasks that run on every pass (timers of period 0, such as
+				// the device client's heartbeat) would otherwise keep a core
+				// busy; passes are paced like a GUI's idle list instead.
+				std::this_thread::sleep_until (passStart + kIdlePassPeriod);
 		}
 		quitting = false;
 		return exitCode;

@@ -1,6 +1,7 @@
 #include "speaker/SpeakerComponent.h"
 
 #include "speaker/SpeakerAppServices.h"
+#include "speaker/blocks/XOverViews.h"
 #include "speaker/eq/SpeakerEqComponents.h"
 
 #include "audioviews/meters/LevelMeterDisplay.h"
@@ -420,6 +421,8 @@ bool SpeakerComponent::getProperty (Variant& value, const CString& name)
 
 IUnknown* SpeakerComponent::createView (const CString& name, const Variant& data, const Rect& bounds)
 {
+	if (IUnknown* view = createCrossoverView (*this, name, bounds))
+		return view;
 	const char* text = name.str ();
 	MeterDisplayModel* source = nullptr;
 	if (std::strstr (text, "MeterDisplay"))

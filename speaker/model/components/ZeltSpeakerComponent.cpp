@@ -6,6 +6,7 @@
 #include "speaker/SpeakerRootComponent.h"
 
 #include "client/UniversalComponentBuilder.h"
+#include "core/values/TranslationTable.h"
 #include "core/values/Variant.h"
 #include "params/IListParam.h"
 #include "params/IParameter.h"
@@ -222,7 +223,11 @@ tresult ZeltSpeakerComponent::appendContextMenu (IUnknown* menuObject)
 		return kResultOk;
 	SpeakerLinkManager& manager = SpeakerLinkManager::instance ();
 	auto* handler = static_cast<ICommandHandler*> (this);
-	auto add = [&] (const char* command) { menu->addCommandItem (String (command), "Speaker", command, handler); };
+	auto add = [&] (const char* command) {
+		// The title in the "Speaker" scope; the command's own name without a translation.
+		String title = TranslationTable::translate ("Speaker", command);
+		menu->addCommandItem (title.isEmpty () ? String (command) : title, "Speaker", command, handler);
+	};
 	menu->addSeparator ();
 	add ("Mute Speaker");
 	if (SpeakerAppServices::get ().anyRoomHolds (*this))

@@ -245,7 +245,9 @@ void GroupSettingsComponent::stepMembers ()
 			continue;
 		MemberRecord& record = *members[i];
 		int64_t now = GetSystemTicks ();
-		if (now <= record.stepTime + kStepDelay)
+		// The reset is due at the first step after the join, whatever the
+		// tick count (it starts anywhere, also close to 0).
+		if (record.step != 0 && now <= record.stepTime + kStepDelay)
 			continue;
 		if (record.step == 0)
 		{

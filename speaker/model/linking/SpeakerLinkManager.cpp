@@ -98,11 +98,15 @@ void SpeakerLinkHandler::linkMemberAliases (const std::vector<const char*>& word
 
 void SpeakerLinkHandler::clearCtrlIds ()
 {
-	// Each cleared ctrl_id may take its speaker out of this group at once.
+	// The change of ctrl_id reaches the speakers' observers later, so each
+	// member leaves the group here, at once, and the list items follow.
 	std::vector<Component*> copy = members;
 	for (Component* member : copy)
+	{
 		if (IParameter* ctrl = member->findParameter ("ctrl_id"))
-			ctrl->setValue (Variant (String ().getObject (), false), true);
+			ctrl->fromString (String (), true);
+		removeMember (member);
+	}
 }
 
 void SpeakerLinkHandler::updateListItems ()
@@ -129,11 +133,7 @@ void SpeakerLinkHandler::updateListItems ()
 SpeakerLinkManager::SpeakerLinkManager ()
 : Component (String ("SpeakerLinkManager"))
 {
-	if (Object* list = SpeakerAppServices::get ().getSpeakerList ())
-	{
-		observedList = list;
-		list->addObserver (asObserver ());
-	}
+	observeSpeakerList ();
 }
 
 SpeakerLinkManager::~SpeakerLinkManager ()
@@ -144,11 +144,25 @@ SpeakerLinkManager::~SpeakerLinkManager ()
 		theManager = nullptr;
 }
 
+void SpeakerLinkManager::observeSpeakerList ()
+{
+	Object* list = SpeakerAppServices::get ().getSpeakerList ();
+	if (list == observedList.get ())
+		return;
+	if (observedList)
+		observedList->removeObserver (asObserver ());
+	// Held, so that a list replaced later is still there to be left.
+	observedList = AutoPtr<Object>::shared (list);
+	if (observedList)
+		observedList->addObserver (asObserver ());
+}
+
 SpeakerLinkManager& SpeakerLinkManager::instance ()
 {
 	// Made on first use and kept to the end of the program.
 	if (theManager == nullptr)
 		theManager = new SpeakerLinkManager;
+	theManager->observeSpeakerList ();
 	return *theManager;
 }
 
@@ -296,7 +310,7 @@ void SpeakerLinkManager::notify (ISubject* subject, IMessage& message)
 	const CString& id = message.getID ();
 	if (id == "itemRemoved")
 		onItemRemoved (message.getArgCount () > 0 ? Object::fromUnknown (message.getArg (0).getObject ()) : nullptr);
-	else if (id == "destroyed" && observedList && Object::fromUnknown (subject) == observedList)
+	else if (id == "destroyed" && observedList && Object::fromUnknown (subject) == observedList.get ())
 	{
 		observedList->removeObserver (asObserver ());
 		observedList = nullptr;

@@ -12,6 +12,7 @@
 #include "core/object/ObjectArray.h"
 #include "devicenet/ZQNet.h"
 #include "params/IParameter.h"
+#include "platform/gui/DeviceMenu.h"
 #include "platform/system/SignalHandler.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,20 @@ protected:
 		                                               int32_t (item->root->getEndpointId ()));
 	}
 	std::string folder;
+};
+
+/** Keeps the device menu that arrives with "updateMenu". */
+class MenuCatcher: public Object
+{
+public:
+	AutoPtr<IDeviceMenu> menu;
+	void notify (ISubject*, IMessage& message) override
+	{
+		void* found = nullptr;
+		IUnknown* object = message.getArgCount () > 0 ? message.getArg (0).getObject () : nullptr;
+		if (object && object->queryInterface (IDeviceMenu::kIID, &found) == kResultOk)
+			menu = static_cast<IDeviceMenu*> (found);
+	}
 };
 
 /** Without speakers: a client node and the hand-driven clock for the signal handler. */
@@ -433,6 +448,28 @@ TEST_F (NetworkListFixture, SpeakerComesSubscribesAndGoesWithoutUnsubscribe)
 
 	routeTo (sim, 0, item);
 	ASSERT_TRUE (sim.run ([&] { return sim.speaker ().hasClients (); }));
+	// The speaker's menu for a text parameter: a chosen entry goes back as "InvokeMenu".
+	IParameter* preset = item->root->getParams ().addString ("preset", 1);
+	preset->setFlag (IParameter::kPublic, true);
+	AutoPtr<MenuCatcher> catcher (new MenuCatcher);
+	unknownCast<Object> (preset)->addObserver (catcher->asObserver ());
+	std::string menu =
+		R"({"id":"UpdateMenu","url":"","paramName":"preset","items":[{"title":"Warm","category":"Preset","name":"warm"}]})";
+	auto menuEvent = EventRecordTest::plainRecord<JsonMessageEvent> (0, uint32_t (sim.speakers[0].clientProxy));
+	menuEvent.data = reinterpret_cast<const uint8_t*> (menu.data ());
+	menuEvent.length = uint32_t (menu.size ());
+	sim.speaker ().send (menuEvent);
+	ASSERT_TRUE (sim.run ([&] { return bool (catcher->menu); }));
+	unknownCast<Object> (preset)->removeObserver (catcher->asObserver ());
+	ASSERT_EQ (catcher->menu->countEntries (), 1);
+	EXPECT_TRUE (catcher->menu->choose (0));
+	ASSERT_TRUE (sim.run ([&] {
+		for (const std::string& line : sim.speaker ().getLog ())
+			if (line.rfind ("message InvokeMenu", 0) == 0)
+				return true;
+		return false;
+	}));
+
 	int idleBefore = item->idleCalls;
 	pass ();
 	EXPECT_EQ (item->idleCalls, idleBefore + 1) << "every pass gives the items their idle call";
@@ -503,4 +540,40 @@ TEST (NetworkList, FailedStartupLeavesTheManagerStopped)
 	EXPECT_EQ (offline.network.withoutTicks ().back (), "startup");
 	pass ();
 	EXPECT_EQ (offline.network.count ("processTick"), 0);
+}
+
+TEST (NetworkList, AThousandServersAnnouncingAtOnceComeAndGo)
+{
+	Offline offline;
+	TestNetworkManager& manager = offline.manager;
+	char name[32];
+	for (int32_t id = 1; id <= 1000; id++)
+	{
+		std::snprintf (name, sizeof (name), "Speaker%d/1.0", id);
+		ServerRecord record {sizeof (ServerRecord), name, "SPK", "{bad", "", 0};
+		manager.serverAdded (id, &record);
+	}
+	pass ();
+	EXPECT_EQ (manager.getCollection ().countChildren (), 1000);
+	EXPECT_EQ (manager.count ("itemAdded"), 1000);
+	for (int32_t id = 1000; id >= 1; id--)
+		manager.serverRemoved (id);
+	pass ();
+	EXPECT_TRUE (manager.isEmpty ());
+	EXPECT_EQ (manager.count ("itemRemoved"), 1000);
+}
+
+TEST (NetworkList, AManagerGoingWhileRunningStopsTheNetworkFirst)
+{
+	ManualClock clock;
+	ManagerTest::Node node {"netlist-going"};
+	RecordingNetworkManager network {node.manager};
+	{
+		AutoPtr<TestNetworkManager> manager (new TestNetworkManager (network, node.manager.getFileTransferManager ()));
+		manager->startNetwork ();
+		ASSERT_TRUE (manager->isRunning ());
+		network.calls.clear ();
+	}
+	EXPECT_EQ (network.withoutTicks (),
+	           (std::vector<std::string> {"removeServerObserver", "removeErrorListener", "shutdown"}));
 }

@@ -43,4 +43,6 @@ public:
 	virtual void soloSpeaker (SpeakerComponent&) {}
 	/** In the active room: mute and solo of every placed speaker to 0. */
 	virtual void clearSolo (bool force) {}
+	/** The active room's "muteAll" to 0. */
+	virtual void resetMuteAll () {}
 };

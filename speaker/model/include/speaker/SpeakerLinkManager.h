@@ -71,7 +71,9 @@ private:
 	SpeakerComponent* slaveCandidate = nullptr;
 	std::vector<AutoPtr<SpeakerLinkHandler>> handlers;
 	std::vector<const char*> linkWords;
-	Object* observedList = nullptr;
+	AutoPtr<Object> observedList;
 
+	/** Follows the speaker list the application services name now. */
+	void observeSpeakerList ();
 	void destroyHandler (SpeakerLinkHandler* handler);
 };

@@ -1,0 +1,174 @@
+// The group settings and the speaker clipboard against simulated speakers in
+// this process: what each device receives, read from its log.
+
+#include "speaker/SpeakerRootComponent.h"
+#include "speaker/ZeltSpeakerComponent.h"
+#include "speaker/settings/SpeakerClipboardItem.h"
+
+#include "InProcessSpeakers.h"
+#include "TestSpeakerRoom.h"
+
+#include "core/values/Variant.h"
+#include "params/IParameter.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/Gui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace SimSpeaker;
+
+namespace {
+
+class SimGroupSettings: public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite () { ASSERT_TRUE (SpeakerRootComponent::loadComponentDefinitions ()); }
+	void SetUp () override
+	{
+		char name[] = "/tmp/speaker-group-XXXXXX";
+		ASSERT_NE (mkdtemp (name), nullptr);
+		folder = name;
+		ClientConnection::setIdentifierFolder (folder + "/settings");
+	}
+	void TearDown () override
+	{
+		GetClipboard ()->reset ();
+		ClientConnection::setIdentifierFolder ("");
+		std::string command = "rm -rf '" + folder + "'";
+		(void)!system (command.c_str ());
+	}
+
+	std::string folder;
+	TestRoomServices services;
+	InProcessSpeakers sim;
+	std::vector<AutoPtr<SpeakerRootComponent>> roots;
+
+	SpeakerComponent& connect (const char* pid)
+	{
+		size_t index = sim.speakers.size ();
+		EXPECT_NE (sim.add ("ZeltJ6/2.0", pid, familyImage ("ZeltJ6")), nullptr);
+		AutoPtr<SpeakerRootComponent> root (new SpeakerRootComponent (String ("ZeltJ6"), &sim.client.manager,
+		                                                              &sim.client.manager.getFileTransferManager ()));
+		root->initialize (nullptr);
+		root->getSpeaker ()->getNameParam ()->fromString (String (pid), false);
+		root->subscribe (uint32_t (sim.serverId (index)));
+		sim.client.manager.setExternalConnectionValue (&sim.speakers[index].pair->first (),
+		                                               int32_t (root->getEndpointId ()));
+		EXPECT_TRUE (sim.run ([&] { return sim.speaker (index).hasClients (); }));
+		roots.push_back (root);
+		idle (200);
+		return *root->getSpeaker ();
+	}
+	/** Steps the speakers, the roots and the GUI's idle pass for the time given. */
+	void idle (int64_t milliseconds)
+	{
+		int64_t end = sim.clock.now () + milliseconds;
+		while (sim.clock.now () < end)
+		{
+			sim.step ();
+			GetGUI ()->runPass ();
+			while (GetSignalHandler ()->processPending () > 0)
+			{}
+			for (auto& root : roots)
+				root->onIdle ();
+		}
+	}
+	static std::vector<std::string> linesFor (SimulatedSpeaker& speaker, const std::string& prefix)
+	{
+		std::vector<std::string> lines;
+		for (const std::string& line : speaker.getLog ())
+			if (line.rfind (prefix, 0) == 0)
+				lines.push_back (line);
+		return lines;
+	}
+	static std::string path (const char* text) { return std::string (text); }
+	static double valueOf (UniversalComponent& component, const char* path)
+	{
+		IParameter* param = component.findParameterByPath (String (path));
+		EXPECT_NE (param, nullptr) << path;
+		return param ? param->getValue ().asFloat () : -1.0;
+	}
+	static CommandMsg edit (const char* name, bool checkOnly = false)
+	{
+		CommandMsg message;
+		message.category = "Edit";
+		message.name = name;
+		message.checkOnly = checkOnly;
+		return message;
+	}
+};
+
+} // namespace
+
+TEST_F (SimGroupSettings, APlacedSpeakerIsResetThenReceivesTheGroupSettingsAndItsOldName)
+{
+	SpeakerComponent& a = connect ("SIM-0101");
+	a.getParameterByTag (20)->fromString (String ("Stage Left"), true);
+	idle (100);
+	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+	services.rooms.push_back (room);
+	GroupSettingsComponent& group = room->getGroup ();
+	group.findParameterByPath (String ("line/ch1/eq/gain2"))->setValue (Variant (4.0), false);
+	idle (10);
+
+	sim.speaker (0).clearLog ();
+	room->place (a);
+	idle (40);
+	std::vector<std::string> resets = linesFor (sim.speaker (0), "PV Speaker/factory_reset ");
+	ASSERT_EQ (resets.size (), 1u);
+	EXPECT_EQ (resets[0].rfind ("PV Speaker/factory_reset 1", 0), 0u) << resets[0];
+	EXPECT_TRUE (linesFor (sim.speaker (0), "PV Speaker/line/ch1/eq/gain2").empty ());
+
+	idle (700);
+	EXPECT_FALSE (linesFor (sim.speaker (0), "PV Speaker/line/ch1/eq/gain2").empty ());
+	EXPECT_NEAR (valueOf (a, "line/ch1/eq/gain2"), 4.0, 1e-3);
+	std::vector<std::string> names = linesFor (sim.speaker (0), "PS Speaker/name ");
+	ASSERT_FALSE (names.empty ());
+	EXPECT_EQ (names.back (), "PS Speaker/name 'Stage Left'");
+	EXPECT_TRUE (linesFor (sim.speaker (0), "PS Speaker/ctrl_id").empty ());
+	EXPECT_TRUE (linesFor (sim.speaker (0), "PV Speaker/output").empty ());
+	EXPECT_EQ (group.countPendingMembers (), 0);
+
+	// A change of the group reaches the member's device.
+	sim.speaker (0).clearLog ();
+	group.findParameterByPath (String ("line/ch1/volume"))->setValue (Variant (-6.0), true);
+	idle (100);
+	EXPECT_FALSE (linesFor (sim.speaker (0), "PV Speaker/line/ch1/volume ").empty ());
+	room->leave (a);
+}
+
+TEST_F (SimGroupSettings, CopyOnOneSpeakerPastesTheCarriedValuesOnAnUnplacedOne)
+{
+	SpeakerComponent& a = connect ("SIM-0201");
+	SpeakerComponent& b = connect ("SIM-0202");
+	a.findParameterByPath (String ("line/ch1/eq/gain2"))->setValue (Variant (5.0), true);
+	a.findParameter ("remote_peq_on")->setValue (Variant (int32_t (0)), true);
+	a.findParameter ("grill_led_on")->setValue (Variant (int32_t (0)), true);
+	a.getParameterByTag (20)->fromString (String ("Copied"), true);
+	idle (100);
+
+	EXPECT_TRUE (a.copyToClipboard (edit ("Copy")));
+	sim.speaker (1).clearLog ();
+	EXPECT_TRUE (b.pasteFromClipboard (edit ("Paste")));
+	idle (100);
+	EXPECT_FALSE (linesFor (sim.speaker (1), "PV Speaker/line/ch1/eq/gain2 ").empty ());
+	EXPECT_FALSE (linesFor (sim.speaker (1), "PV Speaker/remote_peq_on ").empty ());
+	for (const char* kept : {"PV Speaker/grill_led_on", "PS Speaker/name", "PS Speaker/nickname", "PS Speaker/ctrl_id",
+	                         "PV Speaker/output", "PV Speaker/xover"})
+		EXPECT_TRUE (linesFor (sim.speaker (1), kept).empty ()) << kept;
+	// Only values that differ are sent: the EQ gain of band 1 stayed at its default.
+	EXPECT_TRUE (linesFor (sim.speaker (1), "PV Speaker/line/ch1/eq/gain1 ").empty ());
+
+	// Placed in a room of the active venue, a speaker takes no paste.
+	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+	services.rooms.push_back (room);
+	room->place (b);
+	EXPECT_FALSE (b.pasteFromClipboard (edit ("Paste", true)));
+	room->leave (b);
+	GetClipboard ()->reset ();
+	EXPECT_FALSE (b.pasteFromClipboard (edit ("Paste", true)));
+}
