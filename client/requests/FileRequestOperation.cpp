@@ -7,6 +7,7 @@
 #include "devicenet/ZQNet.h"
 #include "platform/gui/Progress.h"
 #include "storage/IUrl.h"
+#include "storage/JsonTranscodeStream.h"
 #include "text/dictionaries/IStringDictionary.h"
 #include "text/streams/DataTransformers.h"
 #include "text/streams/IDataTransformer.h"
@@ -259,12 +260,22 @@ IAsyncOperation* FileRequestClient::rename (IUrl& url, const String& newName)
 
 IAsyncOperation* FileRequestClient::retrieve (IStream* stream, IUrl& url, bool compressed, int32_t conversion)
 {
-	if (stream == nullptr || conversion != 0)
+	if (stream == nullptr)
 		return nullptr;
 	AutoPtr<IStream> top = AutoPtr<IStream>::shared (stream);
+	if (conversion == kJsonToUBJson || conversion == kUBJsonToJson)
+	{
+		// Collects the device's document and writes its conversion into the
+		// caller's stream when the transfer ends well (flush).
+		AutoPtr<IFlushableStream> converter (JsonTranscodeStream::create (conversion == kJsonToUBJson));
+		if (!converter)
+			return nullptr;
+		converter->setTargetStream (stream);
+		top = AutoPtr<IStream>::shared (converter.get ());
+	}
 	if (compressed)
 	{
-		top = zlibStream (stream, true);
+		top = zlibStream (top.get (), true);
 		if (!top)
 			return nullptr;
 	}
@@ -274,12 +285,19 @@ IAsyncOperation* FileRequestClient::retrieve (IStream* stream, IUrl& url, bool c
 
 IAsyncOperation* FileRequestClient::store (IStream* stream, IUrl& url, bool compressed, int32_t conversion)
 {
-	if (stream == nullptr || conversion != 0)
+	if (stream == nullptr)
 		return nullptr;
 	AutoPtr<IStream> top = AutoPtr<IStream>::shared (stream);
+	if (conversion == kJsonToUBJson || conversion == kUBJsonToJson)
+	{
+		// The whole source is converted before anything is sent.
+		top = JsonTranscodeStream::convert (*stream, conversion == kJsonToUBJson);
+		if (!top)
+			return nullptr;
+	}
 	if (compressed)
 	{
-		top = zlibStream (stream, false);
+		top = zlibStream (top.get (), false);
 		if (!top)
 			return nullptr;
 	}

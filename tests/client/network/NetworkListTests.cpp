@@ -11,6 +11,7 @@
 #include "core/object/Message.h"
 #include "core/object/ObjectArray.h"
 #include "devicenet/ZQNet.h"
+#include "storage/Url.h"
 #include "params/IParameter.h"
 #include "platform/gui/DeviceMenu.h"
 #include "platform/system/SignalHandler.h"
@@ -416,6 +417,65 @@ TEST (NetworkList, ItemModelAnswersOnlyForVisibleRowsAndTheFilterHidesWithoutRem
 		ids.push_back (static_cast<ServerDescription*> (next)->getServerId ());
 	EXPECT_EQ (ids, (std::vector<uint32_t> {1, 2}));
 	EXPECT_EQ (propertyOf (*manager.speakerAt (0), "isRemote"), 1);
+}
+
+TEST (NetworkList, TheListViewReachesTheItemsThroughTheItemModelInterface)
+{
+	Offline offline;
+	TestNetworkManager& manager = offline.manager;
+	NetworkItemCollection& list = manager.getCollection ();
+	offline.list (describe (1, "A/1", serverInfo (0, "10.0.0.1", "", 1)));
+	offline.list (describe (2, "B/1", serverInfo (0, "10.0.0.2", "", 1)));
+
+	void* found = nullptr;
+	ASSERT_EQ (list.queryInterface (IItemModel::kIID, &found), kResultOk);
+	AutoPtr<IItemModel> model (static_cast<IItemModel*> (found));
+	EXPECT_EQ (model->countItems (), 0) << "nothing shown before the items are collected";
+	AutoPtr<ObjectArray> shown (new ObjectArray);
+	ASSERT_TRUE (model->collectItems (shown->asUnknown ()));
+	EXPECT_EQ (shown->count (), 2);
+	EXPECT_EQ (model->countItems (), 2);
+	EXPECT_FALSE (model->collectItems (nullptr));
+	EXPECT_TRUE (model->openItem (ItemIndex::row (1)));
+	for (const ItemIndex& outside :
+	     {ItemIndex::row (2), ItemIndex::row (-1), ItemIndex::object (manager.speakerAt (0)->asUnknown ())})
+	{
+		EXPECT_FALSE (model->openItem (outside));
+		EXPECT_FALSE (model->editCell (outside, 0, EditInfo ()));
+		EXPECT_EQ (model->getItemObject (outside), nullptr);
+		EXPECT_EQ (model->getItemIcon (outside), nullptr);
+	}
+	IUnknown* dragged = model->getItemObject (ItemIndex::row (0));
+	ASSERT_NE (dragged, nullptr);
+	EXPECT_EQ (Object::fromUnknown (dragged), manager.speakerAt (0));
+	dragged->release ();
+
+	// Iterating the manager's children iterates the items.
+	AutoPtr<Iterator> children (manager.newIterator ());
+	std::vector<Object*> items;
+	while (Object* next = children->next ())
+		items.push_back (next);
+	EXPECT_EQ (items, (std::vector<Object*> {manager.speakerAt (0), manager.speakerAt (1)}));
+
+	// A filter change told by the manager: the collection's "changed", then the manager's own.
+	AutoPtr<SignalRecorder> listListener (new SignalRecorder);
+	AutoPtr<SignalRecorder> managerListener (new SignalRecorder);
+	list.addObserver (listListener->asObserver ());
+	manager.addObserver (managerListener->asObserver ());
+	manager.notifyFilterChanged ();
+	pass ();
+	EXPECT_EQ (listListener->heard, (std::vector<std::string> {"changed"}));
+	EXPECT_EQ (managerListener->heard, (std::vector<std::string> {"filterChanged"}));
+	list.removeObserver (listListener->asObserver ());
+	manager.removeObserver (managerListener->asObserver ());
+
+	Url url;
+	manager.makeItemUrl (url, manager.speakerAt (1));
+	std::string path = ascii (url.getPath ());
+	std::string tail = "/NetworkList/" + ascii (manager.speakerAt (1)->getName ());
+	ASSERT_GE (path.size (), tail.size ());
+	EXPECT_EQ (path.substr (path.size () - tail.size ()), tail) << path;
+	EXPECT_EQ (ascii (url.getProtocol ()), "object");
 }
 
 TEST (NetworkList, FrameworkReportsBecomeWarnings)

@@ -10,6 +10,7 @@
 #include "client/FileTransferTask.h"
 
 #include "core/object/Message.h"
+#include "base/Clock.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Progress.h"
@@ -63,6 +64,29 @@ std::string fileText (const std::string& path)
 	std::ifstream in (path, std::ios::binary);
 	return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ()};
 }
+
+/** Remembers the size and the clock time of every read that gave bytes. */
+class ReadLog: public Core::IO::MemoryStreamObject
+{
+public:
+	explicit ReadLog (const std::vector<uint8_t>& bytes)
+	{
+		write (bytes.data (), int32_t (bytes.size ()));
+		seek (0, 0);
+	}
+	int32_t read (void* buffer, int32_t count) override
+	{
+		int32_t got = MemoryStreamObject::read (buffer, count);
+		if (got > 0)
+		{
+			sizes.push_back (got);
+			lastReadAt = ZQ::Clock::now ();
+		}
+		return got;
+	}
+	std::vector<int32_t> sizes;
+	int64_t lastReadAt = -1;
+};
 
 /** The speakers in the test's process, driven by every pass of the GUI loop. */
 struct Speakers
@@ -310,6 +334,51 @@ TEST (FileRequests, AnUploadThatStaysUnconfirmedOrIsAbortedAfterItsLastBlockFail
 			EXPECT_EQ (speakers.finish (stored.get ()),
 			           mode == kConfirmed ? IAsyncOperation::kCompleted : IAsyncOperation::kFailed)
 				<< "mode " << mode;
+	}
+}
+
+TEST (FileRequests, AStoreGoesOutInBlocksOfAtMost4096Bytes)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	FileRequestClient client = speakers.client ();
+	AutoPtr<ReadLog> source (new ReadLog (pattern (10000)));
+	DeviceFileUrl target = speakers.url ("presets/s.bin");
+	AutoPtr<IAsyncOperation> stored (client.store (source.get (), target, false, 0));
+	EXPECT_EQ (speakers.finish (stored.get ()), IAsyncOperation::kCompleted);
+	EXPECT_EQ (source->sizes, (std::vector<int32_t> {4096, 4096, 1808}));
+	bool requestSeen = false;
+	for (const std::string& line : speakers.sim.speaker ().getLog ())
+		requestSeen |= line == "FR Stor presets/s.bin";
+	EXPECT_TRUE (requestSeen);
+	ASSERT_NE (speakers.files ().findEntry ("presets/s.bin"), nullptr);
+	EXPECT_EQ (*speakers.files ().findEntry ("presets/s.bin"), pattern (10000));
+}
+
+TEST (FileRequests, AnUnconfirmedUploadWaitsExactly30000MsAfterItsLastBlock)
+{
+	// The confirmation's wait counts from the pass that sent the last block;
+	// the manager's pass runs every 10 ms, so the clock is placed by hand on
+	// the millisecond of interest.
+	for (int64_t after : {int64_t (30000), int64_t (30001)})
+	{
+		Speakers speakers;
+		ASSERT_TRUE (speakers.ready ());
+		FileRequestClient client = speakers.client ();
+		speakers.sim.speaker ().setConfirmingStores (true, false);
+		AutoPtr<ReadLog> source (new ReadLog (pattern (10000)));
+		DeviceFileUrl target = speakers.url ("DFU/upgrade.bin");
+		AutoPtr<IAsyncOperation> stored (client.store (source.get (), target, false, 0));
+		ASSERT_TRUE (FileRequestOperation::setRate (stored.get (), 4000));
+		ASSERT_TRUE (speakers.sim.run ([&] { return source->sizes.size () == 3; }));
+		int64_t lastBlock = source->lastReadAt;
+		// Passes every 10 ms up to 10 ms or less before the moment, then one on it.
+		while (speakers.sim.clock.now () + 10 <= lastBlock + after)
+			speakers.sim.step ();
+		speakers.sim.clock.advance (lastBlock + after - speakers.sim.clock.now ());
+		EXPECT_EQ (stored->getState (), IAsyncOperation::kStarted) << after;
+		speakers.sim.step ();
+		EXPECT_EQ (stored->getState (), after == 30000 ? IAsyncOperation::kStarted : IAsyncOperation::kFailed) << after;
 	}
 }
 
