@@ -121,6 +121,8 @@ void FileRequestOperation::onTransferEnd ()
 					static_cast<IFlushableStream*> (flushable)->flush ();
 					static_cast<IFlushableStream*> (flushable)->release ();
 				}
+				if (converter)
+					converter->flush ();
 				if (stream->isSeekable ())
 					callback->getStream ()->seek (0, 0);
 			}
@@ -221,9 +223,11 @@ bool FileRequestClient::makeRequest (FileRequestEvent& record, uint32_t verb, IU
 	return copyText (record.path, url.getPath ()) && copyText (record.secondPath, argument);
 }
 
-IAsyncOperation* FileRequestClient::issue (uint32_t verb, IUrl& url, bool receive, IStream* stream)
+IAsyncOperation* FileRequestClient::issue (uint32_t verb, IUrl& url, bool receive, IStream* stream,
+                                           IFlushableStream* converter)
 {
 	auto* operation = new FileRequestOperation (receive, stream, transfers);
+	operation->setConverter (converter);
 	FileRequestEvent record;
 	if (!makeRequest (record, verb, url))
 	{
@@ -263,11 +267,12 @@ IAsyncOperation* FileRequestClient::retrieve (IStream* stream, IUrl& url, bool c
 	if (stream == nullptr)
 		return nullptr;
 	AutoPtr<IStream> top = AutoPtr<IStream>::shared (stream);
+	AutoPtr<IFlushableStream> converter;
 	if (conversion == kJsonToUBJson || conversion == kUBJsonToJson)
 	{
 		// Collects the device's document and writes its conversion into the
 		// caller's stream when the transfer ends well (flush).
-		AutoPtr<IFlushableStream> converter (JsonTranscodeStream::create (conversion == kJsonToUBJson));
+		converter = JsonTranscodeStream::create (conversion == kJsonToUBJson);
 		if (!converter)
 			return nullptr;
 		converter->setTargetStream (stream);
@@ -280,7 +285,7 @@ IAsyncOperation* FileRequestClient::retrieve (IStream* stream, IUrl& url, bool c
 			return nullptr;
 	}
 	return issue (compressed ? FileRequestOperation::kRetrieveCompressed : FileRequestOperation::kRetrieve, url, true,
-	              top.get ());
+	              top.get (), converter.get ());
 }
 
 IAsyncOperation* FileRequestClient::store (IStream* stream, IUrl& url, bool compressed, int32_t conversion)

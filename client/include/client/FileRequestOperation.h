@@ -65,6 +65,9 @@ public:
 	/** Progress of the transfer goes there while set (no reference kept). */
 	void setProgress (IProgressSink* sink) { progress = sink; }
 	void setText (const String& newText) { text = newText; }
+	/** Flushed after the stream when the transfer ends well: a converter
+	    below a decompressing stream writes its result out then. */
+	void setConverter (IFlushableStream* stream) { converter = AutoPtr<IFlushableStream>::shared (stream); }
 	FileTransferOutcome getOutcome () const { return outcome; }
 	bool isReceiving () const { return receive; }
 
@@ -98,6 +101,7 @@ private:
 	bool transferHeld = false;
 	FileTransferOutcome outcome = FileTransferOutcome::kFailed;
 	IProgressSink* progress = nullptr;
+	AutoPtr<IFlushableStream> converter;
 
 	void reportProgress (const FileDataEvent& record);
 };
@@ -140,5 +144,6 @@ private:
 	INetworkManager& network;
 	IFileTransferManager& transfers;
 
-	IAsyncOperation* issue (uint32_t verb, IUrl& url, bool receive, IStream* stream);
+	IAsyncOperation* issue (uint32_t verb, IUrl& url, bool receive, IStream* stream,
+	                        IFlushableStream* converter = nullptr);
 };

@@ -282,6 +282,54 @@ TEST (FileRequests, StoreRetrieveDeleteRenameAndList)
 	EXPECT_EQ (speakers.finish (refused.get ()), IAsyncOperation::kFailed) << "status 3 fails";
 }
 
+TEST (FileRequests, StoreAndRetrieveConvertBetweenJsonTextAndUBJson)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	FileRequestClient client = speakers.client ();
+	std::string json = "{\"gain\":-3,\"name\":\"hall\"}";
+	std::vector<uint8_t> text (json.begin (), json.end ());
+
+	DeviceFileUrl binary = speakers.url ("presets/c.ubj");
+	AutoPtr<Core::IO::MemoryStreamObject> source = memoryWith (text);
+	AutoPtr<IAsyncOperation> stored (client.store (source.get (), binary, false, FileRequestClient::kJsonToUBJson));
+	ASSERT_TRUE (stored);
+	EXPECT_EQ (speakers.finish (stored.get ()), IAsyncOperation::kCompleted);
+	ASSERT_NE (speakers.files ().findEntry ("presets/c.ubj"), nullptr);
+	std::vector<uint8_t> ubjson = *speakers.files ().findEntry ("presets/c.ubj");
+	EXPECT_NE (ubjson, text);
+	ASSERT_FALSE (ubjson.empty ());
+	EXPECT_EQ (ubjson[0], '{');
+
+	// Back to text on the way in, plain and compressed; and text from the
+	// device arrives as the same UBJSON.
+	speakers.files ().putEntry ("presets/c.json", text);
+	struct Case
+	{
+		const char* path;
+		bool compressed;
+		int32_t conversion;
+		std::vector<uint8_t> expected;
+	} cases[] = {
+		{"presets/c.ubj", false, FileRequestClient::kUBJsonToJson, text},
+		{"presets/c.ubj", true, FileRequestClient::kUBJsonToJson, text},
+		{"presets/c.json", false, FileRequestClient::kJsonToUBJson, ubjson},
+		{"presets/c.json", false, 7, text},
+	};
+	for (const Case& each : cases)
+	{
+		AutoPtr<Core::IO::MemoryStreamObject> into (new Core::IO::MemoryStreamObject);
+		DeviceFileUrl from = speakers.url (each.path);
+		AutoPtr<IAsyncOperation> retrieved (client.retrieve (into.get (), from, each.compressed, each.conversion));
+		ASSERT_TRUE (retrieved);
+		EXPECT_EQ (speakers.finish (retrieved.get ()), IAsyncOperation::kCompleted) << each.path;
+		std::vector<uint8_t> got = contentOf (into.get ());
+		if (each.conversion == FileRequestClient::kUBJsonToJson) // written with line breaks and indents
+			std::erase_if (got, [] (uint8_t c) { return c == ' ' || c == '\n' || c == '\t'; });
+		EXPECT_EQ (got, each.expected) << each.path << " " << each.compressed;
+	}
+}
+
 TEST (FileRequests, LongPathsAreRefusedNotCut)
 {
 	Speakers speakers;
