@@ -735,6 +735,67 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 	}
 }
 
+bool ClientRootComponent::writeSynchronize (Attributes& attributes, Component& component)
+{
+	AutoPtr<Attributes> values (new Attributes);
+	for (int32_t index = 0; index < component.countParameters (); index++)
+	{
+		IParameter* parameter = component.getParameterAt (index);
+		if (parameter == nullptr || !parameter->hasFlag (IParameter::kPublic))
+			continue;
+		const CString& name = parameter->getName ();
+		switch (parameter->getType ())
+		{
+		case IParameter::kColor:
+			values->setAttribute (name, Variant (int64_t (colorOf (parameter))));
+			break;
+		case IParameter::kString:
+		{
+			String text;
+			parameter->getString (text);
+			values->setAttribute (name, Variant (text.getObject (), true), IAttributeList::kShare);
+			break;
+		}
+		default:
+			values->setAttribute (name, Variant (toNormalizedCurve (parameter, parameter->getNormalized ())));
+			break;
+		}
+	}
+	bool written = false;
+	if (!values->isEmpty ())
+	{
+		attributes.setAttribute ("values", Variant (values->asUnknown ()), IAttributeList::kShare);
+		written = true;
+	}
+
+	AutoPtr<Attributes> children (new Attributes);
+	for (int32_t index = 0; index < component.countChildren (); index++)
+	{
+		auto* child = unknownCast<RemoteComponent> (component.getChild (index));
+		if (child == nullptr)
+			continue;
+		AutoPtr<Attributes> set (new Attributes);
+		if (writeSynchronize (*set, *child))
+			children->setAttribute (MutableCString (child->getName (), TextEncoding::kUTF8),
+			                        Variant (set->asUnknown ()), IAttributeList::kShare);
+	}
+	if (!children->isEmpty ())
+	{
+		attributes.setAttribute ("children", Variant (children->asUnknown ()), IAttributeList::kShare);
+		written = true;
+	}
+	return written;
+}
+
+void ClientRootComponent::sendSynchronize ()
+{
+	MessageAttributes message ("Synchronize");
+	writeSynchronize (message, *this);
+	MessageEvent event;
+	message.serialize (event, getMessageCode ());
+	send (event.record);
+}
+
 RemoteComponent* ClientRootComponent::replaceComponentClass (RemoteComponent& component, Attributes& attributes)
 {
 	Variant value;
