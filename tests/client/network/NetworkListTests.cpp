@@ -591,6 +591,44 @@ TEST_F (NetworkListFixture, StopNetworkUnsubscribesEverySpeakerThenTicksOnceBefo
 	EXPECT_TRUE (network.calls.empty ()) << "a stopped manager neither ticks nor stops again";
 }
 
+TEST_F (NetworkListFixture, AConnectionCutInsideASynchronizeLeavesTheTreeAndTheListAlone)
+{
+	InProcessSpeakers sim;
+	ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+	RecordingNetworkManager network (sim.client.manager);
+	TestNetworkManager manager (network, sim.client.manager.getFileTransferManager ());
+	manager.startNetwork ();
+	ASSERT_TRUE (manager.isRunning ());
+	ServerRecord record {sizeof (ServerRecord), "ZeltJ5/1.4", "SPK", "", "SIM-0001", 0};
+	manager.serverAdded (sim.serverId (), &record);
+	pass ();
+	ASSERT_EQ (manager.getCollection ().countChildren (), 1);
+	SpeakerItem* item = manager.speakerAt (0);
+	routeTo (sim, 0, item);
+	ASSERT_TRUE (sim.run ([&] { return sim.speaker ().hasClients (); }));
+	// The part of the tree the cut document's first chunks describe.
+	auto* speaker = new RemoteComponent (String ("Speaker"));
+	auto* bench = new RemoteComponent (String ("bench"));
+	auto* block = new RemoteComponent (String ("block1"));
+	IParameter* p0 = block->getParams ().addFloat ("p0", 1, 0., 1.);
+	p0->setFlag (IParameter::kPublic, true);
+	p0->setValue (Variant (0.123), false);
+	bench->addComponent (block);
+	speaker->addComponent (bench);
+	item->root->addComponent (speaker);
+
+	sim.speaker ().sendCutSynchronize ([&] { sim.hangUp (); });
+	for (int i = 0; i < 50; i++)
+	{
+		sim.step ();
+		pass ();
+	}
+	EXPECT_FLOAT_EQ (float (p0->getValue ().asFloat ()), 0.123f) << "half a Synchronize is not applied";
+	EXPECT_EQ (manager.getCollection ().countChildren (), 1);
+	EXPECT_EQ (manager.speakerAt (0), item);
+	manager.stopNetwork ();
+}
+
 TEST (NetworkList, FailedStartupLeavesTheManagerStopped)
 {
 	Offline offline;
