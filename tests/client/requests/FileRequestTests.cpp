@@ -3,6 +3,7 @@
 // not, a retrieve that fails without touching the file that was there, and
 // requests that are refused before anything is sent.
 
+#include "EventRecordSupport.h"
 #include "InProcessSpeakers.h"
 
 #include "client/DeviceFileUrl.h"
@@ -328,6 +329,41 @@ TEST (FileRequests, StoreAndRetrieveConvertBetweenJsonTextAndUBJson)
 			std::erase_if (got, [] (uint8_t c) { return c == ' ' || c == '\n' || c == '\t'; });
 		EXPECT_EQ (got, each.expected) << each.path << " " << each.compressed;
 	}
+}
+
+TEST (FileRequests, DataBlocksAfterTheEndChangeNothing)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	FileRequestClient client = speakers.client ();
+	speakers.files ().putEntry ("presets/d.bin", pattern (5000));
+	DeviceFileUrl source = speakers.url ("presets/d.bin");
+	AutoPtr<Core::IO::MemoryStreamObject> into (new Core::IO::MemoryStreamObject);
+	AutoPtr<IAsyncOperation> retrieved (client.retrieve (into.get (), source, false, 0));
+	ASSERT_EQ (speakers.finish (retrieved.get ()), IAsyncOperation::kCompleted);
+
+	// Blocks for every recent transfer id, more and last, after the transfer ended.
+	for (uint32_t id = 0; id < 16; id++)
+		for (uint16_t status : {uint16_t (FileDataEvent::kMore), uint16_t (FileDataEvent::kLast)})
+		{
+			auto block =
+				EventRecordTest::plainRecord<FileDataEvent> (0, uint32_t (speakers.sim.speakers[0].clientProxy));
+			block.transferId = id;
+			block.offset = 5000;
+			block.totalSize = 9000;
+			block.status = status;
+			block.length = 4000;
+			std::memset (block.data, 0xEE, sizeof (block.data));
+			speakers.sim.speaker ().send (block);
+		}
+	speakers.sim.runFor (200);
+	EXPECT_EQ (retrieved->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (contentOf (into.get ()), pattern (5000));
+
+	AutoPtr<Core::IO::MemoryStreamObject> again (new Core::IO::MemoryStreamObject);
+	AutoPtr<IAsyncOperation> next (client.retrieve (again.get (), source, false, 0));
+	EXPECT_EQ (speakers.finish (next.get ()), IAsyncOperation::kCompleted);
+	EXPECT_EQ (contentOf (again.get ()), pattern (5000));
 }
 
 TEST (FileRequests, LongPathsAreRefusedNotCut)
