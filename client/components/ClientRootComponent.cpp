@@ -8,6 +8,7 @@
 
 #include "client/ComponentPackageRegistry.h"
 #include "core/object/Message.h"
+#include "core/object/ObjectArray.h"
 #include "params/IListParam.h"
 #include "params/InterpolatorCurve.h"
 #include "params/ParamCurveRegistry.h"
@@ -904,7 +905,16 @@ void ClientRootComponent::onIdle ()
 		setFromDevice (parameter, value);
 		break;
 	}
-	RemoteComponent::onIdle ();
+	// The children's idle pass, straight over the child array: this runs on
+	// every pass for every listed speaker, and finding each child's object
+	// through its interfaces cost more than the idle calls themselves.
+	ObjectArray* children = getChildren ();
+	for (int32_t index = 0; index < children->count (); index++)
+	{
+		Object* child = children->at (index);
+		if (child && child->canCast (UniversalComponent::classRecord))
+			static_cast<UniversalComponent*> (child)->onIdle ();
+	}
 }
 
 bool ClientRootComponent::applyIncomingValue (IParameter* parameter, float value, uint32_t flags, int32_t mode)

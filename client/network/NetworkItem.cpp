@@ -189,11 +189,17 @@ void NetworkItemCollection::removeAll ()
 
 void NetworkItemCollection::idleItems ()
 {
-	// An item's idle call may end in its removal: walk a retained copy.
+	// An item's idle call may end in its removal: walk a retained copy, made
+	// straight from the child array (this runs on every pass).
+	ObjectArray* children = getChildren ();
 	std::vector<AutoPtr<NetworkItem>> items;
-	for (int32_t index = 0; index < countChildren (); index++)
-		if (NetworkItem* item = itemAt (index))
-			items.push_back (AutoPtr<NetworkItem>::shared (item));
+	items.reserve (size_t (children->count ()));
+	for (int32_t index = 0; index < children->count (); index++)
+	{
+		Object* child = children->at (index);
+		if (child && child->canCast (NetworkItem::classRecord))
+			items.push_back (AutoPtr<NetworkItem>::shared (static_cast<NetworkItem*> (child)));
+	}
 	for (AutoPtr<NetworkItem>& item : items)
 		item->onIdle ();
 }
