@@ -8,6 +8,7 @@
 
 #include "client/ComponentPackageRegistry.h"
 #include "core/object/Message.h"
+#include "core/object/ObjectArray.h"
 #include "params/IListParam.h"
 #include "params/InterpolatorCurve.h"
 #include "params/ParamCurveRegistry.h"
@@ -735,6 +736,67 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 	}
 }
 
+bool ClientRootComponent::writeSynchronize (Attributes& attributes, Component& component)
+{
+	AutoPtr<Attributes> values (new Attributes);
+	for (int32_t index = 0; index < component.countParameters (); index++)
+	{
+		IParameter* parameter = component.getParameterAt (index);
+		if (parameter == nullptr || !parameter->hasFlag (IParameter::kPublic))
+			continue;
+		const CString& name = parameter->getName ();
+		switch (parameter->getType ())
+		{
+		case IParameter::kColor:
+			values->setAttribute (name, Variant (int64_t (colorOf (parameter))));
+			break;
+		case IParameter::kString:
+		{
+			String text;
+			parameter->getString (text);
+			values->setAttribute (name, Variant (text.getObject (), true), IAttributeList::kShare);
+			break;
+		}
+		default:
+			values->setAttribute (name, Variant (toNormalizedCurve (parameter, parameter->getNormalized ())));
+			break;
+		}
+	}
+	bool written = false;
+	if (!values->isEmpty ())
+	{
+		attributes.setAttribute ("values", Variant (values->asUnknown ()), IAttributeList::kShare);
+		written = true;
+	}
+
+	AutoPtr<Attributes> children (new Attributes);
+	for (int32_t index = 0; index < component.countChildren (); index++)
+	{
+		auto* child = unknownCast<RemoteComponent> (component.getChild (index));
+		if (child == nullptr)
+			continue;
+		AutoPtr<Attributes> set (new Attributes);
+		if (writeSynchronize (*set, *child))
+			children->setAttribute (MutableCString (child->getName (), TextEncoding::kUTF8),
+			                        Variant (set->asUnknown ()), IAttributeList::kShare);
+	}
+	if (!children->isEmpty ())
+	{
+		attributes.setAttribute ("children", Variant (children->asUnknown ()), IAttributeList::kShare);
+		written = true;
+	}
+	return written;
+}
+
+void ClientRootComponent::sendSynchronize ()
+{
+	MessageAttributes message ("Synchronize");
+	writeSynchronize (message, *this);
+	MessageEvent event;
+	message.serialize (event, getMessageCode ());
+	send (event.record);
+}
+
 RemoteComponent* ClientRootComponent::replaceComponentClass (RemoteComponent& component, Attributes& attributes)
 {
 	Variant value;
@@ -843,7 +905,16 @@ void ClientRootComponent::onIdle ()
 		setFromDevice (parameter, value);
 		break;
 	}
-	RemoteComponent::onIdle ();
+	// The children's idle pass, straight over the child array: this runs on
+	// every pass for every listed speaker, and finding each child's object
+	// through its interfaces cost more than the idle calls themselves.
+	ObjectArray* children = getChildren ();
+	for (int32_t index = 0; index < children->count (); index++)
+	{
+		Object* child = children->at (index);
+		if (child && child->canCast (UniversalComponent::classRecord))
+			static_cast<UniversalComponent*> (child)->onIdle ();
+	}
 }
 
 bool ClientRootComponent::applyIncomingValue (IParameter* parameter, float value, uint32_t flags, int32_t mode)

@@ -6,6 +6,7 @@
 #include "core/object/Message.h"
 #include "params/IImageProvider.h"
 #include "params/IParameter.h"
+#include "platform/gui/ThemeManager.h"
 
 DEFINE_CLASS_ABSTRACT (NetworkItem, Component, "NetworkItem");
 DEFINE_CLASS (NetworkItemCollection, Component, "NetworkItemCollection");
@@ -188,11 +189,17 @@ void NetworkItemCollection::removeAll ()
 
 void NetworkItemCollection::idleItems ()
 {
-	// An item's idle call may end in its removal: walk a retained copy.
+	// An item's idle call may end in its removal: walk a retained copy, made
+	// straight from the child array (this runs on every pass).
+	ObjectArray* children = getChildren ();
 	std::vector<AutoPtr<NetworkItem>> items;
-	for (int32_t index = 0; index < countChildren (); index++)
-		if (NetworkItem* item = itemAt (index))
-			items.push_back (AutoPtr<NetworkItem>::shared (item));
+	items.reserve (size_t (children->count ()));
+	for (int32_t index = 0; index < children->count (); index++)
+	{
+		Object* child = children->at (index);
+		if (child && child->canCast (NetworkItem::classRecord))
+			items.push_back (AutoPtr<NetworkItem>::shared (static_cast<NetworkItem*> (child)));
+	}
 	for (AutoPtr<NetworkItem>& item : items)
 		item->onIdle ();
 }
@@ -279,6 +286,39 @@ int32_t NetworkItemCollection::noteItem (const ItemIndex& ref, const Variant& ar
 	if (item && item->getManager ())
 		item->getManager ()->noteItem (item, argument);
 	return 0;
+}
+
+tresult NetworkItemCollection::queryInterface (UIDRef iid, void** object)
+{
+	if (iid == IItemModel::kIID)
+	{
+		*object = static_cast<IItemModel*> (&model);
+		retain ();
+		return kResultOk;
+	}
+	return Component::queryInterface (iid, object);
+}
+
+IUnknown* NetworkItemCollection::createView (const CString& name, const Variant&, const Rect&)
+{
+	void* style = nullptr;
+	IUnknown* visualStyle = getVisualStyle ();
+	if (visualStyle == nullptr || visualStyle->queryInterface (IVisualStyle::kIID, &style) != kResultOk || !style)
+		return nullptr;
+	IUnknown* view = static_cast<IVisualStyle*> (style)->createView (name);
+	static_cast<IVisualStyle*> (style)->release ();
+	return view;
+}
+
+tresult NetworkItemCollection::Model::queryInterface (UIDRef iid, void** object)
+{
+	return owner.queryInterface (iid, object);
+}
+
+bool NetworkItemCollection::Model::collectItems (IUnknown* list)
+{
+	auto* container = unknownCast<Container> (list);
+	return container ? owner.collectItems (*container) : false;
 }
 
 void NetworkItemCollection::notify (ISubject* subject, IMessage& message)

@@ -2,6 +2,7 @@
 
 #include "client/ServerDescription.h"
 
+#include "app/RuntimeEnvironment.h"
 #include "core/object/Message.h"
 #include "core/portable/DebugOutput.h"
 #include "core/values/TranslationTable.h"
@@ -9,6 +10,7 @@
 #include "devicenet/ZQNet.h"
 #include "params/IParameter.h"
 #include "platform/system/SystemInformation.h"
+#include "storage/Url.h"
 #include "text/strings/TextEncodings.h"
 
 #include <cstdio>
@@ -26,6 +28,7 @@ const CString itemAddedId ("itemAdded");
 const CString itemRemovedId ("itemRemoved");
 const CString itemChangedId ("itemChanged");
 const CString propertyChangedId ("propertyChanged");
+const CString filterChangedId ("filterChanged");
 const char* const kDeleteItemPrefix = "deleteItem";
 
 void reportFromNetwork (uint32_t, const char* text)
@@ -168,6 +171,29 @@ void NetworkPresentationManager::onIdle ()
 		return;
 	network.processTick ();
 	collection->idleItems ();
+}
+
+Iterator* NetworkPresentationManager::newIterator () const
+{
+	return collection->newIterator ();
+}
+
+void NetworkPresentationManager::notifyFilterChanged ()
+{
+	collection->signalChanged ();
+	Message changed (filterChangedId, Variant (asUnknown ()));
+	signal (changed);
+}
+
+Url& NetworkPresentationManager::makeItemUrl (Url& url, NetworkItem* item)
+{
+	String path;
+	getPath (path);
+	RuntimeEnvironment::instance ().makeObjectUrl (url, path);
+	url.descend (collection->getName (), Url::kFolder);
+	if (item)
+		url.descend (item->getName (), Url::kFile);
+	return url;
 }
 
 Iterator* NetworkPresentationManager::newServerIterator ()

@@ -7,6 +7,7 @@
 #include "devicenet/ZQNet.h"
 #include "platform/gui/Progress.h"
 #include "storage/IUrl.h"
+#include "storage/JsonTranscodeStream.h"
 #include "text/dictionaries/IStringDictionary.h"
 #include "text/streams/DataTransformers.h"
 #include "text/streams/IDataTransformer.h"
@@ -120,6 +121,8 @@ void FileRequestOperation::onTransferEnd ()
 					static_cast<IFlushableStream*> (flushable)->flush ();
 					static_cast<IFlushableStream*> (flushable)->release ();
 				}
+				if (converter)
+					converter->flush ();
 				if (stream->isSeekable ())
 					callback->getStream ()->seek (0, 0);
 			}
@@ -220,9 +223,11 @@ bool FileRequestClient::makeRequest (FileRequestEvent& record, uint32_t verb, IU
 	return copyText (record.path, url.getPath ()) && copyText (record.secondPath, argument);
 }
 
-IAsyncOperation* FileRequestClient::issue (uint32_t verb, IUrl& url, bool receive, IStream* stream)
+IAsyncOperation* FileRequestClient::issue (uint32_t verb, IUrl& url, bool receive, IStream* stream,
+                                           IFlushableStream* converter)
 {
 	auto* operation = new FileRequestOperation (receive, stream, transfers);
+	operation->setConverter (converter);
 	FileRequestEvent record;
 	if (!makeRequest (record, verb, url))
 	{
@@ -259,27 +264,45 @@ IAsyncOperation* FileRequestClient::rename (IUrl& url, const String& newName)
 
 IAsyncOperation* FileRequestClient::retrieve (IStream* stream, IUrl& url, bool compressed, int32_t conversion)
 {
-	if (stream == nullptr || conversion != 0)
+	if (stream == nullptr)
 		return nullptr;
 	AutoPtr<IStream> top = AutoPtr<IStream>::shared (stream);
+	AutoPtr<IFlushableStream> converter;
+	if (conversion == kJsonToUBJson || conversion == kUBJsonToJson)
+	{
+		// Collects the device's document and writes its conversion into the
+		// caller's stream when the transfer ends well (flush).
+		converter = JsonTranscodeStream::create (conversion == kJsonToUBJson);
+		if (!converter)
+			return nullptr;
+		converter->setTargetStream (stream);
+		top = AutoPtr<IStream>::shared (converter.get ());
+	}
 	if (compressed)
 	{
-		top = zlibStream (stream, true);
+		top = zlibStream (top.get (), true);
 		if (!top)
 			return nullptr;
 	}
 	return issue (compressed ? FileRequestOperation::kRetrieveCompressed : FileRequestOperation::kRetrieve, url, true,
-	              top.get ());
+	              top.get (), converter.get ());
 }
 
 IAsyncOperation* FileRequestClient::store (IStream* stream, IUrl& url, bool compressed, int32_t conversion)
 {
-	if (stream == nullptr || conversion != 0)
+	if (stream == nullptr)
 		return nullptr;
 	AutoPtr<IStream> top = AutoPtr<IStream>::shared (stream);
+	if (conversion == kJsonToUBJson || conversion == kUBJsonToJson)
+	{
+		// The whole source is converted before anything is sent.
+		top = JsonTranscodeStream::convert (*stream, conversion == kJsonToUBJson);
+		if (!top)
+			return nullptr;
+	}
 	if (compressed)
 	{
-		top = zlibStream (stream, false);
+		top = zlibStream (top.get (), false);
 		if (!top)
 			return nullptr;
 	}

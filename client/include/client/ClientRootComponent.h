@@ -108,8 +108,16 @@ public:
 	void forgetParameters (Component& component);
 	void setIgnoreRemoteEnable (bool state) { ignoreRemoteEnable = state; }
 
+	/** "values" (every public parameter: a colour as an integer, a string's
+	    text, any other value on its curve) and "children" (every remote child
+	    that wrote something), each only when not empty; true when anything
+	    was written. */
+	static bool writeSynchronize (Attributes& attributes, Component& component);
+
 	// ClientConnection
 	void onParamEvent (const ZqEventRecord& record) override { applyParamEvent (record); }
+	/** The tree's public values as a "Synchronize" message to the device. */
+	void sendSynchronize () override;
 
 protected:
 	bool sendEditEvents = false;

@@ -65,6 +65,9 @@ public:
 	/** Progress of the transfer goes there while set (no reference kept). */
 	void setProgress (IProgressSink* sink) { progress = sink; }
 	void setText (const String& newText) { text = newText; }
+	/** Flushed after the stream when the transfer ends well: a converter
+	    below a decompressing stream writes its result out then. */
+	void setConverter (IFlushableStream* stream) { converter = AutoPtr<IFlushableStream>::shared (stream); }
 	FileTransferOutcome getOutcome () const { return outcome; }
 	bool isReceiving () const { return receive; }
 
@@ -98,6 +101,7 @@ private:
 	bool transferHeld = false;
 	FileTransferOutcome outcome = FileTransferOutcome::kFailed;
 	IProgressSink* progress = nullptr;
+	AutoPtr<IFlushableStream> converter;
 
 	void reportProgress (const FileDataEvent& record);
 };
@@ -107,6 +111,12 @@ class FileRequestClient
 public:
 	/** Longest device path or argument, in bytes of UTF-8; longer ones are refused. */
 	static constexpr int kMaxText = 255;
+	/** Conversions of retrieve and store; any other value converts nothing. */
+	enum Conversion : int32_t
+	{
+		kJsonToUBJson = 1,
+		kUBJsonToJson = 2
+	};
 
 	/** Requests go out from endpointId; the process's managers where left null. */
 	explicit FileRequestClient (uint32_t endpointId, INetworkManager* network = nullptr,
@@ -119,9 +129,11 @@ public:
 	/** The new name goes as the request's argument. */
 	IAsyncOperation* rename (IUrl& url, const String& newName);
 	/** Into the stream; compressed: the device sends zlib, inflated here.
-	    Conversions other than 0 are not offered: null. */
+	    Converted (1: JSON text to UBJSON, 2: the other way) when the
+	    transfer ends well; null when no converter can be made. */
 	IAsyncOperation* retrieve (IStream* stream, IUrl& url, bool compressed, int32_t conversion);
-	/** From the stream; compressed: deflated on the way (total 0). */
+	/** From the stream, converted first (1, 2; null when the source does not
+	    convert); compressed: deflated on the way (total 0). */
 	IAsyncOperation* store (IStream* stream, IUrl& url, bool compressed, int32_t conversion);
 
 	/** Fills the FR record for the verb; false when the path or the argument is too long. */
@@ -132,5 +144,6 @@ private:
 	INetworkManager& network;
 	IFileTransferManager& transfers;
 
-	IAsyncOperation* issue (uint32_t verb, IUrl& url, bool receive, IStream* stream);
+	IAsyncOperation* issue (uint32_t verb, IUrl& url, bool receive, IStream* stream,
+	                        IFlushableStream* converter = nullptr);
 };

@@ -114,10 +114,42 @@ public:
 
 	/** The filter's "changed" becomes the collection's own. */
 	void notify (ISubject* subject, IMessage& message) override;
+	/** The item model interface; everything else goes to the component. */
+	tresult queryInterface (UIDRef iid, void** object) override;
+	/** The named view of the collection's visual style. */
+	IUnknown* createView (const CString& name, const Variant& data, const Rect& bounds) override;
 
 private:
+	/** The list view's IItemModel: rows of the visible items, forwarded to
+	    the collection's operations; everything else keeps the neutral answers. */
+	class Model: public ItemModel
+	{
+	public:
+		explicit Model (NetworkItemCollection& owner)
+		: owner (owner)
+		{}
+		tresult queryInterface (UIDRef iid, void** object) override;
+		int32_t retain () override { return owner.retain (); }
+		int32_t release () override { return owner.release (); }
+
+		int32_t countItems () override { return owner.countVisibleItems (); }
+		bool collectItems (IUnknown* list) override;
+		IImage* getItemIcon (const ItemIndex& index) override { return owner.getItemIcon (index); }
+		bool openItem (const ItemIndex& index) override { return owner.openItem (index); }
+		bool editCell (const ItemIndex& index, int32_t column, const EditInfo& info) override
+		{
+			return owner.editItem (index, column, info);
+		}
+		/** The object a drag takes along. */
+		IUnknown* getItemObject (const ItemIndex& index) override { return owner.getDragObject (index); }
+
+	private:
+		NetworkItemCollection& owner;
+	};
+
 	AutoPtr<NetworkItemFilter> filter;
 	ObjectArray visible;
+	Model model {*this};
 
 	NetworkItem* resolve (const ItemIndex& ref) const;
 };

@@ -11,6 +11,8 @@
 #include "app/IdleTimer.h"
 #include "core/object/Iterator.h"
 
+class Url;
+
 /** The list of every listed server's description. */
 struct IServerList: IUnknown
 {
@@ -72,6 +74,12 @@ public:
 	/** Removes the item when it agrees, else tries again 1000 ms later. */
 	void dispose (NetworkItem* item);
 
+	/** The collection signals "changed", then the manager "filterChanged". */
+	void notifyFilterChanged ();
+	/** The object URL of an item: the manager's path under the runtime
+	    root, then the collection's name, then the item's name. */
+	Url& makeItemUrl (Url& url, NetworkItem* item);
+
 	String getErrorMessage () const;
 	bool hasError () const;
 	void clearError ();
@@ -86,6 +94,8 @@ public:
 	void notify (ISubject* subject, IMessage& message) override;
 
 	// Component
+	/** The manager's children, as iterated, are the listed items. */
+	Iterator* newIterator () const override;
 	/** "hasItems" and "hasErrors", then the component's. */
 	bool getProperty (Variant& value, const CString& name) override;
 	bool checkCommandCategory (const CommandMsg& command) override;

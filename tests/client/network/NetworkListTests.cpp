@@ -11,6 +11,7 @@
 #include "core/object/Message.h"
 #include "core/object/ObjectArray.h"
 #include "devicenet/ZQNet.h"
+#include "storage/Url.h"
 #include "params/IParameter.h"
 #include "platform/gui/DeviceMenu.h"
 #include "platform/system/SignalHandler.h"
@@ -418,6 +419,65 @@ TEST (NetworkList, ItemModelAnswersOnlyForVisibleRowsAndTheFilterHidesWithoutRem
 	EXPECT_EQ (propertyOf (*manager.speakerAt (0), "isRemote"), 1);
 }
 
+TEST (NetworkList, TheListViewReachesTheItemsThroughTheItemModelInterface)
+{
+	Offline offline;
+	TestNetworkManager& manager = offline.manager;
+	NetworkItemCollection& list = manager.getCollection ();
+	offline.list (describe (1, "A/1", serverInfo (0, "10.0.0.1", "", 1)));
+	offline.list (describe (2, "B/1", serverInfo (0, "10.0.0.2", "", 1)));
+
+	void* found = nullptr;
+	ASSERT_EQ (list.queryInterface (IItemModel::kIID, &found), kResultOk);
+	AutoPtr<IItemModel> model (static_cast<IItemModel*> (found));
+	EXPECT_EQ (model->countItems (), 0) << "nothing shown before the items are collected";
+	AutoPtr<ObjectArray> shown (new ObjectArray);
+	ASSERT_TRUE (model->collectItems (shown->asUnknown ()));
+	EXPECT_EQ (shown->count (), 2);
+	EXPECT_EQ (model->countItems (), 2);
+	EXPECT_FALSE (model->collectItems (nullptr));
+	EXPECT_TRUE (model->openItem (ItemIndex::row (1)));
+	for (const ItemIndex& outside :
+	     {ItemIndex::row (2), ItemIndex::row (-1), ItemIndex::object (manager.speakerAt (0)->asUnknown ())})
+	{
+		EXPECT_FALSE (model->openItem (outside));
+		EXPECT_FALSE (model->editCell (outside, 0, EditInfo ()));
+		EXPECT_EQ (model->getItemObject (outside), nullptr);
+		EXPECT_EQ (model->getItemIcon (outside), nullptr);
+	}
+	IUnknown* dragged = model->getItemObject (ItemIndex::row (0));
+	ASSERT_NE (dragged, nullptr);
+	EXPECT_EQ (Object::fromUnknown (dragged), manager.speakerAt (0));
+	dragged->release ();
+
+	// Iterating the manager's children iterates the items.
+	AutoPtr<Iterator> children (manager.newIterator ());
+	std::vector<Object*> items;
+	while (Object* next = children->next ())
+		items.push_back (next);
+	EXPECT_EQ (items, (std::vector<Object*> {manager.speakerAt (0), manager.speakerAt (1)}));
+
+	// A filter change told by the manager: the collection's "changed", then the manager's own.
+	AutoPtr<SignalRecorder> listListener (new SignalRecorder);
+	AutoPtr<SignalRecorder> managerListener (new SignalRecorder);
+	list.addObserver (listListener->asObserver ());
+	manager.addObserver (managerListener->asObserver ());
+	manager.notifyFilterChanged ();
+	pass ();
+	EXPECT_EQ (listListener->heard, (std::vector<std::string> {"changed"}));
+	EXPECT_EQ (managerListener->heard, (std::vector<std::string> {"filterChanged"}));
+	list.removeObserver (listListener->asObserver ());
+	manager.removeObserver (managerListener->asObserver ());
+
+	Url url;
+	manager.makeItemUrl (url, manager.speakerAt (1));
+	std::string path = ascii (url.getPath ());
+	std::string tail = "/NetworkList/" + ascii (manager.speakerAt (1)->getName ());
+	ASSERT_GE (path.size (), tail.size ());
+	EXPECT_EQ (path.substr (path.size () - tail.size ()), tail) << path;
+	EXPECT_EQ (ascii (url.getProtocol ()), "object");
+}
+
 TEST (NetworkList, FrameworkReportsBecomeWarnings)
 {
 	Offline offline;
@@ -529,6 +589,44 @@ TEST_F (NetworkListFixture, StopNetworkUnsubscribesEverySpeakerThenTicksOnceBefo
 	manager.stopNetwork ();
 	pass ();
 	EXPECT_TRUE (network.calls.empty ()) << "a stopped manager neither ticks nor stops again";
+}
+
+TEST_F (NetworkListFixture, AConnectionCutInsideASynchronizeLeavesTheTreeAndTheListAlone)
+{
+	InProcessSpeakers sim;
+	ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+	RecordingNetworkManager network (sim.client.manager);
+	TestNetworkManager manager (network, sim.client.manager.getFileTransferManager ());
+	manager.startNetwork ();
+	ASSERT_TRUE (manager.isRunning ());
+	ServerRecord record {sizeof (ServerRecord), "ZeltJ5/1.4", "SPK", "", "SIM-0001", 0};
+	manager.serverAdded (sim.serverId (), &record);
+	pass ();
+	ASSERT_EQ (manager.getCollection ().countChildren (), 1);
+	SpeakerItem* item = manager.speakerAt (0);
+	routeTo (sim, 0, item);
+	ASSERT_TRUE (sim.run ([&] { return sim.speaker ().hasClients (); }));
+	// The part of the tree the cut document's first chunks describe.
+	auto* speaker = new RemoteComponent (String ("Speaker"));
+	auto* bench = new RemoteComponent (String ("bench"));
+	auto* block = new RemoteComponent (String ("block1"));
+	IParameter* p0 = block->getParams ().addFloat ("p0", 1, 0., 1.);
+	p0->setFlag (IParameter::kPublic, true);
+	p0->setValue (Variant (0.123), false);
+	bench->addComponent (block);
+	speaker->addComponent (bench);
+	item->root->addComponent (speaker);
+
+	sim.speaker ().sendCutSynchronize ([&] { sim.hangUp (); });
+	for (int i = 0; i < 50; i++)
+	{
+		sim.step ();
+		pass ();
+	}
+	EXPECT_FLOAT_EQ (float (p0->getValue ().asFloat ()), 0.123f) << "half a Synchronize is not applied";
+	EXPECT_EQ (manager.getCollection ().countChildren (), 1);
+	EXPECT_EQ (manager.speakerAt (0), item);
+	manager.stopNetwork ();
 }
 
 TEST (NetworkList, FailedStartupLeavesTheManagerStopped)

@@ -3,6 +3,7 @@
 // not, a retrieve that fails without touching the file that was there, and
 // requests that are refused before anything is sent.
 
+#include "EventRecordSupport.h"
 #include "InProcessSpeakers.h"
 
 #include "client/DeviceFileUrl.h"
@@ -10,6 +11,7 @@
 #include "client/FileTransferTask.h"
 
 #include "core/object/Message.h"
+#include "base/Clock.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Progress.h"
@@ -63,6 +65,29 @@ std::string fileText (const std::string& path)
 	std::ifstream in (path, std::ios::binary);
 	return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ()};
 }
+
+/** Remembers the size and the clock time of every read that gave bytes. */
+class ReadLog: public Core::IO::MemoryStreamObject
+{
+public:
+	explicit ReadLog (const std::vector<uint8_t>& bytes)
+	{
+		write (bytes.data (), int32_t (bytes.size ()));
+		seek (0, 0);
+	}
+	int32_t read (void* buffer, int32_t count) override
+	{
+		int32_t got = MemoryStreamObject::read (buffer, count);
+		if (got > 0)
+		{
+			sizes.push_back (got);
+			lastReadAt = ZQ::Clock::now ();
+		}
+		return got;
+	}
+	std::vector<int32_t> sizes;
+	int64_t lastReadAt = -1;
+};
 
 /** The speakers in the test's process, driven by every pass of the GUI loop. */
 struct Speakers
@@ -258,6 +283,89 @@ TEST (FileRequests, StoreRetrieveDeleteRenameAndList)
 	EXPECT_EQ (speakers.finish (refused.get ()), IAsyncOperation::kFailed) << "status 3 fails";
 }
 
+TEST (FileRequests, StoreAndRetrieveConvertBetweenJsonTextAndUBJson)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	FileRequestClient client = speakers.client ();
+	std::string json = "{\"gain\":-3,\"name\":\"hall\"}";
+	std::vector<uint8_t> text (json.begin (), json.end ());
+
+	DeviceFileUrl binary = speakers.url ("presets/c.ubj");
+	AutoPtr<Core::IO::MemoryStreamObject> source = memoryWith (text);
+	AutoPtr<IAsyncOperation> stored (client.store (source.get (), binary, false, FileRequestClient::kJsonToUBJson));
+	ASSERT_TRUE (stored);
+	EXPECT_EQ (speakers.finish (stored.get ()), IAsyncOperation::kCompleted);
+	ASSERT_NE (speakers.files ().findEntry ("presets/c.ubj"), nullptr);
+	std::vector<uint8_t> ubjson = *speakers.files ().findEntry ("presets/c.ubj");
+	EXPECT_NE (ubjson, text);
+	ASSERT_FALSE (ubjson.empty ());
+	EXPECT_EQ (ubjson[0], '{');
+
+	// Back to text on the way in, plain and compressed; and text from the
+	// device arrives as the same UBJSON.
+	speakers.files ().putEntry ("presets/c.json", text);
+	struct Case
+	{
+		const char* path;
+		bool compressed;
+		int32_t conversion;
+		std::vector<uint8_t> expected;
+	} cases[] = {
+		{"presets/c.ubj", false, FileRequestClient::kUBJsonToJson, text},
+		{"presets/c.ubj", true, FileRequestClient::kUBJsonToJson, text},
+		{"presets/c.json", false, FileRequestClient::kJsonToUBJson, ubjson},
+		{"presets/c.json", false, 7, text},
+	};
+	for (const Case& each : cases)
+	{
+		AutoPtr<Core::IO::MemoryStreamObject> into (new Core::IO::MemoryStreamObject);
+		DeviceFileUrl from = speakers.url (each.path);
+		AutoPtr<IAsyncOperation> retrieved (client.retrieve (into.get (), from, each.compressed, each.conversion));
+		ASSERT_TRUE (retrieved);
+		EXPECT_EQ (speakers.finish (retrieved.get ()), IAsyncOperation::kCompleted) << each.path;
+		std::vector<uint8_t> got = contentOf (into.get ());
+		if (each.conversion == FileRequestClient::kUBJsonToJson) // written with line breaks and indents
+			std::erase_if (got, [] (uint8_t c) { return c == ' ' || c == '\n' || c == '\t'; });
+		EXPECT_EQ (got, each.expected) << each.path << " " << each.compressed;
+	}
+}
+
+TEST (FileRequests, DataBlocksAfterTheEndChangeNothing)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	FileRequestClient client = speakers.client ();
+	speakers.files ().putEntry ("presets/d.bin", pattern (5000));
+	DeviceFileUrl source = speakers.url ("presets/d.bin");
+	AutoPtr<Core::IO::MemoryStreamObject> into (new Core::IO::MemoryStreamObject);
+	AutoPtr<IAsyncOperation> retrieved (client.retrieve (into.get (), source, false, 0));
+	ASSERT_EQ (speakers.finish (retrieved.get ()), IAsyncOperation::kCompleted);
+
+	// Blocks for every recent transfer id, more and last, after the transfer ended.
+	for (uint32_t id = 0; id < 16; id++)
+		for (uint16_t status : {uint16_t (FileDataEvent::kMore), uint16_t (FileDataEvent::kLast)})
+		{
+			auto block =
+				EventRecordTest::plainRecord<FileDataEvent> (0, uint32_t (speakers.sim.speakers[0].clientProxy));
+			block.transferId = id;
+			block.offset = 5000;
+			block.totalSize = 9000;
+			block.status = status;
+			block.length = 4000;
+			std::memset (block.data, 0xEE, sizeof (block.data));
+			speakers.sim.speaker ().send (block);
+		}
+	speakers.sim.runFor (200);
+	EXPECT_EQ (retrieved->getState (), IAsyncOperation::kCompleted);
+	EXPECT_EQ (contentOf (into.get ()), pattern (5000));
+
+	AutoPtr<Core::IO::MemoryStreamObject> again (new Core::IO::MemoryStreamObject);
+	AutoPtr<IAsyncOperation> next (client.retrieve (again.get (), source, false, 0));
+	EXPECT_EQ (speakers.finish (next.get ()), IAsyncOperation::kCompleted);
+	EXPECT_EQ (contentOf (again.get ()), pattern (5000));
+}
+
 TEST (FileRequests, LongPathsAreRefusedNotCut)
 {
 	Speakers speakers;
@@ -310,6 +418,51 @@ TEST (FileRequests, AnUploadThatStaysUnconfirmedOrIsAbortedAfterItsLastBlockFail
 			EXPECT_EQ (speakers.finish (stored.get ()),
 			           mode == kConfirmed ? IAsyncOperation::kCompleted : IAsyncOperation::kFailed)
 				<< "mode " << mode;
+	}
+}
+
+TEST (FileRequests, AStoreGoesOutInBlocksOfAtMost4096Bytes)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	FileRequestClient client = speakers.client ();
+	AutoPtr<ReadLog> source (new ReadLog (pattern (10000)));
+	DeviceFileUrl target = speakers.url ("presets/s.bin");
+	AutoPtr<IAsyncOperation> stored (client.store (source.get (), target, false, 0));
+	EXPECT_EQ (speakers.finish (stored.get ()), IAsyncOperation::kCompleted);
+	EXPECT_EQ (source->sizes, (std::vector<int32_t> {4096, 4096, 1808}));
+	bool requestSeen = false;
+	for (const std::string& line : speakers.sim.speaker ().getLog ())
+		requestSeen |= line == "FR Stor presets/s.bin";
+	EXPECT_TRUE (requestSeen);
+	ASSERT_NE (speakers.files ().findEntry ("presets/s.bin"), nullptr);
+	EXPECT_EQ (*speakers.files ().findEntry ("presets/s.bin"), pattern (10000));
+}
+
+TEST (FileRequests, AnUnconfirmedUploadWaitsExactly30000MsAfterItsLastBlock)
+{
+	// The confirmation's wait counts from the pass that sent the last block;
+	// the manager's pass runs every 10 ms, so the clock is placed by hand on
+	// the millisecond of interest.
+	for (int64_t after : {int64_t (30000), int64_t (30001)})
+	{
+		Speakers speakers;
+		ASSERT_TRUE (speakers.ready ());
+		FileRequestClient client = speakers.client ();
+		speakers.sim.speaker ().setConfirmingStores (true, false);
+		AutoPtr<ReadLog> source (new ReadLog (pattern (10000)));
+		DeviceFileUrl target = speakers.url ("DFU/upgrade.bin");
+		AutoPtr<IAsyncOperation> stored (client.store (source.get (), target, false, 0));
+		ASSERT_TRUE (FileRequestOperation::setRate (stored.get (), 4000));
+		ASSERT_TRUE (speakers.sim.run ([&] { return source->sizes.size () == 3; }));
+		int64_t lastBlock = source->lastReadAt;
+		// Passes every 10 ms up to 10 ms or less before the moment, then one on it.
+		while (speakers.sim.clock.now () + 10 <= lastBlock + after)
+			speakers.sim.step ();
+		speakers.sim.clock.advance (lastBlock + after - speakers.sim.clock.now ());
+		EXPECT_EQ (stored->getState (), IAsyncOperation::kStarted) << after;
+		speakers.sim.step ();
+		EXPECT_EQ (stored->getState (), after == 30000 ? IAsyncOperation::kStarted : IAsyncOperation::kFailed) << after;
 	}
 }
 

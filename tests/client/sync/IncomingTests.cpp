@@ -291,6 +291,36 @@ TEST (Incoming, SynchronizeSetsWithoutEchoAndFillsMutableParameters)
 	EXPECT_EQ (listItems (tree.mode), (std::vector<std::string> {"k"})) << "an index past the shared lists";
 }
 
+TEST (Incoming, TheTreeWritesASynchronizeThatAnotherTreeReadsBack)
+{
+	Tree tree;
+	tree.volume->setValue (Variant (-35.), false);
+	tree.mute->setValue (Variant (int32_t (1)), false);
+	tree.name->setValue (Variant (String ("Hall").getObject (), true), false);
+	tree.freq->setValue (Variant (20000.), false);
+
+	MessageAttributes written ("Synchronize");
+	ASSERT_TRUE (ClientRootComponent::writeSynchronize (written, *tree.root));
+	MessageEvent event;
+	written.serialize (event, JsonMessageEvent::kType);
+	Tree other;
+	AutoPtr<MessageAttributes> received (new MessageAttributes (event.record));
+	other.root->notify (nullptr, *static_cast<IMessage*> (received.get ()));
+	EXPECT_DOUBLE_EQ (other.plain (other.volume), -35.);
+	EXPECT_EQ (other.mute->getValue ().asInt (), 1);
+	String name;
+	other.name->getString (name);
+	EXPECT_EQ (utf8 (name), "Hall");
+	EXPECT_DOUBLE_EQ (other.plain (other.freq), 20000.);
+
+	// Only public parameters are written, and only children that wrote something.
+	RemoteComponent quiet (String ("quiet"));
+	quiet.getParams ().addFloat ("hidden", 1, 0., 1.);
+	Attributes nothing;
+	EXPECT_FALSE (ClientRootComponent::writeSynchronize (nothing, quiet));
+	EXPECT_TRUE (nothing.isEmpty ());
+}
+
 TEST (Incoming, SynchronizePartReplacesAMutableComponentOfAnotherClass)
 {
 	Tree tree;
