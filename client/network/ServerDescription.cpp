@@ -1,8 +1,11 @@
 #include "client/ServerDescription.h"
 
 #include "devicenet/ServerInfo.h"
+#include "platform/system/PlugInManager.h"
+#include "storage/Attributes.h"
 #include "text/strings/TextEncodings.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -82,6 +85,22 @@ void ServerDescription::makeUniqueKey ()
 	key.generate ();
 	uniqueKey = String ();
 	key.toString (uniqueKey);
+}
+
+bool ServerDescription::isRevisionCompatible () const
+{
+	AutoPtr<Attributes> attributes (new Attributes);
+	if (!GetPlugInManager ()->getClassAttributes (classId, *attributes))
+		return true;
+	Variant revision;
+	if (!attributes->getAttribute (revision, "Class:Revision"))
+		return true;
+	const double wanted = revision.asFloat (std::nan (""));
+	int64_t announced = 0;
+	if (!version.getIntValue (announced))
+		return false;
+	// A fractional revision counts without its fraction.
+	return std::isfinite (wanted) && double (announced) == std::trunc (wanted);
 }
 
 String ServerDescription::getTitle (bool withPort) const

@@ -62,6 +62,11 @@ public:
 	/** The host name, with the address (and port) in brackets when they
 	    differ; the address alone when there is no host name. */
 	String getTitle (bool withPort) const;
+	/** Whether the announced version suits the class registered under the
+	    class id: true without such a class or without its "Class:Revision";
+	    else the version's leading decimal integer must equal the revision
+	    (a fractional revision counts without its fraction). */
+	bool isRevisionCompatible () const;
 
 	// IServerDescription
 	const String& getName () const override { return name; }

@@ -120,6 +120,20 @@ public:
 		return false;
 	}
 
+	bool getClassAttributes (UIDRef classUID, IAttributeList& receiver) override
+	{
+		if (classUID == UID ())
+			return false;
+		for (IClassFactory* factory : factories)
+			for (int32_t i = 0, count = factory->getClassCount (); i < count; i++)
+			{
+				ClassDescription candidate;
+				if (factory->getClassDescription (i, candidate) && candidate.classUID == classUID)
+					return factory->getClassAttributes (classUID, receiver);
+			}
+		return false;
+	}
+
 	const std::vector<PlugInScanRecord>& getScans () const override { return scans; }
 	int32_t countReleasedInstances () const override { return released; }
 

@@ -7,6 +7,7 @@
 #include "StderrCapture.h"
 
 #include "client/ClientConnection.h"
+#include "core/factory/ClassFactory.h"
 
 #include "core/object/Message.h"
 #include "core/object/ObjectArray.h"
@@ -14,7 +15,9 @@
 #include "storage/Url.h"
 #include "params/IParameter.h"
 #include "platform/gui/DeviceMenu.h"
+#include "platform/system/PlugInManager.h"
 #include "platform/system/SignalHandler.h"
+#include "storage/Attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,46 @@ TEST (ServerDescription, NameSplitsAtTheLastSlashAndTheFlagsAndClassIdAreRead)
 	AutoPtr<ServerDescription> second = describe (1, "X", serverInfo (0, "a", "b", 1));
 	EXPECT_NE (ascii (first->getUniqueKey ()), ascii (second->getUniqueKey ()));
 	EXPECT_FALSE (first->getUniqueKey ().isEmpty ());
+}
+
+TEST (ServerDescription, RevisionCompatibilityFollowsTheRegisteredClassRevision)
+{
+	// Three registered classes: revision 1, revision 2.7, and none.
+	const char* ids[] = {"{5D0C7A11-2B6E-4C3A-9E41-07D36A52C801}", "{5D0C7A11-2B6E-4C3A-9E41-07D36A52C802}",
+	                     "{5D0C7A11-2B6E-4C3A-9E41-07D36A52C803}"};
+	AutoPtr<ClassFactory> factory (new ClassFactory);
+	Variant revisions[] = {Variant (int64_t (1)), Variant (2.7), Variant ()};
+	for (int i = 0; i < 3; i++)
+	{
+		ServerDescription parsed;
+		parsed.assign (ServerRecord {sizeof (ServerRecord), "X", "", ids[i], "", 0});
+		ClassDescription description;
+		description.classUID = parsed.getClassId ();
+		description.name = String ("Revisioned");
+		AutoPtr<Attributes> attributes (new Attributes);
+		if (!revisions[i].isVoid ())
+			attributes->setAttribute ("Class:Revision", revisions[i], 0);
+		factory->registerClass (
+			description, [] (UIDRef, void*) -> IUnknown* { return nullptr; }, nullptr,
+			revisions[i].isVoid () ? nullptr : attributes.get ());
+	}
+	ASSERT_TRUE (GetPlugInManager ()->registerFactory (factory));
+	struct Case
+	{
+		const char* announced;
+		const char* cid;
+		bool compatible;
+	};
+	for (const Case& c : {Case {"Z/1.4", ids[0], true}, Case {"Z/1", ids[0], true}, Case {"Z/2", ids[0], false},
+	                      Case {"Z", ids[0], false}, Case {"Z/2", ids[1], true}, Case {"Z/3", ids[1], false},
+	                      Case {"Z/9", ids[2], true}, Case {"Z/9", "{5D0C7A11-2B6E-4C3A-9E41-07D36A52C8FF}", true},
+	                      Case {"Z/9", "", true}})
+	{
+		ServerDescription description;
+		description.assign (ServerRecord {sizeof (ServerRecord), c.announced, "", c.cid, "", 0});
+		EXPECT_EQ (description.isRevisionCompatible (), c.compatible) << c.announced << " " << c.cid;
+	}
+	GetPlugInManager ()->unregisterFactory (factory);
 }
 
 TEST (ServerDescription, TitleNamesTheHostAndTheAddressWhereTheyDiffer)

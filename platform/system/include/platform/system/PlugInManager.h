@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+struct IAttributeList;
 struct IClassFactory;
 
 /** What one folder scan was asked. */
@@ -49,6 +50,10 @@ struct IPlugInManager
 	    object's class id (from its type information) must be one a factory
 	    offers. False when there is no such description. */
 	virtual bool getClassDescription (ClassDescription& description, IUnknown* instance) = 0;
+	/** The attributes of the class a registered factory offers under this
+	    class id, added to the receiver; false when no factory offers it or
+	    it has none. */
+	virtual bool getClassAttributes (UIDRef classUID, IAttributeList& receiver) = 0;
 
 	// For tests -------------------------------------------------------------
 	virtual const std::vector<PlugInScanRecord>& getScans () const = 0;
