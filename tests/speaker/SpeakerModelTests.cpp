@@ -4,6 +4,8 @@
 
 #include "SpeakerTestSupport.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 TEST_F (SpeakerModel, TheDeviceTypeChoosesTheSpeakerClassAndTemplate)
@@ -313,6 +315,28 @@ TEST_F (SpeakerModel, BadMeterEventsAreBoundedAndHarmless)
 	}
 	speaker.onIdle ();
 	SUCCEED ();
+}
+
+TEST_F (SpeakerModel, ThousandsOfMeterEventsBetweenIdlePassesTakeNoMemory)
+{
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	std::vector<MeterBytesEvent> events;
+	for (int i = 0; i < 1000; i++)
+		events.push_back (bytesEvent (i % 2 ? "levl" : "cred", {{0, 0, 6}}, {uint8_t (i), 1, 2, 3, 4, 5}));
+	auto burst = [&] {
+		for (const MeterBytesEvent& event : events)
+			root->onMeterEvent (event);
+		handClock += 50;
+		speaker.onIdle ();
+	};
+	burst ();
+	AllocationCounter::Scope counter;
+	for (int pass = 0; pass < 5; pass++)
+		burst ();
+	if (AllocationCounter::isAvailable ())
+		EXPECT_EQ (counter.count (), 0);
+	EXPECT_GT (speaker.getMeterParam ()->getValue ().asFloat (), 0.);
 }
 
 TEST_F (SpeakerModel, ZeltPropertiesAndViews)
