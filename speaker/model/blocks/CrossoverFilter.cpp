@@ -1,6 +1,7 @@
 #include "speaker/blocks/CrossoverFilter.h"
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 
@@ -377,7 +378,11 @@ void CrossoverFilter::getMagnitudeResponse (float* out, int count, bool decibels
 		else if (layout == kParallel)
 		{
 			const double omega = double (2.f * piOverRate * f);
-			magnitude = float (std::abs (s1.response (omega) + s2.response (omega)));
+			const std::complex<double> z1 (std::cos (omega), -std::sin (omega));
+			const std::complex<double> z2 (z1.real () * z1.real () - z1.imag () * z1.imag (),
+			                               2.0 * z1.real () * z1.imag ());
+			const std::complex<double> sum = s1.response (z1, z2) + s2.response (z1, z2);
+			magnitude = float (std::sqrt (sum.real () * sum.real () + sum.imag () * sum.imag ()));
 		}
 		else
 		{

@@ -35,11 +35,18 @@ float FilterSection::magnitude (float c1, float s1, float c2) const
 
 std::complex<double> FilterSection::response (double omega) const
 {
-	const std::complex<double> z1 = std::polar (1.0, -omega);
-	const std::complex<double> z2 = std::polar (1.0, -2.0 * omega);
-	const std::complex<double> numerator = double (b0) + double (b1) * z1 + double (b2) * z2;
-	const std::complex<double> denominator = 1.0 - double (fb1) * z1 - double (fb2) * z2;
-	return numerator / denominator;
+	return response (std::polar (1.0, -omega), std::polar (1.0, -2.0 * omega));
+}
+
+std::complex<double> FilterSection::response (std::complex<double> z1, std::complex<double> z2) const
+{
+	const double nRe = double (b0) + double (b1) * z1.real () + double (b2) * z2.real ();
+	const double nIm = double (b1) * z1.imag () + double (b2) * z2.imag ();
+	const double dRe = 1.0 - double (fb1) * z1.real () - double (fb2) * z2.real ();
+	const double dIm = -double (fb1) * z1.imag () - double (fb2) * z2.imag ();
+	// N·conj(D)/|D|², without the library's general complex division.
+	const double d2 = dRe * dRe + dIm * dIm;
+	return {(nRe * dRe + nIm * dIm) / d2, (nIm * dRe - nRe * dIm) / d2};
 }
 
 float magnitudeToDb (float magnitude)

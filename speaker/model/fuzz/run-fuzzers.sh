@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-speaker}
-fuzzers=(${FUZZERS:-MeterDecodingFuzzer BlockDefinitionFuzzer})
+fuzzers=(${FUZZERS:-MeterDecodingFuzzer BlockDefinitionFuzzer SettingsRestoreFuzzer})
 
 # The whole tree is built sanitized; the thread layer's 16-byte swap is inlined
 # only where cx16 is on, so it is switched on for every unit.

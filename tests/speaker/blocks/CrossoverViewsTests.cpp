@@ -8,11 +8,15 @@
 
 #include "InProcessSpeakers.h"
 
+#include "params/IParameter.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/UserControlView.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
 
 using namespace SimSpeaker;
@@ -38,6 +42,21 @@ protected:
 	}
 
 	std::string folder;
+
+	/** A root for the simulated speaker, subscribed and synchronized. */
+	static AutoPtr<SpeakerRootComponent> connect (InProcessSpeakers& sim)
+	{
+		AutoPtr<SpeakerRootComponent> root (new SpeakerRootComponent (String ("ZeltJ6"), &sim.client.manager,
+		                                                              &sim.client.manager.getFileTransferManager ()));
+		root->initialize (nullptr);
+		root->getSpeaker ()->getNameParam ()->fromString (String (sim.speaker ().getPid ().c_str ()), false);
+		root->subscribe (uint32_t (sim.serverId (0)));
+		sim.client.manager.setExternalConnectionValue (&sim.speakers[0].pair->first (),
+		                                               int32_t (root->getEndpointId ()));
+		EXPECT_TRUE (sim.run ([&] { return sim.speaker ().hasClients (); }));
+		idle (sim, *root, 200);
+		return root;
+	}
 
 	static void idle (InProcessSpeakers& sim, SpeakerRootComponent& root, int64_t milliseconds)
 	{
@@ -65,14 +84,7 @@ TEST_F (CrossoverViews, DisplaysShowTheSpeakersCrossoversAndRepaintOnADeviceChan
 {
 	InProcessSpeakers sim;
 	ASSERT_NE (sim.add ("ZeltJ6/2.0", "SIM-0047", familyImage ("ZeltJ6")), nullptr);
-	AutoPtr<SpeakerRootComponent> root (new SpeakerRootComponent (String ("ZeltJ6"), &sim.client.manager,
-	                                                              &sim.client.manager.getFileTransferManager ()));
-	root->initialize (nullptr);
-	root->getSpeaker ()->getNameParam ()->fromString (String (sim.speaker ().getPid ().c_str ()), false);
-	root->subscribe (uint32_t (sim.serverId (0)));
-	sim.client.manager.setExternalConnectionValue (&sim.speakers[0].pair->first (), int32_t (root->getEndpointId ()));
-	ASSERT_TRUE (sim.run ([&] { return sim.speaker ().hasClients (); }));
-	idle (sim, *root, 200);
+	AutoPtr<SpeakerRootComponent> root = connect (sim);
 	SpeakerComponent& speaker = *root->getSpeaker ();
 
 	const Rect bounds {0, 0, 200, 80};
@@ -104,5 +116,83 @@ TEST_F (CrossoverViews, DisplaysShowTheSpeakersCrossoversAndRepaintOnADeviceChan
 	sim.speaker ().sendValue ("Speaker/output/ch1/xover/lpffreq", 0.25f, 0);
 	idle (sim, *root, 100);
 	EXPECT_GT (view->countInvalidates (), before);
+
+	root->unsubscribe (true);
+}
+
+TEST_F (CrossoverViews, OutputBlocksCopyPasteAndTheirPregainAlias)
+{
+	InProcessSpeakers sim;
+	ASSERT_NE (sim.add ("ZeltJ6/2.0", "SIM-0047", familyImage ("ZeltJ6")), nullptr);
+	AutoPtr<SpeakerRootComponent> root = connect (sim);
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	// Output ch2's pre-gain alias stands for the input's tag-101 parameter
+	// and is stored with the output block.
+	Component* output2 = speaker.getOutputChannel (1);
+	IParameter* pregain = speaker.getInputChannel () ? speaker.getInputChannel ()->getParameterByTag (101) : nullptr;
+	ASSERT_NE (output2, nullptr);
+	ASSERT_NE (pregain, nullptr);
+	IParameter* alias = output2->findParameter ("pregainAlias");
+	ASSERT_NE (alias, nullptr);
+	EXPECT_TRUE (alias->hasFlag (IParameter::kStorable));
+	pregain->setValue (pregain->getMax (), false);
+	EXPECT_EQ (alias->getValue (), pregain->getValue ());
+	pregain->setValue (pregain->getMin (), false);
+	EXPECT_EQ (alias->getValue (), pregain->getValue ());
+
+	// Copy output ch1, paste into ch2: the speaker hears exactly the storable
+	// values of ch2 that differed from ch1's.
+	auto* ch1 = unknownCast<UniversalComponent> (speaker.getOutputChannel (0)->asUnknown ());
+	auto* ch2 = unknownCast<UniversalComponent> (output2->asUnknown ());
+	ASSERT_TRUE (ch1 && ch2);
+	ch1->findParameterByPath (String ("xover/lpffreq"))->setValue (Variant (5000.), true);
+	ch1->findParameterByPath (String ("xover/hpftype"))->setValue (Variant (int32_t (2)), true);
+	idle (sim, *root, 50);
+	std::set<std::string> expected;
+	std::function<void (UniversalComponent&, UniversalComponent&)> differing = [&] (UniversalComponent& a,
+	                                                                                UniversalComponent& b) {
+		for (int32_t i = 0; i < b.countParameters (); i++)
+		{
+			IParameter* param = b.getParameterAt (i);
+			IParameter* source = a.findParameter (param->getName ());
+			if (param->hasFlag (IParameter::kStorable) && source && source->getValue () != param->getValue ())
+			{
+				// The pre-gain alias reaches the device as the input's parameter it stands for.
+				String path;
+				if (param == alias)
+					unknownCast<UniversalComponent> (speaker.getInputChannel ()->asUnknown ())
+						->makeParamPath (path, pregain);
+				else
+					b.makeParamPath (path, param);
+				expected.insert (std::string (MutableCString (path).str ()));
+			}
+		}
+		for (int32_t i = 0; i < b.countChildren (); i++)
+		{
+			auto* child = unknownCast<UniversalComponent> (b.getChild (i));
+			ObjectNode* other = a.findChild (b.getChild (i)->getName ());
+			auto* peer = other ? unknownCast<UniversalComponent> (other->asUnknown ()) : nullptr;
+			if (child && peer)
+				differing (*peer, *child);
+		}
+	};
+	differing (*ch1, *ch2);
+	EXPECT_FALSE (expected.empty ());
+	sim.speaker ().clearLog ();
+	GetClipboard ()->reset ();
+	ch1->findParameter ("devPresetCopy")->setValue (Variant (int32_t (1)), true);
+	ch2->findParameter ("devPresetPaste")->setValue (Variant (int32_t (1)), true);
+	idle (sim, *root, 100);
+	std::set<std::string> heard;
+	for (const std::string& line : sim.speaker ().getLog ())
+		if (line.rfind ("PV ", 0) == 0)
+			heard.insert (line.substr (3, line.find (' ', 3) - 3));
+	std::set<std::string> expectedOnDevice;
+	for (const std::string& path : expected)
+		expectedOnDevice.insert ("Speaker/" + path);
+	EXPECT_EQ (heard.size (), expected.size ());
+	for (const std::string& path : heard)
+		EXPECT_TRUE (expected.count (path) || expectedOnDevice.count (path)) << path;
+	GetClipboard ()->reset ();
 	root->unsubscribe (true);
 }

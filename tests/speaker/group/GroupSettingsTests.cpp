@@ -294,6 +294,12 @@ TEST_F (GroupSettings, RoomConfiguredTakesOverTheFirstSpeakersListAndHighPass)
 	pump ();
 	EXPECT_DOUBLE_EQ (groupHpfreq->getValue ().asFloat (), 95.0);
 	EXPECT_TRUE (group.matchesSubwooferKind (speaker));
+	AutoPtr<SpeakerRootComponent> subRoot = makeRoot ("ZeltJ6", 6);
+	SpeakerComponent& sub = *subRoot->getSpeaker ();
+	ASSERT_NE (sub.getModelParam (), nullptr);
+	sub.getModelParam ()->fromString (String ("ZS-12"), false);
+	EXPECT_FALSE (group.matchesSubwooferKind (sub));
+	EXPECT_FALSE (group.isSubWoofer ());
 
 	IParameter* theirs = speaker.getParameterByTag (12);
 	IParameter* own = group.getParameterByTag (12);

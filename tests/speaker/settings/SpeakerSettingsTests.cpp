@@ -142,4 +142,46 @@ TEST_F (SpeakerSettings, CopyThenPasteOnAnUnplacedSpeaker)
 	EXPECT_FALSE (b.pasteFromClipboard (edit ("Paste")));
 }
 
+TEST_F (SpeakerSettings, BadStoredTreesAreTakenWhereTheyMatchAndOtherwiseIgnored)
+{
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	double volumeBefore = valueOf (speaker, "line/ch1/volume");
+
+	AutoPtr<Attributes> stored (new Attributes);
+	// Wrong kinds: a text for a number, a number where a child is expected.
+	stored->setAttribute ("remote_peq_on", Variant (String ("yes").getObject (), true), IAttributeList::kShare);
+	stored->setAttribute ("output", Variant (int32_t (5)));
+	// A huge text and a nesting 10,000 deep under an unknown key.
+	std::string huge (1 << 20, 'x');
+	stored->setAttribute ("nickname", Variant (String (TextEncoding::kASCII, huge.c_str ()).getObject (), true),
+	                      IAttributeList::kShare);
+	AutoPtr<Attributes> deepest (new Attributes);
+	Attributes* level = deepest;
+	for (int i = 0; i < 10000; i++)
+	{
+		auto* inner = new Attributes;
+		level->setAttribute ("n", Variant (inner->asUnknown ()), IAttributeList::kTakeReference);
+		level = inner;
+	}
+	stored->setAttribute ("deep", Variant (deepest->asUnknown ()), IAttributeList::kShare);
+	// A known child whose volume is a list.
+	AutoPtr<Attributes> line (new Attributes);
+	AutoPtr<Attributes> channel (new Attributes);
+	AutoPtr<Attributes> list (new Attributes);
+	channel->setAttribute ("volume", Variant (list->asUnknown ()), IAttributeList::kShare);
+	channel->setAttribute ("pregain1", Variant (3.0));
+	line->setAttribute ("ch1", Variant (channel->asUnknown ()), IAttributeList::kShare);
+	stored->setAttribute ("line", Variant (line->asUnknown ()), IAttributeList::kShare);
+
+	SpeakerComponent::restoreSettings (speaker, *stored);
+	EXPECT_DOUBLE_EQ (valueOf (speaker, "line/ch1/pregain1"), 3.0);
+	double volume = valueOf (speaker, "line/ch1/volume");
+	EXPECT_TRUE (volume == volumeBefore ||
+	             volume == speaker.findParameterByPath (String ("line/ch1/volume"))->getDefault ().asFloat ());
+	String nickname;
+	speaker.findParameter ("nickname")->getValue ().toString (nickname);
+	EXPECT_LT (nickname.length (), 1000);
+}
+
 } // namespace

@@ -32,6 +32,9 @@ struct FilterSection
 
 	/** Double-precision H(e^iω), for sections whose outputs are added. */
 	std::complex<double> response (double omega) const;
+	/** The same with z1 = e^-iω and z2 = e^-2iω given, so that sections
+	    evaluated at one frequency share them. */
+	std::complex<double> response (std::complex<double> z1, std::complex<double> z2) const;
 };
 
 /** Sample rate at which every block response is evaluated. */
