@@ -6,6 +6,8 @@
 
 #include "AllocationCounter.h"
 
+#include "speaker/SpeakerLinkManager.h"
+
 #include <gtest/gtest.h>
 
 TEST_F (SpeakerModel, TheDeviceTypeChoosesTheSpeakerClassAndTemplate)
@@ -402,4 +404,38 @@ TEST_F (SpeakerModel, PeakOrRmsSwitchesTheDeviceAndOutputModelsOnly)
 	EXPECT_EQ (main->getOptions (), mainOptions);
 	speaker.findParameter ("peakrms")->setValue (Variant (int32_t (1)), true);
 	EXPECT_EQ (dev->getOptions (), rms);
+}
+
+TEST_F (SpeakerModel, AClonedSpeakerCopiesItsTreeSharesItsFieldsAndOutlivesTheOriginal)
+{
+	for (const char* type : {"ZeltJ6", "KV2"})
+	{
+		AutoPtr<SpeakerRootComponent> root = makeRoot (type);
+		SpeakerComponent& original = *root->getSpeaker ();
+		if (IParameter* ctrl = original.findParameter ("ctrl_id"))
+			ctrl->fromString (String ("X"), false);
+		original.getVolumeParam ()->setValue (Variant (-7.0), false);
+		ASSERT_NE (original.getMainMeterModel (true), nullptr);
+		AutoPtr<Object> copy (original.clone ());
+		ASSERT_NE (copy, nullptr) << type;
+		EXPECT_TRUE (copy->isClass (original.getClassRecord ())) << type;
+		auto& speaker = static_cast<SpeakerComponent&> (*copy);
+		ASSERT_NE (speaker.getOutputChannel (0), nullptr);
+		EXPECT_NE (speaker.getOutputChannel (0), original.getOutputChannel (0));
+		EXPECT_EQ (speaker.getVolumeParam (), original.getVolumeParam ());
+		EXPECT_EQ (speaker.getMainMeterModel (false), original.getMainMeterModel (false));
+		EXPECT_EQ (speaker.getOutputCount (), original.getOutputCount ());
+		EXPECT_EQ (family (speaker), family (original));
+		if (speaker.findParameter ("ctrl_id"))
+		{
+			EXPECT_TRUE (speaker.getCtrlID () == String ("X"));
+			EXPECT_EQ (SpeakerLinkManager::instance ().getGroupSize (&speaker), 0);
+		}
+
+		// The original goes first; the copy still reads and ages its meters.
+		root = nullptr;
+		handClock += 100;
+		speaker.onIdle ();
+		EXPECT_FLOAT_EQ (speaker.getVolumeParam ()->getValue ().asFloat32 (), -7.f) << type;
+	}
 }
