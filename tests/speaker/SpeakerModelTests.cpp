@@ -4,6 +4,10 @@
 
 #include "SpeakerTestSupport.h"
 
+#include "AllocationCounter.h"
+
+#include "speaker/SpeakerLinkManager.h"
+
 #include <gtest/gtest.h>
 
 TEST_F (SpeakerModel, TheDeviceTypeChoosesTheSpeakerClassAndTemplate)
@@ -315,6 +319,28 @@ TEST_F (SpeakerModel, BadMeterEventsAreBoundedAndHarmless)
 	SUCCEED ();
 }
 
+TEST_F (SpeakerModel, ThousandsOfMeterEventsBetweenIdlePassesTakeNoMemory)
+{
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	std::vector<MeterBytesEvent> events;
+	for (int i = 0; i < 1000; i++)
+		events.push_back (bytesEvent (i % 2 ? "levl" : "cred", {{0, 0, 6}}, {uint8_t (i), 1, 2, 3, 4, 5}));
+	auto burst = [&] {
+		for (const MeterBytesEvent& event : events)
+			root->onMeterEvent (event);
+		handClock += 50;
+		speaker.onIdle ();
+	};
+	burst ();
+	AllocationCounter::Scope counter;
+	for (int pass = 0; pass < 5; pass++)
+		burst ();
+	if (AllocationCounter::isAvailable ())
+		EXPECT_EQ (counter.count (), 0);
+	EXPECT_GT (speaker.getMeterParam ()->getValue ().asFloat (), 0.);
+}
+
 TEST_F (SpeakerModel, ZeltPropertiesAndViews)
 {
 	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
@@ -378,4 +404,38 @@ TEST_F (SpeakerModel, PeakOrRmsSwitchesTheDeviceAndOutputModelsOnly)
 	EXPECT_EQ (main->getOptions (), mainOptions);
 	speaker.findParameter ("peakrms")->setValue (Variant (int32_t (1)), true);
 	EXPECT_EQ (dev->getOptions (), rms);
+}
+
+TEST_F (SpeakerModel, AClonedSpeakerCopiesItsTreeSharesItsFieldsAndOutlivesTheOriginal)
+{
+	for (const char* type : {"ZeltJ6", "KV2"})
+	{
+		AutoPtr<SpeakerRootComponent> root = makeRoot (type);
+		SpeakerComponent& original = *root->getSpeaker ();
+		if (IParameter* ctrl = original.findParameter ("ctrl_id"))
+			ctrl->fromString (String ("X"), false);
+		original.getVolumeParam ()->setValue (Variant (-7.0), false);
+		ASSERT_NE (original.getMainMeterModel (true), nullptr);
+		AutoPtr<Object> copy (original.clone ());
+		ASSERT_NE (copy, nullptr) << type;
+		EXPECT_TRUE (copy->isClass (original.getClassRecord ())) << type;
+		auto& speaker = static_cast<SpeakerComponent&> (*copy);
+		ASSERT_NE (speaker.getOutputChannel (0), nullptr);
+		EXPECT_NE (speaker.getOutputChannel (0), original.getOutputChannel (0));
+		EXPECT_EQ (speaker.getVolumeParam (), original.getVolumeParam ());
+		EXPECT_EQ (speaker.getMainMeterModel (false), original.getMainMeterModel (false));
+		EXPECT_EQ (speaker.getOutputCount (), original.getOutputCount ());
+		EXPECT_EQ (family (speaker), family (original));
+		if (speaker.findParameter ("ctrl_id"))
+		{
+			EXPECT_TRUE (speaker.getCtrlID () == String ("X"));
+			EXPECT_EQ (SpeakerLinkManager::instance ().getGroupSize (&speaker), 0);
+		}
+
+		// The original goes first; the copy still reads and ages its meters.
+		root = nullptr;
+		handClock += 100;
+		speaker.onIdle ();
+		EXPECT_FLOAT_EQ (speaker.getVolumeParam ()->getValue ().asFloat32 (), -7.f) << type;
+	}
 }

@@ -8,10 +8,31 @@
 
 #include "app/Alert.h"
 #include "app/CommandTable.h"
+#include "core/values/TranslationTable.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
 
 #include <cmath>
+
+namespace {
+
+// The translatable texts of the speaker, declared when the program loads: the
+// clipboard commands and the titles of the Zelt context menu.
+TranslationScope editScope ("Edit");
+const LocalString copyText ("Copy");
+const LocalString pasteText ("Paste");
+const bool editScopeEnded = (TranslationScope::end (), true);
+
+TranslationScope speakerScope ("Speaker");
+const LocalString selectSlaveText ("Select Slave");
+const LocalString addSlaveText ("Add Slave");
+const LocalString dissolveGroupText ("Dissolve Group");
+const LocalString unslaveText ("Unslave");
+const LocalString muteSpeakerText ("Mute Speaker");
+const LocalString soloSpeakerText ("Solo Speaker");
+const bool speakerScopeEnded = (TranslationScope::end (), true);
+
+} // namespace
 
 struct SpeakerCommandTable
 {

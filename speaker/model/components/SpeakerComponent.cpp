@@ -55,6 +55,94 @@ SpeakerComponent::SpeakerComponent ()
 : RemoteComponent (String ("Speaker"))
 {}
 
+namespace {
+
+void copyBallistics (MeterBallistics& to, const MeterBallistics& from, bool inverted)
+{
+	to.setLevelParam (from.getLevelParam ());
+	to.setPeakParam (from.getPeakParam ());
+	to.setHoldTime (float (from.getHoldTime ()) / 1000.f);
+	to.setReleaseTime (from.getReleaseTime () / 1000.);
+	to.setInverted (inverted);
+}
+
+} // namespace
+
+SpeakerComponent::SpeakerComponent (const SpeakerComponent& other)
+: RemoteComponent (other),
+  auxInputParam (other.auxInputParam),
+  compMeterParam (other.compMeterParam),
+  selectedSource (other.selectedSource),
+  inputMute (other.inputMute),
+  solo (other.solo),
+  auxDeviceParam (other.auxDeviceParam),
+  volume (other.volume),
+  elastic (other.elastic),
+  puronState (other.puronState),
+  delay (other.delay),
+  threshold (other.threshold),
+  id (other.id),
+  thermalState (other.thermalState),
+  thermalSource (other.thermalSource),
+  temperatureSource (other.temperatureSource),
+  propertySource (other.propertySource),
+  model (other.model),
+  peakRms (other.peakRms),
+  wifiList (other.wifiList),
+  meter (other.meter),
+  devMeterModel (other.devMeterModel),
+  mainMeterModel (other.mainMeterModel),
+  compMeterModel (other.compMeterModel),
+  outputCount (other.outputCount)
+{
+	for (int32_t i = 0; i < kMaxOutputs; i++)
+	{
+		outputMeterParamsA[i] = other.outputMeterParamsA[i];
+		outputMeterParamsB[i] = other.outputMeterParamsB[i];
+		outputMeterModels[i] = other.outputMeterModels[i];
+	}
+	for (int32_t i = 0; i < 3; i++)
+		observedParams[i] = other.observedParams[i];
+
+	// The ballistics keep their settings and drive the same meters; the ones
+	// that rest at the top are those initialize turned over.
+	bool initialized = other.elastic != nullptr;
+	copyBallistics (levelBallistics, other.levelBallistics, initialized);
+	copyBallistics (devBallisticsA, other.devBallisticsA, false);
+	copyBallistics (devBallisticsB, other.devBallisticsB, false);
+	copyBallistics (mainBallistics, other.mainBallistics, false);
+	copyBallistics (compLevelBallistics, other.compLevelBallistics, false);
+	for (int32_t i = 0; i < kMaxOutputs; i++)
+	{
+		bool inverted = initialized && i < other.outputCount;
+		copyBallistics (outputBallisticsA[i], other.outputBallisticsA[i], inverted);
+		copyBallistics (outputBallisticsB[i], other.outputBallisticsB[i], inverted);
+		for (int32_t half = 0; half < 2; half++)
+			copyBallistics (outputLevelBallistics[i][half], other.outputLevelBallistics[i][half], false);
+	}
+
+	// The fields point into the original's tree: each is held, so the copy
+	// never reaches a parameter that went with the original.
+	IParameter* const fields[] = {
+		auxInputParam,     compMeterParam,   selectedSource, inputMute, solo,     auxDeviceParam, volume,
+		elastic,           puronState,       delay,          threshold, id,       thermalState,   thermalSource,
+		temperatureSource, propertySource,   model,          peakRms,   wifiList, meter,          observedParams[0],
+		observedParams[1], observedParams[2]};
+	for (IParameter* param : fields)
+		if (param)
+		{
+			param->retain ();
+			sharedParams.push_back (AutoPtr<IParameter> (param));
+		}
+	for (int32_t i = 0; i < kMaxOutputs; i++)
+		for (IParameter* param : {outputMeterParamsA[i], outputMeterParamsB[i]})
+			if (param)
+			{
+				param->retain ();
+				sharedParams.push_back (AutoPtr<IParameter> (param));
+			}
+}
+
 SpeakerComponent::~SpeakerComponent ()
 {
 	unobserve (elastic);

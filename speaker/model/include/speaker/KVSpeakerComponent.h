@@ -12,6 +12,9 @@ public:
 
 	/** Built from the definitions' template "Speaker". */
 	KVSpeakerComponent ();
+	/** The speaker copy; the copy adds nothing of its own. */
+	KVSpeakerComponent (const KVSpeakerComponent& other) = default;
+	Object* clone () const override { return new KVSpeakerComponent (*this); }
 
 	bool getProperty (Variant& value, const CString& name) override;
 	void onMeterEvent (const ZqEventRecord& record) override;

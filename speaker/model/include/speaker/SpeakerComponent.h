@@ -13,6 +13,7 @@
 #include "core/values/String.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ZqEventRecord;
 
@@ -24,9 +25,12 @@ public:
 	static constexpr int kMaxOutputs = 4;
 
 	SpeakerComponent ();
+	/** The parameter tree and children are copied; the fields, meter models and
+	    the ballistics' driven meters are shared with the original, each held by
+	    the copy. The copy observes nothing and joins no link group. */
+	SpeakerComponent (const SpeakerComponent& other);
 	~SpeakerComponent () override;
-	/** Speakers are not copied: their ballistics and models belong to one tree. */
-	Object* clone () const override { return nullptr; }
+	Object* clone () const override { return new SpeakerComponent (*this); }
 
 	// Accessors (no reference; null when nothing was bound) -------------------
 	IParameter* getSelectedSourceParam () const { return selectedSource; }
@@ -199,4 +203,7 @@ protected:
 private:
 	String firstParamText (const char* name);
 	IParameter* observedVolume = nullptr; ///< the one referenced in initialize
+	/** Of a copy: the original's parameters its fields point to, held so that
+	    none goes before the copy does. */
+	std::vector<AutoPtr<IParameter>> sharedParams;
 };

@@ -12,7 +12,10 @@ public:
 
 	/** Built from the definitions' template of that name (empty: none). */
 	explicit ZeltSpeakerComponent (const char* templateName = nullptr);
+	/** The speaker copy; the copy adds nothing of its own. */
+	ZeltSpeakerComponent (const ZeltSpeakerComponent& other) = default;
 	~ZeltSpeakerComponent () override;
+	Object* clone () const override { return new ZeltSpeakerComponent (*this); }
 
 	/** The texts whose aliases word1 to word5 a master shows for its members. */
 	static const char* const kLinkWords[5];
