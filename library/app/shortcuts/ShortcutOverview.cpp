@@ -198,7 +198,7 @@ void writeShortcutBody (OverviewContext& context, const String& title, const Var
 				AutoPtr<IKeyBindingItem> binding = queryOf<IKeyBindingItem> (bindings->next ());
 				if (!binding)
 					continue;
-				KeyEvent event;
+				KeyCombination event;
 				binding->getKey (event);
 				if (count++ > 0)
 					appendRendered (context, keys, makeElement (TextElementType::kLineBreak, String (), true));

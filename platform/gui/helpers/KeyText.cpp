@@ -12,12 +12,14 @@ struct ModifierName
 	const char* name;
 };
 
-constexpr ModifierName modifierNames[] = {
-	{KeyEvent::kCtrl, "Ctrl"}, {KeyEvent::kAlt, "Alt"}, {KeyEvent::kShift, "Shift"}, {KeyEvent::kMeta, "Meta"}};
+constexpr ModifierName modifierNames[] = {{KeyCombination::kCtrl, "Ctrl"},
+                                          {KeyCombination::kAlt, "Alt"},
+                                          {KeyCombination::kShift, "Shift"},
+                                          {KeyCombination::kMeta, "Meta"}};
 
 } // namespace
 
-String KeyText::toText (const KeyEvent& event, int32_t)
+String KeyText::toText (const KeyCombination& event, int32_t)
 {
 	String text;
 	for (const ModifierName& modifier : modifierNames)
@@ -30,7 +32,7 @@ String KeyText::toText (const KeyEvent& event, int32_t)
 	return text;
 }
 
-bool KeyText::fromText (KeyEvent& event, const String& text)
+bool KeyText::fromText (KeyCombination& event, const String& text)
 {
 	std::string rest = MutableCString (text, TextEncoding::kUTF8).str ();
 	uint32_t modifiers = 0;

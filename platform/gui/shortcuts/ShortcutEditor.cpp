@@ -50,7 +50,7 @@ class KeyBindingItem: public Object,
 					  public IKeyBindingItem
 {
 public:
-	explicit KeyBindingItem (const KeyEvent& event)
+	explicit KeyBindingItem (const KeyCombination& event)
 	: event (event)
 	{}
 	tresult queryInterface (UIDRef iid, void** object) override
@@ -58,17 +58,17 @@ public:
 		return queryInterfaceOf<Object, IKeyBindingItem> (this, iid, object);
 	}
 	DELEGATE_REFCOUNT (Object)
-	void getKey (KeyEvent& out) override { out = event; }
+	void getKey (KeyCombination& out) override { out = event; }
 
 private:
-	KeyEvent event;
+	KeyCombination event;
 };
 
 class CommandItem: public Object,
 				   public ICommandItem
 {
 public:
-	CommandItem (const CommandDescription& description, std::vector<KeyEvent> keys)
+	CommandItem (const CommandDescription& description, std::vector<KeyCombination> keys)
 	: description (description),
 	  keys (std::move (keys))
 	{}
@@ -81,14 +81,14 @@ public:
 	ICommandObjectList* getKeyBindings () override
 	{
 		auto* list = new ObjectList;
-		for (const KeyEvent& key : keys)
+		for (const KeyCombination& key : keys)
 			list->add (static_cast<IKeyBindingItem*> (new KeyBindingItem (key)));
 		return list;
 	}
 
 private:
 	CommandDescription description;
-	std::vector<KeyEvent> keys;
+	std::vector<KeyCombination> keys;
 };
 
 class CategoryItem: public Object,
@@ -194,11 +194,11 @@ public:
 				category = new CategoryItem (description.category, title);
 				categories.push_back (category);
 			}
-			std::vector<KeyEvent> keys;
+			std::vector<KeyCombination> keys;
 			for (const KeyBinding& binding : bindings)
 				if (binding.category == description.category && binding.name == description.name)
 				{
-					KeyEvent event;
+					KeyCombination event;
 					String keyText;
 					keyText.appendCString (TextEncoding::kUTF8, binding.key.str ());
 					if (KeyText::fromText (event, keyText))

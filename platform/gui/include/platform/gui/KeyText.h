@@ -1,12 +1,12 @@
 #pragma once
-// Key combinations and their display text ("Ctrl+Shift+K"): modifiers in the
+// Key combinations (KeyCombination) and their display text ("Ctrl+Shift+K"): modifiers in the
 // order Ctrl, Alt, Shift, Meta, then the key's name.
 
 #include "core/values/String.h"
 
 #include <cstdint>
 
-struct KeyEvent
+struct KeyCombination
 {
 	enum Modifiers : uint32_t
 	{
@@ -23,8 +23,8 @@ struct KeyEvent
 namespace KeyText {
 
 /** The display text; flag 1 is the flag the overview passes (no other use here). */
-String toText (const KeyEvent& event, int32_t flags = 1);
+String toText (const KeyCombination& event, int32_t flags = 1);
 /** Reads a display text; false (event untouched) for an empty key. */
-bool fromText (KeyEvent& event, const String& text);
+bool fromText (KeyCombination& event, const String& text);
 
 } // namespace KeyText

@@ -15,7 +15,7 @@
 #include <functional>
 
 struct IUrl;
-struct KeyEvent;
+struct KeyCombination;
 
 /** A list of the editor's objects, walked once: categories, the commands of
     a category, the key bindings of a command. */
@@ -57,7 +57,7 @@ protected:
 
 struct IKeyBindingItem: IUnknown
 {
-	virtual void getKey (KeyEvent& event) = 0;
+	virtual void getKey (KeyCombination& event) = 0;
 
 	static constexpr UID kIID {0x392041B2, 0x3F81, 0x43C7, 0xB8, 0xF7, 0x79, 0x9A, 0xCB, 0x36, 0xD1, 0xBA};
 
