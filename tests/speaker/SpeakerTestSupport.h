@@ -8,6 +8,7 @@
 #include "speaker/SpeakerRootComponent.h"
 #include "speaker/ZeltSpeakerComponent.h"
 
+#include "NullNetworkManager.h"
 #include "TestSpeakerAppServices.h"
 
 #include "client/UniversalComponentBuilder.h"
@@ -42,7 +43,7 @@ public:
 };
 
 /** Keeps every event it is asked to send. */
-class RecordingNetwork: public INetworkManager
+class RecordingNetwork: public NullNetworkManager
 {
 public:
 	struct Sent
@@ -56,24 +57,6 @@ public:
 	std::vector<Sent> sent;
 	NullTransfers transfers;
 
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	int32_t startup (bool) override { return 0; }
-	int32_t shutdown () override { return 0; }
-	int32_t setDiscoveryOptions (int32_t, int32_t, uint32_t) override { return 0; }
-	int32_t setLocalName (const char*) override { return 0; }
-	int32_t setPriority (int32_t) override { return 0; }
-	int32_t addServerObserver (IServerObserver*) override { return 0; }
-	int32_t removeServerObserver (IServerObserver*) override { return 0; }
-	int32_t openServer (int32_t*, INetworkEndpoint*, const ServerRecord*, uint32_t) override { return 0; }
-	int32_t closeServer (INetworkEndpoint*) override { return 0; }
-	int32_t reannounceServer (INetworkEndpoint*) override { return 0; }
-	int32_t addRemoteServer (int32_t*, const char*, int32_t, int32_t, int32_t, const ServerRecord*) override
-	{
-		return 0;
-	}
-	int32_t removeRemoteServer (int32_t) override { return 0; }
-	int32_t addEndpoint (int32_t* id, INetworkEndpoint*) override { return *id = 21, 0; }
-	int32_t removeEndpoint (INetworkEndpoint*) override { return 0; }
 	int32_t sendEvent (const ZqEventRecord* record, bool) override
 	{
 		Sent s {record->type, {}, 0.f, {}, record->b};
@@ -97,26 +80,6 @@ public:
 		sent.push_back (s);
 		return 0;
 	}
-	int32_t broadcastEvent (const ZqEventRecord*) override { return 0; }
-	int32_t subscribeUdp (int32_t, int32_t, bool, bool) override { return 0; }
-	int32_t processTick () override { return 0; }
-	int32_t getServerInfo (ServerInfo*, int32_t) override { return 0; }
-	int32_t addExternalConnection (ZQ::ExternalConnection**, IConnectionStream*, int32_t, bool,
-	                               INetworkEndpoint*) override
-	{
-		return 0;
-	}
-	int32_t setExternalConnectionValue (IConnectionStream*, int32_t) override { return 0; }
-	int32_t removeExternalConnection (IConnectionStream*) override { return 0; }
-	int32_t rescanServers (bool) override { return 0; }
-	int32_t resetDiscovery () override { return 0; }
-	int32_t addErrorListener (INetworkErrorListener*) override { return 0; }
-	int32_t removeErrorListener (INetworkErrorListener*) override { return 0; }
-	int32_t closeAllConnections () override { return 0; }
-	int32_t flush (int32_t) override { return 0; }
-	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
-	bool isConnected (int32_t) override { return true; }
-	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
 
 	std::vector<Sent> values () const
 	{

@@ -6,6 +6,7 @@
 #include "speaker/SpeakerRootComponent.h"
 #include "speaker/ZeltSpeakerComponent.h"
 
+#include "NullNetworkManager.h"
 #include "TestSpeakerRoom.h"
 
 #include "core/values/Variant.h"
@@ -20,48 +21,11 @@
 namespace {
 
 /** Counts the events it is asked to send and otherwise does nothing. */
-class GroupCountingNetwork: public INetworkManager
+class GroupCountingNetwork: public NullNetworkManager
 {
 public:
 	long sent = 0;
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	int32_t startup (bool) override { return 0; }
-	int32_t shutdown () override { return 0; }
-	int32_t setDiscoveryOptions (int32_t, int32_t, uint32_t) override { return 0; }
-	int32_t setLocalName (const char*) override { return 0; }
-	int32_t setPriority (int32_t) override { return 0; }
-	int32_t addServerObserver (IServerObserver*) override { return 0; }
-	int32_t removeServerObserver (IServerObserver*) override { return 0; }
-	int32_t openServer (int32_t*, INetworkEndpoint*, const ServerRecord*, uint32_t) override { return 0; }
-	int32_t closeServer (INetworkEndpoint*) override { return 0; }
-	int32_t reannounceServer (INetworkEndpoint*) override { return 0; }
-	int32_t addRemoteServer (int32_t*, const char*, int32_t, int32_t, int32_t, const ServerRecord*) override
-	{
-		return 0;
-	}
-	int32_t removeRemoteServer (int32_t) override { return 0; }
-	int32_t addEndpoint (int32_t* id, INetworkEndpoint*) override { return *id = 21, 0; }
-	int32_t removeEndpoint (INetworkEndpoint*) override { return 0; }
 	int32_t sendEvent (const ZqEventRecord*, bool) override { return ++sent, 0; }
-	int32_t broadcastEvent (const ZqEventRecord*) override { return 0; }
-	int32_t subscribeUdp (int32_t, int32_t, bool, bool) override { return 0; }
-	int32_t processTick () override { return 0; }
-	int32_t getServerInfo (ServerInfo*, int32_t) override { return 0; }
-	int32_t addExternalConnection (ZQ::ExternalConnection**, IConnectionStream*, int32_t, bool,
-	                               INetworkEndpoint*) override
-	{
-		return 0;
-	}
-	int32_t setExternalConnectionValue (IConnectionStream*, int32_t) override { return 0; }
-	int32_t removeExternalConnection (IConnectionStream*) override { return 0; }
-	int32_t rescanServers (bool) override { return 0; }
-	int32_t resetDiscovery () override { return 0; }
-	int32_t addErrorListener (INetworkErrorListener*) override { return 0; }
-	int32_t removeErrorListener (INetworkErrorListener*) override { return 0; }
-	int32_t closeAllConnections () override { return 0; }
-	int32_t flush (int32_t) override { return 0; }
-	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
-	bool isConnected (int32_t) override { return true; }
 	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
 };
 

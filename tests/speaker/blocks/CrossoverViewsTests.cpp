@@ -6,7 +6,7 @@
 #include "speaker/blocks/XOverComponent.h"
 #include "speaker/blocks/XOverDisplay.h"
 
-#include "InProcessSpeakers.h"
+#include "../SimSpeakerTestSupport.h"
 
 #include "params/IParameter.h"
 #include "platform/gui/Clipboard.h"
@@ -14,60 +14,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
 
-using namespace SimSpeaker;
-
 namespace {
 
-class CrossoverViews: public ::testing::Test
+/** The simulated-speaker fixture, for the crossover displays of a ZeltJ6. */
+class CrossoverViews: public SimSpeakerModel
 {
 protected:
-	static void SetUpTestSuite () { ASSERT_TRUE (SpeakerRootComponent::loadComponentDefinitions ()); }
-	void SetUp () override
-	{
-		char name[] = "/tmp/speaker-xover-XXXXXX";
-		ASSERT_NE (mkdtemp (name), nullptr);
-		folder = name;
-		ClientConnection::setIdentifierFolder (folder + "/settings");
-	}
-	void TearDown () override
-	{
-		ClientConnection::setIdentifierFolder ("");
-		std::string command = "rm -rf '" + folder + "'";
-		(void)!system (command.c_str ());
-	}
-
-	std::string folder;
-
-	/** A root for the simulated speaker, subscribed and synchronized. */
 	static AutoPtr<SpeakerRootComponent> connect (InProcessSpeakers& sim)
 	{
-		AutoPtr<SpeakerRootComponent> root (new SpeakerRootComponent (String ("ZeltJ6"), &sim.client.manager,
-		                                                              &sim.client.manager.getFileTransferManager ()));
-		root->initialize (nullptr);
-		root->getSpeaker ()->getNameParam ()->fromString (String (sim.speaker ().getPid ().c_str ()), false);
-		root->subscribe (uint32_t (sim.serverId (0)));
-		sim.client.manager.setExternalConnectionValue (&sim.speakers[0].pair->first (),
-		                                               int32_t (root->getEndpointId ()));
-		EXPECT_TRUE (sim.run ([&] { return sim.speaker ().hasClients (); }));
-		idle (sim, *root, 200);
-		return root;
-	}
-
-	static void idle (InProcessSpeakers& sim, SpeakerRootComponent& root, int64_t milliseconds)
-	{
-		int64_t end = sim.clock.now () + milliseconds;
-		while (sim.clock.now () < end)
-		{
-			sim.step ();
-			while (GetSignalHandler ()->processPending () > 0)
-			{}
-			root.onIdle ();
-		}
+		return SimSpeakerModel::connect (sim, 0, "ZeltJ6");
 	}
 };
 
