@@ -152,11 +152,7 @@ DynamicsCurveDisplay::DynamicsCurveDisplay (const Rect& size, IDynamicsCurve* cu
 	setRange (min, max);
 }
 
-DynamicsCurveDisplay::~DynamicsCurveDisplay ()
-{
-	if (observing)
-		removeObserverFrom (curve, asObserver ());
-}
+DynamicsCurveDisplay::~DynamicsCurveDisplay () = default;
 
 int32_t DynamicsCurveDisplay::getType () const
 {
@@ -415,11 +411,7 @@ void DynamicsCurveDisplay::setHoverPart (int32_t part)
 
 void DynamicsCurveDisplay::onAttached (uint64_t payload)
 {
-	if (!observing && curve)
-	{
-		addObserverTo (curve, asObserver ());
-		observing = true;
-	}
+	observe (curve);
 	ParamDisplay::onAttached (payload);
 	takeSize ();
 	scaleFactor = getWindowScaleFactor ();
@@ -439,11 +431,7 @@ void DynamicsCurveDisplay::onDetached (uint64_t payload)
 {
 	gridDrawing = nullptr;
 	curveBitmap = nullptr;
-	if (observing)
-	{
-		removeObserverFrom (curve, asObserver ());
-		observing = false;
-	}
+	stopObserving ();
 	ParamDisplay::onDetached (payload);
 }
 
@@ -458,12 +446,7 @@ void DynamicsCurveDisplay::onSizeChanged (Point size)
 
 void DynamicsCurveDisplay::onDisplayPropertiesChanged (const GuiEvent& event)
 {
-	if (event.subCode == 0)
-	{
-		float factor = DisplayEvents::contentScaleOf (event);
-		if (std::isfinite (factor) && factor > 0.f)
-			scaleFactor = factor;
-	}
+	takeContentScale (event);
 	renderGrid ();
 	renderCurve ();
 	getViewBox ().invalidate ();

@@ -30,7 +30,33 @@ ParamDisplay::ParamDisplay (const Rect& size, IDisplaySource* usage, StyleFlags 
 
 // A display destroyed while attached does not count itself off: the
 // component's count follows the window, not the object.
-ParamDisplay::~ParamDisplay () = default;
+ParamDisplay::~ParamDisplay ()
+{
+	stopObserving ();
+}
+
+void ParamDisplay::observe (IUnknown* component)
+{
+	if (observed || component == nullptr)
+		return;
+	observed = AutoPtr<IUnknown>::shared (component);
+	addObserverTo (component, asObserver ());
+}
+
+void ParamDisplay::stopObserving ()
+{
+	if (AutoPtr<IUnknown> component = std::move (observed))
+		removeObserverFrom (component, asObserver ());
+}
+
+void ParamDisplay::takeContentScale (const GuiEvent& event)
+{
+	if (event.subCode != 0)
+		return;
+	float factor = DisplayEvents::contentScaleOf (event);
+	if (std::isfinite (factor) && factor > 0.f)
+		scaleFactor = factor;
+}
 
 IUnknown* ParamDisplay::getVisualStyle () const
 {

@@ -182,11 +182,7 @@ ParamEqCurveDisplay::ParamEqCurveDisplay (const Rect& size, IEqBands* eq, StyleF
 	}
 }
 
-ParamEqCurveDisplay::~ParamEqCurveDisplay ()
-{
-	if (observing)
-		removeObserverFrom (eq, asObserver ());
-}
+ParamEqCurveDisplay::~ParamEqCurveDisplay () = default;
 
 int32_t ParamEqCurveDisplay::colourIndex (int32_t band, int32_t count)
 {
@@ -576,11 +572,7 @@ bool ParamEqCurveDisplay::onMouseWheel (const GuiEvent& event)
 
 void ParamEqCurveDisplay::onAttached (uint64_t payload)
 {
-	if (!observing && eq)
-	{
-		addObserverTo (eq, asObserver ());
-		observing = true;
-	}
+	observe (eq);
 	ParamDisplay::onAttached (payload);
 	scaleFactor = getWindowScaleFactor ();
 	layout ();
@@ -593,11 +585,7 @@ void ParamEqCurveDisplay::onDetached (uint64_t payload)
 {
 	unitsDrawing = nullptr;
 	gridDrawing = nullptr;
-	if (observing)
-	{
-		removeObserverFrom (eq, asObserver ());
-		observing = false;
-	}
+	stopObserving ();
 	ParamDisplay::onDetached (payload);
 }
 
@@ -612,12 +600,7 @@ void ParamEqCurveDisplay::onSizeChanged (Point size)
 
 void ParamEqCurveDisplay::onDisplayPropertiesChanged (const GuiEvent& event)
 {
-	if (event.subCode == 0)
-	{
-		float factor = DisplayEvents::contentScaleOf (event);
-		if (std::isfinite (factor) && factor > 0.f)
-			scaleFactor = factor;
-	}
+	takeContentScale (event);
 	getViewBox ().invalidate ();
 }
 

@@ -67,7 +67,6 @@ public:
 	float getSlope () const { return slope; }
 	float getKnee () const { return knee; }
 	int32_t getHoverPart () const { return hoverPart; }
-	float getScaleFactor () const { return scaleFactor; }
 	KeyPoints getKeyPoints () const;
 	/** The curve's output (fraction) at an input fraction u. */
 	double curveAt (double u) const;
@@ -116,10 +115,8 @@ private:
 	float inverseSpan = 0.f;
 	int32_t width = 0;
 	int32_t height = 0;
-	float scaleFactor = 1.f;
 	int32_t hoverPart = kNoPart;
 	Colour outlineColor {0, 0, 0, 0};
-	bool observing = false;
 
 	/** A range of no width or not finite draws no curve and takes no mouse. */
 	bool hasCurve () const { return curve && inverseSpan != 0.f; }

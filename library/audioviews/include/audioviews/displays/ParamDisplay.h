@@ -44,6 +44,8 @@ public:
 	Colour getBackColor () const { return backColor; }
 	IImage* getBackImage () const { return backImage; }
 	IDisplaySource* getUsage () const { return usage; }
+	/** The content scale the display renders its bitmaps at. */
+	float getScaleFactor () const { return scaleFactor; }
 
 	/** The view's own visual style, else its theme; null when none. */
 	IUnknown* getVisualStyle () const;
@@ -62,7 +64,19 @@ public:
 	/** The background into the port over the update rectangle. */
 	virtual void drawBackground (IGraphicsPort& port, const Rect& update);
 
+protected:
+	/** Observes the component the display shows (retained) until
+	    stopObserving or the display's end; a second call changes nothing. */
+	void observe (IUnknown* component);
+	void stopObserving ();
+	/** Takes the factor of a content-scale change (sub code 0) when it is
+	    finite and above 0. */
+	void takeContentScale (const GuiEvent& event);
+
+	float scaleFactor = 1.f;
+
 private:
+	AutoPtr<IUnknown> observed;
 	AutoPtr<IDisplaySource> usage;
 	AutoPtr<IImage> backImage;
 	Colour backColor {0, 0, 0, 255};

@@ -69,7 +69,6 @@ public:
 	int32_t hitTest (Point where, Point& offset) const;
 
 	int32_t getHoverBand () const { return hoverBand; }
-	float getScaleFactor () const { return scaleFactor; }
 	const BandRecord* getBand (int32_t band) const;
 	int32_t countBandRecords () const { return int32_t (bands.size ()); }
 	int32_t countFilterRecords () const { return int32_t (filters.size ()); }
@@ -108,12 +107,10 @@ private:
 	std::unique_ptr<SonogramPainter> analysisPainter;
 	AutoPtr<IDrawing> gridDrawing;
 	AutoPtr<IDrawing> unitsDrawing;
-	float scaleFactor = 1.f;
 	std::vector<BandRecord> bands;
 	std::vector<FilterRecord> filters;
 	std::vector<float> sum;
 	int32_t hoverBand = -1;
-	bool observing = false;
 
 	// The look, read when attached.
 	Colour bandColours[7];
