@@ -29,7 +29,7 @@
 namespace {
 
 /** The network and file-transfer managers, recording every call. */
-class RecordingTransfers: public IFileTransferManager
+class RecordingTransfers: public NullFileTransferManager
 {
 public:
 	int canceled = 0;
@@ -38,14 +38,7 @@ public:
 	{
 		return record->type == FileStatusEvent::kType ? 5 : 0;
 	}
-	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
-	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
-	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
 	int32_t cancelEndpoint (int32_t, bool) override { return ++canceled, 0; }
-	int32_t setSpeedLevel (int32_t) override { return 0; }
-	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
-	int32_t enableStatusEvents (bool) override { return 0; }
-	bool isActive () override { return false; }
 };
 
 class RecordingNetwork: public NullNetworkManager

@@ -28,20 +28,6 @@
 
 namespace {
 
-class NullTransfers: public IFileTransferManager
-{
-public:
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
-	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
-	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
-	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
-	int32_t setSpeedLevel (int32_t) override { return 0; }
-	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
-	int32_t enableStatusEvents (bool) override { return 0; }
-	bool isActive () override { return false; }
-};
-
 /** Keeps every event it is asked to send. */
 class RecordingNetwork: public NullNetworkManager
 {
@@ -55,7 +41,7 @@ public:
 		uint32_t server = 0;
 	};
 	std::vector<Sent> sent;
-	NullTransfers transfers;
+	NullFileTransferManager transfers;
 
 	int32_t sendEvent (const ZqEventRecord* record, bool) override
 	{

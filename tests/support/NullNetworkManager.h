@@ -1,9 +1,11 @@
 #pragma once
 // A network manager that takes every call and does nothing: each operation
-// answers 0, isConnected answers true and addEndpoint hands out a fixed id.
+// answers 0, isConnected answers true and addEndpoint hands out a fixed id;
+// and a file-transfer manager that does nothing either.
 // Tests and benchmarks derive from it and override only what they record or
 // count.
 
+#include "devicenet/IFileTransferManager.h"
 #include "devicenet/INetworkManager.h"
 
 #include <cstdint>
@@ -53,4 +55,20 @@ public:
 	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
 	bool isConnected (int32_t) override { return true; }
 	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
+};
+
+/** A file-transfer manager that takes every call and does nothing: each
+    operation answers 0 and it is never active. */
+class NullFileTransferManager: public IFileTransferManager
+{
+public:
+	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
+	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
+	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
+	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
+	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
+	int32_t setSpeedLevel (int32_t) override { return 0; }
+	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
+	int32_t enableStatusEvents (bool) override { return 0; }
+	bool isActive () override { return false; }
 };

@@ -31,22 +31,13 @@ namespace {
 
 /** Takes everything and does nothing. */
 class NullNetwork: public NullNetworkManager,
-				   public IFileTransferManager
+				   public NullFileTransferManager
 {
 public:
 	/** Serves both managers' onEvent. */
 	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
 	int32_t addEndpoint (int32_t* id, INetworkEndpoint*) override { return *id = ++endpoints, 0; }
 	int32_t getServerInfo (ServerInfo*, int32_t) override { return 1; }
-
-	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
-	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
-	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
-	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
-	int32_t setSpeedLevel (int32_t) override { return 0; }
-	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
-	int32_t enableStatusEvents (bool) override { return 0; }
-	bool isActive () override { return false; }
 
 	int32_t endpoints = 0;
 };

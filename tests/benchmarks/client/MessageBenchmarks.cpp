@@ -68,7 +68,7 @@ BENCHMARK (DecodeSynchronizeOf2000Values)
 
 /** Counts what reaches it; every other operation does nothing. */
 class CountingNetwork: public NullNetworkManager,
-					   public IFileTransferManager
+					   public NullFileTransferManager
 {
 public:
 	int64_t events = 0;
@@ -83,15 +83,6 @@ public:
 		benchmark::DoNotOptimize (record->type);
 		return 0;
 	}
-
-	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
-	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
-	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
-	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
-	int32_t setSpeedLevel (int32_t) override { return 0; }
-	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
-	int32_t enableStatusEvents (bool) override { return 0; }
-	bool isActive () override { return false; }
 };
 
 class BenchConnection: public ClientConnection

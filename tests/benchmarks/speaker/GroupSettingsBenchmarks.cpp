@@ -29,20 +29,6 @@ public:
 	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
 };
 
-class GroupNullTransfers: public IFileTransferManager
-{
-public:
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
-	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
-	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
-	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
-	int32_t setSpeedLevel (int32_t) override { return 0; }
-	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
-	int32_t enableStatusEvents (bool) override { return 0; }
-	bool isActive () override { return false; }
-};
-
 int64_t groupClock = 1000000;
 
 void deliver ()
@@ -56,7 +42,7 @@ struct GroupBench
 {
 	static constexpr int kMembers = 32;
 	GroupCountingNetwork network;
-	GroupNullTransfers transfers;
+	NullFileTransferManager transfers;
 	TestRoomServices services;
 	std::vector<AutoPtr<SpeakerRootComponent>> roots;
 	AutoPtr<TestSpeakerRoom> room;

@@ -35,20 +35,6 @@ public:
 	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
 };
 
-class NullTransfers: public IFileTransferManager
-{
-public:
-	int32_t onEvent (EventObject*, ZqEventRecord*) override { return 0; }
-	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
-	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
-	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }
-	int32_t cancelEndpoint (int32_t, bool) override { return 0; }
-	int32_t setSpeedLevel (int32_t) override { return 0; }
-	int32_t setRate (IFileTransferHandler*, int32_t) override { return 0; }
-	int32_t enableStatusEvents (bool) override { return 0; }
-	bool isActive () override { return false; }
-};
-
 int64_t handClock = 1000000;
 
 void pump ()
@@ -142,7 +128,7 @@ void BM_Meters64SpeakersOneSecond (benchmark::State& state)
 		return state.SkipWithError ("no definitions");
 	GetSignalHandler ()->setClock ([] { return handClock; });
 	CountingNetwork network;
-	NullTransfers transfers;
+	NullFileTransferManager transfers;
 	std::vector<AutoPtr<SpeakerRootComponent>> roots;
 	for (int i = 0; i < 64; i++)
 	{
@@ -187,7 +173,7 @@ void BM_MasterChangeReaches16Slaves (benchmark::State& state)
 	if (!definitionsLoaded ())
 		return state.SkipWithError ("no definitions");
 	CountingNetwork network;
-	NullTransfers transfers;
+	NullFileTransferManager transfers;
 	std::vector<AutoPtr<SpeakerRootComponent>> roots;
 	for (int i = 0; i < 17; i++)
 	{
