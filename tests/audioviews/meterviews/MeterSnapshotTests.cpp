@@ -173,7 +173,9 @@ TEST (MeterSnapshots, MetersAtAFewLevelsAsPictures)
 		AutoPtr<MeterDisplayModel> model = makeModel (2, peaks);
 		Display display = makeDisplay (model, 40, 240, "metric.ticksize = 2\nmetric.scalesize = 0\n");
 		Scale scale (new LevelMeterScale (model, {0, 0, 30, 240}));
-		scale.attach (styleOf ("colour.backcolor = #202020\nfont.textfont = 10 DejaVu Sans\n"));
+		// The label column is as wide as "scalesize" says, the font size by
+		// default: wide enough here for "-12".
+		scale.attach (styleOf ("colour.backcolor = #202020\nfont.textfont = 10 DejaVu Sans\nmetric.scalesize = 22\n"));
 		std::vector<AutoPtr<IBitmap>> sheet;
 		sheet.push_back (picture ([&] (IGraphicsPort& port) { scale.draw (port); }, 30, 240));
 		for (float level : levels)
