@@ -17,26 +17,7 @@ namespace {
 
 SpeakerNetworkManager* theManager = nullptr;
 
-constexpr UID kBaseInterface {0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-IUnknown* baseIdentity (IUnknown* unknown)
-{
-	if (unknown == nullptr)
-		return nullptr;
-	void* found = nullptr;
-	if (unknown->queryInterface (kBaseInterface, &found) != kResultOk || found == nullptr)
-		return nullptr;
-	auto* identity = static_cast<IUnknown*> (found);
-	identity->release ();
-	return identity;
-}
-
 } // namespace
-
-bool isSameObject (IUnknown* a, IUnknown* b)
-{
-	return baseIdentity (a) == baseIdentity (b);
-}
 
 SpeakerNetworkManager::SpeakerNetworkManager (INetworkManager* network, IFileTransferManager* transfers)
 : NetworkPresentationManager (String ("SpeakerNetwork"), network),

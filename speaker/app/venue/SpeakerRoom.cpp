@@ -239,11 +239,16 @@ bool SpeakerRoom::containsPosition (const SpeakerPosition* position) const
 
 SpeakerPosition* SpeakerRoom::findPositionBySpeakerID (const String& id) const
 {
-	std::vector<SpeakerPosition*> list;
-	collectPlacedPositions (list);
-	for (SpeakerPosition* position : list)
-		if (position->getSpeakerID () == id)
-			return position;
+	// The placed positions, as collectPlacedPositions gives them, without a list.
+	for (int32_t g = 0; g < groups.count (); g++)
+	{
+		SpeakerGroup* group = getGroupAt (g);
+		if (group->isMaster ())
+			continue;
+		for (int32_t i = 0; i < group->countPositions (); i++)
+			if (group->getPositionAt (i)->getSpeakerID () == id)
+				return group->getPositionAt (i);
+	}
 	return nullptr;
 }
 

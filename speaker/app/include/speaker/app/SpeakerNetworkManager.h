@@ -12,10 +12,6 @@ class IFileTransferManager;
 class SpeakerComponent;
 class SpeakerNetworkItem;
 
-/** Whether both pointers answer the same object for the base interface; two
-    nulls are the same object, a null and a non-null are not. */
-bool isSameObject (IUnknown* a, IUnknown* b);
-
 class SpeakerNetworkManager: public NetworkPresentationManager
 {
 public:
