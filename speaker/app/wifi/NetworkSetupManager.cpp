@@ -358,6 +358,7 @@ void NetworkSetupManager::rescan ()
 		AutoPtr<Wifi> wifi;
 		uint32_t bucket;
 		size_t serial;
+		String sortKey; ///< the name in lower case, made once
 	};
 	std::vector<Entry> entries;
 	std::unordered_map<uint32_t, std::vector<size_t>> byHash;
@@ -399,17 +400,21 @@ void NetworkSetupManager::rescan ()
 				continue;
 			}
 			sameHash.push_back (entries.size ());
-			Entry made {AutoPtr<Wifi> (new Wifi (name, strength, locked)), hash % kBucketCount, entries.size ()};
+			Entry made {AutoPtr<Wifi> (new Wifi (name, strength, locked)), hash % kBucketCount, entries.size (), name};
+			made.sortKey.toLowercase ();
 			made.wifi->count = 1;
 			entries.push_back (std::move (made));
 		}
 	}
-	// Bucket by bucket, then sorted by name ignoring case; names that compare
-	// equal keep that order.
-	std::stable_sort (entries.begin (), entries.end (),
-	                  [] (const Entry& a, const Entry& b) { return a.bucket < b.bucket; });
-	std::stable_sort (entries.begin (), entries.end (),
-	                  [] (const Entry& a, const Entry& b) { return a.wifi->compare (*b.wifi) < 0; });
+	// Sorted by name ignoring case; names equal but for case in the order
+	// of their buckets, and within a bucket in the order they came. Each
+	// name is lowered once, not at every comparison.
+	std::sort (entries.begin (), entries.end (), [] (const Entry& a, const Entry& b) {
+		int32_t order = a.sortKey.compare (b.sortKey, true);
+		if (order != 0)
+			return order < 0;
+		return a.bucket != b.bucket ? a.bucket < b.bucket : a.serial < b.serial;
+	});
 	for (Entry& entry : entries)
 	{
 		entry.wifi->common = entry.wifi->count == speakersWithWifi;

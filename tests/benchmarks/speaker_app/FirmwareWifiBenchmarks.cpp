@@ -223,14 +223,12 @@ void BM_ZqnetStore16MiB (benchmark::State& state)
 	std::vector<uint8_t> image = firmwareImage ();
 	for (auto _ : state)
 	{
-		state.PauseTiming ();
 		Loopback loop;
 		if (!loop.open ())
 		{
 			state.SkipWithError ("no loopback server");
 			return;
 		}
-		state.ResumeTiming ();
 		BlockSender sender (image);
 		FileRequestEvent record {};
 		record.type = FileRequestEvent::kType;
@@ -251,7 +249,6 @@ void BM_ZqnetStore16MiB (benchmark::State& state)
 		state.SetIterationTime (elapsed);
 		state.counters["MiB_per_s"] = double (kImageSize) / (1 << 20) / elapsed;
 		loop.client.manager.removeEndpoint (&endpoint);
-		state.PauseTiming ();
 	}
 	state.SetBytesProcessed (int64_t (state.iterations ()) * int64_t (kImageSize));
 }
@@ -284,7 +281,6 @@ void BM_FirmwareUpdate16MiB (benchmark::State& state)
 
 	for (auto _ : state)
 	{
-		state.PauseTiming ();
 		Loopback loop;
 		if (!loop.open ())
 		{
@@ -306,7 +302,6 @@ void BM_FirmwareUpdate16MiB (benchmark::State& state)
 			state.SkipWithError ("no firmware block");
 			break;
 		}
-		state.ResumeTiming ();
 		Clock::time_point start = Clock::now ();
 		firmware->getParameterByTag (FirmwareUpdateComponent::kExecuteTag)->setValue (Variant (int64_t (1)), true);
 		while (firmware->isTransferring () && secondsSince (start) < 120)
@@ -319,7 +314,6 @@ void BM_FirmwareUpdate16MiB (benchmark::State& state)
 		state.counters["MiB_per_s"] = double (kImageSize) / (1 << 20) / elapsed;
 		IParameter* status = firmware->getParameterByTag (FirmwareUpdateComponent::kStatusTag);
 		state.counters["status"] = status ? double (status->getValue ().asInt ()) : -1;
-		state.PauseTiming ();
 		root->unsubscribe (true);
 		root->terminate ();
 	}
