@@ -61,14 +61,18 @@ bool readScanEntry (const String& entry, String& name, float& strength, bool& lo
 	locked = false;
 	if (entry.isEmpty ())
 		return false;
-	AutoPtr<IStringTokenizer> fields (entry.tokenize (String ("*")));
+	static const String star ("*");
+	static const String escapedStar (kEscapedStar);
+	static const String lockedWord ("locked");
+	AutoPtr<IStringTokenizer> fields (entry.tokenize (star));
 	if (!fields)
 		return false;
 	for (int32_t index = 0; index < 3 && !fields->done (); index++)
 	{
 		uchar delimiter = 0;
 		String field (fields->nextToken (delimiter));
-		field.replace (String (kEscapedStar), String ("*"));
+		if (field.index (escapedStar) >= 0)
+			field.replace (escapedStar, star);
 		if (index == 0)
 			name = field;
 		else if (index == 1)
@@ -79,7 +83,7 @@ bool readScanEntry (const String& entry, String& name, float& strength, bool& lo
 				strength = float (value);
 		}
 		else
-			locked = field == String ("locked");
+			locked = field == lockedWord;
 	}
 	return !name.isEmpty ();
 }
