@@ -10,8 +10,12 @@
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/VenueSpeakerFilter.h"
 
+#include "client/ServerDescription.h"
+#include "core/streams/MemoryStreamObject.h"
 #include "params/ICommandHandler.h"
 #include "storage/Attributes.h"
+#include "storage/JsonArchive.h"
+#include "storage/Storage.h"
 
 using namespace AppTest;
 
@@ -192,4 +196,77 @@ TEST_F (Venues, TheFilterOffersOnlyFreeSpeakersThatAreNoLinkedSlaves)
 	AutoPtr<Object> other (new Object);
 	EXPECT_FALSE (filter->accepts (other->asUnknown ()));
 	EXPECT_FALSE (filter->accepts (nullptr));
+}
+
+TEST_F (Venues, ADetachedLoadBindsNothingAndTellsNoWindowOrInspector)
+{
+	Venue& v = useVenue ();
+	SpeakerNetworkItem* item = list ("DET-A");
+	ASSERT_NE (item, nullptr);
+	SpeakerRoom* inspected = VenueHost::get ().getGroupInspectorRoom ();
+	ASSERT_EQ (inspected, v.getActiveRoom ());
+	GetWindowManager ()->reset ();
+	std::string text =
+		R"({"venueID":"T","rooms":[{"roomID":"R","groups":[{"type":3,"positions":[{"speakerID":"DET-A"}]}]}]})";
+	{
+		AutoPtr<Venue> temporary (new Venue);
+		AutoPtr<Core::IO::MemoryStreamObject> stream (new Core::IO::MemoryStreamObject);
+		stream->write (text.data (), int32_t (text.size ()));
+		stream->seek (0, 0);
+		JsonArchive archive (stream);
+		AutoPtr<Attributes> list (new Attributes);
+		ASSERT_TRUE (archive.readAttributes (CString (), *list));
+		EXPECT_TRUE (temporary->loadDetached (Storage (*list)));
+		EXPECT_TRUE (temporary->isDetached ());
+		ASSERT_EQ (temporary->countRooms (), 1);
+		SpeakerPosition* position = temporary->getRoomAt (0)->findPositionBySpeakerID (String ("DET-A"));
+		ASSERT_NE (position, nullptr);
+		EXPECT_EQ (position->getItem (), nullptr) << "a detached venue binds no speaker";
+		EXPECT_EQ (VenueHost::get ().getGroupInspectorRoom (), inspected);
+		EXPECT_TRUE (GetWindowManager ()->getWindowCalls ().empty ());
+	}
+
+	// A room of a venue that was read the usual way goes with its venue:
+	// the group inspector lets it go.
+	{
+		AutoPtr<Venue> other (new Venue);
+		AutoPtr<Core::IO::MemoryStreamObject> stream (new Core::IO::MemoryStreamObject);
+		stream->write (text.data (), int32_t (text.size ()));
+		stream->seek (0, 0);
+		JsonArchive archive (stream);
+		ASSERT_TRUE (archive.loadObject (CString (), *other));
+		EXPECT_EQ (VenueHost::get ().getGroupInspectorRoom (), other->getRoomAt (0));
+	}
+	EXPECT_EQ (VenueHost::get ().getGroupInspectorRoom (), nullptr);
+}
+
+TEST_F (Venues, AServerWithoutModelHasTheUnknownIconAndMayHaveNoSpeaker)
+{
+	AutoPtr<ServerDescription> description (new ServerDescription);
+	ServerRecord record {sizeof (ServerRecord), "", "SPK", "", "NOMODEL", 0};
+	description->setServerId (91);
+	description->assign (record);
+	description->makeUniqueKey ();
+	manager->onServerAvailable (description);
+	ASSERT_EQ (manager->countSpeakerItems (), 1);
+	SpeakerNetworkItem* item = manager->getSpeakerItemAt (0);
+	EXPECT_EQ (ascii (item->getIconName ()), "SpeakerIcon:Unknown");
+	if (item->getSpeakerComponent () == nullptr)
+	{
+		EXPECT_EQ (item->getSelectParam (), nullptr);
+		EXPECT_FALSE (item->isSelected ());
+		item->setSelected (true, true);
+		EXPECT_FALSE (item->isSelected ());
+		EXPECT_EQ (ascii (item->getIconName ()), "SpeakerIcon:Unknown");
+		EXPECT_EQ (item->findChild (String ("component")), nullptr);
+		EXPECT_EQ (item->appendContextMenu (nullptr), kNotImplemented);
+	}
+	useVenue ();
+	VenueHost::get ().setShowVenue (false);
+	EXPECT_FALSE (item->canDrag ());
+	VenueHost::get ().setShowVenue (true);
+	EXPECT_TRUE (item->canDrag ());
+	venue->getActiveRoom ()->findParameter ("viewNetwork")->setValue (Variant (int32_t (0)), true);
+	venue->getActiveRoom ()->findParameter ("locked")->setValue (Variant (int32_t (1)), true);
+	EXPECT_FALSE (item->canDrag ()) << "a locked room takes no speaker";
 }
