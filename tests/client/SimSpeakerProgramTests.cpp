@@ -4,7 +4,7 @@
 // real time: the waits end on what they wait for.
 
 #include "InProcessSpeakers.h"
-#include "Md5.h"
+#include "storage/Md5.h"
 #include "SpeakerProcess.h"
 
 #include "client/ClientRootComponent.h"

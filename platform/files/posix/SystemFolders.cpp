@@ -98,6 +98,9 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 	case kAppSupport:
 		result = data;
 		break;
+	case kDocuments:
+		result = root.empty () ? fromEnvironment ("XDG_DOCUMENTS_DIR", "Documents") : root + "/documents";
+		break;
 	default:
 		return false;
 	}
