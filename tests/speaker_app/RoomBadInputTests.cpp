@@ -15,22 +15,8 @@ using namespace RoomViewTest;
 
 namespace {
 
-class RoomBadInput: public SimFixture
-{
-protected:
-	void SetUp () override
-	{
-		SimFixture::SetUp ();
-		DragDriver::reset ();
-		PressClassifier::reset ();
-	}
-	void TearDown () override
-	{
-		DragDriver::reset ();
-		PressClassifier::reset ();
-		SimFixture::TearDown ();
-	}
-};
+class RoomBadInput: public PlanFixture
+{};
 
 } // namespace
 

@@ -16,22 +16,8 @@ namespace {
 
 using Call = GraphicsRecordingPort::Call;
 
-class RoomPlan: public SimFixture
-{
-protected:
-	void SetUp () override
-	{
-		SimFixture::SetUp ();
-		DragDriver::reset ();
-		PressClassifier::reset ();
-	}
-	void TearDown () override
-	{
-		DragDriver::reset ();
-		PressClassifier::reset ();
-		SimFixture::TearDown ();
-	}
-};
+class RoomPlan: public PlanFixture
+{};
 
 } // namespace
 

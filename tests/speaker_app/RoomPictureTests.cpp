@@ -25,19 +25,9 @@ bool near (const Colour& a, const Colour& b)
 	return std::abs (a.red - b.red) < 24 && std::abs (a.green - b.green) < 24 && std::abs (a.blue - b.blue) < 24;
 }
 
-class RoomPictures: public SimFixture
+class RoomPictures: public PlanFixture
 {
 protected:
-	void SetUp () override
-	{
-		SimFixture::SetUp ();
-		DragDriver::reset ();
-	}
-	void TearDown () override
-	{
-		DragDriver::reset ();
-		SimFixture::TearDown ();
-	}
 	ThemeScope theme;
 };
 

@@ -14,6 +14,8 @@
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/SpeakerView.h"
 
+#include "speaker/SpeakerLinkManager.h"
+
 #include "app/ViewBox.h"
 #include "audioviews/graphics/ViewEvents.h"
 #include "core/object/ObjectArray.h"
@@ -202,5 +204,28 @@ inline AutoPtr<GraphicsImagePort> snapshot (IView* view, const std::string& fold
 	}
 	return image;
 }
+
+/** Simulated speakers and the speaker list, with the drag driver and the
+    press answers reset around each test. */
+class PlanFixture: public AppTest::SimFixture
+{
+protected:
+	void SetUp () override
+	{
+		SimFixture::SetUp ();
+		DragDriver::reset ();
+		PressClassifier::reset ();
+	}
+	void TearDown () override
+	{
+		DragDriver::reset ();
+		PressClassifier::reset ();
+		SimFixture::TearDown ();
+		// The link manager holds the speaker list it observes; with the
+		// services gone it lets go, so the next test's list is the only one.
+		if (SpeakerLinkManager::peek ())
+			SpeakerLinkManager::instance ();
+	}
+};
 
 } // namespace RoomViewTest

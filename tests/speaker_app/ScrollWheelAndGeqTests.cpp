@@ -81,7 +81,8 @@ TEST_F (Wheel, StepsAreSignalledAndTheWheelRecentresNearItsEnds)
 	EXPECT_TRUE (log->heard.empty ());
 	wheel->onTargetChanged (wheel->getScrollParam (), Variant (59.9));
 	EXPECT_EQ (log->heard, (std::vector<std::string> {"onWheelDelta 9"})) << "a double is truncated";
-	wheel->onTargetChanged (wheel->getScrollParam (), Variant (String ("text")));
+	String text ("text");
+	wheel->onTargetChanged (wheel->getScrollParam (), Variant (text.getObject (), true));
 	EXPECT_EQ (log->heard.back (), "onWheelDelta -59") << "other kinds count as 0";
 }
 

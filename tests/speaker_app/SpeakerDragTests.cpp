@@ -16,14 +16,12 @@ using namespace RoomViewTest;
 
 namespace {
 
-class DragPlan: public SimFixture
+class DragPlan: public PlanFixture
 {
 protected:
 	void SetUp () override
 	{
-		SimFixture::SetUp ();
-		DragDriver::reset ();
-		PressClassifier::reset ();
+		PlanFixture::SetUp ();
 		useVenue ();
 		room = AutoPtr<SpeakerRoom>::shared (venue->getActiveRoom ());
 		ASSERT_TRUE (room);
@@ -35,9 +33,7 @@ protected:
 	{
 		plan.reset ();
 		room = nullptr;
-		DragDriver::reset ();
-		PressClassifier::reset ();
-		SimFixture::TearDown ();
+		PlanFixture::TearDown ();
 	}
 
 	ThemeScope theme {kFormsOnly};
@@ -462,6 +458,7 @@ TEST_F (DragPlan, ASelectionChangeRedrawsTheLayersThatShowTheSpeaker)
 		before.push_back (layer->getView ()->countInvalidates ());
 
 	a->setSelected (true, false);
+	flushSignals ();
 	std::vector<int32_t> redrawn;
 	for (size_t index = 0; index < 3; index++)
 		redrawn.push_back (plan->control->getGroupViews ()[index]->getView ()->countInvalidates () - before[index]);

@@ -4,6 +4,7 @@
 #include "core/portable/Truncate.h"
 #include "params/GuiFrameworkIds.h"
 #include "params/IParameter.h"
+#include "core/values/Variant.h"
 
 #include <cstdlib>
 

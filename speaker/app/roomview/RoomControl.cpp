@@ -27,10 +27,8 @@ RoomControl::RoomControl (const Rect& size)
 
 RoomControl::~RoomControl ()
 {
-	// The control goes with its view, whose children still live: the layers
-	// stop observing now, the view lets them go after.
-	for (SpeakerGroupView* layer : groupViews)
-		layer->onRemoved (0);
+	// The layers belong to the view tree and stop observing when they go;
+	// the control may outlive them (a drag session holds it as its source).
 	if (room)
 		room->removeObserver (this);
 }

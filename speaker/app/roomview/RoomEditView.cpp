@@ -27,6 +27,7 @@
 #include "platform/gui/Tooltip.h"
 #include "platform/gui/Touch.h"
 #include "platform/system/SystemTicks.h"
+#include "core/values/Variant.h"
 
 #include <algorithm>
 #include <vector>

@@ -12,6 +12,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/View.h"
 #include "platform/gui/ViewClassTable.h"
+#include "core/values/Variant.h"
 
 #include <algorithm>
 

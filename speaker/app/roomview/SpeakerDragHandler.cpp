@@ -347,6 +347,10 @@ bool SpeakerDragHandler::afterDrop ()
 			else if (auto* position = unknownCast<SpeakerPosition> (item))
 			{
 				AutoPtr<SpeakerPosition> held = AutoPtr<SpeakerPosition>::shared (position);
+				// Out of its group first: the editor moves other positions of
+				// the same speaker, not this one, which would be listed twice.
+				for (int32_t index = 0; room && index < room->countGroups (); index++)
+					room->getGroupAt (index)->removePosition (position);
 				position->setLocation (dropLocation.x, dropLocation.y);
 				editor.insertPosition (*group, position, -1);
 				if (SpeakerNetworkItem* speaker = position->getItem ())

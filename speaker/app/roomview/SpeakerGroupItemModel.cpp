@@ -12,6 +12,7 @@
 
 #include "core/object/Container.h"
 #include "core/portable/Truncate.h"
+#include "core/values/Variant.h"
 
 #include <vector>
 

@@ -14,6 +14,7 @@
 #include "core/portable/Truncate.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/View.h"
+#include "core/values/Variant.h"
 
 DEFINE_CLASS_RECORD (SpeakerGroupView, UserControl, "SpeakerGroupView", ([] () -> Object* {
 						 auto* view = new SpeakerGroupView;

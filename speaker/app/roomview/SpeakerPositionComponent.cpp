@@ -9,6 +9,7 @@
 #include "core/object/FrameworkIds.h"
 #include "params/AliasParam.h"
 #include "params/IParameter.h"
+#include "core/values/Variant.h"
 
 DEFINE_CLASS_ABSTRACT (SpeakerPositionComponent, Component, "SpeakerPositionComponent");
 

@@ -82,7 +82,7 @@ public:
 		auto* handler = new LoggingHandler (log);
 		if (event.operation)
 		{
-			event.operation->setTargetHandler (handler);
+			event.operation->setTargetHandler (static_cast<IDragHandler*> (handler));
 			event.operation->setResultCode (4);
 		}
 		return handler;
