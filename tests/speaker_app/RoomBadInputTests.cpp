@@ -23,14 +23,15 @@ class RoomBadInput: public PlanFixture
 TEST_F (RoomBadInput, PositionsAtTheEndsOfTheRangeLayOutAndDragSafely)
 {
 	ThemeScope theme (kFormsOnly);
-	AutoPtr<SpeakerRoom> room = roomOf (
-		{groupOf (SpeakerGroup::kTops, {positionAt ("MIN", INT32_MIN, INT32_MIN), positionAt ("MAX", INT32_MAX, INT32_MAX),
-	                                    positionAt ("MIX", INT32_MAX, INT32_MIN), positionAt ("OK", 10, 0)})});
+	AutoPtr<SpeakerRoom> room = roomOf ({groupOf (
+		SpeakerGroup::kTops, {positionAt ("MIN", INT32_MIN, INT32_MIN), positionAt ("MAX", INT32_MAX, INT32_MAX),
+	                          positionAt ("MIX", INT32_MAX, INT32_MIN), positionAt ("OK", 10, 0)})});
 	Plan plan ({0, 0, 300, 200});
 	plan.control->setRoom (room);
 	ASSERT_EQ (plan.control->getSpeakerViews ().size (), 4u);
 	EXPECT_EQ (plan.itemRect (1).left, INT32_MAX);
-	for (Point where : {Point {INT32_MIN, INT32_MIN}, Point {INT32_MAX - 1, INT32_MAX - 1}, Point {0, 0}, Point {15, 5}})
+	for (Point where :
+	     {Point {INT32_MIN, INT32_MIN}, Point {INT32_MAX - 1, INT32_MAX - 1}, Point {0, 0}, Point {15, 5}})
 		plan.control->getPositionAt (where);
 
 	// Drags of a placed position at the far end, at pointers anywhere.
@@ -104,13 +105,27 @@ TEST_F (RoomBadInput, DragEventsInAnyOrderAreRefusedOrHarmless)
 			event.where = {int32_t (random () % 400) - 50, int32_t (random () % 300) - 50};
 			switch (random () % 7)
 			{
-			case 0: handler->dragEnter (event); break;
-			case 1: handler->dragOver (event); break;
-			case 2: handler->dragLeave (event); break;
-			case 3: handler->drop (event); break;
-			case 4: handler->afterDrop (); break;
-			case 5: flushSignals (); break; // a new layout while the handler lives
-			default: plan.control->setRoom (room); break;
+			case 0:
+				handler->dragEnter (event);
+				break;
+			case 1:
+				handler->dragOver (event);
+				break;
+			case 2:
+				handler->dragLeave (event);
+				break;
+			case 3:
+				handler->drop (event);
+				break;
+			case 4:
+				handler->afterDrop ();
+				break;
+			case 5:
+				flushSignals ();
+				break; // a new layout while the handler lives
+			default:
+				plan.control->setRoom (room);
+				break;
 			}
 		}
 		handler = nullptr;

@@ -85,7 +85,8 @@ TEST_F (RoomPlan, EveryPlacedLayerShowsEveryPlacedPositionAtItsLocation)
 	// The item's form has the position's controller.
 	SpeakerView* item = plan.control->getSpeakerViews ()[2];
 	ASSERT_EQ (item->getView ()->countChildViews (), 1);
-	auto* controller = unknownCast<SpeakerPositionComponent> (ViewBox (item->getView ()->getChildView (0)).getController ());
+	auto* controller =
+		unknownCast<SpeakerPositionComponent> (ViewBox (item->getView ()->getChildView (0)).getController ());
 	ASSERT_NE (controller, nullptr);
 	EXPECT_EQ (controller->getPosition (), sub.get ());
 	EXPECT_EQ (item->getRoom (), room.get ());

@@ -75,9 +75,9 @@ private:
 
 /** The room plan's forms alone, without colours, fonts or metrics. */
 inline const char* const kFormsOnly = "form SpeakerGroupItem = SpeakerItemView\n"
-                                      "form SpeakerDragTarget = SpeakerDragTargetView\n"
-                                      "form SpeakerDragSource = SpeakerDragSourceView\n"
-                                      "form SpeakerDragTargetInvalid = SpeakerDragInvalidView\n";
+									  "form SpeakerDragTarget = SpeakerDragTargetView\n"
+									  "form SpeakerDragSource = SpeakerDragSourceView\n"
+									  "form SpeakerDragTargetInvalid = SpeakerDragInvalidView\n";
 
 inline AutoPtr<SpeakerPosition> positionAt (const char* id, int32_t x, int32_t y)
 {
@@ -178,8 +178,8 @@ inline void renderTree (IView* view, IGraphicsPort& port)
 		Rect rect = child->getSize ();
 		if (rect.isEmpty () || rect.getWidth () > 4000 || rect.getHeight () > 4000)
 			continue;
-		AutoPtr<IBitmap> bitmap (GetGraphicsService ()->createBitmap (rect.getWidth (), rect.getHeight (),
-		                                                              IBitmap::kAlpha, 1.f));
+		AutoPtr<IBitmap> bitmap (
+			GetGraphicsService ()->createBitmap (rect.getWidth (), rect.getHeight (), IBitmap::kAlpha, 1.f));
 		AutoPtr<IGraphicsPort> childPort (GetGraphicsService ()->createBitmapGraphics (bitmap));
 		if (!childPort)
 			continue;

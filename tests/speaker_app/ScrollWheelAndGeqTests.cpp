@@ -222,7 +222,8 @@ TEST (GEQDisplays, ASizeChangeInvalidatesTheWholeView)
 	{
 		int32_t before = view->countInvalidates ();
 		AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view);
-		EXPECT_TRUE (driver->injectEvent (ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf ({300, 80}))));
+		EXPECT_TRUE (
+			driver->injectEvent (ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf ({300, 80}))));
 		EXPECT_EQ (view->countInvalidates (), before + 1);
 		// The size change reached the view's own handling first.
 		ASSERT_FALSE (driver->getOwnEvents ().empty ());

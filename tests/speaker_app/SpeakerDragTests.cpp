@@ -6,6 +6,7 @@
 #include "RoomViewSupport.h"
 
 #include "speaker/app/SpeakerDragHandler.h"
+#include "speaker/app/SpeakerGroupItemModel.h"
 #include "speaker/app/SpeakerPositionComponent.h"
 
 #include "app/TouchHandler.h"
@@ -83,7 +84,8 @@ protected:
 		DragEvent event;
 		event.operation = operation;
 		AutoPtr<IDragHandler> made (plan->control->createDragHandler (event));
-		AutoPtr<SpeakerDragHandler> handler = AutoPtr<SpeakerDragHandler>::shared (unknownCast<SpeakerDragHandler> (made));
+		AutoPtr<SpeakerDragHandler> handler =
+			AutoPtr<SpeakerDragHandler>::shared (unknownCast<SpeakerDragHandler> (made));
 		return handler;
 	}
 	static DragEvent at (Point where)
@@ -465,4 +467,79 @@ TEST_F (DragPlan, ASelectionChangeRedrawsTheLayersThatShowTheSpeaker)
 	EXPECT_GT (redrawn[0], 0) << "Tops shows it";
 	EXPECT_GT (redrawn[1], 0) << "Master redraws on every one";
 	EXPECT_EQ (redrawn[2], 0) << "Subs does not show it";
+}
+
+TEST_F (DragPlan, TheItemDropTestLetsOnlyListSpeakersOntoFreePlaceholders)
+{
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	ASSERT_TRUE (a);
+	placeholder ("AWAY-1", 10, 0);
+	showPlan ({0, 0, 300, 200});
+	AutoPtr<DragOperation> operation;
+	AutoPtr<SpeakerDragHandler> handler = handlerFor (a->asUnknown (), operation);
+	handler->dragEnter (at ({5, 5}));
+	struct Case
+	{
+		int32_t index, codeIn, codeOut;
+	};
+	for (Case test : {Case {0, 0, 0}, Case {1, 0, 3}, Case {-1, 0, 3}, Case {0, 5, 5}})
+	{
+		int32_t code = test.codeIn;
+		EXPECT_TRUE (handler->testItemDrop (test.index, code));
+		EXPECT_EQ (code, test.codeOut) << test.index << " " << test.codeIn;
+	}
+	place (a, 90, 0);
+	int32_t code = 0;
+	EXPECT_TRUE (handler->testItemDrop (1, code));
+	EXPECT_EQ (code, 3) << "a bound position is no free placeholder";
+}
+
+TEST_F (DragPlan, TheGroupItemModelOffersThePositionsOfItsGroup)
+{
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	ASSERT_TRUE (a);
+	place (a, 10, 0);
+	placeholder ("AWAY-1", 90, 0);
+	AutoPtr<SpeakerGroupItemModel> model (new SpeakerGroupItemModel (tops));
+	AutoPtr<IItemModel> items = queryAs<IItemModel> (model->asUnknown ());
+	ASSERT_TRUE (items);
+
+	AutoPtr<ObjectArray> collected (new ObjectArray);
+	collected->setObjectCleanup (true);
+	EXPECT_TRUE (items->collectItems (collected->asUnknown ()));
+	ASSERT_EQ (collected->count (), 2);
+	auto* first = unknownCast<SpeakerPositionComponent> (collected->at (0)->asUnknown ());
+	ASSERT_NE (first, nullptr);
+	EXPECT_EQ (first->getPosition (), room->findPositionForItem (a));
+
+	EXPECT_EQ (model->getPositionAt (ItemIndex::row (1)), room->findPositionBySpeakerID (String ("AWAY-1")));
+	EXPECT_EQ (model->getPositionAt (ItemIndex::row (2)), nullptr);
+	EXPECT_EQ (model->getPositionAt (ItemIndex::object (a->asUnknown ())), nullptr) << "only row indexes";
+	EXPECT_EQ (items->getItemIcon (ItemIndex::row (1)), nullptr);
+
+	AutoPtr<IUnknown> dragged (items->getItemObject (ItemIndex::row (0)));
+	EXPECT_EQ (unknownCast<SpeakerNetworkItem> (dragged), a);
+	AutoPtr<IUnknown> placeholderObject (items->getItemObject (ItemIndex::row (1)));
+	EXPECT_NE (unknownCast<SpeakerPosition> (placeholderObject), nullptr);
+
+	// An item view for one of its items.
+	AutoPtr<IUnknown> view (
+		model->createView (CString ("SpeakerGroupItem"), Variant (first->asUnknown ()), {5, 5, 5, 5}));
+	AutoPtr<IView> itemView = queryAs<IView> (view);
+	ASSERT_TRUE (itemView);
+	EXPECT_EQ (itemView->getSize (), (Rect {5, 5, 45, 45}));
+	EXPECT_EQ (itemView->countChildViews (), 1);
+	EXPECT_EQ (AutoPtr<IUnknown> (model->createView (CString ("Other"), Variant (first->asUnknown ()), {})), nullptr);
+
+	EXPECT_TRUE (items->removeItem (ItemIndex::row (1)));
+	EXPECT_EQ (room->findPositionBySpeakerID (String ("AWAY-1")), nullptr);
+	EXPECT_FALSE (items->removeItem (ItemIndex::row (5)));
+
+	// A locked room hands nothing out for a drag; no group, nothing at all.
+	setParam (*room, SpeakerRoom::kViewNetworkTag, 0);
+	setParam (*room, SpeakerRoom::kLockedTag, 1);
+	EXPECT_EQ (AutoPtr<IUnknown> (items->getItemObject (ItemIndex::row (0))), nullptr);
+	AutoPtr<SpeakerGroupItemModel> empty (new SpeakerGroupItemModel);
+	EXPECT_FALSE (empty->collectItems (*collected));
+	EXPECT_EQ (empty->getPositionAt (ItemIndex::row (0)), nullptr);
 }

@@ -2,29 +2,16 @@
 
 #include "speaker/app/ViewStyle.h"
 
+#include "NamedControls.h"
+
 #include "app/Font.h"
 #include "audioviews/graphics/StyleReader.h"
 #include "audioviews/graphics/ViewEvents.h"
 
-namespace {
-
-// As UserControl's own record: made by name, a control hands its caller a
-// reference of its own besides the view's.
-template<class Display>
-Object* makeDisplay ()
-{
-	auto* display = new Display;
-	if (display->getView ())
-		display->retain ();
-	return display;
-}
-
-} // namespace
-
 // Not in the class registry: no skin can ask for the placeholders by name.
-DEFINE_CLASS_RECORD (GEQDisplay, UserControl, "GEQDisplay", makeDisplay<GEQDisplay>, nullptr, true);
-DEFINE_CLASS_RECORD (GEQCurveDisplay, GEQDisplay, "GEQCurveDisplay", makeDisplay<GEQCurveDisplay>, nullptr, true);
-DEFINE_CLASS_RECORD (GEQBandDisplay, GEQDisplay, "GEQBandDisplay", makeDisplay<GEQBandDisplay>, nullptr, true);
+DEFINE_CLASS_RECORD (GEQDisplay, UserControl, "GEQDisplay", makeNamedControl<GEQDisplay>, nullptr, true);
+DEFINE_CLASS_RECORD (GEQCurveDisplay, GEQDisplay, "GEQCurveDisplay", makeNamedControl<GEQCurveDisplay>, nullptr, true);
+DEFINE_CLASS_RECORD (GEQBandDisplay, GEQDisplay, "GEQBandDisplay", makeNamedControl<GEQBandDisplay>, nullptr, true);
 
 GEQDisplay::GEQDisplay (const Rect& size)
 : UserControl (size, StyleFlags (), String ())

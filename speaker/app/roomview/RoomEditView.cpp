@@ -11,6 +11,8 @@
 #include "speaker/app/SpeakerView.h"
 #include "speaker/app/ViewStyle.h"
 
+#include "NamedControls.h"
+
 #include "roomview/FormViews.h"
 
 #include "app/Font.h"
@@ -33,13 +35,7 @@
 #include <vector>
 
 // Not in the class registry: the venue makes the room view for its skin.
-DEFINE_CLASS_RECORD (RoomEditView, RoomControl, "RoomEditView", ([] () -> Object* {
-						 auto* view = new RoomEditView;
-						 if (view->getView ())
-							 view->retain ();
-						 return view;
-					 }),
-                     nullptr, true);
+DEFINE_CLASS_RECORD (RoomEditView, RoomControl, "RoomEditView", makeNamedControl<RoomEditView>, nullptr, true);
 
 namespace {
 

@@ -262,8 +262,8 @@ Point SpeakerDragHandler::searchPlace (const Rect& rect, int32_t stepX, int32_t 
 	Point best = kNowhere;
 	float bestDistance = 0.f;
 	auto consider = [&] (int32_t column, int32_t row) {
-		Rect candidate = placedAt (rect, int64_t (rect.left) + int64_t (column) * stepX,
-		                           int64_t (rect.top) + int64_t (row) * stepY);
+		Rect candidate =
+			placedAt (rect, int64_t (rect.left) + int64_t (column) * stepX, int64_t (rect.top) + int64_t (row) * stepY);
 		if (!placeAllowed (candidate) || !insidePlan (candidate))
 			return;
 		float dx = float (int64_t (candidate.left) - rect.left);

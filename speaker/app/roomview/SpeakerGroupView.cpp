@@ -7,6 +7,8 @@
 #include "speaker/app/VenueHost.h"
 #include "speaker/app/ViewStyle.h"
 
+#include "NamedControls.h"
+
 #include "app/Font.h"
 #include "audioviews/graphics/StyleReader.h"
 #include "audioviews/graphics/ViewEvents.h"
@@ -16,13 +18,8 @@
 #include "platform/gui/View.h"
 #include "core/values/Variant.h"
 
-DEFINE_CLASS_RECORD (SpeakerGroupView, UserControl, "SpeakerGroupView", ([] () -> Object* {
-						 auto* view = new SpeakerGroupView;
-						 if (view->getView ())
-							 view->retain ();
-						 return view;
-					 }),
-                     nullptr, false);
+DEFINE_CLASS_RECORD (SpeakerGroupView, UserControl, "SpeakerGroupView", makeNamedControl<SpeakerGroupView>, nullptr,
+                     false);
 
 namespace {
 
@@ -140,8 +137,8 @@ void SpeakerGroupView::draw (const GuiEvent& event)
 		}
 		Rect title {client.left, Core::saturateToInt32 (int64_t (node.bottom) + 1), client.right, client.bottom};
 		Font font = reader.getFont ("textfont", Font::getDefaultFont ());
-		port->drawText (title, group->getName (), font,
-		                Brush::solid (reader.getColour ("textcolor", {0, 0, 0, 255})), IGraphicsPort::kAlignTop);
+		port->drawText (title, group->getName (), font, Brush::solid (reader.getColour ("textcolor", {0, 0, 0, 255})),
+		                IGraphicsPort::kAlignTop);
 	}
 	UserControl::draw (event);
 }

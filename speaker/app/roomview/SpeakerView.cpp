@@ -5,17 +5,11 @@
 #include "speaker/app/SpeakerPositionComponent.h"
 #include "speaker/app/SpeakerRoom.h"
 
+#include "NamedControls.h"
+
 #include "platform/gui/Tooltip.h"
 
-// Made by name, the view hands its caller a reference of its own besides
-// the GUI view's (as UserControl's record).
-DEFINE_CLASS_RECORD (SpeakerView, UserControl, "SpeakerView", ([] () -> Object* {
-						 auto* view = new SpeakerView;
-						 if (view->getView ())
-							 view->retain ();
-						 return view;
-					 }),
-                     nullptr, false);
+DEFINE_CLASS_RECORD (SpeakerView, UserControl, "SpeakerView", makeNamedControl<SpeakerView>, nullptr, false);
 
 SpeakerView::SpeakerView (const Rect& size)
 : UserControl (size, StyleFlags (), String ())

@@ -24,9 +24,9 @@
 namespace {
 
 const char kForms[] = "form SpeakerGroupItem = SpeakerItemView\n"
-                      "form SpeakerDragTarget = SpeakerDragTargetView\n"
-                      "form SpeakerDragSource = SpeakerDragSourceView\n"
-                      "form SpeakerDragTargetInvalid = SpeakerDragInvalidView\n";
+					  "form SpeakerDragTarget = SpeakerDragTargetView\n"
+					  "form SpeakerDragSource = SpeakerDragSourceView\n"
+					  "form SpeakerDragTargetInvalid = SpeakerDragInvalidView\n";
 
 struct Theme
 {

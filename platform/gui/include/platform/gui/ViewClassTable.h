@@ -18,7 +18,7 @@ struct IView;
 namespace ViewClasses {
 
 /** A new view of the class (one reference), or null when none can be made. */
-using CreateFunction = IView* (*) ();
+using CreateFunction = IView* (*)();
 
 /** False (nothing added) for an empty name or function, or a name or id
     that is already known. */
