@@ -19,7 +19,7 @@
 #include "core/object/InterfaceList.h"
 #include "core/object/Object.h"
 #include "platform/gui/DragOperation.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 

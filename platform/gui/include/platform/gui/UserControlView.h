@@ -4,7 +4,7 @@
 // Its own handling of an event, which the control falls back on, records the
 // event and answers as a test set it (false at first).
 
-#include "app/GuiEvent.h"
+#include "platform/guiapi/GuiEvent.h"
 #include "platform/gui/View.h"
 
 #include <vector>
