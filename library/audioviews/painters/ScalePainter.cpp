@@ -5,6 +5,7 @@
 
 #include "core/values/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -197,8 +198,10 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 		if (!horizontalProvider->getTick (position, &label, level, index) || !std::isfinite (position))
 			continue;
 		int64_t x = int64_t (std::trunc (std::fmax (std::fmin (position, 1e6), -1e6) * double (width))) + rect.left;
+		// A label is as wide as its text, so that "100 Hz" is never cut to the
+		// label width.
 		int64_t left = x + labelOffsetX;
-		int64_t right = left + labelWidthX;
+		int64_t right = left + std::max<int64_t> (labelWidthX, Font::measureTextWidth (label, font));
 		if (left <= rect.left || (anyDrawn && left <= previousRight + labelSpacingX) ||
 		    right >= width - 2 - labelSpacingX)
 			continue;
