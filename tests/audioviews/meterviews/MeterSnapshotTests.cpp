@@ -11,6 +11,7 @@
 #include "audioviews/painters/ScaleStyle.h"
 #include "audioviews/scales/FrequencyScale.h"
 
+#include "../painters/CairoMetrics.h"
 #include "MeterViewFixture.h"
 #include "params/ParamList.h"
 #include "platform/gui/GraphicsImagePort.h"
@@ -35,14 +36,6 @@ namespace {
 
 using Display = MeterView<LevelMeterDisplay>;
 using Scale = MeterView<LevelMeterScale>;
-
-/** Real font metrics while it lives. */
-struct CairoMetrics
-{
-	int32_t before = GetGraphicsText ()->getMetrics ();
-	CairoMetrics () { GetGraphicsText ()->setMetrics (IGraphicsText::kCairoMetrics); }
-	~CairoMetrics () { GetGraphicsText ()->setMetrics (before); }
-};
 
 /** The view drawn into a bitmap of its size. */
 AutoPtr<IBitmap> picture (const std::function<void (IGraphicsPort&)>& draw, int32_t width, int32_t height)
