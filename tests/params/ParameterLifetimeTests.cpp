@@ -5,7 +5,7 @@
 #include "params/AliasParam.h"
 #include "params/ColorParam.h"
 #include "params/CommandParam.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "params/IntParam.h"
 #include "params/ParamContainer.h"
 

@@ -1,5 +1,5 @@
 #include "params/CommandParam.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "params/IController.h"
 
 #include "core/values/Variant.h"

@@ -1,6 +1,6 @@
 #include "platform/gui/UserControlView.h"
 
-#include "app/IUserControlCallback.h"
+#include "platform/guiapi/IUserControlCallback.h"
 #include "platform/gui/Window.h"
 
 #include "views/RecordingView.h"

@@ -258,11 +258,13 @@ TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 		};
 		EXPECT_EQ (count (PortCall::kFillEllipse), 0) << "-1000 dB lies off the plot";
 		EXPECT_EQ (count (PortCall::kFrameRect), 2);
-		sharp.fake->level = -50.f; // d = 50 · 2 / 60: x = −2/3, still off
+		sharp.fake->level = -61.f; // d = 61 / 60: x = −1/60, still off
 		port.clear ();
 		sharp.host->paint (&port);
 		EXPECT_EQ (count (PortCall::kFillEllipse), 0);
-		sharp.fake->level = -10.f; // x = 2/3, at the threshold: y = 2/3
+		// The dot lies where the grid puts the level: -20 dB at the threshold
+		// (x = 2/3, y = 2/3), not at -10 dB.
+		sharp.fake->level = -20.f;
 		port.clear ();
 		sharp.host->paint (&port);
 		ASSERT_EQ (count (PortCall::kFillEllipse), 1);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -380,7 +381,10 @@ TEST_F (LevelMeterDisplayTest, TheScaleViewPicksItsFormatAndOrientationAndIgnore
 		std::vector<Call> calls = bitmap->getRecording ()->getCalls ();
 		ASSERT_GE (calls.size (), 2u) << c.style;
 		EXPECT_EQ (calls[0].kind, Call::kFillRect);
-		bool vertical = calls[1].points[0].y == calls[1].points[1].y;
+		auto tick =
+			std::find_if (calls.begin (), calls.end (), [] (const Call& call) { return call.kind == Call::kDrawLine; });
+		ASSERT_NE (tick, calls.end ()) << c.style;
+		bool vertical = tick->points[0].y == tick->points[1].y;
 		EXPECT_EQ (vertical, c.vertical) << c.style;
 	}
 	Scale scale (new LevelMeterScale (model, {0, 0, 20, 200}));

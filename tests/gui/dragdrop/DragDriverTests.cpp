@@ -1,6 +1,6 @@
 #include "platform/gui/DragDriver.h"
 
-#include "app/IUserControlCallback.h"
+#include "platform/guiapi/IUserControlCallback.h"
 #include "platform/gui/DragSession.h"
 #include "platform/gui/DragTarget.h"
 #include "platform/gui/UserControlView.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <gtest/gtest.h>
 

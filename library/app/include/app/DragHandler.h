@@ -20,7 +20,7 @@
 #include "core/object/Object.h"
 #include "platform/gui/DragOperation.h"
 #include "platform/gui/DragTarget.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 
 #include "core/portable/UID.h"
 #include "core/values/String.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 

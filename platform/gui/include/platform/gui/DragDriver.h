@@ -19,7 +19,7 @@
 // it, "no drop" for a fresh operation).
 
 #include "platform/gui/DragOperation.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 #include <vector>

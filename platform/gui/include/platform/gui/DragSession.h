@@ -13,7 +13,7 @@
 // reads them as it reads those of any drag operation.
 
 #include "platform/gui/DragOperation.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/RefCounted.h"
 

@@ -5,7 +5,7 @@
 // control's callback when a drag enters its view.
 
 #include "platform/gui/DragOperation.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/IUnknown.h"
 

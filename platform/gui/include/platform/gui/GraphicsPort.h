@@ -19,7 +19,7 @@
 // image with frames draws its current frame. Paths are stroked with the
 // pen's width (round joins, butt ends) and filled by the non-zero rule.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/IUnknown.h"
 

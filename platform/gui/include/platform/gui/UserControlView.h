@@ -6,7 +6,7 @@
 // takes a controller binding (IViewController), which a control made from a
 // theme form reads.
 
-#include "app/GuiEvent.h"
+#include "platform/guiapi/GuiEvent.h"
 #include "platform/gui/View.h"
 
 #include <vector>

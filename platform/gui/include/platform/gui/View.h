@@ -5,7 +5,7 @@
 // redraws asked of it, so that tests can see what reached it.
 
 #include "core/portable/IUnknown.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 
