@@ -245,8 +245,12 @@ TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 
 		Dynamics soft (IDynamicsCurve::kCompressor, -20, 6);
 		for (const PortCall& call : soft.display ().getCurveBitmap ()->getRecording ()->getCalls ())
+		{
 			if (call.kind == PortCall::kStrokePath)
+			{
 				EXPECT_GT (call.path.size (), 30u) << "a 12 dB knee spans about 60 columns";
+			}
+		}
 
 		GraphicsRecordingPort port;
 		sharp.host->paint (&port);
@@ -269,8 +273,12 @@ TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 		sharp.host->paint (&port);
 		ASSERT_EQ (count (PortCall::kFillEllipse), 1);
 		for (const PortCall& call : port.getCalls ())
+		{
 			if (call.kind == PortCall::kFillEllipse)
+			{
 				EXPECT_EQ (call.rect, (Rect {1 + 198 - 2, 1 + 66 - 2, 1 + 198 + 3, 1 + 66 + 3}));
+			}
+		}
 
 		Dynamics select (IDynamicsCurve::kCompressor, -20, 6, 10);
 		EXPECT_EQ (select.display ().getGridDrawing (), nullptr);

@@ -105,7 +105,9 @@ TEST_F (LevelMeterDisplayTest, TheBarEndsAtTheLevelsPositionOnTheStripsMiddleRow
 		EXPECT_NEAR (lit, expected, 1) << level;
 		EXPECT_TRUE (contiguous) << level;
 		if (level == -20.f)
+		{
 			EXPECT_EQ (expected, 121);
+		}
 	}
 }
 
@@ -441,7 +443,6 @@ TEST_F (LevelMeterDisplayTest, AnyStyleSizeOrValueDrawsInsideTheView)
 			display.inject (ViewEvents::tooltip (ViewEvents::kTooltipBegin, nullptr, {c.width / 2, c.height / 2}));
 			GraphicsRecordingPort port;
 			display.draw (port);
-			Rect client {0, 0, c.width, c.height};
 			for (const Call& call : port.getCalls ())
 			{
 				if (call.kind == Call::kDrawImage)
