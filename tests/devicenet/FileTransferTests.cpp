@@ -164,9 +164,62 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 		}
 		t.tick (3);
 	};
+	// Unannounced, the sender still listens for kAnnounceWindow ms after its last block.
+	auto windowEnds = [] (LocalTransfer& t, FileTransferManager::Entry& s) {
+		t.clock.advance (s.lastActivity + FileTransferManager::kAnnounceWindow - t.clock.now ());
+		t.transfers.tick ();
+		ASSERT_TRUE (t.transfers.isActive ()) << "at 3000 ms it still listens";
+		t.clock.advance (1);
+		t.transfers.tick ();
+	};
+	auto inWindow = [] (LocalTransfer& t, FileTransferManager::Entry& s, auto record) {
+		t.clock.advance (s.lastActivity + FileTransferManager::kAnnounceWindow - t.clock.now ());
+		t.transfers.tick ();
+		ASSERT_TRUE (t.transfers.isActive ());
+		t.transfers.onEvent (nullptr, &record);
+		t.tick ();
+	};
 	const Row rows[] = {
-		{"last block out, no confirmation announced", false,
-	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) { lastBlockOut (t, s, false); }, Outcome::kCompleted},
+		{"last block out, no confirmation announced, window over", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 windowEnds (t, s);
+		 },
+	     Outcome::kCompleted},
+		{"unannounced, then an abort within the window", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 inWindow (t, s, fromPeer<FileAbortEvent> (s));
+		 },
+	     Outcome::kAborted},
+		{"unannounced, then a failed block within the window", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 inWindow (t, s, blockAt (s, 0, FileDataEvent::kFailed));
+		 },
+	     Outcome::kFailed},
+		{"unannounced, then confirmed within the window", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 auto status = fromPeer<FileStatusEvent> (s);
+			 status.flags = FileStatusEvent::kConfirmed;
+			 inWindow (t, s, status);
+		 },
+	     Outcome::kCompleted},
+		{"unannounced, then announced within the window and never confirmed", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 auto status = fromPeer<FileStatusEvent> (s);
+			 status.rate = 1e9f;
+			 status.flags = FileStatusEvent::kWillConfirm;
+			 inWindow (t, s, status);
+			 t.clock.advance (s.lastActivity + FileTransferManager::kConfirmTimeout - t.clock.now ());
+			 t.transfers.tick ();
+			 ASSERT_TRUE (t.transfers.isActive ()) << "now it waits for the confirmation";
+			 t.clock.advance (1);
+			 t.transfers.tick ();
+		 },
+	     Outcome::kTimedOut},
 		{"confirmed", false,
 	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
 			 lastBlockOut (t, s, true);
@@ -298,7 +351,11 @@ TEST (FileTransfer, MultiMegabyteFileTravelsBetweenTwoNodesByteEqual)
 		clock, {&a, &b}, [&] { return sink.released; }, 5000));
 	EXPECT_EQ (sink.received, source.contents);
 	EXPECT_FALSE (b.manager.getFileTransferManager ().isActive ());
-	EXPECT_TRUE (source.released) << "the sender's entry ends with its last block";
+	// The receiver announced no confirmation: the sender listens a while more, then lets go.
+	EXPECT_FALSE (source.released);
+	ASSERT_TRUE (run (
+		clock, {&a, &b}, [&] { return source.released; },
+		int (FileTransferManager::kAnnounceWindow / NetworkManager::kProcessTickPeriod) + 10));
 	EXPECT_FALSE (a.manager.getFileTransferManager ().isActive ());
 }
 

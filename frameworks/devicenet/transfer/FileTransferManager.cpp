@@ -384,6 +384,12 @@ void FileTransferManager::tick ()
 		{
 			if (entry->flags & Entry::kConfirmed)
 				finished.add (entry);
+			else if (!(entry->flags & Entry::kWillBeConfirmed))
+			{
+				// No announcement came: silence to the window's end is success.
+				if (now - entry->lastActivity > kAnnounceWindow)
+					finished.add (entry);
+			}
 			else if (now - entry->lastActivity > kConfirmTimeout)
 			{
 				// The receiver promised a confirmation and never gave it: the
@@ -426,10 +432,14 @@ void FileTransferManager::tick ()
 		}
 		else
 		{
+			entry->bytes += sum;
 			// Only a last block that went out with status 0 ends the transfer well.
 			entry->outcome =
 				sent && status == FileDataEvent::kLast ? FileTransferOutcome::kCompleted : FileTransferOutcome::kFailed;
-			if (entry->flags & Entry::kWillBeConfirmed)
+			// A good last block waits: for the confirmation announced, or,
+			// unannounced, for the window in which the receiver could still
+			// announce it, abort or fail the transfer.
+			if (entry->outcome == FileTransferOutcome::kCompleted || (entry->flags & Entry::kWillBeConfirmed))
 			{
 				entry->flags |= Entry::kLastSent;
 				entry->lastActivity = now;

@@ -24,6 +24,10 @@ public:
 	static constexpr int64_t kStatusPeriod = 2000;
 	static constexpr int64_t kReceiveTimeout = 10000;
 	static constexpr int64_t kConfirmTimeout = 30000;
+	/** A receiver announces a confirmation at the earliest 2000 ms after its
+	    start (a status pass): a sender whose last block went out unannounced
+	    listens this long more for an abort, a failure or a confirmation. */
+	static constexpr int64_t kAnnounceWindow = 3000;
 
 	/** Sends through the given network manager. */
 	explicit FileTransferManager (INetworkManager& network);
