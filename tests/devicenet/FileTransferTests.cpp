@@ -474,3 +474,30 @@ TEST (FileTransfer, EventsOfUnknownTransfersAndAVanishedPeerLeaveNothingBehind)
 	EXPECT_FALSE (t.transfers.isActive ());
 	EXPECT_EQ (t.transfers.cancelEndpoint (t.receiverSide.id, true), 100);
 }
+
+TEST (FileTransfer, AListeningSenderYieldsItsIdToTheNextTransferThePeerStarts)
+{
+	// The peer asked for a file under id 5 and, having it, asks to store one
+	// under the same id while this side still listens after its last block.
+	LocalTransfer t;
+	Noting<SendingFile> source (fileContents (5000));
+	FileRequestEvent retrieve = request (uint32_t (t.receiverSide.id), uint32_t (t.senderSide.id));
+	retrieve.transferId = 5;
+	ASSERT_EQ (t.transfers.acceptRequest (&source, 0, retrieve), 0);
+	t.tick (3);
+	FileTransferManager::Entry* sending = t.entry (false);
+	ASSERT_NE (sending, nullptr);
+	ASSERT_TRUE (sending->flags & FileTransferManager::Entry::kLastSent);
+
+	Noting<ReceivingFile> sink;
+	ASSERT_EQ (t.transfers.acceptRequest (&sink, IFileTransferManager::kReceiving, retrieve), 0);
+	ASSERT_EQ (source.outcomes, (std::vector<FileTransferOutcome> {FileTransferOutcome::kCompleted}));
+	FileTransferManager::Entry* receiving = t.entry (true);
+	ASSERT_NE (receiving, nullptr);
+	auto block = blockAt (*receiving, 0, FileDataEvent::kLast);
+	block.length = 100;
+	t.transfers.onEvent (nullptr, &block);
+	EXPECT_EQ (sink.received.size (), 100u);
+	EXPECT_EQ (sink.outcomes, (std::vector<FileTransferOutcome> {FileTransferOutcome::kCompleted}));
+	EXPECT_FALSE (t.transfers.isActive ());
+}

@@ -94,6 +94,8 @@ private:
 	Entry* findByHandler (IFileTransferHandler* handler) const;
 	/** Takes the entry out; its handler learns the outcome and is released. */
 	void remove (Entry* entry, FileTransferOutcome outcome);
+	/** A sender whose last block went out unannounced, listening for the peer's answer. */
+	static bool isListening (const Entry& entry);
 	void sendAbort (const Entry& entry);
 	void sendStatus (const Entry& entry, float rate, uint32_t flags);
 	/** Report, abort to the other side, removal. */
