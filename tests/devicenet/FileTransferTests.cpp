@@ -164,13 +164,17 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 		}
 		t.tick (3);
 	};
-	// Unannounced, the sender still listens for kAnnounceWindow ms after its last block.
-	auto windowEnds = [] (LocalTransfer& t, FileTransferManager::Entry& s) {
-		t.clock.advance (s.lastActivity + FileTransferManager::kAnnounceWindow - t.clock.now ());
+	// The sender still waits the given time after its last block, and not a millisecond more.
+	auto lastsExactly = [] (LocalTransfer& t, FileTransferManager::Entry& s, int64_t wait) {
+		t.clock.advance (s.lastActivity + wait - t.clock.now ());
 		t.transfers.tick ();
-		ASSERT_TRUE (t.transfers.isActive ()) << "at 3000 ms it still listens";
+		ASSERT_TRUE (t.transfers.isActive ()) << "at " << wait << " ms it still waits";
 		t.clock.advance (1);
 		t.transfers.tick ();
+	};
+	// Unannounced, it listens for kAnnounceWindow ms.
+	auto windowEnds = [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+		lastsExactly (t, s, FileTransferManager::kAnnounceWindow);
 	};
 	auto inWindow = [] (LocalTransfer& t, FileTransferManager::Entry& s, auto record) {
 		t.clock.advance (s.lastActivity + FileTransferManager::kAnnounceWindow - t.clock.now ());
@@ -213,11 +217,7 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 			 status.rate = 1e9f;
 			 status.flags = FileStatusEvent::kWillConfirm;
 			 inWindow (t, s, status);
-			 t.clock.advance (s.lastActivity + FileTransferManager::kConfirmTimeout - t.clock.now ());
-			 t.transfers.tick ();
-			 ASSERT_TRUE (t.transfers.isActive ()) << "now it waits for the confirmation";
-			 t.clock.advance (1);
-			 t.transfers.tick ();
+			 lastsExactly (t, s, FileTransferManager::kConfirmTimeout);
 		 },
 	     Outcome::kTimedOut},
 		{"confirmed", false,
@@ -233,11 +233,7 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 		{"no confirmation within 30000 ms", false,
 	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
 			 lastBlockOut (t, s, true);
-			 t.clock.advance (s.lastActivity + FileTransferManager::kConfirmTimeout - t.clock.now ());
-			 t.transfers.tick ();
-			 ASSERT_TRUE (t.transfers.isActive ()) << "at 30000 ms it still waits";
-			 t.clock.advance (1);
-			 t.transfers.tick ();
+			 lastsExactly (t, s, FileTransferManager::kConfirmTimeout);
 		 },
 	     Outcome::kTimedOut},
 		{"abort after the last block", false,

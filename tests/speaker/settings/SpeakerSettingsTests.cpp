@@ -127,7 +127,8 @@ TEST_F (SpeakerSettings, WhatTheStoredSettingsLackStaysAsItIsAndIsNotSent)
 	{
 		Attributes* tree;
 		std::vector<const char*> lacking;
-	} cases[] = {{stored.get (), {"line/ch1/geq/band11"}}, {sparse.get (), {"line/ch1/geq/band11", "line/ch1/eq/gain2"}}};
+	} cases[] = {{stored.get (), {"line/ch1/geq/band11"}},
+	             {sparse.get (), {"line/ch1/geq/band11", "line/ch1/eq/gain2"}}};
 	for (const Case& each : cases)
 	{
 		setValue (zelt, "line/ch1/geq/band11", 4.0);
@@ -144,7 +145,8 @@ TEST_F (SpeakerSettings, WhatTheStoredSettingsLackStaysAsItIsAndIsNotSent)
 		}
 		for (const char* path : each.lacking)
 		{
-			EXPECT_DOUBLE_EQ (valueOf (zelt, path), std::string (path).find ("geq") != std::string::npos ? 4.0 : -2.0) << path;
+			EXPECT_DOUBLE_EQ (valueOf (zelt, path), std::string (path).find ("geq") != std::string::npos ? 4.0 : -2.0)
+				<< path;
 			for (const RecordingNetwork::Sent& sent : network.values ())
 				EXPECT_NE (sent.path, "Speaker/" + std::string (path));
 		}

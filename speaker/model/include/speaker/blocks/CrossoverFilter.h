@@ -6,7 +6,6 @@
 
 #include "speaker/blocks/FilterSection.h"
 
-#include <complex>
 #include <cstdint>
 #include <string_view>
 
@@ -64,23 +63,8 @@ public:
 
 	static Layout layoutForType (std::int32_t code);
 
-	/** One section as designed and evaluated: in double, since in single
-	    precision a low cutoff leaves the poles so close to z = 1 that their
-	    rounding alone moves the response by several dB at 88200 Hz. */
-	struct Section
-	{
-		double b0 = 1.0;
-		double fb1 = 0.0;
-		double b1 = 0.0;
-		double fb2 = 0.0;
-		double b2 = 0.0;
-
-		std::complex<double> response (std::complex<double> z1, std::complex<double> z2) const
-		{
-			return (b0 + b1 * z1 + b2 * z2) / (1.0 - fb1 * z1 - fb2 * z2);
-		}
-		FilterSection toFloat () const { return {float (b0), float (fb1), float (b1), float (fb2), float (b2)}; }
-	};
+	/** One section as designed and evaluated, in double. */
+	using Section = PreciseSection;
 
 	std::uint32_t changeFlags = 0;
 	std::int32_t typeCode = FilterType::make (1, false, FilterType::kButterworth);
