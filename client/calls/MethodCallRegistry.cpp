@@ -1,6 +1,7 @@
 #include "client/MethodCallRegistry.h"
 
 #include "client/MessageAttributes.h"
+#include "messages/DeviceNumbers.h"
 
 #include "core/object/IObject.h"
 #include "core/object/Message.h"
@@ -17,20 +18,6 @@ MethodCallRegistry* registry = nullptr;
 bool onMainThread ()
 {
 	return GetThreadSelfID () == GetMainThread ();
-}
-
-/** An integer as it is, a float truncated toward zero, anything else 0. */
-int64_t integerOf (const Variant& value)
-{
-	if (value.isInt ())
-		return value.getInt ();
-	if (value.isFloat ())
-	{
-		double number = value.asFloat ();
-		// Outside the 64-bit range (or NaN) no call can carry it.
-		return number > -9.2e18 && number < 9.2e18 ? int64_t (number) : -1;
-	}
-	return 0;
 }
 
 void argumentKey (char (&key)[16], int index)
@@ -149,7 +136,7 @@ void MethodCallRegistry::onMethodResponse (MessageAttributes& response)
 {
 	Variant value;
 	response.getAttribute (value, "callid");
-	int64_t callId = integerOf (value);
+	int64_t callId = deviceInteger (value);
 	if (callId < 0 || callId > int64_t (UINT32_MAX))
 		return;
 	for (size_t i = 0; i < pending.size (); i++)
@@ -164,7 +151,7 @@ void MethodCallRegistry::onMethodResponse (MessageAttributes& response)
 		{
 			Variant failed;
 			response.getAttribute (failed, "failed");
-			if (integerOf (failed) != 0)
+			if (deviceInteger (failed) != 0)
 				call->setState (IAsyncOperation::kFailed);
 			else
 			{
@@ -205,7 +192,7 @@ void MethodCallRegistry::onInvokeMethod (IObject& target, MessageAttributes& req
 	request.getCString ("method", method);
 	Variant count;
 	request.getAttribute (count, "argc");
-	int64_t n = integerOf (count);
+	int64_t n = deviceInteger (count);
 	if (n < 0)
 		n = 0;
 	if (n > 8)
@@ -230,7 +217,7 @@ void MethodCallRegistry::onInvokeMethod (IObject& target, MessageAttributes& req
 	MessageAttributes response ("MethodResponse");
 	response.setSourceId (int32_t (request.getArg (1).asInt ()));
 	response.setTargetId (int32_t (request.getArg (0).asInt ()));
-	response.setAttribute ("callid", Variant (integerOf (callId)));
+	response.setAttribute ("callid", Variant (deviceInteger (callId)));
 	if (!done)
 		response.setAttribute ("failed", Variant (int32_t (1)));
 	else

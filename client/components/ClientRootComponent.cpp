@@ -2,6 +2,7 @@
 
 #include "app/RuntimeEnvironment.h"
 #include "client/MessageAttributes.h"
+#include "messages/DeviceNumbers.h"
 #include "params/IColorParam.h"
 #include "params/IParameter.h"
 #include "params/ParamCurve.h"
@@ -673,7 +674,7 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 					strings->getAttribute (entry, name);
 					AttributeQueue* items = nullptr;
 					if (isNumber (entry))
-						items = sharedStringList (shared, int32_t (numberOf (entry)));
+						items = sharedStringList (shared, deviceIndex (entry));
 					else if (entry.isObject ())
 						items = queueOf (entry);
 					else
@@ -700,7 +701,7 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 			}
 			AutoPtr<IColorParam> colour;
 			if (parameter->getType () == IParameter::kColor && (colour = queryOf<IColorParam> (parameter)))
-				colour->setColor (uint32_t (int64_t (number)), false);
+				colour->setColor (uint32_t (deviceInteger (value)), false);
 			else
 				setFromDevice (parameter, float (number));
 		}
@@ -715,7 +716,7 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 			Variant state;
 			if (states)
 				states->getAttribute (state, name);
-			parameter->enable ((int64_t (numberOf (state)) & 1) == 0);
+			parameter->enable ((deviceInteger (state) & 1) == 0);
 		}
 	}
 

@@ -2,6 +2,8 @@
 #include "client/ComponentModel.h"
 #include "client/UniversalComponentBuilder.h"
 
+#include "core/object/FrameworkIds.h"
+#include "core/object/Message.h"
 #include "params/IParameter.h"
 #include "storage/Attributes.h"
 #include "storage/Storage.h"
@@ -14,6 +16,12 @@ DEFINE_CLASS (RemoteComponent, UniversalComponent, "RemoteComponent");
 UniversalComponent::UniversalComponent (const String& name)
 : Component (name)
 {}
+
+UniversalComponent::~UniversalComponent ()
+{
+	AutoPtr<Message> destroyed (new Message (FrameworkIds::kDestroyed));
+	Object::signal (*destroyed);
+}
 
 void UniversalComponent::componentPath (String& path) const
 {
@@ -137,10 +145,24 @@ bool UniversalComponent::load (const Storage& storage)
 			continue;
 		if (filter && !filter->acceptLoad ("Parameter", param->getName ().str (), param))
 			continue;
-		if (!ParamContainer::restoreParam (attributes, param, true))
+		// A whole state resets what it lacks; settings carried through a
+		// filter (from another speaker, another model) leave it as it is.
+		if (!ParamContainer::restoreParam (attributes, param, true) && filter == nullptr)
 			param->setValue (param->getDefault (), true);
 	}
-	return restoreChildParams (storage, false);
+	if (filter == nullptr)
+		return restoreChildParams (storage, false);
+	for (int32_t i = 0; i < countChildren (); i++)
+	{
+		auto* child = unknownCast<Component> (getChild (i));
+		if (child == nullptr)
+			continue;
+		Variant stored;
+		attributes.getAttribute (stored, MutableCString (child->getName (), TextEncoding::kUTF8));
+		if (auto* list = unknownCast<Attributes> (stored.getObject ()))
+			child->load (Storage (*list, storage.getArchive ()));
+	}
+	return true;
 }
 
 bool UniversalComponent::save (const Storage& storage) const

@@ -10,8 +10,11 @@ build=${FUZZ_BUILD:-$root/build-fuzz-client}
 fuzzers=(${FUZZERS:-MessageAttributesFuzzer SynchronizeFuzzer})
 
 # The whole tree is built sanitized; the thread layer's 16-byte swap is inlined
-# only where cx16 is on, so it is switched on for every unit.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-mcx16 \
+# only where cx16 is on, so it is switched on for every unit. Device numbers
+# reach integer conversions: clang's undefined-behaviour set leaves out float
+# casts that overflow, so they are checked as well.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-mcx16 -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow" \
   -DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$build" --target "${fuzzers[@]}"
 

@@ -1,5 +1,6 @@
 #include "client/MessageAttributes.h"
 
+#include "DeviceNumbers.h"
 #include "client/MessageCoder.h"
 
 #include "core/streams/MemoryStreamObject.h"
@@ -28,14 +29,10 @@ bool isCompressed (uint32_t code)
 	return code == CompressedJsonMessageEvent::kType || code == CompressedBinaryJsonMessageEvent::kType;
 }
 
-/** An integer variant as it is, a float truncated toward zero, anything else 0. */
+/** An integer variant as it is, a float cut toward zero, anything else 0. */
 uint32_t endpointField (const Variant& value)
 {
-	if (value.isInt ())
-		return uint32_t (value.getInt ());
-	if (value.isFloat ())
-		return uint32_t (int64_t (value.asFloat ()));
-	return 0;
+	return uint32_t (deviceInteger (value));
 }
 
 /** Passes the reader's events on to the archive's tree builder, handing the
@@ -307,7 +304,7 @@ bool MessageAttributes::getFile (FileEntry& entry) const
 	file->getString ("title", entry.title);
 	Variant size;
 	file->getAttribute (size, "size");
-	entry.size = size.isInt () ? size.getInt () : size.isFloat () ? int64_t (size.asFloat ()) : 0;
+	entry.size = deviceInteger (size);
 	entry.isFolder = file->getIntValue ("dir") != 0;
 	return true;
 }

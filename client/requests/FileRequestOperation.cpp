@@ -36,13 +36,85 @@ bool copyText (char (&field)[256], const String& text)
 }
 
 /** A zlib stream over the stream: inflating while written to, deflating while read from. */
-IStream* zlibStream (IStream* stream, bool inflateWrites)
+IStream* zlibStream (IStream* stream, bool inflateWrites, AutoPtr<IDataTransformer>* made = nullptr)
 {
 	AutoPtr<IDataTransformer> transformer (CreateDataTransformer (DataTransformerClass::kZlib, inflateWrites ? 0 : 1));
 	if (!transformer)
 		return nullptr;
+	if (made)
+		*made = transformer;
 	return CreateTransformStream (stream, transformer.get (), inflateWrites);
 }
+
+void flushStream (IStream& stream)
+{
+	void* flushable = nullptr;
+	if (stream.queryInterface (IFlushableStream::kIID, &flushable) == kResultOk && flushable)
+	{
+		static_cast<IFlushableStream*> (flushable)->flush ();
+		static_cast<IFlushableStream*> (flushable)->release ();
+	}
+}
+
+/** The received data's way in: inflated when compressed, collected and
+    converted when asked. It reaches the caller's stream only whole: a zlib
+    stream cut short or a document that does not read fails the transfer. */
+class ReceiveFinisher: public FileRequestOperation::Finisher
+{
+public:
+	AutoPtr<IStream> target;                         ///< the caller's stream
+	AutoPtr<IStream> inflating;                      ///< the inflating stream written to, or null
+	AutoPtr<IDataTransformer> inflater;              ///< its transformer
+	AutoPtr<Core::IO::MemoryStreamObject> collected; ///< the document to convert, or null
+	bool toUBJson = false;
+
+	bool finish () override
+	{
+		if (inflating)
+		{
+			flushStream (*inflating);
+			if (!inflationEnded ())
+				return false;
+		}
+		if (collected)
+		{
+			AutoPtr<IStream> converted (JsonTranscodeStream::convert (*collected, toUBJson));
+			if (!converted || !copyAll (*converted, *target))
+				return false;
+			flushStream (*target);
+		}
+		return true;
+	}
+
+private:
+	/** Once drained, an inflater asked to finish answers failure unless its
+	    data reached the end of the zlib stream. */
+	bool inflationEnded ()
+	{
+		uint8_t spare[64];
+		TransformBlock block;
+		block.output = spare;
+		block.outputLength = int32_t (sizeof (spare));
+		block.last = true;
+		int32_t consumed = 0, produced = 0;
+		return inflater->transform (block, consumed, produced) == kResultOk && produced == 0;
+	}
+	static bool copyAll (IStream& from, IStream& to)
+	{
+		uint8_t chunk[4096];
+		from.seek (0, IStream::kSeekSet);
+		for (;;)
+		{
+			int32_t got = from.read (chunk, int32_t (sizeof (chunk)));
+			if (got < 0)
+				return false;
+			if (got == 0)
+				return true;
+			if (to.write (chunk, got) != got)
+				return false;
+		}
+	}
+};
 
 } // namespace
 
@@ -111,27 +183,20 @@ void FileRequestOperation::onTransferEnd ()
 		bool success = lastResult && lastStatus == FileDataEvent::kLast && outcome == FileTransferOutcome::kCompleted;
 		if (success)
 		{
+			if (finisher)
+				success = finisher->finish ();
+			else if (callback && callback->getStream ())
+				flushStream (*callback->getStream ()->getStream ());
 			if (callback && callback->getStream ())
 			{
 				IStream* stream = callback->getStream ()->getStream ();
-				// A transform stream (compressed data) hands on what it holds back.
-				void* flushable = nullptr;
-				if (stream->queryInterface (IFlushableStream::kIID, &flushable) == kResultOk && flushable)
-				{
-					static_cast<IFlushableStream*> (flushable)->flush ();
-					static_cast<IFlushableStream*> (flushable)->release ();
-				}
-				if (converter)
-					converter->flush ();
 				if (stream->isSeekable ())
 					callback->getStream ()->seek (0, 0);
 			}
 			else
 				setResult (Variant (int64_t (0)));
-			setState (kCompleted);
 		}
-		else
-			setState (kFailed);
+		setState (success ? kCompleted : kFailed);
 	}
 	if (transferHeld)
 	{
@@ -224,10 +289,10 @@ bool FileRequestClient::makeRequest (FileRequestEvent& record, uint32_t verb, IU
 }
 
 IAsyncOperation* FileRequestClient::issue (uint32_t verb, IUrl& url, bool receive, IStream* stream,
-                                           IFlushableStream* converter)
+                                           std::unique_ptr<FileRequestOperation::Finisher> finisher)
 {
 	auto* operation = new FileRequestOperation (receive, stream, transfers);
-	operation->setConverter (converter);
+	operation->setFinisher (std::move (finisher));
 	FileRequestEvent record;
 	if (!makeRequest (record, verb, url))
 	{
@@ -267,26 +332,26 @@ IAsyncOperation* FileRequestClient::retrieve (IStream* stream, IUrl& url, bool c
 {
 	if (stream == nullptr)
 		return nullptr;
+	auto finisher = std::make_unique<ReceiveFinisher> ();
+	finisher->target = AutoPtr<IStream>::shared (stream);
 	AutoPtr<IStream> top = AutoPtr<IStream>::shared (stream);
-	AutoPtr<IFlushableStream> converter;
 	if (conversion == kJsonToUBJson || conversion == kUBJsonToJson)
 	{
-		// Collects the device's document and writes its conversion into the
-		// caller's stream when the transfer ends well (flush).
-		converter = JsonTranscodeStream::create (conversion == kJsonToUBJson);
-		if (!converter)
-			return nullptr;
-		converter->setTargetStream (stream);
-		top = AutoPtr<IStream>::shared (converter.get ());
+		// The device's document is collected and converted into the
+		// caller's stream when the transfer ends well.
+		finisher->collected = new Core::IO::MemoryStreamObject (kListGrowthStep);
+		finisher->toUBJson = conversion == kJsonToUBJson;
+		top = AutoPtr<IStream>::shared (finisher->collected.get ());
 	}
 	if (compressed)
 	{
-		top = zlibStream (top.get (), true);
+		top = zlibStream (top.get (), true, &finisher->inflater);
 		if (!top)
 			return nullptr;
+		finisher->inflating = top;
 	}
 	return issue (compressed ? FileRequestOperation::kRetrieveCompressed : FileRequestOperation::kRetrieve, url, true,
-	              top.get (), converter.get ());
+	              top.get (), std::move (finisher));
 }
 
 IAsyncOperation* FileRequestClient::store (IStream* stream, IUrl& url, bool compressed, int32_t conversion)

@@ -164,9 +164,62 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 		}
 		t.tick (3);
 	};
+	// The sender still waits the given time after its last block, and not a millisecond more.
+	auto lastsExactly = [] (LocalTransfer& t, FileTransferManager::Entry& s, int64_t wait) {
+		t.clock.advance (s.lastActivity + wait - t.clock.now ());
+		t.transfers.tick ();
+		ASSERT_TRUE (t.transfers.isActive ()) << "at " << wait << " ms it still waits";
+		t.clock.advance (1);
+		t.transfers.tick ();
+	};
+	// Unannounced, it listens for kAnnounceWindow ms.
+	auto windowEnds = [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+		lastsExactly (t, s, FileTransferManager::kAnnounceWindow);
+	};
+	auto inWindow = [] (LocalTransfer& t, FileTransferManager::Entry& s, auto record) {
+		t.clock.advance (s.lastActivity + FileTransferManager::kAnnounceWindow - t.clock.now ());
+		t.transfers.tick ();
+		ASSERT_TRUE (t.transfers.isActive ());
+		t.transfers.onEvent (nullptr, &record);
+		t.tick ();
+	};
 	const Row rows[] = {
-		{"last block out, no confirmation announced", false,
-	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) { lastBlockOut (t, s, false); }, Outcome::kCompleted},
+		{"last block out, no confirmation announced, window over", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 windowEnds (t, s);
+		 },
+	     Outcome::kCompleted},
+		{"unannounced, then an abort within the window", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 inWindow (t, s, fromPeer<FileAbortEvent> (s));
+		 },
+	     Outcome::kAborted},
+		{"unannounced, then a failed block within the window", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 inWindow (t, s, blockAt (s, 0, FileDataEvent::kFailed));
+		 },
+	     Outcome::kFailed},
+		{"unannounced, then confirmed within the window", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 auto status = fromPeer<FileStatusEvent> (s);
+			 status.flags = FileStatusEvent::kConfirmed;
+			 inWindow (t, s, status);
+		 },
+	     Outcome::kCompleted},
+		{"unannounced, then announced within the window and never confirmed", false,
+	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
+			 lastBlockOut (t, s, false);
+			 auto status = fromPeer<FileStatusEvent> (s);
+			 status.rate = 1e9f;
+			 status.flags = FileStatusEvent::kWillConfirm;
+			 inWindow (t, s, status);
+			 lastsExactly (t, s, FileTransferManager::kConfirmTimeout);
+		 },
+	     Outcome::kTimedOut},
 		{"confirmed", false,
 	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
 			 lastBlockOut (t, s, true);
@@ -180,11 +233,7 @@ TEST (FileTransfer, EachWayATransferEndsIsToldToItsHandlerAndOnlyAGoodEndIsASucc
 		{"no confirmation within 30000 ms", false,
 	     [&] (LocalTransfer& t, FileTransferManager::Entry& s) {
 			 lastBlockOut (t, s, true);
-			 t.clock.advance (s.lastActivity + FileTransferManager::kConfirmTimeout - t.clock.now ());
-			 t.transfers.tick ();
-			 ASSERT_TRUE (t.transfers.isActive ()) << "at 30000 ms it still waits";
-			 t.clock.advance (1);
-			 t.transfers.tick ();
+			 lastsExactly (t, s, FileTransferManager::kConfirmTimeout);
 		 },
 	     Outcome::kTimedOut},
 		{"abort after the last block", false,
@@ -298,7 +347,11 @@ TEST (FileTransfer, MultiMegabyteFileTravelsBetweenTwoNodesByteEqual)
 		clock, {&a, &b}, [&] { return sink.released; }, 5000));
 	EXPECT_EQ (sink.received, source.contents);
 	EXPECT_FALSE (b.manager.getFileTransferManager ().isActive ());
-	EXPECT_TRUE (source.released) << "the sender's entry ends with its last block";
+	// The receiver announced no confirmation: the sender listens a while more, then lets go.
+	EXPECT_FALSE (source.released);
+	ASSERT_TRUE (run (
+		clock, {&a, &b}, [&] { return source.released; },
+		int (FileTransferManager::kAnnounceWindow / NetworkManager::kProcessTickPeriod) + 10));
 	EXPECT_FALSE (a.manager.getFileTransferManager ().isActive ());
 }
 
@@ -416,4 +469,31 @@ TEST (FileTransfer, EventsOfUnknownTransfersAndAVanishedPeerLeaveNothingBehind)
 	EXPECT_TRUE (source.released);
 	EXPECT_FALSE (t.transfers.isActive ());
 	EXPECT_EQ (t.transfers.cancelEndpoint (t.receiverSide.id, true), 100);
+}
+
+TEST (FileTransfer, AListeningSenderYieldsItsIdToTheNextTransferThePeerStarts)
+{
+	// The peer asked for a file under id 5 and, having it, asks to store one
+	// under the same id while this side still listens after its last block.
+	LocalTransfer t;
+	Noting<SendingFile> source (fileContents (5000));
+	FileRequestEvent retrieve = request (uint32_t (t.receiverSide.id), uint32_t (t.senderSide.id));
+	retrieve.transferId = 5;
+	ASSERT_EQ (t.transfers.acceptRequest (&source, 0, retrieve), 0);
+	t.tick (3);
+	FileTransferManager::Entry* sending = t.entry (false);
+	ASSERT_NE (sending, nullptr);
+	ASSERT_TRUE (sending->flags & FileTransferManager::Entry::kLastSent);
+
+	Noting<ReceivingFile> sink;
+	ASSERT_EQ (t.transfers.acceptRequest (&sink, IFileTransferManager::kReceiving, retrieve), 0);
+	ASSERT_EQ (source.outcomes, (std::vector<FileTransferOutcome> {FileTransferOutcome::kCompleted}));
+	FileTransferManager::Entry* receiving = t.entry (true);
+	ASSERT_NE (receiving, nullptr);
+	auto block = blockAt (*receiving, 0, FileDataEvent::kLast);
+	block.length = 100;
+	t.transfers.onEvent (nullptr, &block);
+	EXPECT_EQ (sink.received.size (), 100u);
+	EXPECT_EQ (sink.outcomes, (std::vector<FileTransferOutcome> {FileTransferOutcome::kCompleted}));
+	EXPECT_FALSE (t.transfers.isActive ());
 }

@@ -255,6 +255,65 @@ TEST_F (SpeakerLinks, TheChannelSwitchLinksTwoOutputsBothWaysWhileOn)
 	EXPECT_FLOAT_EQ (outputGain (speaker, 0)->getValue ().asFloat32 (), -2.f);
 }
 
+TEST_F (SpeakerLinks, AMastersChannelLinkIsNoMemberOfItsGroupAndMayGoFirst)
+{
+	// The channel link is a child of the master when the master joins its
+	// group; switched off, it is destroyed while the group lives on.
+	for (bool dissolve : {true, false})
+	{
+		SpeakerComponent& a = add ("M", "", 1);
+		IParameter* linkSwitch = a.getParameterByTag (46);
+		ASSERT_NE (linkSwitch, nullptr);
+		String linkName (linkSwitch->getName ().str ());
+		linkSwitch->setValue (Variant (int32_t (1)), true);
+		pump ();
+		ASSERT_NE (a.findChild (linkName), nullptr);
+		a.findParameter ("ctrl_id")->fromString (String ("M"), false);
+		pump ();
+		SpeakerComponent& b = add ("B", "M", 2);
+		SpeakerLinkHandler* group = SpeakerLinkManager::instance ().findHandler (&a);
+		ASSERT_NE (group, nullptr);
+		EXPECT_EQ (group->findChild (linkName), nullptr) << "a link handler is not linked";
+
+		linkSwitch->setValue (Variant (int32_t (0)), true);
+		pump ();
+		EXPECT_EQ (a.findChild (linkName), nullptr);
+		outputGain (a)->setValue (Variant (-3.0), true);
+		pump ();
+		EXPECT_FLOAT_EQ (outputGain (b)->getValue ().asFloat32 (), -3.f) << "the blocks stay linked";
+
+		if (dissolve)
+		{
+			EXPECT_TRUE (a.interpretCommand (command ("Dissolve Group")));
+			pump ();
+			EXPECT_EQ (SpeakerLinkManager::instance ().getGroupSize (&b), 0);
+		}
+		roots.clear ();
+		pump ();
+	}
+}
+
+TEST_F (SpeakerLinks, AMemberThatIsDestroyedLeavesItsHandler)
+{
+	AutoPtr<ComponentLinkHandler> handler (new ComponentLinkHandler (String ("blocks")));
+	AutoPtr<RemoteComponent> master (new RemoteComponent (String ("eq")));
+	AutoPtr<RemoteComponent> block (new RemoteComponent (String ("eq")));
+	ASSERT_TRUE (block->addComponent (new RemoteComponent (String ("band1")))); // owned by the block
+	handler->addMember (master.get (), true);
+	handler->addMember (block.get (), false);
+	ASSERT_EQ (handler->countMembers (), 2);
+	ObjectNode* node = handler->findChild (String ("band1"));
+	ASSERT_TRUE (node && node->canCast (ComponentLinkHandler::classRecord));
+	auto* innerHandler = static_cast<ComponentLinkHandler*> (node);
+	EXPECT_EQ (innerHandler->countMembers (), 1);
+
+	block = nullptr; // destroys the block and the band below it
+	EXPECT_EQ (handler->countMembers (), 1);
+	EXPECT_EQ (handler->getMember (0), master.get ());
+	EXPECT_EQ (innerHandler->countMembers (), 0);
+	handler = nullptr; // leaves the master without touching what went
+}
+
 TEST_F (SpeakerLinks, TheContextMenuListsWhatApplies)
 {
 	struct Menu: Object,

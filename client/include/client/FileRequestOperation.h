@@ -65,9 +65,14 @@ public:
 	/** Progress of the transfer goes there while set (no reference kept). */
 	void setProgress (IProgressSink* sink) { progress = sink; }
 	void setText (const String& newText) { text = newText; }
-	/** Flushed after the stream when the transfer ends well: a converter
-	    below a decompressing stream writes its result out then. */
-	void setConverter (IFlushableStream* stream) { converter = AutoPtr<IFlushableStream>::shared (stream); }
+	/** Ends what the received data passes through (inflating, converting)
+	    when the transfer ended well; false fails the operation. */
+	struct Finisher
+	{
+		virtual ~Finisher () = default;
+		virtual bool finish () = 0;
+	};
+	void setFinisher (std::unique_ptr<Finisher> newFinisher) { finisher = std::move (newFinisher); }
 	FileTransferOutcome getOutcome () const { return outcome; }
 	bool isReceiving () const { return receive; }
 
@@ -101,7 +106,7 @@ private:
 	bool transferHeld = false;
 	FileTransferOutcome outcome = FileTransferOutcome::kFailed;
 	IProgressSink* progress = nullptr;
-	AutoPtr<IFlushableStream> converter;
+	std::unique_ptr<Finisher> finisher;
 
 	void reportProgress (const FileDataEvent& record);
 };
@@ -130,7 +135,9 @@ public:
 	IAsyncOperation* rename (IUrl& url, const String& newName);
 	/** Into the stream; compressed: the device sends zlib, inflated here.
 	    Converted (1: JSON text to UBJSON, 2: the other way) when the
-	    transfer ends well; null when no converter can be made. */
+	    transfer ends well; a zlib stream that does not end, or a document
+	    that does not convert, fails the operation. Null when no inflater
+	    can be made. */
 	IAsyncOperation* retrieve (IStream* stream, IUrl& url, bool compressed, int32_t conversion);
 	/** From the stream, converted first (1, 2; null when the source does not
 	    convert); compressed: deflated on the way (total 0). */
@@ -145,5 +152,5 @@ private:
 	IFileTransferManager& transfers;
 
 	IAsyncOperation* issue (uint32_t verb, IUrl& url, bool receive, IStream* stream,
-	                        IFlushableStream* converter = nullptr);
+	                        std::unique_ptr<FileRequestOperation::Finisher> finisher = nullptr);
 };

@@ -37,6 +37,9 @@ public:
 
 	explicit UniversalComponent (const String& name = String ());
 	UniversalComponent (const UniversalComponent& other) = default;
+	/** Signals "destroyed" first, while the parameters and children are still
+	    there: whoever keeps it without a reference (a link handler) lets go. */
+	~UniversalComponent () override;
 	Object* clone () const override { return new UniversalComponent (*this); }
 
 	/** The own class id, else the registered class's. */
@@ -79,10 +82,12 @@ public:
 protected:
 	Attributes definition;
 
+	/** The filter in the storage's context, or null (the context holds it). */
+	static IStateFilter* filterOf (const Storage& storage);
+
 private:
 	UID classUID {};
 
-	static IStateFilter* filterOf (const Storage& storage);
 	const char* nameText (MutableCString& buffer) const;
 
 	// Model data that the builder sets: the group text and the template's storage tag.

@@ -76,12 +76,25 @@ void FileTransferManager::freeId (uint32_t id)
 		usedIds[word] &= ~(1u << ((id - 1) % 32));
 }
 
+bool FileTransferManager::isListening (const Entry& entry)
+{
+	return (entry.flags & Entry::kLastSent) && !(entry.flags & Entry::kWillBeConfirmed);
+}
+
 FileTransferManager::Entry* FileTransferManager::find (uint32_t id, uint32_t from, uint32_t to) const
 {
+	// A sender that only listens after its last block yields to a newer
+	// transfer that the peer started under the same id.
+	Entry* listening = nullptr;
 	for (Entry* entry : entries)
 		if (entry->id == id && entry->from == from && entry->to == to)
-			return entry;
-	return nullptr;
+		{
+			if (!isListening (*entry))
+				return entry;
+			if (listening == nullptr)
+				listening = entry;
+		}
+	return listening;
 }
 
 FileTransferManager::Entry* FileTransferManager::findByHandler (IFileTransferHandler* handler) const
@@ -183,6 +196,12 @@ int32_t FileTransferManager::acceptRequest (IFileTransferHandler* handler, uint3
 	entry->from = record.b;
 	entry->to = record.a;
 	entry->id = record.transferId & 0xFFFF;
+	// The peer hands out an id again only after it let the transfer that had
+	// it go: a sender still listening under that id has been heard to the end.
+	for (int32_t i = entries.count () - 1; i >= 0; i--)
+		if (Entry* other = entries[i]; other != entry && other->id == entry->id && other->from == entry->from &&
+		                               other->to == entry->to && isListening (*other))
+			remove (other, other->outcome);
 	entry->flags = (flags & kConfirmsCompletion) ? uint32_t (Entry::kConfirms) : 0u;
 	entry->handler = handler;
 	entry->receiving = (flags & 0xFF) == kReceiving;
@@ -384,6 +403,12 @@ void FileTransferManager::tick ()
 		{
 			if (entry->flags & Entry::kConfirmed)
 				finished.add (entry);
+			else if (!(entry->flags & Entry::kWillBeConfirmed))
+			{
+				// No announcement came: silence to the window's end is success.
+				if (now - entry->lastActivity > kAnnounceWindow)
+					finished.add (entry);
+			}
 			else if (now - entry->lastActivity > kConfirmTimeout)
 			{
 				// The receiver promised a confirmation and never gave it: the
@@ -426,10 +451,14 @@ void FileTransferManager::tick ()
 		}
 		else
 		{
+			entry->bytes += sum;
 			// Only a last block that went out with status 0 ends the transfer well.
 			entry->outcome =
 				sent && status == FileDataEvent::kLast ? FileTransferOutcome::kCompleted : FileTransferOutcome::kFailed;
-			if (entry->flags & Entry::kWillBeConfirmed)
+			// A good last block waits: for the confirmation announced, or,
+			// unannounced, for the window in which the receiver could still
+			// announce it, abort or fail the transfer.
+			if (entry->outcome == FileTransferOutcome::kCompleted || (entry->flags & Entry::kWillBeConfirmed))
 			{
 				entry->flags |= Entry::kLastSent;
 				entry->lastActivity = now;

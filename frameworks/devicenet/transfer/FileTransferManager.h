@@ -24,6 +24,10 @@ public:
 	static constexpr int64_t kStatusPeriod = 2000;
 	static constexpr int64_t kReceiveTimeout = 10000;
 	static constexpr int64_t kConfirmTimeout = 30000;
+	/** A receiver announces a confirmation at the earliest 2000 ms after its
+	    start (a status pass): a sender whose last block went out unannounced
+	    listens this long more for an abort, a failure or a confirmation. */
+	static constexpr int64_t kAnnounceWindow = 3000;
 
 	/** Sends through the given network manager. */
 	explicit FileTransferManager (INetworkManager& network);
@@ -90,6 +94,8 @@ private:
 	Entry* findByHandler (IFileTransferHandler* handler) const;
 	/** Takes the entry out; its handler learns the outcome and is released. */
 	void remove (Entry* entry, FileTransferOutcome outcome);
+	/** A sender whose last block went out unannounced, listening for the peer's answer. */
+	static bool isListening (const Entry& entry);
 	void sendAbort (const Entry& entry);
 	void sendStatus (const Entry& entry, float rate, uint32_t flags);
 	/** Report, abort to the other side, removal. */

@@ -34,19 +34,21 @@ std::int32_t parseFilterType (std::string_view text)
 
 namespace {
 
+using Coefficients = CrossoverFilter::Section;
+
 struct DesignInput
 {
-	float f;  // cutoff in Hz
-	float fs; // sample rate
-	float P;  // π/fs
+	double f;  // cutoff in Hz
+	double fs; // sample rate
+	double P;  // π/fs
 };
 
-void firstOrder (FilterSection& s, float c, bool highPass)
+void firstOrder (Coefficients& s, double c, bool highPass)
 {
-	const float h = 1.f / (c + 1.f);
-	s.fb1 = (c - 1.f) * h;
-	s.fb2 = 0.f;
-	s.b2 = 0.f;
+	const double h = 1.0 / (c + 1.0);
+	s.fb1 = (c - 1.0) * h;
+	s.fb2 = 0.0;
+	s.b2 = 0.0;
 	if (highPass)
 	{
 		s.b0 = c * h;
@@ -59,169 +61,166 @@ void firstOrder (FilterSection& s, float c, bool highPass)
 	}
 }
 
-void secondOrder (FilterSection& s, float c, float q, bool highPass)
+void secondOrder (Coefficients& s, double c, double q, bool highPass)
 {
-	const float m = c * c;
-	const float h = 1.f / (m + 1.f + q * c);
-	s.fb1 = (2.f * m - 2.f) * h;
-	s.fb2 = (q * c - (m + 1.f)) * h;
+	const double m = c * c;
+	const double h = 1.0 / (m + 1.0 + q * c);
+	s.fb1 = (2.0 * m - 2.0) * h;
+	s.fb2 = (q * c - (m + 1.0)) * h;
 	if (highPass)
 	{
 		s.b0 = m * h;
-		s.b1 = -2.f * m * h;
+		s.b1 = -2.0 * m * h;
 		s.b2 = m * h;
 	}
 	else
 	{
 		s.b0 = h;
-		s.b1 = 2.f * h;
+		s.b1 = 2.0 * h;
 		s.b2 = h;
 	}
 }
 
-void bessel12LowPass (FilterSection& s, const DesignInput& in)
+void bessel12LowPass (Coefficients& s, const DesignInput& in)
 {
-	const float w = in.f * (in.P + in.P);
-	const float e = std::exp (-0.8660254f * w);
-	const float sn = std::sin (0.5f * w);
-	const float co = std::cos (0.5f * w);
-	s.b0 = 2.f * e * w * sn;
-	s.b1 = 0.f;
-	s.b2 = 0.f;
-	s.fb1 = 2.f * e * co;
-	s.fb2 = -std::exp (-1.7320508f * w);
+	const double w = in.f * (in.P + in.P);
+	const double e = std::exp (-0.8660254 * w);
+	const double sn = std::sin (0.5 * w);
+	const double co = std::cos (0.5 * w);
+	s.b0 = 2.0 * e * w * sn;
+	s.b1 = 0.0;
+	s.b2 = 0.0;
+	s.fb1 = 2.0 * e * co;
+	s.fb2 = -std::exp (-1.7320508 * w);
 }
 
-void bessel12HighPass (FilterSection& s, const DesignInput& in)
+void bessel12HighPass (Coefficients& s, const DesignInput& in)
 {
-	const float t = (1.f / in.fs) * in.f;
-	const float d = 116.142f * t * t + 12.f;
-	const float h = 1.f / (d + 64.661514f * t);
-	s.b0 = 12.f * h;
-	s.b1 = -24.f * h;
-	s.b2 = 12.f * h;
-	s.fb1 = (24.f - 232.284f * t * t) * h;
-	s.fb2 = (64.661514f * t - d) * h;
+	const double t = (1.0 / in.fs) * in.f;
+	const double d = 116.142 * t * t + 12.0;
+	const double h = 1.0 / (d + 64.661514 * t);
+	s.b0 = 12.0 * h;
+	s.b1 = -24.0 * h;
+	s.b2 = 12.0 * h;
+	s.fb1 = (24.0 - 232.284 * t * t) * h;
+	s.fb2 = (64.661514 * t - d) * h;
 }
 
 // The 18 dB Butterworth pair works on x = f·π/fs directly, without a tangent.
-void butterworth18 (FilterSection& s1, FilterSection& s2, const DesignInput& in, bool highPass)
+void butterworth18 (Coefficients& s1, Coefficients& s2, const DesignInput& in, bool highPass)
 {
-	const float x = in.f * in.P;
-	const float x2 = x * x;
-	const float h1 = 1.f / (x + 1.f);
-	const float h2 = 1.f / (x + 1.f + x2);
-	s1.fb1 = (1.f - x) * h1;
-	s1.fb2 = 0.f;
-	s2.fb1 = (2.f - 2.f * x2) * h2;
-	s2.fb2 = (x - 1.f - x2) * h2;
+	const double x = in.f * in.P;
+	const double x2 = x * x;
+	const double h1 = 1.0 / (x + 1.0);
+	const double h2 = 1.0 / (x + 1.0 + x2);
+	s1.fb1 = (1.0 - x) * h1;
+	s1.fb2 = 0.0;
+	s2.fb1 = (2.0 - 2.0 * x2) * h2;
+	s2.fb2 = (x - 1.0 - x2) * h2;
 	if (highPass)
 	{
 		s1.b0 = h1;
 		s1.b1 = -h1;
-		s1.b2 = 0.f;
+		s1.b2 = 0.0;
 		s2.b0 = h2;
-		s2.b1 = -2.f * h2;
+		s2.b1 = -2.0 * h2;
 		s2.b2 = h2;
 	}
 	else
 	{
 		s1.b0 = x * h1;
 		s1.b1 = x * h1;
-		s1.b2 = 0.f;
-		const double xd = x;
-		const float g = float (4.0 * xd / (3.0 * xd + 1.0)) * h2;
+		s1.b2 = 0.0;
+		const double g = 4.0 * x / (3.0 * x + 1.0) * h2;
 		s2.b0 = x * g;
-		s2.b1 = 2.f * x2 * g;
+		s2.b1 = 2.0 * x2 * g;
 		s2.b2 = x2 * g;
 	}
 }
 
-void bessel18LowPass (FilterSection& s1, FilterSection& s2, const DesignInput& in)
+void bessel18LowPass (Coefficients& s1, Coefficients& s2, const DesignInput& in)
 {
-	const float w = in.f * 1.1409013f * in.P;
-	const float g = 4.5297923f * w;
-	const float e1 = std::exp (-1.8389074f * w);
-	const float sn = std::sin (1.7543808f * w);
-	const float co = std::cos (1.7543808f * w);
+	const double w = in.f * 1.1409013 * in.P;
+	const double g = 4.5297923 * w;
+	const double e1 = std::exp (-1.8389074 * w);
+	const double sn = std::sin (1.7543808 * w);
+	const double co = std::cos (1.7543808 * w);
 	s1.b0 = g;
-	s1.b1 = 0.f;
-	s1.b2 = 0.f;
-	s1.fb1 = std::exp (-2.3221853f * w);
-	s1.fb2 = 0.f;
+	s1.b1 = 0.0;
+	s1.b2 = 0.0;
+	s1.fb1 = std::exp (-2.3221853 * w);
+	s1.fb2 = 0.0;
 	s2.b0 = -g;
-	s2.b1 = g * e1 * (0.27546918f * sn + co);
-	s2.b2 = 0.f;
-	s2.fb1 = 2.f * co * e1;
-	s2.fb2 = -std::exp (-3.6778147f * w);
+	s2.b1 = g * e1 * (0.27546918 * sn + co);
+	s2.b2 = 0.0;
+	s2.fb1 = 2.0 * co * e1;
+	s2.fb2 = -std::exp (-3.6778147 * w);
 }
 
-void bessel18HighPass (FilterSection& s1, FilterSection& s2, const DesignInput& in)
+void bessel18HighPass (Coefficients& s1, Coefficients& s2, const DesignInput& in)
 {
-	const float t = (1.f / in.fs) * in.f;
-	const float h1 = 1.f / (49.296127f * t + 15.379414f);
-	s1.b0 = 30.f * h1;
-	s1.b1 = -30.f * h1;
-	s1.b2 = 0.f;
-	s1.fb1 = (15.379414f - 49.296127f * t) * h1;
-	s1.fb2 = 0.f;
-	const float d = 733.8592f * t * t + 85.55931f;
-	const float h2 = 1.f / (d + 362.60406f * t);
-	s2.b0 = (-81.33777f - 446.6025f * t) * h2;
-	s2.b1 = 162.67554f * h2;
-	s2.b2 = (446.6025f * t - 81.33777f) * h2;
-	s2.fb1 = (171.11862f - 1467.7184f * t * t) * h2;
-	s2.fb2 = (362.60406f * t - d) * h2;
+	const double t = (1.0 / in.fs) * in.f;
+	const double h1 = 1.0 / (49.296127 * t + 15.379414);
+	s1.b0 = 30.0 * h1;
+	s1.b1 = -30.0 * h1;
+	s1.b2 = 0.0;
+	s1.fb1 = (15.379414 - 49.296127 * t) * h1;
+	s1.fb2 = 0.0;
+	const double d = 733.8592 * t * t + 85.55931;
+	const double h2 = 1.0 / (d + 362.60406 * t);
+	s2.b0 = (-81.33777 - 446.6025 * t) * h2;
+	s2.b1 = 162.67554 * h2;
+	s2.b2 = (446.6025 * t - 81.33777) * h2;
+	s2.fb1 = (171.11862 - 1467.7184 * t * t) * h2;
+	s2.fb2 = (362.60406 * t - d) * h2;
 }
 
-void bessel24LowPass (FilterSection& s1, FilterSection& s2, const DesignInput& in)
+void bessel24LowPass (Coefficients& s1, Coefficients& s2, const DesignInput& in)
 {
-	const float w = in.f * 0.9478673f * in.P;
-	const float G = -w / 0.3005907f;
-	const float e1 = std::exp (-2.1037893f * w);
-	const float e2 = std::exp (-2.8962107f * w);
-	const float sn1 = std::sin (2.657418f * w);
-	const float co1 = std::cos (2.657418f * w);
-	const float sn2 = std::sin (0.86723423f * w);
-	const float co2 = std::cos (0.86723423f * w);
+	const double w = in.f * 0.9478673 * in.P;
+	const double G = -w / 0.3005907;
+	const double e1 = std::exp (-2.1037893 * w);
+	const double e2 = std::exp (-2.8962107 * w);
+	const double sn1 = std::sin (2.657418 * w);
+	const double co1 = std::cos (2.657418 * w);
+	const double sn2 = std::sin (0.86723423 * w);
+	const double co2 = std::cos (0.86723423 * w);
 	s1.b0 = G;
-	s1.b1 = (1.3490975f * sn1 - co1) * e1 * G;
-	s1.b2 = 0.f;
-	s1.fb1 = 2.f * co1 * e1;
-	s1.fb2 = -std::exp (-4.2075787f * w);
+	s1.b1 = (1.3490975 * sn1 - co1) * e1 * G;
+	s1.b2 = 0.0;
+	s1.fb1 = 2.0 * co1 * e1;
+	s1.fb2 = -std::exp (-4.2075787 * w);
 	s2.b0 = -G;
-	s2.b1 = (co2 - 5.047698f * sn2) * e2 * G;
-	s2.b2 = 0.f;
-	s2.fb1 = 2.f * co2 * e2;
-	s2.fb2 = -std::exp (-5.7924213f * w);
+	s2.b1 = (co2 - 5.047698 * sn2) * e2 * G;
+	s2.b2 = 0.0;
+	s2.fb1 = 2.0 * co2 * e2;
+	s2.fb2 = -std::exp (-5.7924213 * w);
 }
 
-void bessel24HighPass (FilterSection& s1, FilterSection& s2, const DesignInput& in)
+void bessel24HighPass (Coefficients& s1, Coefficients& s2, const DesignInput& in)
 {
-	const float f = in.f;
-	const float T = 1.f / in.fs;
-	const float u = 3.1489f * f;
-	const float u2 = u * u;
-	const float p = float (double (u) * -332.8169631958008);
-	const float Q = float (double (3847.0874f * f) + double (4814.185f * f) - double (9884.108f * f) +
-	                       967.8208368234336 * double (u));
-	const float R = float (double (421.83548f * u2) + double (527.87823f * u2) - double (1083.7985f * u2) +
-	                       334.16796875 * double (u2));
-	const float S1v = 9.869605f * T * T * R;
-	const float S2v = 1974.7424f * T * T * u2;
-	const float D1 = S1v + 1828.7878f + 6.2831855f * T * Q;
-	const float D2 = S2v + 2298.5156f + 8328.212f * T * f;
-	const float V = 6584.824f * T * f;
-	s1.b0 = (4841.653f - 6.2831855f * T * p) / D1;
-	s1.b1 = -9683.306f / D1;
-	s1.b2 = (4841.653f + 6.2831855f * T * p) / D1;
-	s1.fb1 = (3657.5757f - 2.f * S1v) / D1;
-	s1.fb2 = -(S1v + 1828.7878f - 6.2831855f * T * Q) / D1;
-	s2.b0 = (-3786.7285f - V) / D2;
-	s2.b1 = 7573.457f / D2;
-	s2.b2 = (V - 3786.7285f) / D2;
-	s2.fb1 = (4597.0312f - 2.f * S2v) / D2;
-	s2.fb2 = (8328.212f * T * f - S2v - 2298.5156f) / D2;
+	const double f = in.f;
+	const double T = 1.0 / in.fs;
+	const double u = 3.1489 * f;
+	const double u2 = u * u;
+	const double p = u * -332.8169631958008;
+	const double Q = (3847.0874 + 4814.185 - 9884.108) * f + 967.8208368234336 * u;
+	const double R = (421.83548 + 527.87823 - 1083.7985 + 334.16796875) * u2;
+	const double S1v = 9.869605 * T * T * R;
+	const double S2v = 1974.7424 * T * T * u2;
+	const double D1 = S1v + 1828.7878 + 6.2831855 * T * Q;
+	const double D2 = S2v + 2298.5156 + 8328.212 * T * f;
+	const double V = 6584.824 * T * f;
+	s1.b0 = (4841.653 - 6.2831855 * T * p) / D1;
+	s1.b1 = -9683.306 / D1;
+	s1.b2 = (4841.653 + 6.2831855 * T * p) / D1;
+	s1.fb1 = (3657.5757 - 2.0 * S1v) / D1;
+	s1.fb2 = -(S1v + 1828.7878 - 6.2831855 * T * Q) / D1;
+	s2.b0 = (-3786.7285 - V) / D2;
+	s2.b1 = 7573.457 / D2;
+	s2.b2 = (V - 3786.7285) / D2;
+	s2.fb1 = (4597.0312 - 2.0 * S2v) / D2;
+	s2.fb2 = (8328.212 * T * f - S2v - 2298.5156) / D2;
 }
 
 } // namespace
@@ -270,10 +269,13 @@ CrossoverFilter::Layout CrossoverFilter::layoutForType (std::int32_t code)
 
 void CrossoverFilter::design ()
 {
-	s1.setIdentity ();
-	s2.setIdentity ();
-	const DesignInput in {cutoff, sampleRate, piOverRate};
-	const float c = 1.f / std::tan (cutoff * piOverRate);
+	Section& s1 = d1;
+	Section& s2 = d2;
+	s1 = Section ();
+	s2 = Section ();
+	const double rate = sampleRate;
+	const DesignInput in {cutoff, rate, std::numbers::pi / rate};
+	const double c = 1.0 / std::tan (cutoff * in.P);
 
 	switch (typeCode)
 	{
@@ -342,6 +344,8 @@ void CrossoverFilter::design ()
 	default:
 		break; // no design: identity sections, and layout -1 writes no response
 	}
+	this->s1 = d1.toFloat ();
+	this->s2 = d2.toFloat ();
 	changeFlags = 0;
 }
 
@@ -365,35 +369,34 @@ void CrossoverFilter::getMagnitudeResponse (float* out, int count, bool decibels
 		return;
 
 	// A range starting at 0 or below has no logarithmic grid; its points are
-	// written as the floor rather than as NaN.
-	const float ratio = std::pow (fMax / fMin, 1.f / float (count));
-	const bool gridValid = fMin > 0.f && std::isfinite (fMin) && std::isfinite (ratio) && ratio > 0.f;
+	// written as the floor rather than as NaN. Grid and sections are evaluated
+	// in double; only the levels are stored as floats.
+	const double ratio = std::pow (double (fMax) / double (fMin), 1.0 / double (count));
+	const bool gridValid = fMin > 0.f && std::isfinite (fMin) && std::isfinite (ratio) && ratio > 0.0;
+	const double omegaPerHz = 2.0 * std::numbers::pi / double (sampleRate);
 
-	float f = fMin;
-	for (int k = 0; k < count; k++, f *= ratio)
+	auto modulus = [] (std::complex<double> h) { return std::sqrt (std::norm (h)); };
+	double omega = omegaPerHz * double (fMin);
+	for (int k = 0; k < count; k++, omega *= ratio)
 	{
-		float magnitude = 0.f;
-		if (!gridValid)
-			magnitude = 0.f;
-		else if (layout == kParallel)
+		double magnitude = 0.0;
+		if (gridValid)
 		{
-			const double omega = double (2.f * piOverRate * f);
 			const std::complex<double> z1 (std::cos (omega), -std::sin (omega));
-			const std::complex<double> z2 (z1.real () * z1.real () - z1.imag () * z1.imag (),
-			                               2.0 * z1.real () * z1.imag ());
-			const std::complex<double> sum = s1.response (z1, z2) + s2.response (z1, z2);
-			magnitude = float (std::sqrt (sum.real () * sum.real () + sum.imag () * sum.imag ()));
+			const std::complex<double> z2 = z1 * z1;
+			const std::complex<double> h1 = d1.response (z1, z2);
+			if (layout == kParallel)
+				magnitude = modulus (h1 + d2.response (z1, z2));
+			else if (layout == kCascade)
+				magnitude = modulus (h1) * modulus (d2.response (z1, z2));
+			else
+				magnitude = modulus (h1);
 		}
+		if (decibels)
+			out[k] = std::isfinite (magnitude) && magnitude >= double (kResponseFloorMagnitude)
+			             ? float (20.0 * std::log10 (magnitude))
+			             : kResponseFloorDb;
 		else
-		{
-			const float omega = 2.f * piOverRate * f;
-			const float c1 = std::cos (omega);
-			const float sn1 = std::sin (omega);
-			const float c2 = c1 * c1 - sn1 * sn1;
-			magnitude = s1.magnitude (c1, sn1, c2);
-			if (layout == kCascade)
-				magnitude = s2.magnitude (c1, sn1, c2) * magnitude;
-		}
-		out[k] = decibels ? magnitudeToDb (magnitude) : (std::isfinite (magnitude) ? magnitude : 0.f);
+			out[k] = std::isfinite (magnitude) ? float (magnitude) : 0.f;
 	}
 }

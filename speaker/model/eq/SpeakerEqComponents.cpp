@@ -131,16 +131,23 @@ void ZeltEqComponent::notify (ISubject* subject, IMessage& message)
 		restorePending = true;
 }
 
-bool ZeltEqComponent::load (const Storage& storage)
+bool ZeltEqComponent::loadFiltered (const Attributes& attributes, Object* filter)
 {
-	stash->assign (storage.getAttributes ());
-
-	AutoPtr<EqTypeFilter> filter (new EqTypeFilter);
 	AutoPtr<Attributes> context (new Attributes);
 	context->setAttribute ("filter", Variant (filter->asUnknown ()), IAttributeList::kShare);
 	AutoPtr<Core::IO::MemoryStreamObject> scratch (new Core::IO::MemoryStreamObject (kScratchGrowthStep));
 	JsonArchive archive (scratch, context);
-	const bool result = TolvaEqComponent::load (Storage (storage.getAttributes (), &archive));
+	return TolvaEqComponent::load (Storage (const_cast<Attributes&> (attributes), &archive));
+}
+
+bool ZeltEqComponent::load (const Storage& storage)
+{
+	stash->assign (storage.getAttributes ());
+	// Settings carried through a filter keep it for the rest: what they lack stays.
+	stashFilter = filterOf (storage) ? AutoPtr<Object>::shared (storage.getContextObject ("filter")) : nullptr;
+
+	AutoPtr<EqTypeFilter> filter (new EqTypeFilter);
+	const bool result = loadFiltered (storage.getAttributes (), filter);
 	stashTime = GetSystemTicks ();
 	return result;
 }
@@ -155,7 +162,10 @@ void ZeltEqComponent::onIdle ()
 		{
 			// The load reads the copy, so a stash replaced meanwhile stays whole.
 			AutoPtr<Attributes> values (new Attributes (*stash));
-			TolvaEqComponent::load (Storage (*values));
+			if (stashFilter)
+				loadFiltered (*values, stashFilter);
+			else
+				TolvaEqComponent::load (Storage (*values));
 		}
 	}
 	if (stashTime != 0 && GetSystemTicks () - stashTime > kRestoreWindow)

@@ -7,8 +7,10 @@
 #include "params/IAliasParam.h"
 #include "params/IListParam.h"
 #include "params/IParameter.h"
+#include "params/ListParam.h"
 #include "platform/system/SystemTicks.h"
 
+#include <algorithm>
 #include <cstring>
 
 DEFINE_CLASS (GroupSettingsComponent, ZeltSpeakerComponent, "GroupSettingsComponent");
@@ -20,6 +22,19 @@ constexpr uint32_t kPresetTag = 12;
 constexpr uint32_t kRemoteOnTag = 13;
 constexpr uint32_t kNameTag = 20;
 constexpr uint32_t kResetTriggerTag = 44;
+/** Most items taken over from a speaker's list, as many as a crossover takes types. */
+constexpr int64_t kMaxTakenItems = 256;
+
+/** The index of the last item to take from a speaker's list: its maximum,
+    which a device may set to anything, bounded by the items it holds and
+    by the cap; -1 for none. */
+int32_t lastTakenItem (IParameter& list)
+{
+	int64_t last = list.getMax ().asInt ();
+	if (auto* entries = unknownCast<ListParam> (&list))
+		last = std::min<int64_t> (last, entries->countEntries () - 1);
+	return int32_t (std::clamp<int64_t> (last, -1, kMaxTakenItems - 1));
+}
 
 /** Tags that paramChanged copies to no member: read-only state, identify and
     the channel-link switches (which reach the members through notify). */
@@ -170,7 +185,7 @@ void GroupSettingsComponent::takeOverSpeakerSettings (SpeakerComponent& speaker)
 		// The group keeps its selection and takes the speaker's item texts.
 		Variant selection = own->getValue ();
 		list->removeAll ();
-		int32_t last = theirs->getMax ().asInt32 ();
+		int32_t last = lastTakenItem (*theirs);
 		own->setMax (Variant (last));
 		for (int32_t i = 0; i <= last; i++)
 		{

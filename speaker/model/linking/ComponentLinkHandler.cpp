@@ -1,5 +1,7 @@
 #include "speaker/ComponentLinkHandler.h"
 
+#include "client/RemoteComponent.h"
+#include "core/object/FrameworkIds.h"
 #include "core/object/IMessage.h"
 #include "params/IParameter.h"
 
@@ -9,14 +11,16 @@ DEFINE_CLASS (ComponentLinkHandler, Component, "ComponentLinkHandler");
 
 namespace {
 
-/** The named child components of a component. */
+/** The named child components of a component that hold device parameters:
+    universal components. Anything else hung below a member (a link handler
+    of its own channels) is not linked; it may go at any time. */
 template<class Visit>
 void forEachNamedChild (Component* component, Visit visit)
 {
 	for (int32_t i = 0; i < component->countChildren (); i++)
 	{
 		Object* object = Object::fromUnknown (component->getChild (i));
-		if (object == nullptr || !object->canCast (Component::classRecord))
+		if (object == nullptr || !object->canCast (UniversalComponent::classRecord))
 			continue;
 		auto* child = static_cast<Component*> (object);
 		if (!child->getName ().isEmpty ())
@@ -84,6 +88,8 @@ void ComponentLinkHandler::addMember (Component* component, bool isMaster)
 	if (component == nullptr)
 		return;
 	members.push_back (component);
+	// Members are not counted: one that is destroyed leaves on its "destroyed".
+	addObserverTo (component->asUnknown (), asObserver ());
 	if (bidirectional || isMaster)
 		observeLinkable (component, true);
 	forEachNamedChild (component, [&] (Component* child) {
@@ -98,6 +104,8 @@ void ComponentLinkHandler::removeMember (Component* component)
 	if (found == members.end ())
 		return;
 	members.erase (found);
+	if (std::find (members.begin (), members.end (), component) == members.end ())
+		removeObserverFrom (component->asUnknown (), asObserver ());
 	observeLinkable (component, false);
 	forEachNamedChild (component, [&] (Component* child) {
 		if (ComponentLinkHandler* handler = childHandler (child->getName (), false))
@@ -133,7 +141,16 @@ void ComponentLinkHandler::syncFrom (Component* master)
 
 void ComponentLinkHandler::notify (ISubject* subject, IMessage& message)
 {
-	if (message.getID () == "changed")
+	if (message.getID () == FrameworkIds::kDestroyed)
+	{
+		for (Component* member : members)
+			if (member->asSubject () == subject)
+			{
+				removeMember (member);
+				break;
+			}
+	}
+	else if (message.getID () == "changed")
 		if (IParameter* param = paramOf (subject))
 		{
 			uint32_t tag = param->getTag ();

@@ -520,7 +520,10 @@ TEST_F (FileRequestFixture, AFailedRetrieveLeavesTheLocalFileAndACompletedOneRep
 	AutoPtr<IProgressSink> fresh = newProgress ();
 	EXPECT_TRUE (upload->run (fresh.get ()));
 	speakers.sim.runFor (50);
-	ASSERT_NE (speakers.files ().findEntry ("presets/up.bin"), nullptr);
+	std::string log;
+	for (const std::string& line : speakers.sim.speaker ().getLog ())
+		log += line + "\n";
+	ASSERT_NE (speakers.files ().findEntry ("presets/up.bin"), nullptr) << log;
 	EXPECT_EQ (*speakers.files ().findEntry ("presets/up.bin"), pattern (9000));
 }
 
@@ -546,4 +549,88 @@ TEST_F (FileRequestFixture, ACompressedStoreHasNoTotalShowsIndeterminateProgress
 	ASSERT_FALSE (log->values.empty ());
 	for (const ProgressState& value : log->values)
 		EXPECT_NE (value.flags & ProgressState::kValueUnknown, 0u);
+}
+
+TEST_F (FileRequestFixture, ARetrieveThatIsCutOrDoesNotConvertFailsAndLeavesTheLocalFile)
+{
+	Speakers speakers;
+	ASSERT_TRUE (speakers.ready ());
+	std::string json = "{\"gain\":-3,\"name\":\"hall\",\"bands\":[1,2,3,4,5,6,7,8],\"on\":true,\"x\":0.25}";
+	speakers.files ().putEntry ("presets/q.json", std::vector<uint8_t> (json.begin (), json.end ()));
+	std::string text = "this is no JSON document";
+	speakers.files ().putEntry ("presets/t.txt", std::vector<uint8_t> (text.begin (), text.end ()));
+	const std::string old = "the user's own file\n";
+	struct Case
+	{
+		const char* path;
+		uint32_t verb;
+		int32_t conversion;
+		bool cut;
+	} cases[] = {
+		{"presets/q.json", FileRequestOperation::kRetrieveCompressed, 0, true},
+		{"presets/q.json", FileRequestOperation::kRetrieveCompressed, FileRequestClient::kJsonToUBJson, true},
+		{"presets/t.txt", FileRequestOperation::kRetrieve, FileRequestClient::kJsonToUBJson, false},
+		{"presets/t.txt", FileRequestOperation::kRetrieveCompressed, FileRequestClient::kJsonToUBJson, false},
+	};
+	for (const Case& each : cases)
+	{
+		// Straight into a stream: the operation fails.
+		FileRequestClient client = speakers.client ();
+		if (each.cut)
+			speakers.sim.speaker ().setNextTransfer (SpeakerFiles::Mode::kCut);
+		AutoPtr<Core::IO::MemoryStreamObject> into (new Core::IO::MemoryStreamObject);
+		DeviceFileUrl from = speakers.url (each.path);
+		AutoPtr<IAsyncOperation> retrieved (client.retrieve (
+			into.get (), from, each.verb == FileRequestOperation::kRetrieveCompressed, each.conversion));
+		ASSERT_TRUE (retrieved);
+		EXPECT_EQ (speakers.finish (retrieved.get ()), IAsyncOperation::kFailed) << each.path << " " << each.cut;
+
+		// Through the task: the file that was there stays as it was.
+		{
+			std::ofstream out (folder + "/local");
+			out << old;
+		}
+		if (each.cut)
+			speakers.sim.speaker ().setNextTransfer (SpeakerFiles::Mode::kCut);
+		AutoPtr<FileTransferTask> task (speakers.task (each.verb));
+		task->setSource (speakers.url (each.path));
+		task->setDestination (local ("local"));
+		task->setConversion (each.conversion);
+		ASSERT_TRUE (task->prepare ());
+		AutoPtr<IProgressSink> progress = newProgress ();
+		EXPECT_FALSE (task->run (progress.get ())) << each.path << " " << each.cut;
+		EXPECT_EQ (fileText (folder + "/local"), old) << each.path << " " << each.cut;
+		EXPECT_EQ (access ((folder + "/local.partial").c_str (), F_OK), -1);
+	}
+
+	// Whole, the same requests complete.
+	AutoPtr<Core::IO::MemoryStreamObject> whole (new Core::IO::MemoryStreamObject);
+	DeviceFileUrl from = speakers.url ("presets/q.json");
+	AutoPtr<IAsyncOperation> retrieved (speakers.client ().retrieve (whole.get (), from, true, 0));
+	EXPECT_EQ (speakers.finish (retrieved.get ()), IAsyncOperation::kCompleted);
+	std::vector<uint8_t> bytes = contentOf (whole.get ());
+	EXPECT_EQ (std::string (bytes.begin (), bytes.end ()), json);
+}
+
+TEST (FileRequests, AShortStoreIsHeldUntilTheSpeakerCouldHaveAnsweredItsLastBlock)
+{
+	// 20 KB go out within a few passes, long before the speaker could
+	// announce a confirmation; an abort that follows the last block fails
+	// the store, silence completes it.
+	for (bool aborted : {false, true})
+	{
+		Speakers speakers;
+		ASSERT_TRUE (speakers.ready ());
+		FileRequestClient client = speakers.client ();
+		if (aborted)
+			speakers.sim.speaker ().setNextTransfer (SpeakerFiles::Mode::kAbort);
+		AutoPtr<Core::IO::MemoryStreamObject> source = memoryWith (pattern (20000));
+		DeviceFileUrl target = speakers.url ("presets/short.bin");
+		AutoPtr<IAsyncOperation> stored (client.store (source.get (), target, false, 0));
+		ASSERT_TRUE (speakers.sim.run ([&] { return source->tell () == 20000; }));
+		speakers.sim.runFor (100);
+		EXPECT_EQ (stored->getState (), aborted ? IAsyncOperation::kFailed : IAsyncOperation::kStarted);
+		EXPECT_EQ (speakers.finish (stored.get ()), aborted ? IAsyncOperation::kFailed : IAsyncOperation::kCompleted);
+		EXPECT_EQ (speakers.files ().findEntry ("presets/short.bin") != nullptr, !aborted);
+	}
 }

@@ -3,6 +3,9 @@
 
 #include "../../../client/fuzz/SynchronizeFuzzer.cpp"
 
+#include "params/IColorParam.h"
+#include "params/IListParam.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -76,5 +79,42 @@ TEST (SynchronizeBadInput, DeepChildrenWrongTypesAndFloodsOfUnknownPaths)
 	std::snprintf (record.path, sizeof (record.path), "volume");
 	root->applyParamEvent (record);
 	EXPECT_EQ (root->countRecentChanges (), 0);
+	root->unsubscribe (false);
+}
+
+TEST (SynchronizeBadInput, NumbersBeyondEveryIntegerNameNothing)
+{
+	// Where an integer is needed, a number outside the 64-bit range counts
+	// as -1: the colour is 0xFFFFFFFF, the state has its disabled bit, the
+	// string list index names no list.
+	std::string json = "{\"values\":{\"colour\":1e80,\"volume\":0.5,\"mode\":0},\"states\":{\"volume\":1e300},"
+					   "\"strings\":{\"mode\":1e300},\"shared\":{\"strings\":[[\"a\",\"b\"]]}}";
+	BlobEvent event {};
+	event.type = JsonMessageEvent::kType;
+	event.size = sizeof (JsonMessageEvent);
+	event.data = reinterpret_cast<const uint8_t*> (json.data ());
+	event.length = uint32_t (json.size ());
+	AutoPtr<MessageAttributes> message (new MessageAttributes (event));
+	message->setId ("Synchronize");
+	AutoPtr<FuzzRoot> root = makeTree ();
+	IParameter* mode = root->getParams ().lookup ("mode");
+	IListParam* list = nullptr;
+	ASSERT_EQ (mode->queryInterface (IListParam::kIID, reinterpret_cast<void**> (&list)), kResultOk);
+	list->addString (String ("kept"), -1);
+	list->release ();
+	root->notify (nullptr, *static_cast<IMessage*> (message.get ()));
+
+	IColorParam* colour = nullptr;
+	ASSERT_EQ (
+		root->getParams ().lookup ("colour")->queryInterface (IColorParam::kIID, reinterpret_cast<void**> (&colour)),
+		kResultOk);
+	uint32_t value = 0;
+	colour->getColor (value);
+	colour->release ();
+	EXPECT_EQ (value, 0xFFFFFFFFu);
+	EXPECT_FALSE (root->getParams ().lookup ("volume")->isEnabled ());
+	String first;
+	mode->toString (first, Variant (int32_t (0)));
+	EXPECT_TRUE (first == String ("kept")) << "no list is named";
 	root->unsubscribe (false);
 }

@@ -99,31 +99,31 @@ TEST (CrossoverFilter, KnownLevelsAtOneKilohertzCutoff)
 			<< std::hex << c.code << std::dec << " at " << c.frequency;
 }
 
-TEST (CrossoverFilter, ResponsesMatchIndependentDesign)
+TEST (CrossoverFilter, ResponsesMatchIndependentDesignInDoubleAtEveryCutoff)
 {
-	const std::int32_t codes[] = {0x00000, 0x00100, 0x10000, 0x10100, 0x30000, 0x30100, 0x10002,
-	                              0x10102, 0x30002, 0x30102, 0x10001, 0x10101, 0x30001, 0x30101};
-	const float cutoffs[] = {80.f, 1000.f, 12000.f};
+	// Low cutoffs leave the poles close to z = 1, where coefficients rounded
+	// to single precision move the response by dB: every band and cutoff
+	// holds 0.05 dB to the design evaluated in double.
+	const std::int32_t codes[] = {0x00000, 0x00100, 0x10000, 0x10100, 0x30000, 0x30100, 0x10002, 0x10102, 0x30002,
+	                              0x30102, 0x10001, 0x10101, 0x30001, 0x30101, 0x20000, 0x20100, 0x20001, 0x20101};
+	const float cutoffs[] = {20.f, 31.5f, 63.f, 80.f, 1000.f, 12000.f};
 	std::vector<Probe> probes;
 	for (std::int32_t code : codes)
 		for (float cutoff : cutoffs)
-			for (float ratio : {0.125f, 0.5f, 0.9f, 1.f, 1.1f, 2.f, 8.f})
+			for (float ratio : {0.125f, 0.5f, 0.635f, 0.9f, 1.f, 1.1f, 2.f, 8.f})
 				probes.push_back ({code, cutoff, cutoff * ratio});
 
 	const std::vector<double> reference = referenceLevels (probes);
 	ASSERT_EQ (reference.size (), probes.size ());
 	for (size_t i = 0; i < probes.size (); i++)
 	{
-		// Far down the skirt single precision drifts, and a low cutoff leaves the
-		// single-precision coefficients close to the unit circle: there the
-		// design is only checked for its shape.
-		if (reference[i] < -60.0)
+		if (reference[i] < double (kResponseFloorDb) + 1.0)
 			continue;
-		const double tolerance = probes[i].cutoff < 500.f ? 1.0 : 0.01;
-		EXPECT_NEAR (levelAt (probes[i].code, probes[i].cutoff, probes[i].frequency), reference[i], tolerance)
+		EXPECT_NEAR (levelAt (probes[i].code, probes[i].cutoff, probes[i].frequency), reference[i], 0.05)
 			<< std::hex << probes[i].code << std::dec << " cutoff " << probes[i].cutoff << " at "
 			<< probes[i].frequency;
 	}
+	EXPECT_NEAR (levelAt (0x30101, 31.5f, 20.f), -18.04, 0.05) << "Bessel 24 dB high-pass";
 }
 
 TEST (CrossoverFilter, CodesWithoutDesignWriteNothing)

@@ -3,7 +3,8 @@
 Butterworth and Linkwitz-Riley: the analog prototype mapped by the bilinear
 transform with the cutoff prewarped, which is the same as evaluating the
 prototype at the normalized analog frequency tan(pi f/fs) / tan(pi fc/fs).
-Bessel: the published section formulas evaluated in double precision.
+Bessel and the 18 dB Butterworth pair: the published section formulas
+evaluated in double precision.
 
 Reads lines "code cutoff frequency" on stdin and prints one level in dB each.
 """
@@ -100,12 +101,47 @@ def bessel(code, fc, f):
         s2 = ((-3786.7285 - V) / D2, 7573.457 / D2, (V - 3786.7285) / D2, (4597.0312 - 2 * S2v) / D2,
               (8328.212 * T * fc - S2v - 2298.5156) / D2)
         return sections_response([s1, s2], True, f)
+    if code == 0x20001:
+        w = fc * 1.1409013 * P
+        g = 4.5297923 * w
+        e1 = math.exp(-1.8389074 * w)
+        a = 1.7543808 * w
+        s1 = (g, 0, 0, math.exp(-2.3221853 * w), 0)
+        s2 = (-g, g * e1 * (0.27546918 * math.sin(a) + math.cos(a)), 0, 2 * math.cos(a) * e1,
+              -math.exp(-3.6778147 * w))
+        return sections_response([s1, s2], True, f)
+    if code == 0x20101:
+        h1 = 1 / (49.296127 * t + 15.379414)
+        s1 = (30 * h1, -30 * h1, 0, (15.379414 - 49.296127 * t) * h1, 0)
+        d = 733.8592 * t * t + 85.55931
+        h2 = 1 / (d + 362.60406 * t)
+        s2 = ((-81.33777 - 446.6025 * t) * h2, 162.67554 * h2, (446.6025 * t - 81.33777) * h2,
+              (171.11862 - 1467.7184 * t * t) * h2, (362.60406 * t - d) * h2)
+        return sections_response([s1, s2], True, f)
     raise ValueError(hex(code))
+
+
+def butterworth18(code, fc, f):
+    """The 18 dB Butterworth pair as published: on x = fc pi/fs, no tangent."""
+    x = fc * math.pi / FS
+    h1 = 1 / (x + 1)
+    h2 = 1 / (x + 1 + x * x)
+    fb = ((1 - x) * h1, 0, (2 - 2 * x * x) * h2, (x - 1 - x * x) * h2)
+    if code & 0x100:
+        s1 = (h1, -h1, 0)
+        s2 = (h2, -2 * h2, h2)
+    else:
+        g = 4 * x / (3 * x + 1) * h2
+        s1 = (x * h1, x * h1, 0)
+        s2 = (x * g, 2 * x * x * g, x * x * g)
+    return sections_response([s1 + fb[0:2], s2 + fb[2:4]], False, f)
 
 
 def level(code, fc, f):
     if code & 0xff == 1:
         h = bessel(code, fc, f)
+    elif code >> 16 == 2 and code & 0xff == 0:
+        h = butterworth18(code, fc, f)
     else:
         h = analog(code, math.tan(math.pi * f / FS) / math.tan(math.pi * fc / FS))
     return 20 * math.log10(abs(h))

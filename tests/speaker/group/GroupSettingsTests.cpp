@@ -8,6 +8,7 @@
 #include "TestSpeakerRoom.h"
 
 #include "core/object/Message.h"
+#include "params/ListParam.h"
 #include "platform/gui/Gui.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,43 @@ TEST_F (GroupSettings, RoomConfiguredTakesOverTheFirstSpeakersListAndHighPass)
 		speaker.getProperty (own, "isPuron");
 		EXPECT_EQ (puron.asInt32 (), own.asInt32 () != 0 ? 1 : 0);
 	}
+}
+
+TEST_F (GroupSettings, TakingOverAListIsBoundByItsItemsNotByTheMaximumADeviceSends)
+{
+	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom (1));
+	rooms.rooms.push_back (room);
+	GroupSettingsComponent& group = room->getGroup ();
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6", 5);
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	room->place (speaker, 0);
+	finishJoins ();
+	auto* theirs = unknownCast<ListParam> (speaker.getParameterByTag (12));
+	auto* own = unknownCast<ListParam> (group.getParameterByTag (12));
+	ASSERT_TRUE (theirs && own);
+	theirs->removeAll ();
+	for (const char* item : {"Flat", "Speech", "Music"})
+		theirs->addString (String (item), -1);
+
+	// A range from the device may give the list any maximum.
+	for (int32_t max : {1000, 3000000, INT32_MAX})
+	{
+		theirs->setMax (Variant (max));
+		room->signalConfigured ();
+		pump ();
+		ASSERT_EQ (own->countEntries (), 3) << max;
+		EXPECT_EQ (own->getMax ().asInt (), 2) << max;
+		String last;
+		own->toString (last, Variant (int32_t (2)));
+		EXPECT_TRUE (last == String ("Music"));
+	}
+
+	// A list of more items than the cap gives the first 256.
+	for (int32_t i = 0; i < 300; i++)
+		theirs->addString (String (std::to_string (i).c_str ()), -1);
+	room->signalConfigured ();
+	pump ();
+	EXPECT_EQ (own->countEntries (), 256);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "speaker/settings/SpeakerSettingsFilter.h"
 
 #include "platform/gui/Clipboard.h"
+#include "params/Parameter.h"
 #include "storage/Attributes.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,54 @@ TEST_F (SpeakerSettings, RestoreCarriesValuesButNotTheNameAndIgnoresWhatDoesNotM
 	EXPECT_TRUE (name == String ("Beta"));
 	for (const RecordingNetwork::Sent& sent : network.sent)
 		EXPECT_NE (sent.path, "Speaker/name");
+}
+
+TEST_F (SpeakerSettings, WhatTheStoredSettingsLackStaysAsItIsAndIsNotSent)
+{
+	// A KV's settings carry no graphic EQ; a sparse tree carries one EQ gain.
+	AutoPtr<SpeakerRootComponent> kvRoot = makeRoot ("KV2", 5);
+	AutoPtr<SpeakerRootComponent> zeltRoot = makeRoot ("ZeltJ6", 6);
+	SpeakerComponent& zelt = *zeltRoot->getSpeaker ();
+	AutoPtr<Attributes> stored (new Attributes);
+	SpeakerComponent::storeSettings (*kvRoot->getSpeaker (), *stored);
+	AutoPtr<Attributes> sparse (new Attributes);
+	sparse->setAttribute ("remote_peq_on", Variant (int32_t (1)));
+	AutoPtr<Attributes> line (new Attributes), channel (new Attributes), eq (new Attributes);
+	eq->setAttribute ("gain1", Variant (5.0));
+	channel->setAttribute ("eq", Variant (eq->asUnknown ()), IAttributeList::kShare);
+	line->setAttribute ("ch1", Variant (channel->asUnknown ()), IAttributeList::kShare);
+	sparse->setAttribute ("line", Variant (line->asUnknown ()), IAttributeList::kShare);
+
+	struct Case
+	{
+		Attributes* tree;
+		std::vector<const char*> lacking;
+	} cases[] = {{stored.get (), {"line/ch1/geq/band11"}},
+	             {sparse.get (), {"line/ch1/geq/band11", "line/ch1/eq/gain2"}}};
+	for (const Case& each : cases)
+	{
+		setValue (zelt, "line/ch1/geq/band11", 4.0);
+		setValue (zelt, "line/ch1/eq/gain2", -2.0);
+		setValue (zelt, "remote_peq_on", 0);
+		network.sent.clear ();
+		SpeakerComponent::restoreSettings (zelt, *each.tree);
+		// The EQ takes the rest of its stored values after the device's next range change.
+		unknownCast<Parameter> (zelt.findParameterByPath (String ("line/ch1/eq/gain2")))->rangeChanged ();
+		for (int pass = 0; pass < 3; pass++)
+		{
+			zeltRoot->onIdle ();
+			pump ();
+		}
+		for (const char* path : each.lacking)
+		{
+			EXPECT_DOUBLE_EQ (valueOf (zelt, path), std::string (path).find ("geq") != std::string::npos ? 4.0 : -2.0)
+				<< path;
+			for (const RecordingNetwork::Sent& sent : network.values ())
+				EXPECT_NE (sent.path, "Speaker/" + std::string (path));
+		}
+	}
+	EXPECT_DOUBLE_EQ (valueOf (zelt, "remote_peq_on"), 1.0) << "what the tree holds is taken";
+	EXPECT_DOUBLE_EQ (valueOf (zelt, "line/ch1/eq/gain1"), 5.0);
 }
 
 TEST_F (SpeakerSettings, CopyThenPasteOnAnUnplacedSpeaker)

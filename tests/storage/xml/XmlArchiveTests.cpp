@@ -467,7 +467,8 @@ for path in sys.argv[1:]:
 	EXPECT_EQ (refused, "");
 
 	// Character data written from UTF-8 bytes is cleaned the same way.
-	const char raw[] = "a\x01\xEF\xBF\xBE\xED\xA0\x80\xFF\xC3\xA9" "b";
+	const char raw[] = "a\x01\xEF\xBF\xBE\xED\xA0\x80\xFF\xC3\xA9"
+					   "b";
 	AutoPtr<MemoryStreamObject> stream (new MemoryStreamObject);
 	stream->write (raw, int32_t (sizeof (raw) - 1));
 	AutoPtr<Attributes> list (new Attributes);
@@ -478,7 +479,9 @@ for path in sys.argv[1:]:
 	bool ok = false;
 	std::string bytes = write (*list, utf8, &ok);
 	ASSERT_TRUE (ok);
-	EXPECT_NE (bytes.find ("a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9" "b"), std::string::npos)
+	EXPECT_NE (bytes.find ("a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9"
+	                       "b"),
+	           std::string::npos)
 		<< "control, U+FFFE, an encoded surrogate and a stray byte each become U+FFFD";
 	AutoPtr<Attributes> back (new Attributes);
 	EXPECT_TRUE (read (bytes, *back, utf8)) << bytes;

@@ -11,8 +11,8 @@ namespace {
 const char* const kHelp =
 	"select N | open | withdraw | drop | pv PATH VALUE [FLAGS] | pl PATH VALUE ITEM|ITEM... | ps PATH TEXT |\n"
 	"pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]] | sync | syncpart PART | menu PARAM | lost |\n"
-	"fail | refuse | abort | confirm on|off|withhold | firmware powercycle|drop | wifi | badjson | badzlib | bomb "
-	"BYTES | unknown COUNT |\n"
+	"fail | refuse | abort | cut | confirm on|off|withhold | firmware powercycle|drop | wifi | badjson | badzlib | "
+	"bomb BYTES | unknown COUNT |\n"
 	"fulllist PATH | overclaim | foreign ID | cutsync | log | clearlog | entry PATH | quit\n.\n";
 
 /** A whole number of the range from the next word. */
@@ -148,6 +148,8 @@ std::string SpeakerCommands::run (const std::string& line)
 		speaker.setNextTransfer (SpeakerFiles::Mode::kRefuse);
 	else if (command == "abort")
 		speaker.setNextTransfer (SpeakerFiles::Mode::kAbort);
+	else if (command == "cut")
+		speaker.setNextTransfer (SpeakerFiles::Mode::kCut);
 	else if (command == "confirm")
 	{
 		std::string state;

@@ -256,9 +256,10 @@ IFileTransferHandler* SpeakerFiles::openForReading (const char* path, bool compr
 		return nullptr;
 	static const FileRequestEvent kNone {};
 	const FileRequestEvent& request = currentRequest ? *currentRequest : kNone;
-	if (compressed)
-		return new EntryReader (compressBlock (entry->data (), uint32_t (entry->size ())), currentMode, request, abort);
-	return new EntryReader (*entry, currentMode, request, abort);
+	std::vector<uint8_t> data = compressed ? compressBlock (entry->data (), uint32_t (entry->size ())) : *entry;
+	if (currentMode == Mode::kCut)
+		data.resize (data.size () / 2);
+	return new EntryReader (data, currentMode, request, abort);
 }
 
 IFileTransferHandler* SpeakerFiles::openForWriting (const char* path, bool compressed)

@@ -24,7 +24,8 @@ public:
 		kNormal,
 		kFail,   ///< a failed block (status 2): the first block sent, or the answer to a store
 		kRefuse, ///< status 3 instead of a transfer
-		kAbort   ///< an abort (FA) after the last block
+		kAbort,  ///< an abort (FA) after the last block
+		kCut     ///< a retrieve sends the first half of its data (compressed: of the zlib stream), then "last"
 	};
 
 	using Log = std::function<void (const std::string& line)>;

@@ -1,7 +1,8 @@
 #pragma once
 // The digital model of one crossover band: a filter type code and a cutoff
 // give one or two second-order sections at 88200 Hz, whose magnitude response
-// is evaluated over a logarithmic frequency grid.
+// is evaluated over a logarithmic frequency grid. Design and evaluation run in
+// double precision; only the levels are stored as floats.
 
 #include "speaker/blocks/FilterSection.h"
 
@@ -62,11 +63,17 @@ public:
 
 	static Layout layoutForType (std::int32_t code);
 
+	/** One section as designed and evaluated, in double. */
+	using Section = PreciseSection;
+
 	std::uint32_t changeFlags = 0;
 	std::int32_t typeCode = FilterType::make (1, false, FilterType::kButterworth);
 	Layout layout = kSingle;
 	float sampleRate = kResponseSampleRate;
 	float cutoff = 1000.f;
+	Section d1;
+	Section d2;
+	/** The sections in the single-precision form that block displays share. */
 	FilterSection s1;
 	FilterSection s2;
 	float piOverRate;

@@ -37,6 +37,26 @@ struct FilterSection
 	std::complex<double> response (std::complex<double> z1, std::complex<double> z2) const;
 };
 
+/** One section as the EQ and crossover responses design and evaluate it:
+    in double, since in single precision a low frequency leaves the poles so
+    close to z = 1 that their rounding alone moves a response by several dB
+    at the response sample rate. */
+struct PreciseSection
+{
+	double b0 = 1.0;
+	double fb1 = 0.0;
+	double b1 = 0.0;
+	double fb2 = 0.0;
+	double b2 = 0.0;
+
+	/** H with z1 = e^-iω and z2 = e^-2iω given. */
+	std::complex<double> response (std::complex<double> z1, std::complex<double> z2) const
+	{
+		return (b0 + b1 * z1 + b2 * z2) / (1.0 - fb1 * z1 - fb2 * z2);
+	}
+	FilterSection toFloat () const { return {float (b0), float (fb1), float (b1), float (fb2), float (b2)}; }
+};
+
 /** Sample rate at which every block response is evaluated. */
 constexpr float kResponseSampleRate = 88200.f;
 

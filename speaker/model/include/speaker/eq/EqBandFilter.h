@@ -11,6 +11,8 @@
 // vanishes on the unit circle) is written as the floor level, so no curve
 // holds a NaN or an infinity.
 
+#include "speaker/blocks/FilterSection.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -99,13 +101,6 @@ public:
 	float gain = 0.f;
 
 	/** H(z) = (b0 + b1·z⁻¹ + b2·z⁻²) / (1 − fb1·z⁻¹ − fb2·z⁻²). */
-	struct Section
-	{
-		double b0 = 1.0;
-		double fb1 = 0.0;
-		double b1 = 0.0;
-		double fb2 = 0.0;
-		double b2 = 0.0;
-	};
+	using Section = PreciseSection;
 	Section section;
 };

@@ -67,9 +67,12 @@ protected:
 	bool restorePending = false;
 	std::vector<AutoPtr<EqQFormatter>> qFormatters;
 	AutoPtr<Attributes> stash;
+	AutoPtr<Object> stashFilter; ///< the filter the stash came with, or null
 	int64_t stashTime = 0;
 
 	void applyFormatter (int32_t band);
+	/** TolvaEqComponent::load with the filter in the storage's context. */
+	bool loadFiltered (const Attributes& attributes, Object* filter);
 };
 
 class ZeltGroupEqComponent: public ZeltEqComponent
