@@ -203,6 +203,35 @@ TEST (NetworkManager, ProcessTickActsAtMostEvery10MillisecondsAndFlushReturnsInT
 		<< "nothing waits: flush returns at its first test";
 }
 
+TEST (NetworkManager, ShutdownRoutesWhatWasSentAfterTheLastActingTick)
+{
+	ManualClock clock;
+	TcpTest::PeerServer peer;
+	Node node ("shutdown-route");
+	ASSERT_EQ (node.manager.startup (false), 0);
+	int32_t serverId = 0;
+	ServerRecord record = serverRecord ("Peer");
+	ASSERT_EQ (node.manager.addRemoteServer (&serverId, "127.0.0.1", peer.port, 0, 7, &record), 0);
+	ClientEndpoint sender (node.manager);
+	node.manager.processTick ();
+	const int kCount = 3;
+	for (int i = 0; i < kCount; i++)
+	{
+		KeepAliveEvent keepAlive = TcpTest::keepAlive (uint32_t (sender.id), uint32_t (serverId));
+		ASSERT_EQ (node.manager.sendEvent (&keepAlive, false), 0);
+	}
+	// Within the tick period of the last one: this tick routes nothing.
+	node.manager.processTick ();
+	EXPECT_EQ (node.manager.shutdown (), 0);
+	std::unique_ptr<TcpTest::Peer> accepted = peer.accept ();
+	ASSERT_TRUE (accepted);
+	int records = 0;
+	TcpTest::Bytes header, payload;
+	while (records < kCount && accepted->readRecord (header, payload))
+		records++;
+	EXPECT_EQ (records, kCount);
+}
+
 TEST (NetworkManager, ShutdownSendsWhatIsQueuedFirst)
 {
 	TcpTest::PeerServer peer;

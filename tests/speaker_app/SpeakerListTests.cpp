@@ -72,7 +72,11 @@ TEST_F (SpeakerList, AWithdrawnSpeakerGoesSilentlyAndStopNetworkUnsubscribesTheR
 	manager->stopNetwork ();
 	EXPECT_EQ (manager->getCollection ().countChildren (), 0);
 	EXPECT_EQ (recorder->count ("itemRemoved"), 2);
+	// The speakers read what the client wrote before it closed on their own
+	// node's passes.
+	sim->runFor (100);
 	EXPECT_EQ (countOf (sim->speaker (0).getLog (), "Unsubscribe"), 0);
+	EXPECT_EQ (countOf (sim->speaker (1).getLog (), "Unsubscribe"), 1);
 }
 
 TEST_F (SpeakerList, ExclusiveSelectionReachesEverySpeakerAndSignalsOnce)

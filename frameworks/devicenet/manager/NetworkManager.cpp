@@ -175,6 +175,11 @@ int32_t NetworkManager::shutdown ()
 			return kZQNotStarted;
 		if (--startCount > 0)
 			return kZQOk;
+		// What the clients sent since the last acting process tick is routed
+		// now, so that it reaches its connections before they close: a
+		// client's last process tick does nothing when it comes within the
+		// tick period of the one before.
+		registry.drain ();
 		for (int32_t i = 0; i < builtIns.count (); i++)
 		{
 			registry.unregisterId (builtInIds[i]);
