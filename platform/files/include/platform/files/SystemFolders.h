@@ -7,9 +7,12 @@
 //   'Supp'  $XDG_DATA_HOME itself (the application support folder)
 //   'As32', 'As64'  the same as 'Apps'
 //   'Plug'  the "Plugins" folder of the resource folder
+//   'Docs'  the user's documents folder: $XDG_DOCUMENTS_DIR, else the one
+//           that "user-dirs.dirs" in 'Sett' names, else $HOME/Documents
 //
-// Tests set one root that replaces both XDG folders ("root/config" and
-// "root/data"), so nothing touches the user's own folders.
+// Tests set one root that replaces the XDG folders ("root/config",
+// "root/data", "root/cache" and "root/documents"), so nothing touches the
+// user's own folders.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +30,7 @@ public:
 	static constexpr uint32_t kAppSettings32 = 0x41733332; // 'As32'
 	static constexpr uint32_t kAppSettings64 = 0x41733634; // 'As64'
 	static constexpr uint32_t kPlugIns = 0x506C7567;       // 'Plug'
+	static constexpr uint32_t kDocuments = 0x446F6373;     // 'Docs'
 
 	/** The folder of the kind (not created); false for an unknown kind or
 	    when neither the XDG variable nor HOME is set. */
