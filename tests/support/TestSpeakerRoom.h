@@ -9,7 +9,7 @@
 
 #include "speaker/SpeakerComponent.h"
 #include "speaker/group/GroupSettingsComponent.h"
-#include "speaker/group/SpeakerRoom.h"
+#include "speaker/group/SpeakerRoomBase.h"
 
 #include "core/object/Message.h"
 #include "params/IParameter.h"
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <vector>
 
-class TestSpeakerRoom: public SpeakerRoom
+class TestSpeakerRoom: public SpeakerRoomBase
 {
 public:
 	static constexpr uint32_t kMuteAllTag = 101;
@@ -56,7 +56,7 @@ public:
 		signal (message);
 	}
 
-	// SpeakerRoom
+	// SpeakerRoomBase
 	void collectSpeakers (std::vector<SpeakerComponent*>& speakers) override
 	{
 		for (const auto& positions : groups)

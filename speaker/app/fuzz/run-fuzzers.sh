@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the speaker application's fuzz targets with clang (libFuzzer,
-# ASan+UBSan) in build-fuzz-app/ and runs each for the given seconds
-# (default 180), starting from the seed corpus beside this script.
+# Builds the speaker application's fuzz targets (venue documents, venue
+# summaries, preset files) with clang (libFuzzer, ASan+UBSan) in
+# build-fuzz-app/ and runs each for the given seconds (default 180) inside a
+# private network namespace, starting from the seed corpus beside this script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-app}
-fuzzers=(${FUZZERS:-SummaryLoadFuzzer PresetLoadFuzzer})
+fuzzers=(${FUZZERS:-VenueLoadFuzzer SummaryLoadFuzzer PresetLoadFuzzer})
 
 # The whole tree is built sanitized; the thread layer's 16-byte swap is inlined
 # only where cx16 is on, so it is switched on for every unit.
@@ -20,6 +21,6 @@ for fuzzer in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   cp -n "$here/seeds/$fuzzer"/* "$corpus"/ 2>/dev/null || true
   echo "== $fuzzer for ${seconds}s"
-  "$build/speaker/app/fuzz/$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+  "$root/../shared/tools/netns-run" -- "$build/speaker/app/fuzz/$fuzzer" -max_total_time="$seconds" \
+    -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
 done

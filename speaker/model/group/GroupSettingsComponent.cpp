@@ -1,6 +1,6 @@
 #include "speaker/group/GroupSettingsComponent.h"
 #include "speaker/SpeakerAppServices.h"
-#include "speaker/group/SpeakerRoom.h"
+#include "speaker/group/SpeakerRoomBase.h"
 
 #include "app/Alert.h"
 #include "core/object/IMessage.h"
@@ -102,7 +102,7 @@ void GroupSettingsComponent::releaseRoom ()
 	room = nullptr;
 }
 
-void GroupSettingsComponent::setRoom (SpeakerRoom* newRoom)
+void GroupSettingsComponent::setRoom (SpeakerRoomBase* newRoom)
 {
 	releaseRoom ();
 	room = newRoom;

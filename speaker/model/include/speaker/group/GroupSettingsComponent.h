@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class SpeakerRoom;
+class SpeakerRoomBase;
 
 class GroupSettingsComponent: public ZeltSpeakerComponent
 {
@@ -38,8 +38,8 @@ public:
 	tresult queryInterface (UIDRef iid, void** object) override;
 
 	/** Observes the room and its title (taking the title over at once); null: none. */
-	void setRoom (SpeakerRoom* room);
-	SpeakerRoom* getRoom () const { return room; }
+	void setRoom (SpeakerRoomBase* room);
+	SpeakerRoomBase* getRoom () const { return room; }
 	/** A speaker placed in the room: its join is recorded and stepped by the timer. */
 	void addMember (SpeakerComponent& speaker);
 	/** The speaker's most recent record goes; the speaker is no longer stepped. */
@@ -96,7 +96,7 @@ private:
 	};
 
 	MemberTimer memberTimer {*this};
-	SpeakerRoom* room = nullptr;
+	SpeakerRoomBase* room = nullptr;
 	IParameter* roomTitle = nullptr;
 	std::vector<std::unique_ptr<MemberRecord>> members;
 	Object* speakerList = nullptr; ///< observed while it lives

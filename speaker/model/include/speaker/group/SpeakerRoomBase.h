@@ -10,12 +10,15 @@
 
 class SpeakerComponent;
 
-class SpeakerRoom: public Component
+class SpeakerRoomBase: public Component
 {
 public:
-	DECLARE_CLASS (SpeakerRoom, Component)
+	DECLARE_CLASS (SpeakerRoomBase, Component)
 
-	SpeakerRoom ();
+	SpeakerRoomBase ();
+	SpeakerRoomBase (const SpeakerRoomBase& other)
+	: Component (other)
+	{}
 
 	/** The speakers placed in the room, in the room's order: its speaker
 	    groups in order and in each its positions in order; a position counts
