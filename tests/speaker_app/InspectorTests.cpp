@@ -22,29 +22,14 @@ protected:
 	void SetUp () override
 	{
 		VenueFilesFixture::SetUp ();
-		speakerInspector = new SpeakerInspector;
-		speakerInspector->initialize (nullptr);
-		groupInspector = new GroupInspector;
-		groupInspector->initialize (nullptr);
 		speakerInspector->addObserver (heard->asObserver ());
 	}
 	void TearDown () override
 	{
 		speakerInspector->removeObserver (heard->asObserver ());
-		if (venues)
-		{
-			venues->terminate ();
-			venues = nullptr;
-		}
-		groupInspector->terminate ();
-		groupInspector = nullptr;
-		speakerInspector->terminate ();
-		speakerInspector = nullptr;
 		VenueFilesFixture::TearDown ();
 	}
 
-	AutoPtr<SpeakerInspector> speakerInspector;
-	AutoPtr<GroupInspector> groupInspector;
 	AutoPtr<Recorder> heard {new Recorder};
 
 	bool windowCall (const std::string& call)
@@ -64,11 +49,14 @@ TEST_F (Inspectors, TheSpeakerInspectorFollowsTheSelectionAndClosesItsWindowWhen
 	ASSERT_TRUE (a && b);
 	EXPECT_EQ (propertyOf (*speakerInspector, "hasSpeaker"), 0);
 	a->setSelected (true, true);
+	idle (10);
 	EXPECT_EQ (speakerInspector->getFocusItem (), a);
 	b->setSelected (true, true);
+	idle (10);
 	EXPECT_EQ (speakerInspector->getFocusItem (), b);
 	EXPECT_EQ (speakerInspector->findChild (String ("focusItem")), b);
 	b->setSelected (false, false);
+	idle (10);
 	EXPECT_EQ (speakerInspector->getFocusItem (), b) << "a deselection keeps the last speaker";
 
 	GetWindowManager ()->reset ();
@@ -84,6 +72,7 @@ TEST_F (Inspectors, TheSpeakerInspectorFollowsTheSelectionAndClosesItsWindowWhen
 
 	// "closeEditor" closes the window too.
 	a->setSelected (true, true);
+	idle (10);
 	Inspector::showProps (*speakerInspector);
 	speakerInspector->findParameter ("closeEditor")->setValue (Variant (int64_t (1)), true);
 	EXPECT_FALSE (Inspector::isPropsShown (*speakerInspector));
@@ -102,6 +91,7 @@ TEST_F (Inspectors, ResetEqAndResetNotchSetTheSpeakersBlocksToTheirDefaults)
 	EXPECT_TRUE (speakerInspector->interpretCommand (check)) << "offered as enabled";
 
 	a->setSelected (true, true);
+	idle (10);
 	SpeakerComponent* speaker = a->getSpeakerComponent ();
 	IParameter* peqOn = speaker->findParameter ("remote_peq_on");
 	IParameter* gain = speaker->findParameterByPath (String ("line/ch1/eq/gain1"));
@@ -151,6 +141,7 @@ TEST_F (Inspectors, TheGroupInspectorFollowsTheActivatedRoomAndLetsADestroyedOne
 	Venue& venue = manager.getActiveVenue ();
 	SpeakerRoom* first = venue.getActiveRoom ();
 	ASSERT_NE (first, nullptr);
+	venue.activateRoom (first);
 	EXPECT_EQ (groupInspector->getRoom (), first);
 	EXPECT_EQ (groupInspector->getTarget (), first->getGroupSettings ());
 	SpeakerRoom* second = venue.newRoom (true);

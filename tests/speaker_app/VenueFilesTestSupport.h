@@ -7,6 +7,8 @@
 #include "AppTestSupport.h"
 #include "DocumentsScope.h"
 
+#include "speaker/app/GroupInspector.h"
+#include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/Venue.h"
 #include "speaker/app/VenueHistoryItem.h"
@@ -71,6 +73,12 @@ protected:
 		SimFixture::SetUp ();
 		GetSignalHandler ()->setClock ([] { return handClock (); });
 		documents = std::make_unique<DocumentsScope> (folder);
+		// The test's own inspectors: the rooms and the venue reach them
+		// instead of making the program's ones.
+		speakerInspector = new SpeakerInspector;
+		speakerInspector->initialize (nullptr);
+		groupInspector = new GroupInspector;
+		groupInspector->initialize (nullptr);
 	}
 	void TearDown () override
 	{
@@ -79,17 +87,24 @@ protected:
 			venues->terminate ();
 			venues = nullptr;
 		}
+		groupInspector->terminate ();
+		groupInspector = nullptr;
+		speakerInspector->terminate ();
+		speakerInspector = nullptr;
 		documents.reset ();
 		GetSignalHandler ()->setClock (nullptr);
 		SimFixture::TearDown ();
 	}
 
 	std::unique_ptr<DocumentsScope> documents;
+	AutoPtr<SpeakerInspector> speakerInspector;
+	AutoPtr<GroupInspector> groupInspector;
 	AutoPtr<VenueManager> venues;
 
 	VenueManager& makeManager ()
 	{
 		venues = new VenueManager;
+
 		venues->initialize (nullptr);
 		return *venues;
 	}

@@ -14,12 +14,6 @@ namespace {
 
 using VenueFiles = VenueFilesFixture;
 
-std::vector<std::string> sorted (std::vector<std::string> names)
-{
-	std::sort (names.begin (), names.end ());
-	return names;
-}
-
 } // namespace
 
 TEST_F (VenueFiles, FileNewWritesTheVenueAndItsSummaryAndClosingItUnchangedRemovesBoth)

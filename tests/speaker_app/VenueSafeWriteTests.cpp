@@ -62,17 +62,24 @@ protected:
 	{
 		AppFixture::SetUp ();
 		documents = std::make_unique<DocumentsScope> (folder);
+		// Inspectors of the test's own, not started: no network here.
+		speakerInspector = new SpeakerInspector;
+		groupInspector = new GroupInspector;
 		manager = new VenueManager;
 	}
 	void TearDown () override
 	{
 		SettingsFileWriter::setOperations (nullptr);
 		manager = nullptr;
+		groupInspector = nullptr;
+		speakerInspector = nullptr;
 		documents.reset ();
 		AppFixture::TearDown ();
 	}
 
 	std::unique_ptr<DocumentsScope> documents;
+	AutoPtr<SpeakerInspector> speakerInspector;
+	AutoPtr<GroupInspector> groupInspector;
 	AutoPtr<VenueManager> manager;
 };
 

@@ -55,6 +55,17 @@ bool createFolder (Url& folder)
 	return false;
 }
 
+bool hasExtension (const IUrl& entry, const String& extension)
+{
+	if (entry.getType () != IUrl::kFile)
+		return false;
+	// The location's own extension is folded to lower case.
+	String name;
+	entry.getName (name, true);
+	int32_t dot = name.lastIndex (String ("."));
+	return dot >= 0 && name.subString (dot + 1) == extension;
+}
+
 std::string nativePath (const IUrl& location)
 {
 	String path;

@@ -41,6 +41,10 @@ Created createDocument (Url& location, const Object& object, Object* context = n
     opened or read (the object is then untouched). */
 bool loadDocument (IUrl& location, Object& object, Object* context = nullptr);
 
+/** Whether the entry is a file whose extension is exactly the text
+    (letter case included). */
+bool hasExtension (const IUrl& entry, const String& extension);
+
 /** The file's native path (UTF-8), or empty. */
 std::string nativePath (const IUrl& location);
 

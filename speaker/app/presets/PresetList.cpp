@@ -70,8 +70,7 @@ void PresetList::scan ()
 	{
 		while (IUrl* entry = iterator->nextUrl ())
 		{
-			String extension;
-			if (entry->getType () != Url::kFile || !entry->getExtension (extension) || extension != kind)
+			if (!DocumentFiles::hasExtension (*entry, kind))
 				continue;
 			String name;
 			entry->getName (name, false);

@@ -249,8 +249,7 @@ void VenueManager::rebuildHistory ()
 		std::vector<Url> files;
 		while (IUrl* entry = iterator->nextUrl ())
 		{
-			String extension;
-			if (entry->getType () == Url::kFile && entry->getExtension (extension) && extension == String ("venue"))
+			if (DocumentFiles::hasExtension (*entry, String ("venue")))
 				files.push_back (Url (*entry));
 		}
 		std::sort (files.begin (), files.end (),
