@@ -12,6 +12,7 @@
 #include "speaker/app/VenueHost.h"
 
 #include "speaker/SpeakerComponent.h"
+#include "speaker/SpeakerLinkManager.h"
 #include "speaker/SpeakerRootComponent.h"
 
 #include "InProcessSpeakers.h"
@@ -134,6 +135,13 @@ protected:
 		}
 		manager->removeObserver (recorder->asObserver ());
 		manager->stopNetwork ();
+		// Deferred signals hold their subjects until they are delivered.
+		while (GetSignalHandler ()->processPending () > 0)
+		{}
+		// The link manager holds the list it observes until it is shown another.
+		SpeakerAppServices::install (nullptr);
+		if (SpeakerLinkManager::peek ())
+			SpeakerLinkManager::instance ();
 		manager = nullptr;
 		sim.reset ();
 		AppFixture::TearDown ();

@@ -22,14 +22,17 @@ SpeakerRoom* AppSpeakerServices::activeRoom ()
 	return venue ? venue->getActiveRoom () : nullptr;
 }
 
+// The list is not made here: a question asked while the program starts or
+// ends, when there is no list, answers "none".
 Object* AppSpeakerServices::getSpeakerList ()
 {
-	return &SpeakerNetworkManager::instance ();
+	return SpeakerNetworkManager::peek ();
 }
 
 Object* AppSpeakerServices::findItemForComponent (SpeakerComponent& speaker)
 {
-	return SpeakerNetworkManager::instance ().findItemForComponent (&speaker);
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	return manager ? manager->findItemForComponent (&speaker) : nullptr;
 }
 
 SpeakerComponent* AppSpeakerServices::getItemSpeaker (Object* item)
@@ -46,7 +49,8 @@ void AppSpeakerServices::setItemPlaceable (Object* item, bool placeable)
 
 void AppSpeakerServices::signalChanged ()
 {
-	SpeakerNetworkManager::instance ().signalChanged ();
+	if (SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ())
+		manager->signalChanged ();
 }
 
 bool AppSpeakerServices::hasActiveRoom ()

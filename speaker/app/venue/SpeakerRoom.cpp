@@ -261,7 +261,9 @@ SpeakerPosition* SpeakerRoom::findPositionForItem (const SpeakerNetworkItem* ite
 
 bool SpeakerRoom::containsSpeakerComponent (SpeakerComponent& speaker) const
 {
-	SpeakerNetworkItem* item = SpeakerNetworkManager::instance ().findItemForComponent (&speaker);
+	// Without a speaker list no speaker has an item.
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	SpeakerNetworkItem* item = manager ? manager->findItemForComponent (&speaker) : nullptr;
 	return item && findPositionForItem (item) != nullptr;
 }
 
@@ -474,13 +476,15 @@ void SpeakerRoom::removeSpeakerFromGroupSettings (SpeakerNetworkItem* item)
 
 void SpeakerRoom::bindSpeakers ()
 {
-	SpeakerNetworkManager& manager = SpeakerNetworkManager::instance ();
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	if (manager == nullptr)
+		return;
 	Venue* venue = VenueHost::get ().getActiveVenue ();
 	for (const AutoPtr<SpeakerPosition>& position : heldPositions (*this))
 	{
 		if (position->getItem ())
 			continue;
-		SpeakerNetworkItem* item = manager.findItemByName (position->getSpeakerID ());
+		SpeakerNetworkItem* item = manager->findItemByName (position->getSpeakerID ());
 		if (item == nullptr || (venue && venue->findRoomBySpeaker (item)))
 			continue;
 		// A document may name one speaker twice: only its first position is bound.
