@@ -17,6 +17,7 @@
 #include "core/values/Variant.h"
 #include "platform/files/NativeFileSystem.h"
 #include "platform/files/SystemFolders.h"
+#include "platform/system/SystemTicks.h"
 #include "storage/Attributes.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +112,13 @@ void VenueAutosaveTickUnchanged (benchmark::State& state)
 {
 	Documents documents;
 	AutoPtr<VenueManager> manager (new VenueManager);
-	fillVenue (manager->getActiveVenue ());
+	Venue& venue = manager->getActiveVenue ();
+	fillVenue (venue);
+	// Nothing changed for a while.
+	int64_t past = GetSystemTicks () - 100000;
+	venue.setLastChangeTime (past);
+	for (int32_t i = 0; i < venue.countRooms (); i++)
+		venue.getRoomAt (i)->setLastChangeTime (past);
 	manager->getParameterByTag (VenueManager::kShowVenueTag)->setValue (Variant (int64_t (1)), false);
 	for (auto _ : state)
 		manager->onTimer ();
