@@ -235,3 +235,45 @@ TEST_F (VenueFiles, RenamingTheActiveVenueLeavesAFreshOneAndABadSourceOrTargetCh
 	EXPECT_EQ (DocumentsScope::read (venueFile ("Arena_" + id)), "not json");
 	EXPECT_FALSE (DocumentsScope::exists (venueFile ("Club_" + id)));
 }
+
+TEST_F (VenueFiles, SummariesAndVenueFilesOfAnyContentListWithoutHarm)
+{
+	VenueManager& manager = makeManager ();
+	struct Case
+	{
+		const char* base;
+		std::string venue;   ///< the venue file's content
+		std::string summary; ///< empty: no summary file
+		const char* name;    ///< what the list shows
+		const char* groups;
+	} cases[] = {
+		{"a", "{}", "{\"numGroups\":2.9,\"numSpeakers\":1,\"name\":\"Kinds\",\"id\":\"x\"}", "Kinds", "2 Groups"},
+		{"b", "{}", "{\"numGroups\":\"3\",\"name\":7}", "", "0 Group"},
+		{"c", "{}", "{\"numGroups\":1e300}", "", "2147483647 Groups"},
+		// Neither file reads: the values of a new venue.
+		{"d", "not json", "not json", "", "0 Group"},
+		{"e", "{\"venueName\":\"Trunc", "", "", nullptr},
+		{"f", "[1,2,3]", "[]", "", nullptr},
+		{"g", std::string (100000, '['), std::string (100000, '{'), "", nullptr},
+		{"h", "{\"venueName\":\"Ok\",\"venueID\":\"i\",\"rooms\":[7,\"x\",{}]}", "", "Ok", nullptr},
+	};
+	for (const Case& c : cases)
+	{
+		DocumentsScope::write (venueFile (c.base), c.venue);
+		if (!c.summary.empty ())
+			DocumentsScope::write (cacheFile (c.base), c.summary);
+	}
+	manager.rebuildHistory ();
+	ASSERT_EQ (manager.getHistory ().countChildren (), int32_t (std::size (cases)));
+	for (int32_t i = 0; i < int32_t (std::size (cases)); i++)
+	{
+		VenueHistoryItem* item = historyItem (i);
+		EXPECT_EQ (textOf (item->findParameter ("name")), cases[i].name) << cases[i].base;
+		if (cases[i].groups)
+		{
+			EXPECT_EQ (textOf (item->findParameter ("groups")), cases[i].groups) << cases[i].base;
+		}
+	}
+	// Nothing was written beside them.
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()).size (), std::size (cases));
+}
