@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs every test through CTest.
+# Sets up, builds everything and runs every test through CTest. A compiler
+# warning fails the build (-DZC_WERROR=OFF among the arguments allows it).
 #
 #   scripts/test.sh [BUILD_DIR] [extra cmake arguments...]
 #
@@ -10,6 +11,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 [ $# -gt 0 ] && shift
-"$root/scripts/setup.sh" "$build" "$@"
+"$root/scripts/setup.sh" "$build" -DZC_WERROR=ON "$@"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

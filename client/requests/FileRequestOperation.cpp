@@ -235,7 +235,8 @@ IAsyncOperation* FileRequestClient::issue (uint32_t verb, IUrl& url, bool receiv
 		return operation->asOperation ();
 	}
 	operation->start ();
-	transfers.sendRequest (record, operation->getHandler (), receive ? IFileTransferManager::kReceiving : 0);
+	transfers.sendRequest (record, operation->getHandler (),
+	                       receive ? uint32_t (IFileTransferManager::kReceiving) : 0u);
 	return operation->asOperation ();
 }
 

@@ -6,6 +6,7 @@
 // as well.
 
 #include "ManagerTestSupport.h"
+#include "support/EventBell.h"
 
 #include "client/ClientConnection.h"
 #include "client/MessageAttributes.h"
@@ -58,22 +59,30 @@ int countMessages (const ClientEndpoint& server, const char* id)
 
 /** run, but the other thread's sends share the loopback with the ticks, so on a
     loaded machine delivery can take longer than the usual rounds: after them,
-    passes go on without moving the clock, for up to ten seconds of real time. */
-bool runLoaded (ManualClock& clock, std::vector<Node*> nodes, const std::function<bool ()>& done)
+    passes go on without moving the clock, for up to ten seconds of real time,
+    each after a pass of the sending thread (or a millisecond). The bell rings
+    after every pass. */
+bool runLoaded (ManualClock& clock, std::vector<Node*> nodes, TestSupport::EventBell& passed,
+                TestSupport::EventBell& sent, const std::function<bool ()>& done)
 {
-	if (run (clock, nodes, done))
+	if (run (clock, nodes, [&] {
+			passed.ring ();
+			return done ();
+		}))
 		return true;
 	auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
 	while (std::chrono::steady_clock::now () < deadline)
 	{
+		uint64_t seen = sent.count ();
 		for (Node* node : nodes)
 		{
 			node->manager.processTick ();
 			node->manager.runPass ();
 		}
+		passed.ring ();
 		if (done ())
 			return true;
-		std::this_thread::yield ();
+		sent.waitPast (seen, std::chrono::milliseconds (1));
 	}
 	return false;
 }
@@ -108,29 +117,35 @@ TEST (ClientConnectionThreads, ALostSubscriptionIsRenewedInsideTheTickWhileAnoth
 		std::vector<uint8_t> sync = bytesOf ("{\"id\":\"Synchronize\",\"url\":\"\"}");
 		std::atomic<bool> ticking {true};
 		std::atomic<int> renewed {0};
+		TestSupport::EventBell passed, sending;
 		std::thread ticker ([&] {
 			for (int i = 0; i < kLosses; i++)
 			{
 				JsonMessageEvent loss = jsonMessage (uint32_t (server.id), clientProxy, lost);
 				device.manager.sendEvent (&loss, false);
-				if (!runLoaded (clock, {&client, &device},
+				if (!runLoaded (clock, {&client, &device}, passed, sending,
 				                [&] { return countMessages (server, "\"Subscribe\"") == i + 2; }))
 					break;
 				JsonMessageEvent answer = jsonMessage (uint32_t (server.id), clientProxy, sync);
 				device.manager.sendEvent (&answer, false);
-				if (!runLoaded (clock, {&client, &device}, [&] { return connection.root->heard == i + 1; }))
+				if (!runLoaded (clock, {&client, &device}, passed, sending,
+				                [&] { return connection.root->heard == i + 1; }))
 					break;
 				renewed++;
 			}
 			ticking = false;
+			passed.ring ();
 		});
-		// Meanwhile this thread sends values through the same connection.
+		// Meanwhile this thread sends values through the same connection, one
+		// while each pass of the ticking thread runs.
 		int sent = 0;
 		while (ticking)
 		{
+			uint64_t seen = passed.count ();
 			ParamValueEvent value = paramValue (0, 0, "Speaker/line/ch1/volume", float (sent++ % 100) / 100.f);
 			connection.send (value);
-			std::this_thread::yield ();
+			sending.ring ();
+			passed.waitPast (seen, std::chrono::seconds (1));
 		}
 		ticker.join ();
 		EXPECT_EQ (renewed, kLosses);
@@ -138,7 +153,7 @@ TEST (ClientConnectionThreads, ALostSubscriptionIsRenewedInsideTheTickWhileAnoth
 
 		ParamValueEvent last = paramValue (0, 0, "Speaker/line/ch1/volume", 0.25f);
 		connection.send (last);
-		ASSERT_TRUE (runLoaded (clock, {&client, &device}, [&] {
+		ASSERT_TRUE (runLoaded (clock, {&client, &device}, passed, sending, [&] {
 			auto values = server.of (ParamValueEvent::kType);
 			return !values.empty () && values.back ().value == 0.25f;
 		}));

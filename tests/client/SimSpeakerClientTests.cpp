@@ -127,7 +127,7 @@ TEST_F (SimClientTest, SubscribeArrivesWithTheIdentityInOrderAndIsRenewedWhenLos
 	const JsonValue& subscribe = sim.speaker ().getLastSubscribe ();
 	std::vector<std::string> keys;
 	for (const auto& member : subscribe.members)
-		keys.push_back (member.first);
+		keys.push_back (member.name);
 	EXPECT_EQ (keys,
 	           (std::vector<std::string> {"id", "clientName", "clientInternalName", "clientType", "clientDescription",
 	                                      "clientIdentifier", "clientOptions", "clientEncoding"}));

@@ -3,7 +3,7 @@
 // fails, refuses, aborts or confirms on command.
 
 #include "InProcessSpeakers.h"
-#include "Md5.h"
+#include "storage/Md5.h"
 
 #include <gtest/gtest.h>
 
@@ -181,8 +181,8 @@ TEST (SimSpeakerFiles, AFirmwareSetHasItsImageCheckedAgainstItsChecksumFile)
 		std::string digest = md5Hex (image.data (), image.size ());
 		if (!intact)
 			digest[0] = digest[0] == '0' ? '1' : '0';
-		ASSERT_TRUE (store (sim, "DFU/fw-local-upgrade.sh", textBytes ("#!/bin/sh\n")));
-		ASSERT_TRUE (store (sim, "DFU/fw-local-upgrade.md5", textBytes (digest + "  upgrade.bin\n")));
+		ASSERT_TRUE (store (sim, "fw-local-upgrade.sh", textBytes ("#!/bin/sh\n")));
+		ASSERT_TRUE (store (sim, "fw-local-upgrade.md5", textBytes (digest + "  upgrade.bin\n")));
 		EXPECT_EQ (sim.speaker ().getFiles ().getFirmwareCheck (), "") << "the set is not complete";
 		ASSERT_TRUE (store (sim, "DFU/upgrade.bin", image));
 		EXPECT_EQ (sim.speaker ().getFiles ().getFirmwareCheck (), intact ? "ok" : "mismatch");
@@ -243,5 +243,63 @@ TEST (SimSpeakerFiles, AConfirmingStoreSendsItsConfirmationOrWithholdsIt)
 			confirmations += (status->as<FileStatusEvent> ().flags & FileStatusEvent::kConfirmed) != 0;
 		EXPECT_EQ (confirmations, confirm ? 1 : 0);
 		EXPECT_NE (sim.speaker ().getFiles ().findEntry ("DFU/upgrade.bin"), nullptr);
+	}
+}
+
+namespace {
+
+int32_t sendPosition (InProcessSpeakers& sim, const char* path, float value)
+{
+	auto record = EventRecordTest::plainRecord<ParamValueEvent> (0, 0);
+	std::snprintf (record.path, sizeof (record.path), "%s", path);
+	record.value = value;
+	return sim.sendRecord (record);
+}
+
+} // namespace
+
+// After a checked set a start is answered with a power-cycle text and the
+// start back at 0; told to drop, or without a checked set, only the start
+// goes back.
+TEST (SimSpeakerFiles, AFirmwareStartIsAnsweredWithAPowerCycleTextOnlyAfterACheckedSet)
+{
+	struct Case
+	{
+		bool storeSet;
+		bool powerCycle;
+		bool textExpected;
+	} cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+	for (const Case& c : cases)
+	{
+		InProcessSpeakers sim;
+		ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+		sim.sendJson (subscribeText (JsonMessageEvent::kType, ""));
+		ASSERT_TRUE (sim.run ([&] { return sim.endpoint.messageIds ().size () == 2; }));
+		if (c.storeSet)
+		{
+			std::vector<uint8_t> image = pattern (5000, 5);
+			ASSERT_TRUE (store (sim, "fw-local-upgrade.sh", textBytes ("#!/bin/sh\n")));
+			ASSERT_TRUE (store (sim, "fw-local-upgrade.md5",
+			                    textBytes (md5Hex (image.data (), image.size ()) + "  upgrade.bin\n")));
+			ASSERT_TRUE (store (sim, "DFU/upgrade.bin", image));
+		}
+		sim.speaker ().setFirmwarePowerCycle (c.powerCycle);
+		sim.endpoint.received.clear ();
+		sendPosition (sim, "Speaker/firmware/start", 1.f);
+		ASSERT_TRUE (sim.run ([&] { return !sim.endpoint.of (ParamValueEvent::kType).empty (); }));
+		sim.runFor (50);
+
+		std::vector<const ReceivedEvent*> texts = sim.endpoint.of (ParamStringEvent::kType);
+		std::vector<const ReceivedEvent*> values = sim.endpoint.of (ParamValueEvent::kType);
+		ASSERT_EQ (values.size (), 1u);
+		EXPECT_STREQ (values[0]->as<ParamValueEvent> ().path, "Speaker/firmware/start");
+		EXPECT_EQ (values[0]->as<ParamValueEvent> ().value, 0.f);
+		ASSERT_EQ (texts.size (), c.textExpected ? 1u : 0u);
+		if (c.textExpected)
+		{
+			EXPECT_STREQ (texts[0]->as<ParamStringEvent> ().path, "Speaker/firmware/state");
+			EXPECT_NE (std::string (texts[0]->as<ParamStringEvent> ().text).find ("Power Cycle"), std::string::npos);
+			EXPECT_LT (&*texts[0], &*values[0]) << "the text comes before the start goes back";
+		}
 	}
 }

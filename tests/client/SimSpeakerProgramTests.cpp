@@ -4,12 +4,13 @@
 // real time: the waits end on what they wait for.
 
 #include "InProcessSpeakers.h"
-#include "Md5.h"
+#include "storage/Md5.h"
 #include "SpeakerProcess.h"
 
 #include "client/ClientRootComponent.h"
 #include "devicenet/ZQNet.h"
 #include "params/IParameter.h"
+#include "support/EventBell.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,17 @@ public:
 	bool released = false;
 };
 
+/** The network manager's process tick: the longest a test waits for an event
+    before it ticks again. */
+constexpr std::chrono::milliseconds kTick (10);
+
+/** The raw peer's command that answers its frames once it holds more than
+    count of them, or after one tick. */
+std::string framesAfter (size_t count)
+{
+	return "frames " + std::to_string (count) + " " + std::to_string (kTick.count ());
+}
+
 std::vector<uint8_t> sessionFile ()
 {
 	std::vector<uint8_t> bytes (10000);
@@ -234,24 +246,31 @@ TEST (SimSpeakerProgram, AScriptedSessionLogsTheSameInProcessAndAgainstTheProgra
 	{
 		int32_t onEvent (EventObject* event, ZqEventRecord* record) override
 		{
+			int32_t result;
 			if (record->type == FileDataEvent::kType || record->type == FileStatusEvent::kType ||
 			    record->type == FileAbortEvent::kType)
-				return ZQGetFileTransferManager ()->onEvent (event, record);
-			return ZQGetNetworkManager ()->onEvent (event, record);
+				result = ZQGetFileTransferManager ()->onEvent (event, record);
+			else
+				result = ZQGetNetworkManager ()->onEvent (event, record);
+			heard.ring ();
+			return result;
 		}
 		void onNetworkState (bool) override {}
 		void onIdle (int64_t) override {}
+		TestSupport::EventBell heard;
 	} client;
 	int32_t clientId = 0;
 	ASSERT_EQ (network.manager.addEndpoint (&clientId, &client), 0);
+	// Between process ticks the test sleeps until the client hears an event.
 	auto runUntil = [&] (std::function<bool ()> done) {
 		auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
 		while (std::chrono::steady_clock::now () < deadline)
 		{
+			uint64_t seen = client.heard.count ();
 			network.manager.processTick ();
 			if (done ())
 				return true;
-			std::this_thread::yield ();
+			client.heard.waitPast (seen, kTick);
 		}
 		return false;
 	};
@@ -300,14 +319,18 @@ TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
 			if (record->type == ParamValueEvent::kType)
 			{
 				const auto* value = static_cast<const ParamValueEvent*> (record);
+				std::lock_guard<std::mutex> guard (mutex);
 				path = value->path;
 				position = value->value;
 				source = record->a;
+				heard.notify_all ();
 			}
 			return 0;
 		}
 		void onNetworkState (bool) override {}
 		void onIdle (int64_t) override {}
+		std::mutex mutex;
+		std::condition_variable heard;
 		std::string path;
 		float position = 0;
 		uint32_t source = 0;
@@ -325,7 +348,7 @@ TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
 	while (frames.empty () && std::chrono::steady_clock::now () < deadline)
 	{
 		network.manager.processTick ();
-		frames = peer.command ("frames");
+		frames = peer.command (framesAfter (0));
 	}
 	ASSERT_FALSE (frames.empty ());
 	// Type KA (big-endian), then the ids: the sender's, and 7 on the peer.
@@ -346,10 +369,13 @@ TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
 		   "0000003f";
 	ASSERT_EQ (peer.command ("send " + hex), std::vector<std::string> {"ok"});
 	deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
+	std::unique_lock<std::mutex> guard (client.mutex);
 	while (client.path.empty () && std::chrono::steady_clock::now () < deadline)
 	{
+		guard.unlock ();
 		network.manager.processTick ();
-		std::this_thread::yield ();
+		guard.lock ();
+		client.heard.wait_for (guard, kTick, [&] { return !client.path.empty (); });
 	}
 	EXPECT_EQ (client.path, "Speaker/line/ch1/volume");
 	EXPECT_FLOAT_EQ (client.position, 0.5f);
@@ -405,11 +431,14 @@ TEST (RawPythonPeer, AVolumeOf0DbLeavesTheClientAsTheExactPvBytes)
 		EXPECT_EQ (payload.size () / 2, 0x24u);
 
 		std::string pv;
+		size_t seen = 0;
 		auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
 		while (pv.empty () && std::chrono::steady_clock::now () < deadline)
 		{
 			network.manager.processTick ();
-			for (const std::string& frame : peer.command ("frames"))
+			std::vector<std::string> frames = peer.command (framesAfter (seen));
+			seen = std::max (seen, frames.size ());
+			for (const std::string& frame : frames)
 				if (frame.rfind ("5056", 0) == 0 || frame.rfind ("bad", 0) == 0)
 					pv = frame;
 		}

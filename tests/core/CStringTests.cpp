@@ -1,3 +1,4 @@
+#include "core/values/AppendPrintf.h"
 #include "core/values/CString.h"
 #include "core/values/Hash.h"
 #include "core/values/String.h"
@@ -123,6 +124,26 @@ TEST (CString, EditTable)
 		EXPECT_STREQ (m.str (), c.expected) << c.name;
 		EXPECT_STREQ (other.str (), c.start) << c.name;
 	}
+}
+
+TEST (CString, AppendPrintfAppendsAtMost4094CharactersAndHandsBackTheTarget)
+{
+	MutableCString target ("id ");
+	MutableCString& same = appendPrintf (target, "%s-%04d %.2f", "M", 7, 1.5);
+	EXPECT_EQ (&same, &target);
+	EXPECT_STREQ (target.str (), "id M-0007 1.50");
+	appendPrintf (target, "%s", "");
+	EXPECT_STREQ (target.str (), "id M-0007 1.50");
+
+	// Longer output is cut at 4094 characters, whatever the target held.
+	MutableCString longer ("x");
+	appendPrintf (longer, "%5000d", 1);
+	EXPECT_EQ (longer.length (), 1 + 4094);
+	EXPECT_EQ (longer.str ()[4094], ' ');
+	MutableCString exact;
+	appendPrintf (exact, "%4094d", 1);
+	EXPECT_EQ (exact.length (), 4094);
+	EXPECT_EQ (exact.str ()[4093], '1');
 }
 
 TEST (CString, AMutableHandleNeverPointsIntoTheCallersEmptyBuffer)

@@ -40,6 +40,8 @@ KV_BINDING = {
 OUTPUT_BINDING = [11, 10]
 # The firmware update block: start, message, the device's two status texts, update status.
 FIRMWARE_BINDING = [0, 1, 2, 3, 7]
+# The Wi-Fi hand-off: network name, password (strings) and the join trigger, never storable.
+WIFI_HANDOFF = [("wifi_ssid", 60, "string"), ("wifi_password", 61, "string"), ("wifi_join", 62, "toggle")]
 # Tags the group settings give meaning to, and the factory-reset trigger every speaker has.
 GROUP_TAGS = [12, 13, 19, 20, 31, 34, 35, 36, 43, 44]
 FACTORY_RESET_TAG = 44
@@ -243,6 +245,17 @@ class Binding(unittest.TestCase):
             firmware = trees[template].child("firmware")
             self.assertEqual(firmware.classname, "FirmwareUpdateComponent", template)
             self.assertTagsOnce(firmware, FIRMWARE_BINDING, f"{template}:firmware")
+
+    def test_wifi_handoff(self):
+        _, trees = Trees.load()
+        for template in ZELT_TEMPLATES + (KV_TEMPLATE,):
+            speaker = trees[template]
+            self.assertTagsOnce(speaker, [tag for _, tag, _ in WIFI_HANDOFF], template)
+            for name, tag, kind in WIFI_HANDOFF:
+                with self.subTest(template=template, name=name):
+                    param = speaker.param(name)
+                    self.assertEqual((param.tag, param.type), (tag, kind))
+                    self.assertNotIn("storable", param.flags)
 
     def test_bound_kinds(self):
         _, trees = Trees.load()

@@ -3,6 +3,7 @@
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "platform/gui/View.h"
+#include "platform/gui/ViewClassTable.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,30 @@ TEST (ThemeManager, TheDefaultResourceIsAlwaysThereAndMissingFilesFail)
 	EXPECT_NE (GetThemeManager ()->loadTheme (style, String ("resource:///other.zctheme"), "", nullptr), kResultOk);
 	EXPECT_NE (GetThemeManager ()->loadTheme (style, String ("/nonexistent/x.zctheme"), "", nullptr), kResultOk);
 	EXPECT_EQ (style, nullptr);
+}
+
+// A form may name a view class of the program once it is in the view class
+// table; the GUI's own names and ids cannot be taken over.
+TEST (ThemeManager, FormsMakeViewsOfRegisteredProgramClasses)
+{
+	static constexpr UID kOwnClass {0x1B0E8C57, 0x0D43, 0x4F1E, 0x9A, 0x20, 0x5C, 0x77, 0x31, 0xE4, 0x08, 0x6D};
+	ViewClasses::CreateFunction make = [] () -> IView* {
+		IView* view = ViewClasses::create (ViewClasses::kPlainView);
+		view->setSize ({0, 0, 40, 40}, false);
+		return view;
+	};
+	EXPECT_TRUE (ViewClasses::registerClass ("TestOwnView", kOwnClass, make));
+	EXPECT_FALSE (ViewClasses::registerClass ("TestOwnView", kOwnClass, make));
+	EXPECT_FALSE (ViewClasses::registerClass ("View", kOwnClass, make));
+	EXPECT_FALSE (ViewClasses::registerClass ("Other", ViewClasses::kView, make));
+	EXPECT_FALSE (ViewClasses::registerClass ("", kOwnClass, make));
+	EXPECT_FALSE (ViewClasses::registerClass ("NoFunction", kOwnClass, nullptr));
+
+	IVisualStyle* style = parse ("form Item = TestOwnView\n");
+	ASSERT_NE (style, nullptr);
+	IUnknown* view = style->createView ("Item");
+	ASSERT_NE (view, nullptr);
+	EXPECT_EQ (static_cast<IView*> (view)->getSize (), (Rect {0, 0, 40, 40}));
+	view->release ();
+	GetThemeManager ()->unloadTheme (style);
 }

@@ -1,5 +1,5 @@
 #include "params/CommandParam.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 
 #include "ParamTestSupport.h"
 

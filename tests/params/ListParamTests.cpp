@@ -132,6 +132,9 @@ TEST (ListParam, SelectionByTextAndValue)
 	EXPECT_EQ (list->getValue ().getInt (), 1);
 	EXPECT_TRUE (list->selectValue (text ("A"), false));
 	EXPECT_EQ (list->getValue ().getInt (), 0);
+	EXPECT_TRUE (list->selectValue (text ("b"), false)) << "text entries compare ignoring case";
+	EXPECT_EQ (list->getValue ().getInt (), 1);
+	EXPECT_EQ (list->indexOf (text ("a")), 0);
 
 	list->addValue (Variant (int64_t (48)), -1);
 	list->addNamedValue (Variant (int64_t (96)), String ("High"), -1);
@@ -173,8 +176,8 @@ TEST (ListParam, EntryEquality)
 	};
 	const Case cases[] = {
 		{"text and the same text", new Boxed::String (String ("Abc")), text ("Abc"), true},
-		{"text and the text in other case (the boxed string compares exactly)", new Boxed::String (String ("Abc")),
-	     text ("abc"), false},
+		{"text and the text in other case", new Boxed::String (String ("Abc")), text ("aBC"), true},
+		{"text and a longer text", new Boxed::String (String ("Abc")), text ("abcd"), false},
 		{"text and a number", new Boxed::String (String ("1")), Variant (int64_t (1)), false},
 		{"empty text and a number", new Boxed::String (String ()), Variant (int64_t (1)), true},
 		{"value and an equal number of the other kind", new Boxed::Variant (Variant (int64_t (3))), Variant (3.0),

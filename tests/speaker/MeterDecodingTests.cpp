@@ -85,7 +85,7 @@ TEST (MeterDecoding, ClaimsBeyondTheValuesTheGroupsOrTheRecordAreCut)
 	// A record shorter than its claims: only the values it holds.
 	event.groupCount = 1;
 	event.groups[0] = {0, 0, 1024};
-	event.size = uint32_t (offsetof (MeterBytesEvent, values) + 10);
+	event.size = uint32_t (reinterpret_cast<char*> (event.values) - reinterpret_cast<char*> (&event) + 10);
 	Collect shortRecord;
 	MeterDecoding::decode (event, shortRecord);
 	EXPECT_EQ (shortRecord.values.size (), 10u);

@@ -337,7 +337,9 @@ TEST_F (SpeakerModel, ThousandsOfMeterEventsBetweenIdlePassesTakeNoMemory)
 	for (int pass = 0; pass < 5; pass++)
 		burst ();
 	if (AllocationCounter::isAvailable ())
+	{
 		EXPECT_EQ (counter.count (), 0);
+	}
 	EXPECT_GT (speaker.getMeterParam ()->getValue ().asFloat (), 0.);
 }
 

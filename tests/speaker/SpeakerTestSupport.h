@@ -127,7 +127,7 @@ protected:
 	}
 };
 
-std::string family (SpeakerComponent& speaker)
+inline std::string family (SpeakerComponent& speaker)
 {
 	Variant value;
 	EXPECT_TRUE (speaker.getProperty (value, "family"));
@@ -138,8 +138,8 @@ std::string family (SpeakerComponent& speaker)
 }
 
 /** A meter event of 8-bit values in one group per entry of groups. */
-MeterBytesEvent bytesEvent (const char* meterId, std::vector<MeterGroup> groups, std::vector<uint8_t> values,
-                            int valueCount = -1)
+inline MeterBytesEvent bytesEvent (const char* meterId, std::vector<MeterGroup> groups, std::vector<uint8_t> values,
+                                   int valueCount = -1)
 {
 	MeterBytesEvent event {};
 	event.type = MeterBytesEvent::kType;

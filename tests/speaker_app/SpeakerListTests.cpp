@@ -148,6 +148,11 @@ TEST_F (SpeakerList, RemoveFromRoomRemovesTheSpeakersPosition)
 	a->findParameter ("removeFromRoom")->setValue (Variant (int32_t (1)), true);
 	EXPECT_EQ (room->countSpeakers (), 0);
 	EXPECT_EQ (room->findPositionForItem (a), nullptr);
+	// A second press runs again, though the value stays 1.
+	RoomEditor (room).addSpeaker (*room->getGroupAt (0), *a, -1);
+	ASSERT_EQ (room->countSpeakers (), 1);
+	a->findParameter ("removeFromRoom")->setValue (Variant (int32_t (1)), true);
+	EXPECT_EQ (room->countSpeakers (), 0);
 	// Once more, with nothing placed: nothing happens.
 	a->findParameter ("removeFromRoom")->setValue (Variant (int32_t (1)), true);
 	EXPECT_EQ (room->countSpeakers (), 0);

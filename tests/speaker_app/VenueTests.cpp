@@ -12,7 +12,7 @@
 
 #include "client/ServerDescription.h"
 #include "core/streams/MemoryStreamObject.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "storage/Attributes.h"
 #include "storage/JsonArchive.h"
 #include "storage/Storage.h"

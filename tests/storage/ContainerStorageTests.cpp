@@ -206,19 +206,7 @@ TEST (ContainerArchiver, AnObjectArrayInsideEveryArchiveComesBackWithItsObjects)
 		 }},
 	};
 	// JSON documents may come from peers: their readers make only classes
-	// that allow it, which these two are made to for this test.
-	struct Allowed
-	{
-		ClassRecord& record;
-		uint32_t flags;
-		explicit Allowed (ClassRecord& record)
-		: record (record),
-		  flags (record.getStoredFlags ())
-		{
-			record.setFlags (flags | StorageClassFlags::kTypedObjectAllowed);
-		}
-		~Allowed () { record.setFlags (flags); }
-	} arrays (ObjectArray::classRecord), strings (Boxed::String::classRecord);
+	// that allow it. An array is one of them, and makes only such items.
 
 	for (const Format& format : formats)
 	{

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <latch>
 #include <set>
 #include <string>
 #include <thread>
@@ -89,13 +89,11 @@ TEST (ConstantPools, ManyThreadsInterningTheSameNamesGetOnePointerPerName)
 	constexpr int kNames = 300;
 	std::vector<std::vector<const String*>> strings (kThreads, std::vector<const String*> (kNames));
 	std::vector<std::vector<const CString*>> cStrings (kThreads, std::vector<const CString*> (kNames));
-	std::atomic<int> ready {0};
+	std::latch ready (kThreads);
 	std::vector<std::thread> threads;
 	for (int t = 0; t < kThreads; t++)
 		threads.emplace_back ([&, t] {
-			ready++;
-			while (ready < kThreads)
-				std::this_thread::yield ();
+			ready.arrive_and_wait ();
 			for (int i = 0; i < kNames; i++)
 			{
 				// Built at run time, at a new address in every thread.

@@ -49,6 +49,9 @@ public:
 
 	uint32_t getServerId () const { return serverId; }
 	uint32_t getEndpointId () const { return endpointId; }
+	/** The managers the client sends through (for file transfers of its own). */
+	INetworkManager& getNetworkManager () const { return network; }
+	IFileTransferManager& getFileTransferManager () const { return transfers; }
 	uint32_t getMessageCode () const { return messageCode; }
 	bool isBlocked () const { return blocked; }
 	bool isLinked () const { return linked; }

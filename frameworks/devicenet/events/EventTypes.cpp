@@ -55,7 +55,6 @@ void initBody (ChunkEvent& r)
 /** Puts the fields of a record into a payload. */
 struct Writer
 {
-	static constexpr bool kWriting = true;
 	PayloadCursor& c;
 
 	bool u8 (const uint8_t& v) { return c.writeUInt8 (v); }
@@ -120,7 +119,6 @@ private:
 /** Takes the fields of a record from a payload. */
 struct Reader
 {
-	static constexpr bool kWriting = false;
 	PayloadCursor& c;
 
 	bool u8 (uint8_t& v) { return c.readUInt8 (v); }

@@ -6,7 +6,6 @@ namespace Core {
 namespace Text {
 
 TextTableRow::TextTableRow (TextTable* table, int32_t columns)
-: table (table)
 {
 	for (int32_t i = 0; i < columns; i++)
 	{

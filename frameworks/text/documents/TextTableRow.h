@@ -25,7 +25,6 @@ public:
 	static TextTableRow* getEmpty ();
 
 private:
-	TextTable* table;
 	Vector<TextTableCell*> cells {5};
 };
 

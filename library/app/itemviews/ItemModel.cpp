@@ -68,19 +68,6 @@ uint8_t fadedChannel (uint8_t text, uint8_t back)
 } // namespace
 
 //------------------------------------------------------------------------------------------------
-// ItemIndex
-
-IUnknown* ItemIndex::getObject () const
-{
-	auto* pointer = reinterpret_cast<IUnknown*> (uintptr_t (value));
-	if (kind == kObject)
-		return pointer;
-	if (kind == kNode && pointer)
-		return static_cast<IItemNode*> (pointer)->getNodeObject ();
-	return nullptr;
-}
-
-//------------------------------------------------------------------------------------------------
 // ItemModel
 
 tresult ItemModel::queryInterface (UIDRef iid, void** object)

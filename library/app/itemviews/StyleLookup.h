@@ -3,7 +3,7 @@
 // images by key, each with its default.
 
 #include "core/portable/IUnknown.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 struct IImage;
 struct IView;

@@ -7,7 +7,7 @@
 #include "core/object/Message.h"
 #include "core/portable/Truncate.h"
 #include "core/values/Variant.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "platform/gui/ColumnList.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/ItemView.h"

@@ -5,6 +5,7 @@
 #include "core/object/BaseRuntime.h"
 #include "core/object/Message.h"
 #include "core/values/TranslationTable.h"
+#include "platform/files/NativeFileSystem.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/ThemeManager.h"
 #include "platform/system/LocaleManager.h"
@@ -13,8 +14,7 @@
 #include "storage/Attributes.h"
 #include "storage/Url.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 #include <vector>
 
 DEFINE_CLASS_ABSTRACT (RuntimeEnvironment, Component, "RuntimeEnvironment");
@@ -38,8 +38,17 @@ String fromUtf8 (const std::string& text)
 
 bool exists (const std::string& path)
 {
-	std::error_code error;
-	return !path.empty () && std::filesystem::exists (path, error);
+	return !path.empty () && PlatformFiles::NativeFileSystem::exists (path);
+}
+
+/** The module's path with its extension replaced: "<folder>/<stem>.<extension>". */
+std::string besideModule (const std::string& module, const std::string& extension)
+{
+	size_t slash = module.rfind ('/');
+	size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+	size_t dot = module.rfind ('.');
+	std::string stem = dot != std::string::npos && dot > nameStart ? module.substr (0, dot) : module;
+	return stem + "." + extension;
 }
 
 } // namespace
@@ -158,22 +167,16 @@ bool RuntimeEnvironment::loadTheme (const Url& location)
 	if (!location.isEmpty () && location.getNativePathString (given) && exists (utf8 (given)))
 		candidate = utf8 (given);
 
+	// Else the theme file named as the program, beside it.
 	String moduleText;
-	std::filesystem::path module;
+	std::string module;
 	if (GetModuleLocation (moduleText, GetMainModule ()) == kResultOk)
 		module = utf8 (moduleText);
 	if (candidate.empty () && !module.empty ())
 	{
-		std::filesystem::path beside = module.parent_path () / (module.stem ().string () + "." + extension);
-		if (exists (beside.string ()))
-			candidate = beside.string ();
-	}
-	if (candidate.empty () && !module.empty ())
-	{
-		std::filesystem::path typed = module;
-		typed.replace_extension (extension);
-		if (exists (typed.string ()))
-			candidate = typed.string ();
+		std::string beside = besideModule (module, extension);
+		if (exists (beside))
+			candidate = beside;
 	}
 	if (candidate.empty ())
 		candidate = "resource:///default." + extension;

@@ -1,14 +1,12 @@
 #include "app/UserCommands.h"
 
+#include "platform/files/NativeFileSystem.h"
 #include "platform/gui/ShortcutEditor.h"
 #include "platform/system/PlugInManager.h"
 #include "storage/FileType.h"
 #include "storage/FileUtilities.h"
 #include "storage/IFileSystem.h"
 #include "storage/Url.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -46,8 +44,7 @@ bool saveUserCommands ()
 	{
 		String native;
 		folder.getNativePathString (native);
-		std::error_code error;
-		std::filesystem::create_directories (MutableCString (native, TextEncoding::kUTF8).str (), error);
+		PlatformFiles::NativeFileSystem::createFolder (MutableCString (native, TextEncoding::kUTF8).str ());
 	}
 	return GetCommandTable ()->saveCommands (location);
 }

@@ -55,12 +55,12 @@ void ViewBox::configure (const Rect& rect, StyleFlags style, const String& title
 		view->setSize (rect, true);
 	else if (width > 0)
 	{
-		size.right = size.left + width;
+		size.right = Core::saturateToInt32 (int64_t (size.left) + width);
 		view->setSize (size, true);
 	}
 	else if (height > 0)
 	{
-		size.bottom = size.top + height;
+		size.bottom = Core::saturateToInt32 (int64_t (size.top) + height);
 		view->setSize (size, true);
 	}
 	if (!style.isEmpty ())
@@ -134,6 +134,15 @@ IUnknown* ViewBox::getObject (int32_t id) const
 	Variant value;
 	if (!view || !view->getViewProperty (value, id))
 		return nullptr;
+	if (id == kProperty15)
+	{
+		// The query's reference is dropped again: the view keeps the object.
+		AutoPtr<IUnknown> queried;
+		void* found = nullptr;
+		if (value.getObject () && value.getObject ()->queryInterface (kProperty15Interface, &found) == kResultOk)
+			queried = static_cast<IUnknown*> (found);
+		return queried.get ();
+	}
 	return value.getObject ();
 }
 
@@ -199,7 +208,10 @@ void ViewBox::setPosition (const Point& point)
 	if (!view)
 		return;
 	Rect size = view->getSize ();
-	view->setSize ({point.x, point.y, point.x + size.getWidth (), point.y + size.getHeight ()}, true);
+	// Kept within the coordinates: a view at their far end is cut there.
+	view->setSize ({point.x, point.y, Core::saturateToInt32 (int64_t (point.x) + size.getWidth ()),
+	                Core::saturateToInt32 (int64_t (point.y) + size.getHeight ())},
+	               true);
 }
 
 void ViewBox::convertPoint (Point& point) const

@@ -373,7 +373,9 @@ void DynamicsCurveDisplay::drawLevelDot (IGraphicsPort& port, const Rect& plot)
 	StyleReader reader (getVisualStyle ());
 	const uint8_t alpha = StyleReader::alphaOf (reader.getMetric ("opacity", 1.));
 	Colour colour = reader.getColour ("dot", {0, 0, 255, 255});
-	const double d = double (curve->getRangeLimit ()) * 2. * inverseSpan;
+	// The level lies where the grid and the threshold handle put it: L dB at
+	// 1 - L / span.
+	const double d = double (curve->getRangeLimit ()) * inverseSpan;
 	double x = 1. - d;
 	if (!(x > 0))
 		return;

@@ -239,13 +239,15 @@ void ParamEqCurveDisplay::configureAnalysis (int32_t mode)
 	SpectrumConfig config;
 	if (mode >= 0)
 		config.mode = mode;
+	config.freqLow = range.minFreq;
+	config.freqHigh = range.maxFreq;
 	config.levelLow = range.minLevel;
 	config.levelHigh = range.maxLevel;
 	config.flags |= SpectrumConfig::kKeepLevelRange;
 	analysisPainter->configure (config);
 }
 
-// Layout, style and recorded drawings --------------------------------------------------------
+// Layout, style and the grid bitmaps --------------------------------------------------------
 
 void ParamEqCurveDisplay::refreshBand (int32_t band, int32_t width)
 {
@@ -328,16 +330,23 @@ void ParamEqCurveDisplay::readOpacities ()
 	handlePainter.alpha = float (opacity * factor);
 }
 
+IBitmap* ParamEqCurveDisplay::createLayer () const
+{
+	Rect client = getViewBox ().getClientRect ();
+	return GraphicsFactory::createBitmap (std::max (1, client.getWidth ()), std::max (1, client.getHeight ()),
+	                                      IBitmap::kAlpha, getScaleFactor ());
+}
+
 void ParamEqCurveDisplay::renderUnits ()
 {
-	unitsDrawing = nullptr;
+	unitsImage = nullptr;
 	if (!eq || (!analysisPainter && hasSelectOption ()))
 		return;
 	if (StyleReader (getVisualStyle ()).getMetric ("drawUnits", 1) == 0)
 		return;
 	configureAnalysis (1);
-	unitsDrawing = GraphicsFactory::createDrawing ();
-	AutoPtr<IGraphicsPort> port (GraphicsFactory::createDrawingGraphics (unitsDrawing));
+	unitsImage = createLayer ();
+	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (unitsImage));
 	if (port && analysisPainter && !hasSelectOption ())
 	{
 		analysisPainter->drawHorizontal (*port, 0);
@@ -347,19 +356,19 @@ void ParamEqCurveDisplay::renderUnits ()
 
 void ParamEqCurveDisplay::renderGrid ()
 {
-	gridDrawing = nullptr;
+	gridImage = nullptr;
 	if (!eq || (!analysisPainter && hasSelectOption ()) || !drawGrid)
 		return;
 	configureAnalysis (1);
-	gridDrawing = GraphicsFactory::createDrawing ();
-	AutoPtr<IGraphicsPort> port (GraphicsFactory::createDrawingGraphics (gridDrawing));
+	gridImage = createLayer ();
+	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (gridImage));
 	if (!port)
 		return;
 	if (analysisPainter && !hasSelectOption ())
 		analysisPainter->drawScale (*port);
 	drawZeroLine (*port);
-	if (unitsDrawing && !unitsOnTop)
-		port->drawImage (unitsDrawing, Point {0, 0});
+	if (unitsImage && !unitsOnTop)
+		port->drawImage (unitsImage, Point {0, 0});
 }
 
 void ParamEqCurveDisplay::drawZeroLine (IGraphicsPort& port) const
@@ -376,12 +385,12 @@ void ParamEqCurveDisplay::draw (const GuiEvent& event)
 	AutoPtr<IGraphicsPort> port = DisplayEvents::interfaceOf<IGraphicsPort> (event.first);
 	if (!port || !eq)
 		return;
-	if (gridDrawing)
-		port->drawImage (gridDrawing, Point {0, 0});
+	if (gridImage)
+		port->drawImage (gridImage, Point {0, 0});
 	else if (drawGrid)
 		drawZeroLine (*port);
-	if (unitsDrawing && unitsOnTop)
-		port->drawImage (unitsDrawing, Point {0, 0});
+	if (unitsImage && unitsOnTop)
+		port->drawImage (unitsImage, Point {0, 0});
 
 	const int32_t count = countBands ();
 	const int32_t selected = eq->getSelectedBand ();
@@ -583,8 +592,8 @@ void ParamEqCurveDisplay::onAttached (uint64_t payload)
 
 void ParamEqCurveDisplay::onDetached (uint64_t payload)
 {
-	unitsDrawing = nullptr;
-	gridDrawing = nullptr;
+	unitsImage = nullptr;
+	gridImage = nullptr;
 	stopObserving ();
 	ParamDisplay::onDetached (payload);
 }
@@ -600,7 +609,13 @@ void ParamEqCurveDisplay::onSizeChanged (Point size)
 
 void ParamEqCurveDisplay::onDisplayPropertiesChanged (const GuiEvent& event)
 {
+	const float before = getScaleFactor ();
 	takeContentScale (event);
+	if (getScaleFactor () != before && (gridImage || unitsImage))
+	{
+		renderUnits ();
+		renderGrid ();
+	}
 	getViewBox ().invalidate ();
 }
 

@@ -204,13 +204,16 @@ void LevelMeterDisplay::rebuildImages ()
 	MeterImageKey key;
 	key.width = client.getWidth ();
 	key.height = client.getHeight ();
-	key.channels = model ? model->getChannelCount () : 0;
+	key.channels = countStrips ();
 	key.style = style;
 	key.contentScale = contentScale;
 	key.backColor = reader.getColour ("backcolor", kWhite);
 	if (model)
 	{
 		key.faderScale = model->hasOption (MeterDisplayModel::kFaderScale);
+		key.loudness = model->hasOption (MeterDisplayModel::kLoudnessMode);
+		key.kSystemColours = model->hasOption (MeterDisplayModel::kKSystemColors);
+		MeterDisplayModel::makeScaleKey (key.scaleKey, model->getScaleProvider ());
 		key.minimum = model->getScaleMin ();
 		key.maximum = model->getScaleMax ();
 		key.warning = model->getWarningLevel ();

@@ -9,6 +9,7 @@
 
 #include "platform/gui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 DEFINE_CLASS_RECORD (LevelMeterScale, UserControl, "LevelMeterScale",
@@ -77,13 +78,22 @@ void LevelMeterScale::rebuildImage ()
 		bool vertical = client.getWidth () < client.getHeight () || reader.getMetric ("verticalfixed", 0) != 0;
 		int32_t orientation = vertical ? ScaleStyle::kVertical : ScaleStyle::kHorizontal;
 		port->fillRect (client, Brush (Brush::kSolid, key.backColor));
-		scale.drawTicks (*port, client, orientation);
-		Font font = reader.getFont ("textfont", Font::getDefaultFont ());
-		int32_t scaleSize = reader.getInt ("scalesize", StyleReader::toInt (font.size));
-		// A horizontal stand-alone scale shows its ticks only.
+		// A horizontal stand-alone scale shows its ticks only. A vertical one
+		// gives its labels a column at the left as wide as the widest of them
+		// (at least "-00", as the meter display's own scale), and its ticks
+		// the rest, so that no tick runs through a label.
+		Rect ticks = client;
 		if (vertical)
+		{
+			int32_t widest = std::max (Font::measureTextWidth ("-00", scale.font),
+			                           scale.measureWidestLabel (int64_t (client.bottom) - client.top) +
+			                               scale.paddingLeft + scale.paddingRight);
+			int32_t scaleSize = std::clamp (reader.getInt ("scalesize", widest), 0, client.getWidth ());
 			scale.drawLabels (*port, Rect {client.left, client.top, client.left + scaleSize, client.bottom},
 			                  orientation);
+			ticks.left += scaleSize;
+		}
+		scale.drawTicks (*port, ticks, orientation);
 	}
 	if (reader.getMetric ("cached", 0) != 0)
 	{

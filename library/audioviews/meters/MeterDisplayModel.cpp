@@ -178,6 +178,17 @@ void MeterDisplayModel::setScaleFields (float minDb, float maxDb)
 	scale.factor = 1.f / scale.span;
 	if (!hasOption (kLoudnessMode))
 		formatter->setFloor (minDb);
+	// Meters made before the scale take its range, so that the order of the
+	// set-up does not matter; each keeps its level, bounded by the new range.
+	for (int32_t kind = 0; kind < kMeterKinds; kind++)
+		for (int32_t channel = 0; channel < meterSlots (); channel++)
+			if (IParameter* meter = meters[kind][channel])
+			{
+				double level = valueOf (meter);
+				meter->setMin (Variant (double (scale.min)));
+				meter->setMax (Variant (double (scale.max)));
+				meter->setValue (meter->boundValue (Variant (level)), false);
+			}
 }
 
 void MeterDisplayModel::setScale (const ValueCurve* curve)

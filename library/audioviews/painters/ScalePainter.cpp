@@ -5,6 +5,7 @@
 
 #include "core/values/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -197,8 +198,10 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 		if (!horizontalProvider->getTick (position, &label, level, index) || !std::isfinite (position))
 			continue;
 		int64_t x = int64_t (std::trunc (std::fmax (std::fmin (position, 1e6), -1e6) * double (width))) + rect.left;
+		// A label is as wide as its text, so that "100 Hz" is never cut to the
+		// label width.
 		int64_t left = x + labelOffsetX;
-		int64_t right = left + labelWidthX;
+		int64_t right = left + std::max<int64_t> (labelWidthX, Font::measureTextWidth (label, font));
 		if (left <= rect.left || (anyDrawn && left <= previousRight + labelSpacingX) ||
 		    right >= width - 2 - labelSpacingX)
 			continue;
@@ -227,11 +230,6 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 	}
 	if (level < 0)
 		return;
-	int64_t left = rect.left;
-	if (labelY == kLabelsCentred)
-		left = rect.left + (int64_t (rect.right) - rect.left - labelWidthY) / 2;
-	else if (labelY == kLabelsRight)
-		left = int64_t (rect.right) - 3 - labelWidthY;
 	Brush brush (Brush::kSolid, textColor);
 	bool anyDrawn = false;
 	int64_t previousTop = 0;
@@ -264,8 +262,16 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 			top -= bottom - rect.bottom;
 			bottom = rect.bottom;
 		}
-		port.drawText (Rect {int32_t (left), int32_t (top), int32_t (left + labelWidthY), int32_t (bottom)}, label,
-		               font, brush, IGraphicsPort::kAlignRight);
+		// The column is as wide as the label when it is wider, so that "-12 dB"
+		// keeps its sign.
+		int64_t labelWidth = std::max<int64_t> (labelWidthY, Font::measureTextWidth (label, font));
+		int64_t left = rect.left;
+		if (labelY == kLabelsCentred)
+			left = rect.left + (int64_t (rect.right) - rect.left - labelWidth) / 2;
+		else if (labelY == kLabelsRight)
+			left = int64_t (rect.right) - 3 - labelWidth;
+		port.drawText (Rect {int32_t (left), int32_t (top), int32_t (left + labelWidth), int32_t (bottom)}, label, font,
+		               brush, IGraphicsPort::kAlignRight);
 		previousTop = top;
 		previousBottom = bottom;
 		anyDrawn = true;

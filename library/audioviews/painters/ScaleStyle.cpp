@@ -4,6 +4,7 @@
 
 #include "core/values/String.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ScaleMath {
@@ -129,24 +130,50 @@ void ScaleStyle::drawTicks (IGraphicsPort& port, const Rect& rect, int32_t orien
 		drawTickLevel (port, rect, orientation, 3, 1.f);
 }
 
-void ScaleStyle::drawLabels (IGraphicsPort& port, const Rect& rect, int32_t orientation)
+bool ScaleStyle::chooseLabelLevel (int64_t extent, int32_t& level, int32_t& count) const
 {
 	if (!provider)
-		return;
-	bool vertical = (orientation & kVertical) != 0;
-	int64_t extent = vertical ? int64_t (rect.bottom) - rect.top : int64_t (rect.right) - rect.left;
-	int32_t level = 2;
-	int32_t count = provider->getTickCount (2);
+		return false;
+	level = 2;
+	count = provider->getTickCount (2);
 	if (count <= 0)
-		return;
+		return false;
 	if (extent / count < 6)
 	{
 		count = provider->getTickCount (3);
 		if (count <= 0)
-			return;
+			return false;
 		// Labels denser still ask level 4 over the count of level 3.
 		level = extent / count > 5 ? 3 : 4;
 	}
+	return true;
+}
+
+int32_t ScaleStyle::measureWidestLabel (int64_t extent) const
+{
+	int32_t level = 0, count = 0;
+	if (!chooseLabelLevel (extent, level, count))
+		return 0;
+	int32_t widest = 0;
+	String label;
+	for (int32_t index = 0; index < count; index++)
+	{
+		double position = 0;
+		label.empty ();
+		if ((reducedText && (index & 1)) || !provider->getTick (position, &label, level, index) || label.isEmpty ())
+			continue;
+		widest = std::max (widest, Font::measureTextWidth (label, font));
+	}
+	return widest;
+}
+
+void ScaleStyle::drawLabels (IGraphicsPort& port, const Rect& rect, int32_t orientation)
+{
+	bool vertical = (orientation & kVertical) != 0;
+	int64_t extent = vertical ? int64_t (rect.bottom) - rect.top : int64_t (rect.right) - rect.left;
+	int32_t level = 0, count = 0;
+	if (!chooseLabelLevel (extent, level, count))
+		return;
 	Rect inner {rect.left + paddingLeft, rect.top + paddingTop, rect.right - paddingRight, rect.bottom - paddingBottom};
 	Brush brush;
 	int32_t alignment = IGraphicsPort::kAlignLeft;
@@ -201,7 +228,10 @@ void ScaleStyle::drawLabels (IGraphicsPort& port, const Rect& rect, int32_t orie
 				labelRect = offsetRect (labelRect, 0, inner.bottom - labelRect.bottom);
 			}
 		}
-		if (anyDrawn && overlaps (labelRect, previous))
+		// Labels never touch: the one before keeps a margin of the spacing.
+		Rect margin {previous.left - labelSpacing, previous.top - labelSpacing, previous.right + labelSpacing,
+		             previous.bottom + labelSpacing};
+		if (anyDrawn && overlaps (labelRect, margin))
 			continue;
 		port.drawText (labelRect, label, font, brush, alignment);
 		previous = labelRect;

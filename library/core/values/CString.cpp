@@ -1,4 +1,5 @@
 #include "core/values/CString.h"
+#include "core/values/AppendPrintf.h"
 #include "core/values/String.h"
 #include "text/strings/StringExports.h"
 
@@ -299,16 +300,36 @@ MutableCString& MutableCString::appendString (const String& string, uint32_t enc
 	return *this;
 }
 
-MutableCString& MutableCString::appendPrintf (const char* format, ...)
+namespace {
+
+/** The printf output of the arguments, cut to 4094 characters, appended. */
+MutableCString& appendFormatted (MutableCString& target, const char* format, va_list arguments)
 {
 	char buffer[4095];
+	int n = std::vsnprintf (buffer, sizeof (buffer), format, arguments);
+	if (n > 0)
+		target.append (buffer, -1);
+	return target;
+}
+
+} // namespace
+
+MutableCString& MutableCString::appendPrintf (const char* format, ...)
+{
 	va_list arguments;
 	va_start (arguments, format);
-	int n = std::vsnprintf (buffer, sizeof (buffer), format, arguments);
+	appendFormatted (*this, format, arguments);
 	va_end (arguments);
-	if (n > 0)
-		append (buffer, -1);
 	return *this;
+}
+
+MutableCString& appendPrintf (MutableCString& target, const char* format, ...)
+{
+	va_list arguments;
+	va_start (arguments, format);
+	appendFormatted (target, format, arguments);
+	va_end (arguments);
+	return target;
 }
 
 MutableCString& MutableCString::insert (int32_t index, const char* bytes)

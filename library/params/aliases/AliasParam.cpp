@@ -117,6 +117,8 @@ void AliasParam::setOriginal (IParameter* p)
 			targetSubject->addObserver (this);
 	}
 	AutoPtr<Message> changed (new Message (FrameworkIds::kChanged, Variant (kOriginalChanged)));
+	// Whoever hears of the change may drop the last reference to the alias.
+	AutoPtr<AliasParam> keep = AutoPtr<AliasParam>::shared (this);
 	if ((flags & kNotifyController) && controller)
 		if (AutoPtr<IObserver> observer = queryAs<IObserver> (controller))
 			observer->notify (asSubject (), *changed);
@@ -127,6 +129,8 @@ void AliasParam::notify (ISubject* subject, IMessage& message)
 {
 	if (subject == nullptr || subject != targetSubject)
 		return;
+	// Whoever hears of it may drop the last reference to the alias.
+	AutoPtr<AliasParam> keep = AutoPtr<AliasParam>::shared (this);
 	if (message.getID () == FrameworkIds::kDestroyed)
 	{
 		setOriginal (nullptr);
@@ -185,7 +189,7 @@ int32_t AliasParam::getType () const
 void AliasParam::setName (const CString& newName)
 {
 	name = newName;
-	ParamNameChanges::note ();
+	ParamNameChanges::note (this);
 }
 
 void AliasParam::enable (bool state)

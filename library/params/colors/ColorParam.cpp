@@ -31,6 +31,7 @@ void ColorParam::setColor (uint32_t colour, bool update)
 	if (colour == color)
 		return;
 	color = colour;
+	AutoPtr<Parameter> keep = holdSelf ();
 	signalChanged ();
 	if (update)
 		performUpdate ();

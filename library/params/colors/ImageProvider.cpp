@@ -41,6 +41,7 @@ void ImageProvider::setImage (IImage* newImage, bool update)
 	if (newImage == image.get ())
 		return;
 	image = AutoPtr<IImage>::shared (newImage);
+	AutoPtr<Parameter> keep = holdSelf ();
 	signalChanged ();
 	if (update)
 		performUpdate ();

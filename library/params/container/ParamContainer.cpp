@@ -8,7 +8,6 @@
 #include "params/ListParam.h"
 #include "params/MenuParam.h"
 #include "params/PaletteParam.h"
-#include "params/ParamNameChanges.h"
 #include "params/Parameter.h"
 #include "params/ScrollParam.h"
 #include "params/StringParam.h"
@@ -156,12 +155,12 @@ struct ParamContainer::KeyCache
 std::shared_ptr<const ParamContainer::KeyCache> ParamContainer::keysFor (const Attributes& list) const
 {
 	const KeyCache* cache = keyCache.get ();
-	if (cache && cache->listClass == &list.getClassRecord () && cache->renames == ParamNameChanges::count &&
+	if (cache && cache->listClass == &list.getClassRecord () && cache->renames == entryRenames &&
 	    cache->entryChanges == entryChanges && cache->keys.size () == params.size ())
 		return keyCache;
 	auto made = std::make_shared<KeyCache> ();
 	made->listClass = &list.getClassRecord ();
-	made->renames = ParamNameChanges::count;
+	made->renames = entryRenames;
 	made->entryChanges = entryChanges;
 	made->keys.resize (params.size ());
 	made->cached.resize (params.size ());
@@ -223,7 +222,7 @@ int32_t ParamContainer::restoreParams (const Attributes& list, bool onlyStorable
 		if (onlyStorable && !param.hasFlag (IParameter::kStorable))
 			continue;
 		// A controller told of a change may rename what comes later.
-		if (keys->cached[i] && keys->renames == ParamNameChanges::count)
+		if (keys->cached[i] && keys->renames == entryRenames)
 			restoreValue (list, keys->keys[i], param, update);
 		else
 			restoreParam (list, &param, update);

@@ -46,8 +46,7 @@ bool ParamList::countsRenames (IParameter* param)
 struct ParamList::NameIndex
 {
 	std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> first;
-	std::vector<int32_t> unindexed; ///< entries whose renames are not counted, in order
-	uint64_t renames = 0;
+	std::vector<int32_t> unindexed; ///< entries whose renames are not reported, in order
 	bool valid = false;
 
 	void enter (IParameter* param, int32_t index)
@@ -66,6 +65,8 @@ ParamList::ParamList (const ParamList& other)
 : params (other.params),
   controller (other.controller)
 {
+	for (const AutoPtr<IParameter>& param : params)
+		ParamNameChanges::watch (param.get (), this);
 	collections.reserve (other.collections.size ());
 	for (const std::unique_ptr<ParamCollection>& collection : other.collections)
 		collections.push_back (std::make_unique<ParamCollection> (*collection));
@@ -87,6 +88,7 @@ IParameter* ParamList::add (IParameter* param, uint32_t tag)
 		return nullptr;
 	param->connect (controller, tag);
 	params.emplace_back (param);
+	ParamNameChanges::watch (param, this);
 	appendToNameIndex ();
 	return param;
 }
@@ -96,6 +98,7 @@ IParameter* ParamList::addRetained (IParameter* param)
 	if (param == nullptr)
 		return nullptr;
 	params.push_back (AutoPtr<IParameter>::shared (param));
+	ParamNameChanges::watch (param, this);
 	appendToNameIndex ();
 	return param;
 }
@@ -235,13 +238,12 @@ IParameter* ParamList::findByName (const char* name) const
 	if (!nameIndex)
 		nameIndex = std::make_unique<NameIndex> ();
 	NameIndex& index = *nameIndex;
-	if (!index.valid || index.renames != ParamNameChanges::count)
+	if (!index.valid)
 	{
 		index.first.clear ();
 		index.unindexed.clear ();
 		for (size_t i = 0; i < params.size (); i++)
 			index.enter (params[i].get (), int32_t (i));
-		index.renames = ParamNameChanges::count;
 		index.valid = true;
 	}
 	int32_t found = -1;
@@ -264,8 +266,15 @@ IParameter* ParamList::findByName (const char* name) const
 void ParamList::appendToNameIndex ()
 {
 	entryChanges++;
-	if (nameIndex && nameIndex->valid && nameIndex->renames == ParamNameChanges::count)
+	if (nameIndex && nameIndex->valid)
 		nameIndex->enter (params.back ().get (), int32_t (params.size () - 1));
+}
+
+void ParamList::entryRenamed ()
+{
+	entryRenames++;
+	if (nameIndex)
+		nameIndex->valid = false;
 }
 
 void ParamList::dropNameIndex ()
@@ -311,6 +320,7 @@ void ParamList::remove (IParameter* param)
 	int32_t index = indexOf (param);
 	if (index >= 0)
 	{
+		ParamNameChanges::unwatch (param, this);
 		params[size_t (index)].detach (); // the caller's now
 		params.erase (params.begin () + index);
 		dropNameIndex ();
@@ -351,6 +361,8 @@ void ParamList::removeAll ()
 	// Released outside the vectors, so that a parameter's destructor that
 	// reaches back into the list sees it empty.
 	dropNameIndex ();
+	for (const AutoPtr<IParameter>& param : params)
+		ParamNameChanges::unwatch (param.get (), this);
 	std::vector<AutoPtr<IParameter>> released;
 	released.swap (params);
 	std::vector<std::unique_ptr<ParamCollection>> dropped;

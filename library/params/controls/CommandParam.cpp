@@ -1,5 +1,5 @@
 #include "params/CommandParam.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "params/IController.h"
 
 #include "core/values/Variant.h"
@@ -30,6 +30,8 @@ void CommandParam::setCommand (const CString& newCategory, const CString& newCom
 
 void CommandParam::performUpdate ()
 {
+	// The command may remove this very button from its owner.
+	AutoPtr<Parameter> keep = holdSelf ();
 	runCommand (false);
 	setValue (getMin (), false);
 }

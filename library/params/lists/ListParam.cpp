@@ -46,6 +46,22 @@ Boxed::String* asTextEntry (Object* entry)
 	return entry && entry->canCast (Boxed::String::classRecord) ? static_cast<Boxed::String*> (entry) : nullptr;
 }
 
+/** Entry equality of a list: a text entry equals a text entry or a value
+    entry of the same text ignoring case (the text of a value that is no
+    string is empty); any other entry by its own equality. */
+bool entryEquals (Object& entry, const Object& probe)
+{
+	Boxed::String* text = asTextEntry (&entry);
+	if (text == nullptr)
+		return entry.equals (probe);
+	Object& other = const_cast<Object&> (probe);
+	if (Boxed::String* otherText = asTextEntry (&other))
+		return text->get ().compare (otherText->get (), false) == 0;
+	if (Boxed::Variant* value = asValueEntry (&other))
+		return text->get ().compare (textOf (value->get ()), false) == 0;
+	return entry.equals (probe);
+}
+
 /** The text an entry shows: a text entry's text, else the entry's own text. */
 String entryText (Object* entry)
 {
@@ -92,6 +108,7 @@ void ListParam::setMax (const Variant& limit)
 		return;
 	int32_t oldMax = max;
 	max = newMax;
+	AutoPtr<Parameter> keep = holdSelf ();
 	if (value <= newMax)
 	{
 		signalChanged ();
@@ -209,7 +226,7 @@ int32_t ListParam::indexOfEqualObject (const Object* probe) const
 	for (int32_t i = 0; i < entries.count (); i++)
 	{
 		Object* entry = entries.at (i);
-		if (entry && entry->equals (*probe))
+		if (entry && entryEquals (*entry, *probe))
 			return i;
 	}
 	return -1;
@@ -274,6 +291,7 @@ void ListParam::removeAt (int32_t index)
 		return;
 	if (Object* entry = entries.removeAt (index))
 		entry->release ();
+	AutoPtr<Parameter> keep = holdSelf ();
 	setMax (Variant (int64_t (entries.count () - 1)));
 	signalChanged ();
 }

@@ -47,6 +47,7 @@ void Parameter::signal (IMessage& message)
 
 void Parameter::signalChanged ()
 {
+	AutoPtr<Parameter> keep = holdSelf ();
 	notifyController (FrameworkIds::kChanged);
 	Object::signalChanged ();
 }
@@ -70,6 +71,7 @@ void Parameter::signalNow (const CString& messageId)
 
 void Parameter::rangeChanged ()
 {
+	AutoPtr<Parameter> keep = holdSelf ();
 	notifyController (GuiFrameworkIds::kRangeChanged);
 	signalNow (GuiFrameworkIds::kRangeChanged);
 }
@@ -124,6 +126,7 @@ bool Parameter::updatesBeforeChange () const
 
 void Parameter::beginEdit ()
 {
+	AutoPtr<Parameter> keep = holdSelf ();
 	flags |= kEditing;
 	if (controller)
 		controller->paramEdit (this, true);
@@ -132,6 +135,7 @@ void Parameter::beginEdit ()
 
 void Parameter::endEdit ()
 {
+	AutoPtr<Parameter> keep = holdSelf ();
 	flags &= ~kEditing;
 	if (controller)
 		controller->paramEdit (this, false);

@@ -42,10 +42,14 @@ void MillisecondsFormatter::toString (UnitFormatContext& context) const
 	NumberText text;
 	if (fine)
 		text.appendFixed (double (v), v >= 10.f ? 2 : 3);
-	else if (v >= 1.f)
+	else if (v >= 1.f || v <= -1.f)
 		text.appendFixed (double (v), 1);
 	else
-		text.append ("0.").appendInteger (Core::saturateToInt32 (v * 10.f));
+	{
+		// Tenths cut toward zero, the sign in front: -0.57 gives "-0.5".
+		int32_t tenths = Core::saturateToInt32 (v * 10.f);
+		text.append (tenths < 0 ? "-0." : "0.").appendInteger (tenths < 0 ? -tenths : tenths);
+	}
 	text.append (" ms");
 	copyOut (context, text.get ());
 }

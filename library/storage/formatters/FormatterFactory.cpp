@@ -37,7 +37,10 @@ IFormatter* FormatterFactory::createFormatter (const CString& name)
 		formatter->setName (factory->name);
 		return formatter;
 	}
-	UnitFormatter* unit = UnitFormatterRegistry::createFormatter (text);
+	std::unique_ptr<UnitFormatter> unkept;
+	UnitFormatter* unit = UnitFormatterRegistry::createFormatter (text, &unkept);
+	if (unkept)
+		return new UnitFormatterAdapter (std::move (unkept));
 	return unit ? createUnitAdapter (*unit) : nullptr;
 }
 

@@ -11,6 +11,13 @@ UnitFormatterAdapter::UnitFormatterAdapter (const UnitFormatter& unit)
 	name = unit.getName ();
 }
 
+UnitFormatterAdapter::UnitFormatterAdapter (std::unique_ptr<UnitFormatter> own)
+: owned (std::move (own)),
+  unit (*owned)
+{
+	name = unit.getName ();
+}
+
 tresult UnitFormatterAdapter::queryInterface (UIDRef iid, void** object)
 {
 	return queryInterfaceOf<Formatter, IFormatterRange> (this, iid, object);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -15,6 +16,8 @@ struct Registry
 	Core::Vector<UnitFormatter*> lookup {5};
 	// Composites made here; deleted at exit. Formatters added from outside stay their owners'.
 	Core::Vector<UnitFormatter*> owned {5};
+	/** The first formatter of each name in the lookup order. */
+	std::unordered_map<std::string, UnitFormatter*> byName;
 
 	~Registry ()
 	{
@@ -22,14 +25,30 @@ struct Registry
 			delete formatter;
 	}
 
+	static const char* nameOf (const UnitFormatter* formatter)
+	{
+		return formatter->getName () ? formatter->getName () : "";
+	}
+
+	void enter (UnitFormatter* formatter)
+	{
+		lookup.add (formatter);
+		byName.emplace (nameOf (formatter), formatter); // an earlier one keeps the name
+	}
+
+	void reindex ()
+	{
+		byName.clear ();
+		for (UnitFormatter* formatter : lookup)
+			byName.emplace (nameOf (formatter), formatter);
+	}
+
 	UnitFormatter* find (const char* name) const
 	{
 		if (*name == 0)
 			return nullptr;
-		for (UnitFormatter* formatter : lookup)
-			if (std::strcmp (formatter->getName () ? formatter->getName () : "", name) == 0)
-				return formatter;
-		return nullptr;
+		auto found = byName.find (name);
+		return found == byName.end () ? nullptr : found->second;
 	}
 };
 
@@ -54,10 +73,15 @@ const bool builtInsRegistered = [] {
 void UnitFormatterRegistry::add (UnitFormatter* formatter)
 {
 	if (formatter)
-		registry ().lookup.add (formatter);
+		registry ().enter (formatter);
 }
 
 UnitFormatter* UnitFormatterRegistry::createFormatter (const char* name)
+{
+	return createFormatter (name, nullptr);
+}
+
+UnitFormatter* UnitFormatterRegistry::createFormatter (const char* name, std::unique_ptr<UnitFormatter>* unkept)
 {
 	if (name == nullptr)
 		name = "";
@@ -93,10 +117,19 @@ UnitFormatter* UnitFormatterRegistry::createFormatter (const char* name)
 		pieces++;
 	}
 
-	auto* composite = new RangeLabelFormatter (name, *base, labels[0].c_str (), labels[1].c_str ());
-	r.lookup.add (composite);
-	r.owned.add (composite);
-	return composite;
+	auto composite = std::make_unique<RangeLabelFormatter> (name, *base, labels[0].c_str (), labels[1].c_str ());
+	// Names come from devices: only so many are kept, the others are made
+	// for the caller alone.
+	if (r.owned.count () < kMaxKeptComposites)
+	{
+		r.enter (composite.get ());
+		r.owned.add (composite.get ());
+		return composite.release ();
+	}
+	if (unkept == nullptr)
+		return nullptr;
+	*unkept = std::move (composite);
+	return unkept->get ();
 }
 
 void UnitFormatterRegistry::reorder (const char* const* names)
@@ -123,6 +156,8 @@ void UnitFormatterRegistry::reorder (const char* const* names)
 		{
 			lookup.begin ()[fIndex] = g;
 			lookup.begin ()[gIndex] = f;
+			// The first of equal names may be another one now.
+			registry ().reindex ();
 		}
 	}
 }

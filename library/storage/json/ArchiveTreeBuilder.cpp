@@ -1,6 +1,7 @@
 #include "json/ArchiveTreeBuilder.h"
 
 #include "core/object/BaseRuntime.h"
+#include "core/object/ObjectArray.h"
 #include "storage/AttributeQueue.h"
 #include "storage/Attributes.h"
 #include "storage/JsonArchive.h"
@@ -31,7 +32,14 @@ bool ArchiveTreeBuilder::makeTypedObject (Attributes& list, Archive& archive, Ob
 		return false;
 
 	// Documents come from network peers too: only classes that carry data
-	// and say so are made from a name found in one.
+	// and say so are made from a name found in one. An array makes only
+	// such items itself, so it may be made too; its record is another
+	// library's static object, marked here on first need.
+	[[maybe_unused]] static const bool arraysAllowed = [] {
+		ObjectArray::classRecord.setFlags (ObjectArray::classRecord.getStoredFlags () |
+		                                   StorageClassFlags::kTypedObjectAllowed);
+		return true;
+	}();
 	const ClassRecord* record = BaseRuntime::instance ().getClassRegistry ().findClass (name.str ());
 	if (record == nullptr || (record->getStoredFlags () & StorageClassFlags::kTypedObjectAllowed) == 0)
 		return true;

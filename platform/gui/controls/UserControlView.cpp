@@ -1,6 +1,6 @@
 #include "platform/gui/UserControlView.h"
 
-#include "app/IUserControlCallback.h"
+#include "platform/guiapi/IUserControlCallback.h"
 #include "platform/gui/Window.h"
 
 #include "views/RecordingView.h"
@@ -17,7 +17,8 @@ class UserControlView: public RefCounted,
 					   public RecordingView,
 					   public IUserControlView,
 					   public IViewEventHandler,
-					   public IUserControlViewDriver
+					   public IUserControlViewDriver,
+					   public IViewController
 {
 public:
 	/** A size of its own, so that a control made with an empty rectangle keeps it. */
@@ -27,8 +28,8 @@ public:
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		return queryInterfaceOf<RefCounted, IView, IUserControlView, IViewEventHandler, IUserControlViewDriver> (
-			this, iid, object);
+		return queryInterfaceOf<RefCounted, IView, IUserControlView, IViewEventHandler, IUserControlViewDriver,
+		                        IViewController> (this, iid, object);
 	}
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
@@ -52,6 +53,11 @@ public:
 		return ownAnswer;
 	}
 
+	// IViewController: a control made from a theme form reads the form's
+	// controller here.
+	IUnknown* getController () const override { return controller.get (); }
+	void setController (IUnknown* newController) override { controller = AutoPtr<IUnknown>::shared (newController); }
+
 	// IUserControlViewDriver
 	bool injectEvent (const GuiEvent& event) override
 	{
@@ -66,6 +72,7 @@ public:
 
 private:
 	AutoPtr<IUserControlCallback> callback;
+	AutoPtr<IUnknown> controller;
 	AutoPtr<IWindow> window {WindowClasses::createWindow ()};
 	std::vector<GuiEvent> ownEvents;
 	bool ownAnswer = false;

@@ -8,7 +8,7 @@
 // directly (cairo_image_surface_get_data) must cairo_surface_flush before
 // and cairo_surface_mark_dirty after.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 #include "platform/gui/Image.h"
 
 #include <cairo.h>

@@ -2,7 +2,7 @@
 // Text through cairo's own font selection and text extents, shared by the
 // image port (drawing) and the text service (its cairo metrics).
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cairo.h>
 

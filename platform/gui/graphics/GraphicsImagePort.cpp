@@ -383,7 +383,9 @@ void GraphicsImagePort::drawText (const Rect& rect, const String& text, const Gr
 		TextLine line;
 		line.utf8 = TextUnits::toUtf8 (units, 0, units.size ());
 		line.width = CairoText::measureWidth (context, line.utf8);
-		double top = rect.top + ((double (rect.bottom) - rect.top) - CairoText::lineHeight (context)) / 2;
+		double top = rect.top;
+		if (!(alignment & kAlignTop))
+			top += ((double (rect.bottom) - rect.top) - CairoText::lineHeight (context)) / 2;
 		showLine (context, line, rect, top, alignment);
 	}
 	cairo_restore (context);

@@ -8,7 +8,7 @@
 #include "core/object/Message.h"
 #include "core/object/Object.h"
 #include "core/portable/Truncate.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "platform/gui/GraphicsText.h"
 
 #include <algorithm>

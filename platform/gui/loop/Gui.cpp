@@ -1,6 +1,6 @@
 #include "platform/gui/Gui.h"
 
-#include "app/IApplication.h"
+#include "platform/guiapi/IApplication.h"
 #include "core/portable/RefCounted.h"
 #include "platform/system/SignalHandler.h"
 

@@ -60,6 +60,19 @@ public:
 	{
 		return index >= 0 && index < countChildViews () ? children[size_t (index)].get () : nullptr;
 	}
+	bool removeChildView (IView* child) override
+	{
+		for (auto it = children.begin (); it != children.end (); ++it)
+			if (it->get () == child)
+			{
+				// Out of the list first: the child may hold the last
+				// reference to something that looks at this view.
+				AutoPtr<IView> held = std::move (*it);
+				children.erase (it);
+				return true;
+			}
+		return false;
+	}
 	int32_t countInvalidates () const override { return invalidates; }
 	int32_t countUpdates () const override { return updates; }
 	int32_t countPropertySets (int32_t id) const override { return valid (id) ? sets[size_t (id)] : 0; }

@@ -1,5 +1,7 @@
 #include "platform/gui/View.h"
 
+#include "platform/gui/ViewClassTable.h"
+
 #include "views/RecordingView.h"
 
 #include "core/portable/RefCounted.h"
@@ -56,7 +58,7 @@ bool findClass (UID& classUid, const CString& name)
 	else if (name == "PlainView")
 		classUid = kPlainView;
 	else
-		return false;
+		return findRegisteredClass (classUid, name);
 	return true;
 }
 
@@ -66,7 +68,7 @@ IView* create (const UID& classUid)
 		return new View (classUid, true);
 	if (classUid == kPlainView)
 		return new View (classUid, false);
-	return nullptr;
+	return createRegistered (classUid);
 }
 
 } // namespace ViewClasses

@@ -53,8 +53,11 @@ SpeakerNetworkItem::SpeakerNetworkItem (ServerDescription* description, INetwork
 	updateIcon (false);
 
 	ParamContainer& params = getParams ();
-	params.addParam ("removeFromRoom", kRemoveFromRoomTag);
-	params.addParam ("editSpeakerProps", kEditSpeakerPropsTag);
+	// Used as commands: every press runs, also one that does not change the value.
+	for (IParameter* command : {params.addParam ("removeFromRoom", kRemoveFromRoomTag),
+	                            params.addParam ("editSpeakerProps", kEditSpeakerPropsTag)})
+		if (command)
+			command->setFlag (IParameter::kSignalAlways, true);
 	IParameter* address = params.addString ("speakerIPAddress", kSpeakerIPAddressTag);
 	if (address && description)
 		address->fromString (description->getAddress (), false);

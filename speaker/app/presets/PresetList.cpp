@@ -63,7 +63,7 @@ void PresetList::getPresetFolder (Url& url, const String& subFolder)
 
 void PresetList::scan ()
 {
-	removeAllItems ();
+	removeAll ();
 	std::vector<String> names;
 	AutoPtr<IFileIterator> iterator (GetFileSystem ().newIterator (folder, IFileSystem::kFiles));
 	if (iterator)

@@ -2,7 +2,7 @@
 #include "speaker/settings/SpeakerClipboardItem.h"
 #include "speaker/settings/SpeakerSettingsFilter.h"
 
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "platform/gui/Clipboard.h"
 #include "storage/Attributes.h"

@@ -160,7 +160,9 @@ protected:
 		SystemFolders::setRoot (folder / "home");
 		std::string resources = folder / "resources";
 		std::filesystem::create_directories (resources + "/Plugins");
-		std::filesystem::path source = std::filesystem::path (__FILE__).parent_path () / "resources";
+		// __FILE__ may be relative to the build folder (ccache with a base
+		// folder rewrites it), so the source folder comes from the build.
+		std::filesystem::path source = ZC_SOURCE_DIR "/tests/app/application/resources";
 		for (const char* name : {"commands.xml", "menubar.xml", "pluginfilter.xml"})
 			std::filesystem::copy_file (source / name, std::filesystem::path (resources) / name);
 		SystemFolders::setResourceFolder (resources);

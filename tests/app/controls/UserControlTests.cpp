@@ -368,3 +368,11 @@ TEST (UserControl, TheViewsWindowAnswersItsScaleFactor)
 	EXPECT_FALSE (window->setContentScaleFactor (std::numeric_limits<float>::quiet_NaN ()));
 	EXPECT_EQ (window->getContentScaleFactor (), 2.f);
 }
+
+TEST (UserControl, ARectangleWiderThan32BitsGivesTheWidestClientArea)
+{
+	Made made (Rect {-2000000000, 0, 2000000000, 10});
+	EXPECT_EQ (made.view->getSize (), (Rect {-2000000000, 0, 2000000000, 10}));
+	EXPECT_EQ (made.control->getViewBox ().getClientRect (), (Rect {0, 0, std::numeric_limits<int32_t>::max (), 10}));
+	made.control->getViewBox ().invalidate ();
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace AppTest;
 
 namespace {
@@ -135,4 +137,68 @@ TEST (ViewBox, ChildrenAreCountedFromZero)
 	EXPECT_EQ (made.box.getChild (2), nullptr);
 	EXPECT_EQ (made.box.getChild (-1), nullptr);
 	EXPECT_EQ (ViewBox::of (made.box.getChild (0)).getView (), made.box.getChild (0));
+}
+
+TEST (ViewBox, SizesAndPositionsSaturateAtTheEdgeOfTheCoordinates)
+{
+	constexpr int32_t kMax = std::numeric_limits<int32_t>::max ();
+	constexpr int32_t kMin = std::numeric_limits<int32_t>::min ();
+	// A width alone moves the right edge, which stays a coordinate.
+	MadeView wide (ViewClasses::kView, {kMax - 5, 0, kMax, 10});
+	wide.box.configure ({0, 0, 100, 0}, {}, String ());
+	EXPECT_EQ (wide->getSize (), (Rect {kMax - 5, 0, kMax, 10}));
+	wide.box.configure ({0, 0, 0, kMax}, {}, String ());
+	EXPECT_EQ (wide->getSize (), (Rect {kMax - 5, 0, kMax, kMax}));
+
+	// Edges further apart than 32 bits give the widest client rectangle.
+	MadeView huge (ViewClasses::kView, {kMin, kMin, kMax, kMax});
+	EXPECT_EQ (huge->getSize (), (Rect {kMin, kMin, kMax, kMax}));
+	EXPECT_EQ (huge.box.getClientRect (), (Rect {0, 0, kMax, kMax}));
+	huge.box.invalidate ();
+
+	// Moving keeps the size as far as the coordinates reach.
+	MadeView moved (ViewClasses::kView, {0, 0, 100, 50});
+	moved.box.setPosition ({kMax - 10, kMin});
+	EXPECT_EQ (moved->getSize (), (Rect {kMax - 10, kMin, kMax, kMin + 50}));
+	moved.box.setPosition ({kMin, kMax});
+	EXPECT_EQ (moved->getSize (), (Rect {kMin, kMax, kMin + 10, kMax}));
+}
+
+namespace {
+
+/** An object that answers the interface that property 15 is asked for. */
+class Property15Object: public Object
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		if (iid == ViewBox::kProperty15Interface)
+		{
+			retain ();
+			*object = asUnknown ();
+			return kResultOk;
+		}
+		return Object::queryInterface (iid, object);
+	}
+};
+
+} // namespace
+
+TEST (ViewBox, PropertyFifteenAnswersOnlyAnObjectOfItsInterface)
+{
+	MadeView made (ViewClasses::kView);
+	AutoPtr<Object> plain (new Object);
+	AutoPtr<Property15Object> answering (new Property15Object);
+
+	made->setViewProperty (15, Variant (plain->asUnknown ()));
+	EXPECT_EQ (made.box.getObject (15), nullptr);
+	made->setViewProperty (6, Variant (plain->asUnknown ()));
+	EXPECT_EQ (made.box.getObject (6), plain->asUnknown ()) << "property 6 is not queried";
+
+	made->setViewProperty (15, Variant (answering->asUnknown ()));
+	int32_t references = answering->getRefCount ();
+	EXPECT_EQ (made.box.getObject (15), answering->asUnknown ());
+	EXPECT_EQ (answering->getRefCount (), references) << "no reference for the caller";
+	made->setViewProperty (15, Variant (int64_t (3)));
+	EXPECT_EQ (made.box.getObject (15), nullptr);
 }

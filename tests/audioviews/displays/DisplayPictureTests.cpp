@@ -11,6 +11,8 @@
 
 #include "storage/files/TestFolder.h"
 
+#include "../painters/CairoMetrics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,6 +67,7 @@ AutoPtr<IBitmap> snapshot (ParamDisplay& display, int32_t width, int32_t height,
 
 TEST (CurveDisplayPictures, DynamicsViews)
 {
+	ViewTests::CairoMetrics metrics;
 	TestSupport::TestFolder folder;
 	struct Case
 	{
@@ -95,6 +98,7 @@ TEST (CurveDisplayPictures, DynamicsViews)
 
 TEST (CurveDisplayPictures, EqViews)
 {
+	ViewTests::CairoMetrics metrics;
 	TestSupport::TestFolder folder;
 	struct View
 	{

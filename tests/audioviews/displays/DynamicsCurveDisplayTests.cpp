@@ -245,8 +245,12 @@ TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 
 		Dynamics soft (IDynamicsCurve::kCompressor, -20, 6);
 		for (const PortCall& call : soft.display ().getCurveBitmap ()->getRecording ()->getCalls ())
+		{
 			if (call.kind == PortCall::kStrokePath)
+			{
 				EXPECT_GT (call.path.size (), 30u) << "a 12 dB knee spans about 60 columns";
+			}
+		}
 
 		GraphicsRecordingPort port;
 		sharp.host->paint (&port);
@@ -258,17 +262,23 @@ TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 		};
 		EXPECT_EQ (count (PortCall::kFillEllipse), 0) << "-1000 dB lies off the plot";
 		EXPECT_EQ (count (PortCall::kFrameRect), 2);
-		sharp.fake->level = -50.f; // d = 50 · 2 / 60: x = −2/3, still off
+		sharp.fake->level = -61.f; // d = 61 / 60: x = −1/60, still off
 		port.clear ();
 		sharp.host->paint (&port);
 		EXPECT_EQ (count (PortCall::kFillEllipse), 0);
-		sharp.fake->level = -10.f; // x = 2/3, at the threshold: y = 2/3
+		// The dot lies where the grid puts the level: -20 dB at the threshold
+		// (x = 2/3, y = 2/3), not at -10 dB.
+		sharp.fake->level = -20.f;
 		port.clear ();
 		sharp.host->paint (&port);
 		ASSERT_EQ (count (PortCall::kFillEllipse), 1);
 		for (const PortCall& call : port.getCalls ())
+		{
 			if (call.kind == PortCall::kFillEllipse)
+			{
 				EXPECT_EQ (call.rect, (Rect {1 + 198 - 2, 1 + 66 - 2, 1 + 198 + 3, 1 + 66 + 3}));
+			}
+		}
 
 		Dynamics select (IDynamicsCurve::kCompressor, -20, 6, 10);
 		EXPECT_EQ (select.display ().getGridDrawing (), nullptr);

@@ -133,17 +133,20 @@ TEST (ParamEqCurveDisplay, BandInfoTexts)
 
 TEST (ParamEqCurveDisplay, HandlesAndZeroLineLieOnTheAxes)
 {
+	GetGraphicsService ()->setBackEnd (IGraphicsService::kRecording);
 	Eq eq (7);
 	for (float freq : {20.f, 31.5f, 100.f, 440.f, 1000.f, 2345.f, 19999.f, 20000.f})
 		EXPECT_EQ (eq.display ().pixelOf (freq, 0.f).x, int32_t (400. * std::log (freq / 20.) / std::log (1000.) + 0.5))
 			<< freq;
 	const int32_t y0 = int32_t (-2. + 204. * (1. - 0.5) + 0.5);
 	EXPECT_EQ (eq.display ().zeroLineY (), y0);
-	GraphicsRecordingPort* grid = eq.display ().getGridDrawing ()->getRecording ();
+	GraphicsRecordingPort* grid = eq.display ().getGridImage ()->getRecording ();
+	ASSERT_NE (grid, nullptr);
 	bool found = false;
 	for (const PortCall& call : grid->getCalls ())
 		found |= call.kind == PortCall::kDrawLine && call.points == std::vector<Point> {{0, y0}, {400, y0}};
-	EXPECT_TRUE (found) << "the zero line is recorded with the grid";
+	EXPECT_TRUE (found) << "the zero line is drawn with the grid";
+	GetGraphicsService ()->setBackEnd (IGraphicsService::kCairo);
 }
 
 namespace {
@@ -351,8 +354,8 @@ TEST (ParamEqCurveDisplay, TheSelectViewDrawsZeroLineSumAndSelectedBandOnly)
 {
 	Eq eq (4, 10);
 	EXPECT_EQ (eq.display ().getAnalysisPainter (), nullptr);
-	EXPECT_EQ (eq.display ().getGridDrawing (), nullptr);
-	EXPECT_EQ (eq.display ().getUnitsDrawing (), nullptr);
+	EXPECT_EQ (eq.display ().getGridImage (), nullptr);
+	EXPECT_EQ (eq.display ().getUnitsImage (), nullptr);
 	eq.fake->selected = 1;
 	GraphicsRecordingPort port;
 	eq.host->paint (&port);

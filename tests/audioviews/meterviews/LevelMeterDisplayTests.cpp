@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -104,7 +105,9 @@ TEST_F (LevelMeterDisplayTest, TheBarEndsAtTheLevelsPositionOnTheStripsMiddleRow
 		EXPECT_NEAR (lit, expected, 1) << level;
 		EXPECT_TRUE (contiguous) << level;
 		if (level == -20.f)
+		{
 			EXPECT_EQ (expected, 121);
+		}
 	}
 }
 
@@ -380,7 +383,10 @@ TEST_F (LevelMeterDisplayTest, TheScaleViewPicksItsFormatAndOrientationAndIgnore
 		std::vector<Call> calls = bitmap->getRecording ()->getCalls ();
 		ASSERT_GE (calls.size (), 2u) << c.style;
 		EXPECT_EQ (calls[0].kind, Call::kFillRect);
-		bool vertical = calls[1].points[0].y == calls[1].points[1].y;
+		auto tick =
+			std::find_if (calls.begin (), calls.end (), [] (const Call& call) { return call.kind == Call::kDrawLine; });
+		ASSERT_NE (tick, calls.end ()) << c.style;
+		bool vertical = tick->points[0].y == tick->points[1].y;
 		EXPECT_EQ (vertical, c.vertical) << c.style;
 	}
 	Scale scale (new LevelMeterScale (model, {0, 0, 20, 200}));
@@ -437,7 +443,6 @@ TEST_F (LevelMeterDisplayTest, AnyStyleSizeOrValueDrawsInsideTheView)
 			display.inject (ViewEvents::tooltip (ViewEvents::kTooltipBegin, nullptr, {c.width / 2, c.height / 2}));
 			GraphicsRecordingPort port;
 			display.draw (port);
-			Rect client {0, 0, c.width, c.height};
 			for (const Call& call : port.getCalls ())
 			{
 				if (call.kind == Call::kDrawImage)

@@ -7,15 +7,23 @@
 #include "audioviews/meters/LevelMeterDisplay.h"
 #include "audioviews/meters/LevelMeterScale.h"
 #include "audioviews/meters/MeterImageCache.h"
+#include "audioviews/painters/ScalePainter.h"
+#include "audioviews/painters/ScaleStyle.h"
+#include "audioviews/scales/FrequencyScale.h"
 
+#include "../painters/CairoMetrics.h"
 #include "MeterViewFixture.h"
 #include "params/ParamList.h"
 #include "platform/gui/GraphicsImagePort.h"
+#include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/GraphicsText.h"
+#include "storage/ValueCurve.h"
 #include "storage/files/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,14 +36,6 @@ namespace {
 
 using Display = MeterView<LevelMeterDisplay>;
 using Scale = MeterView<LevelMeterScale>;
-
-/** Real font metrics while it lives. */
-struct CairoMetrics
-{
-	int32_t before = GetGraphicsText ()->getMetrics ();
-	CairoMetrics () { GetGraphicsText ()->setMetrics (IGraphicsText::kCairoMetrics); }
-	~CairoMetrics () { GetGraphicsText ()->setMetrics (before); }
-};
 
 /** The view drawn into a bitmap of its size. */
 AutoPtr<IBitmap> picture (const std::function<void (IGraphicsPort&)>& draw, int32_t width, int32_t height)
@@ -121,6 +121,40 @@ print(sum(1 for x in range(width) if line[x * bpp] + line[x * bpp + 1] > 150 and
 	return count;
 }
 
+/** The speaker's main meter layout: -72..+6 dB through five points, marks
+    from -60 to +6. */
+const SegmentCurve::Point kMainPoints[] = {{0.f, -72.f}, {0.25f, -36.f}, {0.5f, -12.f}, {0.8f, 0.f}, {1.f, 6.f}};
+const float kMainMarks[] = {-60.f, -36.f, -24.f, -12.f, -6.f, 0.f, 6.f};
+
+const SegmentCurve& mainCurve ()
+{
+	static const SegmentCurve curve (5, kMainPoints);
+	return curve;
+}
+
+AutoPtr<GraphicsImagePort> pixelsOf (const std::function<void (IGraphicsPort&)>& draw, int32_t width, int32_t height)
+{
+	AutoPtr<GraphicsImagePort> port (new GraphicsImagePort (width, height));
+	port->fillRect ({0, 0, width, height}, Brush (Brush::kSolid, {0, 0, 0, 255}));
+	draw (*port);
+	return port;
+}
+
+/** Pixels that differ between two pictures of one size. */
+int countDifferences (const GraphicsImagePort& a, const GraphicsImagePort& b, int32_t width, int32_t height)
+{
+	int differences = 0;
+	for (int32_t y = 0; y < height; y++)
+		for (int32_t x = 0; x < width; x++)
+			differences += !(a.getPixel (x, y) == b.getPixel (x, y));
+	return differences;
+}
+
+void printProbe (const char* probe, const std::string& found)
+{
+	std::printf ("| %-62s | %-44s |\n", probe, found.c_str ());
+}
+
 } // namespace
 
 TEST (MeterSnapshots, MetersAtAFewLevelsAsPictures)
@@ -168,14 +202,29 @@ TEST (MeterSnapshots, MetersAtAFewLevelsAsPictures)
 		writeSheet (folder, "meter-loudness.png", sheet, false);
 	}
 
-	// Vertical, with its stand-alone scale beside it.
+	// The 200 x 40 meter with the default font: its labels keep apart.
+	{
+		AutoPtr<MeterDisplayModel> model = makeModel (1, peaks);
+		Display display = makeDisplay (model, 200, 40, "");
+		std::vector<AutoPtr<IBitmap>> sheet;
+		for (float level : levels)
+		{
+			model->setMeterValue (MeterDisplayModel::kLevel, 0, level);
+			model->setMeterValue (MeterDisplayModel::kPeak, 0, level + 3);
+			sheet.push_back (picture ([&] (IGraphicsPort& port) { display.draw (port); }, 200, 40));
+		}
+		writeSheet (folder, "meter-small.png", sheet, false);
+	}
+
+	// Vertical, on the speaker's main layout, with its stand-alone scale
+	// beside it: the scale's label column is as wide as its widest label.
 	{
 		AutoPtr<MeterDisplayModel> model = makeModel (2, peaks);
+		model->setScale (&mainCurve ());
+		model->setScaleValues (kMainMarks, 7);
 		Display display = makeDisplay (model, 40, 240, "metric.ticksize = 2\nmetric.scalesize = 0\n");
 		Scale scale (new LevelMeterScale (model, {0, 0, 30, 240}));
-		// The label column is as wide as "scalesize" says, the font size by
-		// default: wide enough here for "-12".
-		scale.attach (styleOf ("colour.backcolor = #202020\nfont.textfont = 10 DejaVu Sans\nmetric.scalesize = 22\n"));
+		scale.attach (styleOf ("colour.backcolor = #202020\nfont.textfont = 10 DejaVu Sans\n"));
 		std::vector<AutoPtr<IBitmap>> sheet;
 		sheet.push_back (picture ([&] (IGraphicsPort& port) { scale.draw (port); }, 30, 240));
 		for (float level : levels)
@@ -207,4 +256,177 @@ TEST (MeterSnapshots, LitColumnsOfTheWrittenPictureMatchThePosition)
 		int expected = int ((level + 60) / 66.0 * 200 + 0.5);
 		EXPECT_NEAR (countLitByPython (folder, "level.png", 14), expected, 1) << level;
 	}
+}
+
+// What a person would see, probed in the pixels (real fonts) and printed as
+// one table: the vertical scale's labels keep their signs, labels never
+// touch, frequency labels are whole, a shared cached image never shows
+// another meter, and the order of the set-up does not matter.
+TEST (MeterSnapshots, PixelProbes)
+{
+	CairoMetrics metrics;
+	MeterImageCache::instance ().clear ();
+	ScaleImageCache::instance ().clear ();
+	std::printf ("| %-62s | %-44s |\n|%s|%s|\n", "probe", "found", std::string (64, '-').c_str (),
+	             std::string (46, '-').c_str ());
+
+	// The vertical stand-alone scale, 30 x 240 with a 10-pt font and no
+	// "scalesize": the "-12" label (at the middle of the curve) has its minus
+	// sign lit left of the "1", inside the image.
+	{
+		AutoPtr<MeterDisplayModel> model = makeModel (2);
+		model->setScale (&mainCurve ());
+		model->setScaleValues (kMainMarks, 7);
+		Scale scale (new LevelMeterScale (model, {0, 0, 30, 240}));
+		IVisualStyle* style = styleOf ("colour.backcolor = #202020\nfont.textfont = 10 DejaVu Sans\n");
+		scale.attach (style);
+		ScaleStyle labels (nullptr);
+		labels.read (style);
+		AutoPtr<GraphicsImagePort> pixels = pixelsOf ([&] (IGraphicsPort& port) { scale.draw (port); }, 30, 240);
+		const int32_t top = int32_t ((1 - 0.5) * 239 - 5 + 0.5);
+		// Columns lit in the label's band, grouped into runs of glyphs.
+		struct Run
+		{
+			int32_t first = 0;
+			int32_t columns = 0;
+			int32_t rows = 0; ///< the most rows lit in one of its columns
+		};
+		std::vector<Run> runs;
+		bool inRun = false;
+		for (int32_t x = 0; x < 30; x++)
+		{
+			int32_t rows = 0;
+			for (int32_t y = top; y < top + 10; y++)
+				rows += pixels->getPixel (x, y).red > 110;
+			if (rows > 0 && !inRun)
+				runs.push_back ({x, 0, 0});
+			if (rows > 0)
+			{
+				runs.back ().columns++;
+				runs.back ().rows = std::max (runs.back ().rows, rows);
+			}
+			inRun = rows > 0;
+		}
+		ASSERT_GE (runs.size (), 3u) << "a minus sign, a 1 and a 2";
+		// A whole minus sign: flat, and as wide as the font draws it (a sign
+		// cut at the image's edge would leave a stub of a column or two).
+		const int32_t minus = Font::measureTextWidth ("-", labels.font);
+		EXPECT_LE (runs[0].rows, 2) << "the first glyph is the flat minus sign";
+		EXPECT_GE (runs[0].columns, minus - 2) << "the minus sign is whole";
+		EXPECT_GE (runs[1].rows, 6) << "then the tall 1";
+		printProbe ("vertical scale \"-12\": minus sign's columns (rows), then glyphs",
+		            "columns " + std::to_string (runs[0].first) + ".." +
+		                std::to_string (runs[0].first + runs[0].columns - 1) + " (" + std::to_string (runs[0].rows) +
+		                " rows lit), then " + std::to_string (runs.size () - 1) + " glyph runs");
+	}
+
+	// The 200 x 40 level meter with the default font: no two labels of its
+	// scale closer than the label spacing.
+	{
+		RecordingBitmaps recording;
+		AutoPtr<MeterDisplayModel> model = makeModel (1);
+		Display display = makeDisplay (model, 200, 40, "");
+		auto* background = static_cast<IBitmap*> (display.control->getBackgroundImage ());
+		ASSERT_NE (background, nullptr);
+		std::vector<Rect> labels;
+		for (const GraphicsRecordingPort::Call& call : background->getRecording ()->getCalls ())
+			if (call.kind == GraphicsRecordingPort::Call::kDrawText)
+				labels.push_back (call.rect);
+		ASSERT_GE (labels.size (), 4u);
+		std::sort (labels.begin (), labels.end (), [] (const Rect& a, const Rect& b) { return a.left < b.left; });
+		int32_t closest = INT32_MAX;
+		for (size_t i = 1; i < labels.size (); i++)
+			closest = std::min (closest, labels[i].left - labels[i - 1].right);
+		EXPECT_GE (closest, ScaleStyle (nullptr).labelSpacing);
+		printProbe ("200 x 40 meter: labels drawn, closest gap (spacing 3)",
+		            std::to_string (labels.size ()) + " labels, " + std::to_string (closest) + " px");
+	}
+
+	// A frequency axis of the grid painter at 400 px: "100 Hz" is as wide
+	// as its text.
+	{
+		RecordingBitmaps recording;
+		AutoPtr<FrequencyScale> frequencies (new FrequencyScale (20.f, 20000.f));
+		frequencies->setShowUnit (true);
+		ScalePainter painter ({0, 0, 400, 200}, frequencies, nullptr);
+		GraphicsRecordingPort port;
+		painter.drawHorizontal (port, 0);
+		int32_t width = -1;
+		for (const GraphicsRecordingPort::Call& call : port.getCalls ())
+			if (call.kind == GraphicsRecordingPort::Call::kDrawText && MutableCString (call.text) == "100 Hz")
+				width = call.rect.getWidth ();
+		const int32_t text = Font::measureTextWidth ("100 Hz", painter.font);
+		EXPECT_GE (width, text);
+		printProbe ("\"100 Hz\" label box width / text width",
+		            std::to_string (width) + " / " + std::to_string (text) + " px");
+	}
+
+	// With one cached style shared: a loudness meter after a mono one of the
+	// same size, and a K-system meter after a plain one, draw as they do
+	// without the cache.
+	{
+		const std::string cached = "metric.cached = 1\nmetric.ticksize = 2\nfont.textfont = 10 DejaVu Sans\n";
+		const std::string uncached = "metric.ticksize = 2\nfont.textfont = 10 DejaVu Sans\n";
+		struct Case
+		{
+			const char* name;
+			uint32_t first;
+			uint32_t second;
+		};
+		for (const Case& c :
+		     {Case {"loudness after mono", MeterDisplayModel::kShowLevel, MeterDisplayModel::kLoudnessMode},
+		      Case {"K-system after plain", MeterDisplayModel::kShowLevel,
+		            MeterDisplayModel::kShowLevel | MeterDisplayModel::kKSystemColors}})
+		{
+			MeterImageCache::instance ().clear ();
+			IVisualStyle* shared = styleOf (cached);
+			AutoPtr<MeterDisplayModel> firstModel = makeModel (1, c.first);
+			Display first (new LevelMeterDisplay (firstModel, Rect {0, 0, 300, 44}, true));
+			first.attach (shared);
+			AutoPtr<MeterDisplayModel> secondModel = makeModel (1, c.second);
+			ParamList list;
+			secondModel->createLoudnessParams (list);
+			secondModel->setMeterValue (MeterDisplayModel::kLevel, 0, -3);
+			secondModel->setLoudnessValue (MeterDisplayModel::kShortTerm, -3);
+			secondModel->setLoudnessValue (MeterDisplayModel::kMomentary, -1);
+			Display second (new LevelMeterDisplay (secondModel, Rect {0, 0, 300, 44}, true));
+			second.attach (shared);
+			MeterImageCache::instance ().clear ();
+			Display alone = makeDisplay (secondModel, 300, 44, uncached);
+			AutoPtr<GraphicsImagePort> withCache =
+				pixelsOf ([&] (IGraphicsPort& port) { second.draw (port); }, 300, 44);
+			AutoPtr<GraphicsImagePort> without = pixelsOf ([&] (IGraphicsPort& port) { alone.draw (port); }, 300, 44);
+			const int differences = countDifferences (*withCache, *without, 300, 44);
+			EXPECT_EQ (differences, 0) << c.name;
+			printProbe ((std::string (c.name) + ", shared cached style: pixels unlike uncached").c_str (),
+			            std::to_string (differences) + " of " + std::to_string (300 * 44));
+		}
+	}
+
+	// A meter made before the scale is set draws as one made after it.
+	{
+		AutoPtr<MeterDisplayModel> before (new MeterDisplayModel);
+		before->setChannelCount (1);
+		before->createMeter (MeterDisplayModel::kLevel, 0);
+		before->setScale (&mainCurve ());
+		before->setScaleValues (kMainMarks, 7);
+		AutoPtr<MeterDisplayModel> after (new MeterDisplayModel);
+		after->setChannelCount (1);
+		after->setScale (&mainCurve ());
+		after->setScaleValues (kMainMarks, 7);
+		after->createMeter (MeterDisplayModel::kLevel, 0);
+		before->setMeterValue (MeterDisplayModel::kLevel, 0, -9);
+		after->setMeterValue (MeterDisplayModel::kLevel, 0, -9);
+		Display first = makeDisplay (before, 300, 44, "font.textfont = 10 DejaVu Sans\n");
+		Display second = makeDisplay (after, 300, 44, "font.textfont = 10 DejaVu Sans\n");
+		AutoPtr<GraphicsImagePort> a = pixelsOf ([&] (IGraphicsPort& port) { first.draw (port); }, 300, 44);
+		AutoPtr<GraphicsImagePort> b = pixelsOf ([&] (IGraphicsPort& port) { second.draw (port); }, 300, 44);
+		const int differences = countDifferences (*a, *b, 300, 44);
+		EXPECT_EQ (differences, 0);
+		EXPECT_NEAR (before->getMeterPosition (MeterDisplayModel::kLevel, 0), mainCurve ().toNormalized (-9.f), 1e-6);
+		printProbe ("-9 dB, meter made before setScale: pixels unlike one after",
+		            std::to_string (differences) + " of " + std::to_string (300 * 44));
+	}
+	MeterImageCache::instance ().clear ();
+	ScaleImageCache::instance ().clear ();
 }

@@ -9,6 +9,8 @@
 
 #include "storage/files/TestFolder.h"
 
+#include "../painters/CairoMetrics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +83,7 @@ struct Synthetic
 
 TEST (SpectrumPictures, EveryModeTheLegendAndTheEqGrid)
 {
+	ViewTests::CairoMetrics metrics;
 	TestSupport::TestFolder folder;
 	const int32_t counts[] = {10, 31, 100, 121, 31, 480, 96, 160, 120, 160};
 	for (int32_t mode = 0; mode <= 9; mode++)

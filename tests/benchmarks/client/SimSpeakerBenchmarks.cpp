@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -96,9 +97,12 @@ class Servers: public IServerObserver
 public:
 	void serverAdded (int32_t id, const ServerRecord* record) override
 	{
-		std::lock_guard<std::mutex> guard (mutex);
-		if (record->cat && std::string (record->cat) == "SPK")
-			ids.push_back (id);
+		{
+			std::lock_guard<std::mutex> guard (mutex);
+			if (record->cat && std::string (record->cat) == "SPK")
+				ids.push_back (id);
+		}
+		added.notify_all ();
 	}
 	void serverRemoved (int32_t) override {}
 	void serverChanged (int32_t) override {}
@@ -107,11 +111,23 @@ public:
 		std::lock_guard<std::mutex> guard (mutex);
 		return ids;
 	}
+	/** Blocks until count speakers are known or the time is over. */
+	void waitFor (size_t count, std::chrono::seconds limit)
+	{
+		std::unique_lock<std::mutex> guard (mutex);
+		added.wait_for (guard, limit, [&] { return ids.size () >= count; });
+	}
 
 private:
 	std::mutex mutex;
+	std::condition_variable added;
 	std::vector<int32_t> ids;
 };
+
+/** How often the measuring thread looks whether the process tick is due: a
+    pace well below the tick's 10 ms, without keeping a core busy beside the
+    program it measures. */
+constexpr std::chrono::milliseconds kTickPace (1);
 
 void SixtyFourSpeakersWithMetersInOneProgram (benchmark::State& state)
 {
@@ -135,9 +151,7 @@ void SixtyFourSpeakersWithMetersInOneProgram (benchmark::State& state)
 			state.SkipWithError ("simspeaker did not start");
 			break;
 		}
-		auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (30);
-		while (servers.list ().size () < size_t (kSpeakers) && std::chrono::steady_clock::now () < deadline)
-			std::this_thread::yield ();
+		servers.waitFor (size_t (kSpeakers), std::chrono::seconds (30));
 		std::vector<int32_t> ids = servers.list ();
 		std::string subscribe = subscribeText (23117, "levl redu cred lred");
 		for (int32_t id : ids)
@@ -150,7 +164,10 @@ void SixtyFourSpeakersWithMetersInOneProgram (benchmark::State& state)
 		// Settle: every subscription answered, then measure a steady window.
 		auto settle = std::chrono::steady_clock::now () + std::chrono::seconds (2);
 		while (std::chrono::steady_clock::now () < settle)
+		{
 			manager.processTick ();
+			std::this_thread::sleep_for (kTickPace);
+		}
 		int64_t metersBefore = client.meters;
 		double cpuBefore = cpuSeconds (program.getPid ());
 		auto start = std::chrono::steady_clock::now ();
@@ -167,7 +184,7 @@ void SixtyFourSpeakersWithMetersInOneProgram (benchmark::State& state)
 				nextAlive += std::chrono::milliseconds (1500);
 			}
 			manager.processTick ();
-			std::this_thread::yield ();
+			std::this_thread::sleep_for (kTickPace);
 		}
 		double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
 		double cpu = cpuSeconds (program.getPid ()) - cpuBefore;

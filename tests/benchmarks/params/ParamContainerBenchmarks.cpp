@@ -159,3 +159,33 @@ void RestoreParamsAlone (benchmark::State& state)
 BENCHMARK (RestoreParamsAlone)->Unit (benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+/** A device's parameters built one by one as a mirrored tree builds them: a
+    lookup of the name first (is it there already?), then a new parameter of
+    that name is added. The list's index follows each addition and is not
+    made anew for the renames of the parameters being created. */
+void BuildWithLookupBeforeEachAdd (benchmark::State& state)
+{
+	const int count = int (state.range (0));
+	std::vector<MutableCString> names;
+	for (int i = 0; i < count; i++)
+	{
+		char name[64];
+		std::snprintf (name, sizeof (name), "block%d/param%d", i / 16, i % 16);
+		names.emplace_back (name);
+	}
+	for (auto _ : state)
+	{
+		AutoPtr<ParamContainer> container (new ParamContainer);
+		for (int i = 0; i < count; i++)
+			if (container->lookup (names[size_t (i)]) == nullptr)
+				container->addFloat (names[size_t (i)], uint32_t (i), 0., 1.);
+		benchmark::DoNotOptimize (container->count ());
+	}
+	state.SetItemsProcessed (state.iterations () * count);
+}
+BENCHMARK (BuildWithLookupBeforeEachAdd)->Arg (8000)->Unit (benchmark::kMillisecond);
+
+} // namespace

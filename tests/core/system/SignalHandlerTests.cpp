@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -288,18 +291,33 @@ TEST_F (SignalHandler, ADeadSubjectTakesItsObserversAndSignalsAlong)
 
 namespace {
 
-/** What one round of the race below shares between the two threads. */
+/** What one round of the race below shares between the two threads. The
+    hand-offs block, so that a loaded machine only slows them down. */
 struct Race
 {
-	std::atomic<bool> delivering {false};
-	std::atomic<bool> releasing {false};
-	std::atomic<bool> delivered {false};
-	std::atomic<bool> destroyedAfterDelivery {false};
-	std::atomic<int> destroyed {0};
+	std::mutex lock;
+	std::condition_variable changed;
+	bool delivering = false;
+	bool releasing = false;
+	bool delivered = false;
+	bool destroyedAfterDelivery = false;
+	int destroyed = 0;
+	/** In some rounds the delivery waits a little for the destructor to end
+	    too early, which a cancel that does not wait would do. */
+	bool lingering = false;
+
+	void set (bool Race::*flag)
+	{
+		{
+			std::lock_guard<std::mutex> guard (lock);
+			this->*flag = true;
+		}
+		changed.notify_all ();
+	}
 };
 
 /** An object that cancels its signals and posts as it goes; as an observer
-    it keeps writing to itself for a while after the release has begun. */
+    it keeps writing to itself after its release has reached the destructor. */
 class Departing: public Object
 {
 public:
@@ -308,23 +326,32 @@ public:
 	{}
 	~Departing () override
 	{
+		race.set (&Race::releasing);
 		cancelSignals ();
-		race.destroyedAfterDelivery = race.delivered.load ();
-		race.destroyed++;
+		{
+			std::lock_guard<std::mutex> guard (race.lock);
+			race.destroyedAfterDelivery = race.delivered;
+			race.destroyed++;
+		}
+		race.changed.notify_all ();
 	}
 	void notify (ISubject*, IMessage&) override { busyDelivery (race, writes); }
 
+	/** Announces the delivery, waits until the last reference is being
+	    released on the other thread (the destructor has begun), then goes on
+	    writing before it returns. */
 	static void busyDelivery (Race& race, std::atomic<int64_t>& writes)
 	{
-		race.delivering = true;
-		while (!race.releasing.load ())
-			std::this_thread::yield ();
-		for (int i = 0; i < 100; i++)
+		race.set (&Race::delivering);
 		{
-			writes++;
-			std::this_thread::yield ();
+			std::unique_lock<std::mutex> guard (race.lock);
+			race.changed.wait (guard, [&] { return race.releasing; });
+			if (race.lingering)
+				race.changed.wait_for (guard, std::chrono::milliseconds (2), [&] { return race.destroyed > 0; });
 		}
-		race.delivered = true;
+		for (int i = 0; i < 100; i++)
+			writes++;
+		race.set (&Race::delivered);
 	}
 
 	Race& race;
@@ -347,11 +374,14 @@ TEST_F (SignalHandler, ReleasingOnAnotherThreadWaitsForADeliveryInProgress)
 	// A worker releases the last reference while the pump delivers to the
 	// object (a post to it) or for it (its deferred signal): the destructor's
 	// cancel must wait until that delivery has returned.
+	// The hand-offs put the release inside the delivery in every round, so a
+	// few hundred rounds cover what the timing varies.
 	AutoPtr<BusyWatcher> watcher (new BusyWatcher);
 	for (bool asSubject : {false, true})
-		for (int round = 0; round < 1000; round++)
+		for (int round = 0; round < 200; round++)
 		{
 			Race race;
+			race.lingering = round % 20 == 0;
 			watcher->race = &race;
 			auto* departing = new Departing (race);
 			if (asSubject)
@@ -363,17 +393,17 @@ TEST_F (SignalHandler, ReleasingOnAnotherThreadWaitsForADeliveryInProgress)
 				(new Message ("work"))->post (departing->asObserver (), -1);
 
 			std::thread worker ([&] {
-				while (!race.delivering.load ())
-					std::this_thread::yield ();
-				race.releasing = true;
+				{
+					std::unique_lock<std::mutex> guard (race.lock);
+					race.changed.wait (guard, [&] { return race.delivering; });
+				}
 				departing->release ();
 			});
 			int32_t count = handler->processPending ();
 			worker.join ();
 			ASSERT_EQ (count, 1) << "round " << round;
-			ASSERT_EQ (race.destroyed.load (), 1);
-			ASSERT_TRUE (race.destroyedAfterDelivery.load ())
-				<< (asSubject ? "subject" : "receiver") << " round " << round;
+			ASSERT_EQ (race.destroyed, 1);
+			ASSERT_TRUE (race.destroyedAfterDelivery) << (asSubject ? "subject" : "receiver") << " round " << round;
 		}
 	EXPECT_EQ (handler->countPending (), 0);
 }

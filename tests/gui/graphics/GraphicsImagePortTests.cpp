@@ -1,4 +1,5 @@
 #include "platform/gui/GraphicsImagePort.h"
+#include "platform/gui/GraphicsRecordingPort.h"
 
 #include "storage/files/TestFolder.h"
 
@@ -239,4 +240,42 @@ TEST (GraphicsImagePort, ExtremeCoordinatesDrawWhatFallsOnTheImage)
 	EXPECT_EQ (pixelsOf (*port, kRed).size (), 18u);
 	port->drawLine ({5, 5}, {5, 6}, Pen {Pen::kSolid, kRed, 1e30f});
 	EXPECT_EQ (pixelsOf (*port, kRed).size (), 400u);
+}
+
+// The top bit moves a line of drawText to the rectangle's top edge; without
+// it the line sits in the middle. The recording port keeps the bit, so its
+// replay lands where the direct call does. Only the rows reached are
+// compared.
+TEST (GraphicsImagePort, TopAlignedTextStartsAtTheRectangleTop)
+{
+	GraphicsFont font;
+	font.face = "Sans";
+	font.size = 12;
+	Brush ink {Brush::kSolid, kBlue};
+	auto firstInkedRow = [&] (int32_t alignment, bool recorded = false) {
+		AutoPtr<GraphicsImagePort> port (new GraphicsImagePort (120, 100));
+		port->fillRect ({0, 0, 120, 100}, Brush {Brush::kSolid, kWhite});
+		if (recorded)
+		{
+			AutoPtr<GraphicsRecordingPort> recording (new GraphicsRecordingPort);
+			recording->drawText ({0, 0, 120, 100}, "Hilly", font, ink, alignment);
+			EXPECT_EQ (recording->getCall (0).alignment, alignment);
+			recording->replay (*port);
+		}
+		else
+			port->drawText ({0, 0, 120, 100}, "Hilly", font, ink, alignment);
+		for (int32_t y = 0; y < 100; y++)
+			for (int32_t x = 0; x < 120; x++)
+				if (!(port->getPixel (x, y) == kWhite))
+					return y;
+		return -1;
+	};
+	int32_t centred = firstInkedRow (IGraphicsPort::kAlignCenter);
+	int32_t top = firstInkedRow (IGraphicsPort::kAlignTop);
+	int32_t topLeft = firstInkedRow (IGraphicsPort::kAlignTop | IGraphicsPort::kAlignLeft);
+	ASSERT_GE (top, 0);
+	EXPECT_LT (top, 8);
+	EXPECT_GT (centred, 30);
+	EXPECT_EQ (topLeft, top);
+	EXPECT_EQ (firstInkedRow (IGraphicsPort::kAlignTop, true), top);
 }

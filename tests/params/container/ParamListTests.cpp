@@ -9,6 +9,7 @@
 #include "params/Parameter.h"
 
 #include "../ParamTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,57 @@ TEST (ParamList, FirstOfEqualNamesWinsAndRenamesAreSeen)
 			EXPECT_EQ (list->lookup ("f39"), list->at (filler));
 		}
 	}
+}
+
+TEST (ParamList, EachLongListHearsOfTheRenamesOfItsOwnEntriesOnly)
+{
+	auto filled = [] (const char* prefix) {
+		AutoPtr<ParamContainer> list (new ParamContainer);
+		for (int i = 0; i < 40; i++)
+			list->add (fresh ((prefix + std::to_string (i)).c_str ()), 0);
+		return list;
+	};
+	AutoPtr<ParamContainer> list = filled ("p");
+	AutoPtr<ParamContainer> other = filled ("q");
+	EXPECT_EQ (list->lookup ("p3"), list->at (3));
+	EXPECT_EQ (other->lookup ("q3"), other->at (3));
+
+	// A rename in another list, or of a parameter in none, leaves this
+	// list's index as it is: its lookups make nothing anew.
+	AutoPtr<Parameter> loose (new Parameter ("loose"));
+	other->at (0)->setName ("renamed");
+	loose->setName ("moved");
+	if (AllocationCounter::isAvailable ())
+	{
+		AllocationCounter::Scope blocks;
+		EXPECT_EQ (list->lookup ("p39"), list->at (39));
+		EXPECT_EQ (list->lookup ("renamed"), nullptr);
+		EXPECT_EQ (blocks.count (), 0);
+	}
+	EXPECT_EQ (other->lookup ("renamed"), other->at (0));
+
+	// A parameter held by two lists and a copy is renamed in all three.
+	IParameter* shared = list->at (5);
+	other->addRetained (shared);
+	AutoPtr<ParamContainer> copy (new ParamContainer (*list));
+	EXPECT_EQ (copy->lookup ("p5"), shared);
+	shared->setName ("both");
+	for (ParamContainer* each : {list.get (), other.get (), copy.get ()})
+	{
+		EXPECT_EQ (each->lookup ("both"), shared);
+		EXPECT_EQ (each->lookup ("p5"), nullptr);
+	}
+	// Taken out of one list, it is still seen by the others.
+	list->remove (shared);
+	AutoPtr<IParameter> held (shared);
+	shared->setName ("again");
+	EXPECT_EQ (list->lookup ("again"), nullptr);
+	EXPECT_EQ (other->lookup ("again"), shared);
+	EXPECT_EQ (copy->lookup ("again"), shared);
+	other->removeAll ();
+	copy->removeAll ();
+	shared->setName ("alone");
+	EXPECT_EQ (list->lookup ("alone"), nullptr);
 }
 
 TEST (ParamList, AddConnectsAndAddRetainedOnlyHolds)

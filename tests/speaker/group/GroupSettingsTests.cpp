@@ -182,8 +182,12 @@ TEST_F (GroupSettings, APlacedSpeakerIsResetThenGivenTheGroupSettingsAndItsName)
 		std::vector<RecordingNetwork::Sent> strings = sentTo (server, ParamStringEvent::kType);
 		ASSERT_TRUE (hasPath (strings, "Speaker/name")) << server;
 		for (const RecordingNetwork::Sent& sent : strings)
+		{
 			if (sent.path == "Speaker/name")
+			{
 				EXPECT_EQ (sent.bytes.substr (0, 5), server == 5 ? "Left" : "Right");
+			}
+		}
 	}
 	for (SpeakerRootComponent* root : {rootA.get (), rootB.get ()})
 		EXPECT_DOUBLE_EQ (

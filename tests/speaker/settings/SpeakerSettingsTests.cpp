@@ -3,6 +3,7 @@
 // network manager.
 
 #include "../SpeakerTestSupport.h"
+#include "support/Sanitizers.h"
 
 #include "speaker/settings/SpeakerClipboardItem.h"
 #include "speaker/settings/SpeakerSettingsFilter.h"
@@ -152,13 +153,15 @@ TEST_F (SpeakerSettings, BadStoredTreesAreTakenWhereTheyMatchAndOtherwiseIgnored
 	// Wrong kinds: a text for a number, a number where a child is expected.
 	stored->setAttribute ("remote_peq_on", Variant (String ("yes").getObject (), true), IAttributeList::kShare);
 	stored->setAttribute ("output", Variant (int32_t (5)));
-	// A huge text and a nesting 10,000 deep under an unknown key.
+	// A huge text and a nesting 10,000 deep under an unknown key (1,000 under
+	// ThreadSanitizer, whose own stack of calls in progress is smaller).
 	std::string huge (1 << 20, 'x');
 	stored->setAttribute ("nickname", Variant (String (TextEncoding::kASCII, huge.c_str ()).getObject (), true),
 	                      IAttributeList::kShare);
 	AutoPtr<Attributes> deepest (new Attributes);
 	Attributes* level = deepest;
-	for (int i = 0; i < 10000; i++)
+	const int depth = TestSupport::kUnderThreadSanitizer ? 1000 : 10000;
+	for (int i = 0; i < depth; i++)
 	{
 		auto* inner = new Attributes;
 		level->setAttribute ("n", Variant (inner->asUnknown ()), IAttributeList::kTakeReference);

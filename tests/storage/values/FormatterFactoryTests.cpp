@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -194,6 +196,36 @@ TEST (FormatterFactory, UnitNamesGiveAdaptersSharingOneUnitFormatter)
 	a = nullptr;
 	b = nullptr;
 	EXPECT_NE (UnitFormatterRegistry::createFormatter ("int/Min/Max"), nullptr);
+}
+
+TEST (FormatterFactory, UnitNamesFromDevicesAreKeptUpToACapAndMadeForTheCallerPastIt)
+{
+	// In a child process: the names it registers stay for the process's life.
+	EXPECT_EXIT (
+		{
+			int failures = 0;
+			const int count = 5000;
+			auto nameOf = [] (int i) { return "float/Off" + std::to_string (i) + "/~"; };
+			for (int i = 0; i < count; i++)
+			{
+				AutoPtr<IFormatter> formatter (make (nameOf (i).c_str ()));
+				if (!formatter || print (*formatter, Variant (0.)) != "Off" + std::to_string (i) ||
+			        print (*formatter, Variant (0.5)) != "0.50" || formatter->getName () != nameOf (i))
+					failures++;
+			}
+			// The first names are kept and found again; the last ones were made
+			// for their callers only.
+			UnitFormatter* first = UnitFormatterRegistry::createFormatter (nameOf (0).c_str ());
+			if (first == nullptr || first != UnitFormatterRegistry::createFormatter (nameOf (0).c_str ()))
+				failures++;
+			if (UnitFormatterRegistry::createFormatter (nameOf (count - 1).c_str ()) != nullptr)
+				failures++;
+			if (UnitFormatterRegistry::createFormatter ("float") != &UnitFormatterRegistry::getFloatFormatter ())
+				failures++;
+			std::fprintf (stderr, "failures %d\n", failures);
+			std::exit (failures == 0 ? 0 : 1);
+		},
+		testing::ExitedWithCode (0), "failures 0");
 }
 
 TEST (FormatterFactory, IntAndFloatAdapters)

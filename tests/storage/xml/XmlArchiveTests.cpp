@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace XmlTest;
 using TestSupport::runCommand;
 using TestSupport::shellQuote;
@@ -186,6 +188,13 @@ TEST (XmlArchive, PlainValuesComeBackAsTheReaderParsesThem)
 	     "\xEF\xBF\xB9"
 	     "x"},
 		{textValue ("a&b<\"c\">"), false, true, "a&b<\"c\">"},
+		// Only ASCII digits make a number: N'Ko, Arabic-Indic, fullwidth and
+		// superscript digits stay texts, plain or queued.
+		{textValue ("\xDF\x81"), false, true, "\xDF\x81"},
+		{textValue ("\xDF\x81"), true, true, "\xDF\x81"},
+		{textValue ("-\xD9\xA1\xD9\xA2"), false, true, "-\xD9\xA1\xD9\xA2"},
+		{textValue ("\xEF\xBC\x91.5"), true, true, "\xEF\xBC\x91.5"},
+		{textValue ("\xC2\xB2"), false, true, "\xC2\xB2"},
 		{Variant (int64_t (-9000000000)), true, false, "-9000000000"},
 		{Variant (0.25), false, false, "0.25"},
 	};
@@ -377,6 +386,102 @@ TEST (XmlArchive, CharacterDataRoundTripsUnderCDataOnlyWithTheOption)
 			ignored->getAttribute (value, "c");
 			EXPECT_FALSE (unknownCast<Attributes> (value.getObject ())->contains ("CDATA"));
 		}
+}
+
+TEST (XmlArchive, CharacterDataThatXmlCannotHoldIsWrittenAsReplacementCharacters)
+{
+	// Each text sits between "a" and "b"; what XML 1.0 cannot carry at all
+	// (controls other than tab, line feed and carriage return, U+FFFE,
+	// U+FFFF and halves of surrogate pairs standing alone) becomes U+FFFD,
+	// one for each unit; everything else is kept.
+	constexpr uchar R = 0xFFFD;
+	struct Case
+	{
+		std::vector<uchar> units;
+		std::vector<uchar> expected;
+	};
+	const Case cases[] = {
+		{{0x01}, {R}},
+		{{0x02, 0x08}, {R, R}},
+		{{0x0B}, {R}},
+		{{0x0C}, {R}},
+		{{0x1F}, {R}},
+		{{0x7F, 0x85}, {0x7F, 0x85}},
+		{{0xFFFE}, {R}},
+		{{0xFFFF}, {R}},
+		{{0xD800}, {R}},
+		{{0xDC00}, {R}},
+		{{0xDC00, 0xD800}, {R, R}},
+		{{0xD83D, 'x'}, {R, 'x'}},
+		{{0xD83D, 0xD83D, 0xDE00}, {R, 0xD83D, 0xDE00}},
+		{{'\t', '\n', 0xD83D, 0xDE00, 0xFFFD}, {'\t', '\n', 0xD83D, 0xDE00, 0xFFFD}},
+	};
+	TestSupport::TestFolder folder;
+	std::string paths;
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (index);
+		std::vector<uchar> units {'a'};
+		units.insert (units.end (), c.units.begin (), c.units.end ());
+		units.push_back ('b');
+		String text;
+		text.appendChars (units.data (), int32_t (units.size ()));
+		AutoPtr<Attributes> list (new Attributes);
+		AutoPtr<Attributes> child (new Attributes);
+		XmlArchive::setCDataText (*child, text);
+		list->setAttribute ("c", Variant (child->asUnknown ()), IAttributeList::kShare);
+		bool ok = false;
+		// The declaration lets a namespace-aware reader take "x:id".
+		std::string bytes = write (*list, XmlArchive::kCharacterData | XmlArchive::kDeclareNamespace, &ok);
+		ASSERT_TRUE (ok);
+		paths += " " + savedTo (folder, "cdata" + std::to_string (index++) + ".xml", bytes);
+
+		AutoPtr<Attributes> back (new Attributes);
+		ASSERT_TRUE (read (bytes, *back, XmlArchive::kCharacterData)) << bytes;
+		Variant value;
+		ASSERT_TRUE (back->getAttribute (value, "c"));
+		auto* backChild = unknownCast<Attributes> (value.getObject ());
+		ASSERT_NE (backChild, nullptr);
+		String got;
+		ASSERT_TRUE (XmlArchive::getCDataText (got, *backChild));
+		std::vector<uchar> expected {'a'};
+		expected.insert (expected.end (), c.expected.begin (), c.expected.end ());
+		expected.push_back ('b');
+		String want;
+		want.appendChars (expected.data (), int32_t (expected.size ()));
+		EXPECT_GE (got.index (want), 0) << TestSupport::utf8 (got);
+	}
+	// Python's reader takes every one of them.
+	const char* script = R"PY(
+import sys, xml.etree.ElementTree as ET
+for path in sys.argv[1:]:
+    try:
+        ET.parse(path)
+    except ET.ParseError as error:
+        print(path, error)
+)PY";
+	int status = -1;
+	std::string refused = runCommand ("/usr/bin/python3 -c " + shellQuote (script) + paths, &status);
+	EXPECT_EQ (status, 0);
+	EXPECT_EQ (refused, "");
+
+	// Character data written from UTF-8 bytes is cleaned the same way.
+	const char raw[] = "a\x01\xEF\xBF\xBE\xED\xA0\x80\xFF\xC3\xA9b";
+	AutoPtr<MemoryStreamObject> stream (new MemoryStreamObject);
+	stream->write (raw, int32_t (sizeof (raw) - 1));
+	AutoPtr<Attributes> list (new Attributes);
+	AutoPtr<Attributes> child (new Attributes);
+	child->setAttribute ("CDATA", Variant (static_cast<IStream*> (stream.get ())), IAttributeList::kShare);
+	list->setAttribute ("c", Variant (child->asUnknown ()), IAttributeList::kShare);
+	const uint32_t utf8 = XmlArchive::kCharacterData | XmlArchive::kCharacterDataUtf8;
+	bool ok = false;
+	std::string bytes = write (*list, utf8, &ok);
+	ASSERT_TRUE (ok);
+	EXPECT_NE (bytes.find ("a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9b"), std::string::npos)
+		<< "control, U+FFFE, an encoded surrogate and a stray byte each become U+FFFD";
+	AutoPtr<Attributes> back (new Attributes);
+	EXPECT_TRUE (read (bytes, *back, utf8)) << bytes;
 }
 
 TEST (XmlArchive, WritingFailsForQueueItemsAndCDataThatCannotBeWritten)

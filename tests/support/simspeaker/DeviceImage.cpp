@@ -47,7 +47,7 @@ bool DeviceImage::load (const std::string& jsonText, std::string* error)
 	*this = DeviceImage ();
 	for (const auto& member : list->members)
 	{
-		const JsonValue& entry = member.second;
+		const JsonValue& entry = member.value;
 		ImageParameter parameter;
 		parameter.path = entry.textOf ("path");
 		parameter.type = entry.textOf ("type");
@@ -68,10 +68,10 @@ bool DeviceImage::load (const std::string& jsonText, std::string* error)
 		}
 		if (const JsonValue* flags = entry.find ("flags"))
 			for (const auto& flag : flags->members)
-				parameter.flags.push_back (flag.second.text);
+				parameter.flags.push_back (flag.value.text);
 		if (const JsonValue* items = entry.find ("list"))
 			for (const auto& item : items->members)
-				parameter.items.push_back (item.second.text);
+				parameter.items.push_back (item.value.text);
 		add (std::move (parameter));
 	}
 	reset ();

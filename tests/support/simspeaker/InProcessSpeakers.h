@@ -4,12 +4,14 @@
 // in-memory stream pair, as two nodes are joined in the network manager
 // tests. Speaking first, a speaker becomes known to the client by a proxy id
 // that serves as its server id. A step runs both nodes and the speakers and
-// moves the hand-driven clock, and with it the signal handler's clock.
+// moves the hand-driven clock, and with it the signal handler's clock;
+// ThreadSleep moves that clock on instead of waiting.
 
 #include "SimulatedSpeaker.h"
 
 #include "ManagerTestSupport.h"
 #include "platform/system/SignalHandler.h"
+#include "platform/system/SystemTicks.h"
 #include "tcp/ExternalConnection.h"
 #include "tcp/MemoryStreamPair.h"
 
@@ -131,6 +133,7 @@ public:
 	{
 		device.manager.startup (false);
 		GetSignalHandler ()->setClock ([] { return ZQ::Clock::now (); });
+		SetThreadSleeper ([] (int32_t milliseconds) { ZQ::Clock::advance (milliseconds); });
 	}
 	~InProcessSpeakers ()
 	{
@@ -140,6 +143,7 @@ public:
 			device.manager.removeExternalConnection (&joined.pair->second ());
 			joined.speaker.reset ();
 		}
+		SetThreadSleeper (nullptr);
 		GetSignalHandler ()->setClock (nullptr);
 	}
 

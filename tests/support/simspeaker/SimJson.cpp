@@ -153,8 +153,8 @@ private:
 			return &root;
 		}
 		JsonValue* parent = stack.back ();
-		parent->members.emplace_back (parent->kind == JsonValue::kArray ? std::string () : name, JsonValue ());
-		return &parent->members.back ().second;
+		parent->members.push_back ({parent->kind == JsonValue::kArray ? std::string () : name, JsonValue ()});
+		return &parent->members.back ().value;
 	}
 	bool open (const String& name, JsonValue::Kind kind)
 	{
@@ -242,8 +242,8 @@ const JsonValue* JsonValue::find (const char* key) const
 	if (kind != kObject)
 		return nullptr;
 	for (const auto& member : members)
-		if (member.first == key)
-			return &member.second;
+		if (member.name == key)
+			return &member.value;
 	return nullptr;
 }
 
@@ -361,7 +361,7 @@ void writeValue (IAttributeHandler& handler, const char* name, const JsonValue& 
 		else
 			handler.startArray (key);
 		for (const auto& member : value.members)
-			writeValue (handler, member.first.c_str (), member.second);
+			writeValue (handler, member.name.c_str (), member.value);
 		if (value.kind == JsonValue::kObject)
 			handler.endObject (key);
 		else

@@ -14,6 +14,8 @@
 
 namespace SimSpeaker {
 
+struct JsonMember;
+
 /** One value of a JSON document. */
 struct JsonValue
 {
@@ -32,7 +34,7 @@ struct JsonValue
 	double real = 0;
 	std::string text;
 	/** The members of an object, in document order, or the elements of an array (empty names). */
-	std::vector<std::pair<std::string, JsonValue>> members;
+	std::vector<JsonMember> members;
 
 	/** The member of that name, or null. */
 	const JsonValue* find (const char* key) const;
@@ -42,6 +44,15 @@ struct JsonValue
 	double numberOf (const char* key, double fallback = 0) const;
 	bool isNumber () const { return kind == kInt || kind == kFloat; }
 	double number () const { return kind == kInt ? double (integer) : real; }
+};
+
+/** A named member of an object, or an element of an array (empty name). A
+    struct of its own rather than a pair: the vector above holds it while
+    JsonValue is still incomplete, which a pair does not allow. */
+struct JsonMember
+{
+	std::string name;
+	JsonValue value;
 };
 
 /** The number as an integer of the range, or fallback when it is no whole

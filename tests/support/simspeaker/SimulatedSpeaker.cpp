@@ -1,10 +1,13 @@
 #include "SimulatedSpeaker.h"
 
+#include "Sha256.h"
+
 #include "core/portable/SystemClock.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "text/strings/TextEncodings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -237,14 +240,32 @@ void SimulatedSpeaker::onParameterEvent (ZqEventRecord* record)
 		if (!std::isfinite (value))
 			return;
 		parameter.position = value < 0 ? 0 : value > 1 ? 1 : value;
-		if (parameter.tag == kFactoryResetTag && image.component (parameter.component).parent == 0 && value >= 1.0f)
+		bool speakerLevel = image.component (parameter.component).parent == 0;
+		if (parameter.tag == kFactoryResetTag && speakerLevel && value >= 1.0f)
 			factoryReset ();
+		else if (parameter.path == kFirmwareStart && value >= 1.0f)
+			onFirmwareStart ();
+		else if (parameter.name == kWifiJoinName && speakerLevel && value >= 1.0f)
+			onWifiJoin ();
 	}
 	else if (record->type == ParamStringEvent::kType)
 	{
 		auto* text = static_cast<ParamStringEvent*> (record);
 		text->text[sizeof (text->text) - 1] = 0;
+		if (parameter.name == kWifiPasswordName)
+		{
+			// A password is kept and logged only as its length and digest.
+			std::string secret = text->text;
+			wifiPending.passwordLength = secret.size ();
+			wifiPending.passwordSha256 = sha256Hex (secret);
+			std::fill (secret.begin (), secret.end (), '\0');
+			note ("PS " + parameter.path + " length " + std::to_string (wifiPending.passwordLength) + " sha256 " +
+			      wifiPending.passwordSha256);
+			return;
+		}
 		parameter.text = text->text;
+		if (parameter.name == kWifiSsidName)
+			wifiPending.ssid = parameter.text;
 		note ("PS " + parameter.path + " '" + parameter.text + "'");
 	}
 	else
@@ -257,6 +278,22 @@ void SimulatedSpeaker::factoryReset ()
 	image.reset ();
 	for (const auto& entry : subscribers)
 		sendSynchronizeTo (entry.first, entry.second.encoding);
+}
+
+void SimulatedSpeaker::onFirmwareStart ()
+{
+	bool checked = files.getFirmwareCheck () == "ok";
+	note (std::string ("firmware start ") + (checked && firmwarePowerCycle ? "power cycle" : "dropped"));
+	if (checked && firmwarePowerCycle)
+		sendText (kFirmwareState, kPowerCycleText);
+	sendValue (kFirmwareStart, 0.f, 0);
+}
+
+void SimulatedSpeaker::onWifiJoin ()
+{
+	wifiJoins.push_back (wifiPending);
+	note ("wifi join '" + wifiPending.ssid + "' password length " + std::to_string (wifiPending.passwordLength) +
+	      " sha256 " + wifiPending.passwordSha256);
 }
 
 void SimulatedSpeaker::onBlobEvent (ZqEventRecord* record)
@@ -415,6 +452,17 @@ void SimulatedSpeaker::sendList (const std::string& path, float position, const 
 	copyText (record.path, path);
 	record.value = position;
 	copyText (record.items, items);
+	sendToAll (record, false);
+}
+
+void SimulatedSpeaker::sendText (const std::string& path, const std::string& text)
+{
+	auto record = blankRecord<ParamStringEvent> ();
+	copyText (record.path, path);
+	copyText (record.text, text);
+	int32_t index = image.find (path);
+	if (index >= 0)
+		image.parameter (index).text = record.text;
 	sendToAll (record, false);
 }
 

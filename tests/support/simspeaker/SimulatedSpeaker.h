@@ -6,6 +6,12 @@
 // files in memory, and on command sends what a device may send, or
 // misbehaves as a hostile device would.
 //
+// Firmware: a start (1) of the firmware block after a checked set is
+// answered with a status text that asks for a power cycle and the start back
+// at 0; told to drop, or without a checked set, only the start goes back.
+// Wi-Fi: the hand-off's password is never kept or logged, only its length
+// and SHA-256; the join trigger records the network name with them.
+//
 // Runs on the thread that calls the network manager's processTick; tick ()
 // belongs to the same thread.
 
@@ -34,6 +40,21 @@ public:
 	static constexpr int32_t kFactoryResetTag = 44; ///< a speaker parameter; 1.0 restores the defaults
 	static constexpr size_t kLogLimit = 20000;      ///< lines kept; older ones go first
 
+	static constexpr const char* kFirmwareStart = "Speaker/firmware/start";
+	static constexpr const char* kFirmwareState = "Speaker/firmware/state";
+	static constexpr const char* kPowerCycleText = "Update installed - Power Cycle the speaker";
+	static constexpr const char* kWifiSsidName = "wifi_ssid";
+	static constexpr const char* kWifiPasswordName = "wifi_password";
+	static constexpr const char* kWifiJoinName = "wifi_join";
+
+	/** What the speaker heard when its join trigger fired. */
+	struct WifiJoin
+	{
+		std::string ssid;
+		size_t passwordLength = 0;
+		std::string passwordSha256;
+	};
+
 	/** type is "<type>/<version>" ("ZeltJ5/1.4", "KV2/1.0"); a type that begins
 	    with "KV" streams the meters of the KV family. The clock defaults to
 	    the monotonic one. */
@@ -56,6 +77,8 @@ public:
 	/** To every subscribed client. */
 	void sendValue (const std::string& path, float position, uint16_t flags);
 	void sendList (const std::string& path, float position, const std::string& items);
+	/** A string value (PS), at most 255 bytes of the text. */
+	void sendText (const std::string& path, const std::string& text);
 	void sendRange (const std::string& path, float position, float min, float max, float mid, float def,
 	                const std::string& curve, const std::string& units);
 	void sendSynchronize ();
@@ -65,6 +88,8 @@ public:
 	/** Drops every connection of the network manager (the peer sees the connection fail). */
 	void dropConnections ();
 	void setNextTransfer (SpeakerFiles::Mode mode) { files.setNextMode (mode); }
+	/** Whether a firmware start after a checked set announces a power cycle (true at first). */
+	void setFirmwarePowerCycle (bool state) { firmwarePowerCycle = state; }
 	void setConfirmingStores (bool confirming, bool sendConfirmation)
 	{
 		files.setConfirming (confirming, sendConfirmation);
@@ -99,6 +124,7 @@ public:
 	SpeakerFiles& getFiles () { return files; }
 	const std::string& getType () const { return type; }
 	const std::string& getPid () const { return pid; }
+	const std::vector<WifiJoin>& getWifiJoins () const { return wifiJoins; }
 	/** The meter ids a client asked for. */
 	std::vector<uint32_t> getMeters (uint32_t clientId) const;
 
@@ -137,6 +163,9 @@ private:
 	std::deque<std::string> logLines;
 	JsonValue lastSubscribe;
 	std::vector<Abort> aborts;
+	bool firmwarePowerCycle = true;
+	WifiJoin wifiPending;
+	std::vector<WifiJoin> wifiJoins;
 
 	void note (const std::string& line);
 	void sendMessage (uint32_t clientId, uint32_t encoding, const DocumentWriter& writer);
@@ -145,6 +174,8 @@ private:
 	void sendMeters (uint32_t clientId, uint32_t meterId, int64_t time);
 	void subscribe (uint32_t clientId, const JsonValue& message);
 	void factoryReset ();
+	void onFirmwareStart ();
+	void onWifiJoin ();
 };
 
 /** The wire payload (type, ids, body) of an MB that claims 2000 values, with

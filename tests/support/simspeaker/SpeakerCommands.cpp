@@ -9,9 +9,10 @@ namespace SimSpeaker {
 namespace {
 
 const char* const kHelp =
-	"select N | open | withdraw | drop | pv PATH VALUE [FLAGS] | pl PATH VALUE ITEM|ITEM... |\n"
+	"select N | open | withdraw | drop | pv PATH VALUE [FLAGS] | pl PATH VALUE ITEM|ITEM... | ps PATH TEXT |\n"
 	"pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]] | sync | syncpart PART | menu PARAM | lost |\n"
-	"fail | refuse | abort | confirm on|off|withhold | badjson | badzlib | bomb BYTES | unknown COUNT |\n"
+	"fail | refuse | abort | confirm on|off|withhold | firmware powercycle|drop | wifi | badjson | badzlib | bomb "
+	"BYTES | unknown COUNT |\n"
 	"fulllist PATH | overclaim | foreign ID | cutsync | log | clearlog | entry PATH | quit\n.\n";
 
 /** A whole number of the range from the next word. */
@@ -92,6 +93,30 @@ std::string SpeakerCommands::run (const std::string& line)
 			if (c == '|')
 				c = '\n';
 		speaker.sendList (path, float (value), items);
+	}
+	else if (command == "ps")
+	{
+		std::string text;
+		if (!(words >> path))
+			return "error ps PATH TEXT\n";
+		std::getline (words >> std::ws, text);
+		speaker.sendText (path, text);
+	}
+	else if (command == "firmware")
+	{
+		std::string answer;
+		words >> answer;
+		if (answer != "powercycle" && answer != "drop")
+			return "error firmware powercycle|drop\n";
+		speaker.setFirmwarePowerCycle (answer == "powercycle");
+	}
+	else if (command == "wifi")
+	{
+		std::string out;
+		for (const SimulatedSpeaker::WifiJoin& join : speaker.getWifiJoins ())
+			out += "join '" + join.ssid + "' length " + std::to_string (join.passwordLength) + " sha256 " +
+			       join.passwordSha256 + "\n";
+		return out + ".\n";
 	}
 	else if (command == "pr")
 	{

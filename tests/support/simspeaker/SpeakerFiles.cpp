@@ -1,6 +1,6 @@
 #include "SpeakerFiles.h"
 
-#include "Md5.h"
+#include "storage/Md5.h"
 #include "SimJson.h"
 
 #include "client/FileTransferCallback.h"
@@ -177,7 +177,7 @@ const std::vector<uint8_t>* SpeakerFiles::findEntry (const std::string& path) co
 void SpeakerFiles::putEntry (const std::string& path, std::vector<uint8_t> data)
 {
 	entries[path] = std::move (data);
-	if (path.rfind ("DFU/", 0) == 0)
+	if (path == kFirmwareScript || path == kFirmwareChecksum || path == kFirmwareImage)
 		checkFirmware ();
 }
 

@@ -2,8 +2,8 @@
 // The in-memory file store of a simulated speaker, served by the client's
 // file request server over the file transfer manager: all seven verbs.
 // Paths from a peer name entries of this store only, never host files.
-// A stored firmware set (script, checksum file, image under "DFU/") has its
-// image checked against the checksum file.
+// A stored firmware set (script and checksum file at the root, the image
+// under "DFU/") has its image checked against the checksum file.
 
 #include "client/FileRequestServer.h"
 
@@ -31,8 +31,8 @@ public:
 	/** Asks the owner to send an abort for a transfer (from, to, id) at its next pass. */
 	using AbortRequest = std::function<void (uint32_t from, uint32_t to, uint32_t id)>;
 
-	static constexpr const char* kFirmwareScript = "DFU/fw-local-upgrade.sh";
-	static constexpr const char* kFirmwareChecksum = "DFU/fw-local-upgrade.md5";
+	static constexpr const char* kFirmwareScript = "fw-local-upgrade.sh";
+	static constexpr const char* kFirmwareChecksum = "fw-local-upgrade.md5";
 	static constexpr const char* kFirmwareImage = "DFU/upgrade.bin";
 	static constexpr uint32_t kMaxEntry = 64u * 1024 * 1024;
 

@@ -5,7 +5,9 @@ told to. The test adds it to its network manager with addRemoteServer.
 
 Prints "port N" once listening; then takes lines on standard input:
   send HEX     frames the payload (type, ids, body; hex) and sends it
-  frames       prints each frame received so far as hex, then "."
+  frames [N MS]  prints each frame received so far as hex, then "."; with N
+               and MS, only once more than N frames are held or MS
+               milliseconds have passed, so a test waits without polling
   quit
 Commands other than frames answer "ok" or "error ...".
 """
@@ -14,6 +16,7 @@ import selectors
 import socket
 import struct
 import sys
+import time
 
 MAGIC = b"ZQ\x00\x01"
 
@@ -32,9 +35,16 @@ def main():
     connections = []
     buffers = {}
     frames = []
-    pending = b""
+    waiting = None  # (frame count to pass, deadline) of a held "frames N MS"
+
+    def answer_frames():
+        for frame in frames:
+            print(frame)
+        print(".", flush=True)
+
     while True:
-        for key, _ in selector.select():
+        timeout = None if waiting is None else max(0.0, waiting[1] - time.monotonic())
+        for key, _ in selector.select(timeout):
             if key.data == "listen":
                 connection, _ = listener.accept()
                 connection.setblocking(False)
@@ -71,10 +81,13 @@ def main():
                 if words[0] == "quit":
                     print("ok", flush=True)
                     return
-                if words[0] == "frames":
-                    for frame in frames:
-                        print(frame)
-                    print(".", flush=True)
+                if words[0] == "frames" and len(words) == 3:
+                    try:
+                        waiting = (int(words[1]), time.monotonic() + int(words[2]) / 1000.0)
+                    except ValueError:
+                        print("error not a number", flush=True)
+                elif words[0] == "frames":
+                    answer_frames()
                 elif words[0] == "send" and len(words) == 2:
                     try:
                         payload = bytes.fromhex(words[1])
@@ -88,6 +101,9 @@ def main():
                     print("ok", flush=True)
                 else:
                     print("error unknown command", flush=True)
+        if waiting is not None and (len(frames) > waiting[0] or time.monotonic() >= waiting[1]):
+            waiting = None
+            answer_frames()
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 // the quit's result when the desktop lets the application close).
 
 #include "app/Component.h"
-#include "app/IApplication.h"
+#include "platform/guiapi/IApplication.h"
 #include "app/StringArray.h"
 
 #include "core/object/SignalChannels.h"

@@ -7,7 +7,7 @@
 
 #include "core/object/Object.h"
 #include "core/values/Variant.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 namespace Boxed {
 

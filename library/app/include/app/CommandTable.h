@@ -9,7 +9,7 @@
 // the collected commands, with titles translated in the scope "Command",
 // with the GUI's command table.
 
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 
 #include <cstdint>
 #include <vector>

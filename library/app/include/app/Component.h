@@ -16,7 +16,7 @@
 #include "core/object/ObjectNode.h"
 #include "core/object/SignalSlot.h"
 #include "core/values/CString.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "params/IController.h"
 #include "params/IParameterSource.h"
 #include "params/IServiceLookup.h"

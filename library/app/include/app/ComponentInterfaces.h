@@ -5,7 +5,7 @@
 
 #include "core/portable/IUnknown.h"
 #include "core/portable/ResultCode.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 class CString;
 class Variant;

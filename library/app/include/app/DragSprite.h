@@ -11,7 +11,7 @@
 #include "core/object/Object.h"
 #include "core/portable/RefCounted.h"
 #include "core/values/String.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 #include "platform/gui/Sprite.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // graphics service: the one process-wide default font, the bounds of a text
 // in whole or fractional units, and shortening a text to a width.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/values/String.h"
 

@@ -121,8 +121,8 @@ public:
 	int32_t getColumnKind (MutableCString& id, int32_t column) const;
 	/** Appends, taking over the caller's reference; nothing is signalled. */
 	void addItem (ListViewItem* item);
-	/** Releases every item; nothing is signalled. */
-	void removeAllItems () { items.removeAll (); }
+	/** Removes (and releases) every item; nothing is signalled. */
+	void removeAll () { items.removeAll (); }
 	bool isEmpty () const { return items.isEmpty (); }
 	int32_t countItemsInList () const { return items.count (); }
 	/** Null outside 0..count-1; no reference added. */

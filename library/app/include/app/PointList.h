@@ -3,7 +3,7 @@
 // allocated in whole multiples of 50 points and kept when the list is
 // emptied, so that refilling it allocates nothing.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // touch into the mouse event it stands for and drives a mouse handler with
 // it; GestureAdapter hands gestures to the control's onGesture.
 
-#include "app/GuiEvent.h"
+#include "platform/guiapi/GuiEvent.h"
 #include "app/MouseHandler.h"
 
 #include "core/object/Object.h"

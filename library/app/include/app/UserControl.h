@@ -16,7 +16,7 @@
 // The control never releases its view; whoever holds the view's reference
 // releases it, and with it the control.
 
-#include "app/IUserControlCallback.h"
+#include "platform/guiapi/IUserControlCallback.h"
 #include "app/ViewBox.h"
 
 #include "core/object/Object.h"

@@ -11,7 +11,7 @@
 
 #include "core/portable/UID.h"
 #include "core/values/String.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 
@@ -40,8 +40,13 @@ public:
 		kTheme = 4,
 		kOwnStyle = 5,
 		kTooltipTracking = 13,
-		kRedrawOnChange = 10 ///< set only on a change, which invalidates the view
+		kRedrawOnChange = 10, ///< set only on a change, which invalidates the view
+		kProperty15 = 15      ///< an object, read as kProperty15Interface
 	};
+
+	/** The GUI framework's interface that the object of property 15 is asked for. */
+	static constexpr UID kProperty15Interface {0x297AC812, 0x2B1B, 0x4C61, 0xBE, 0xBC, 0x03,
+	                                           0x07,       0x4A,   0xD0,   0x4B, 0xFA};
 
 	explicit ViewBox (IView* view = nullptr)
 	: view (view)
@@ -82,7 +87,9 @@ public:
 	/** Texts (0, 1, 2): the empty text unless the value is a string. */
 	void setText (int32_t id, const String& text);
 	String getText (int32_t id) const;
-	/** Objects (4, 5, 6, 15): null unless the value is an object. */
+	/** Objects (4, 5, 6, 15): null unless the value is an object; property
+	    15 only as the framework interface kProperty15Interface, answered
+	    without a reference of the caller's own. */
 	IUnknown* getObject (int32_t id) const;
 	/** Integers: an integer as it is, a double truncated, else 0. Property
 	    10 is set only when the value differs, and then invalidates. */

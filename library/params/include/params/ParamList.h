@@ -113,13 +113,17 @@ public:
 	/** Releases its entries and drops the collection. */
 	void removeCollection (const CString& name);
 
+	/** One of the entries was renamed (ParamNameChanges tells the list). */
+	void entryRenamed ();
+
 protected:
 	std::vector<AutoPtr<IParameter>> params;
 	std::vector<std::unique_ptr<ParamCollection>> collections;
 	IController* controller = nullptr; ///< the owner, who outlives the list
 	uint32_t entryChanges = 0;         ///< counts every addition, removal and move of an entry
+	uint64_t entryRenames = 0;         ///< counts the renames of the entries that are reported
 
-	/** Whether every rename of the parameter is counted (ParamNameChanges):
+	/** Whether every rename of the parameter is reported (ParamNameChanges):
 	    those of the layer's own classes are. */
 	static bool countsRenames (IParameter* param);
 
@@ -132,7 +136,7 @@ protected:
 
 private:
 	/** The first entry of each plain name, made for long lists on a lookup
-	    and made again after a rename anywhere or a change of order. */
+	    and made again after a rename of an entry or a change of order. */
 	struct NameIndex;
 	mutable std::unique_ptr<NameIndex> nameIndex;
 

@@ -63,7 +63,7 @@ public:
 	void setName (const CString& newName) override
 	{
 		name = newName;
-		ParamNameChanges::note ();
+		ParamNameChanges::note (this);
 	}
 	bool isEnabled () const override { return (flags & kDisabled) == 0; }
 	void enable (bool state) override;
@@ -143,6 +143,8 @@ protected:
 	template<class Store>
 	void assign (bool changed, bool update, Store store)
 	{
+		// The controller or an observer may drop its last reference on the way.
+		AutoPtr<Parameter> keep = holdSelf ();
 		if (changed)
 		{
 			if (update && updatesBeforeChange ())
@@ -160,6 +162,9 @@ protected:
 		}
 	}
 
+	/** A reference of the parameter's own, for the length of a call in which
+	    its controller or an observer may drop the last reference to it. */
+	AutoPtr<Parameter> holdSelf () { return AutoPtr<Parameter>::shared (this); }
 	/** True when a change with update also tells the controller before it. */
 	bool updatesBeforeChange () const;
 	/** Tells the controller's IObserver of the message at once, with kNotifyController. */

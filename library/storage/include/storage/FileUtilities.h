@@ -32,6 +32,6 @@ public:
 	    position at its start); null when reading fails or memory is short. */
 	static IMemoryStream* loadStreamContent (IStream& stream);
 
-	/** System folders: 'Sett', 'Apps', 'xAps', 'As32', 'As64'. */
+	/** System folders: 'Sett', 'Apps', 'xAps', 'As32', 'As64', 'Docs'. */
 	static bool getSystemFolder (IUrl& url, uint32_t kind);
 };

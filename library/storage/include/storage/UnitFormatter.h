@@ -4,6 +4,7 @@
 // names ("float/Off", "int/~/Max") add labels for the ends of a range.
 
 #include <cstdint>
+#include <memory>
 
 /** What every unit formatter operation works on. */
 struct UnitFormatContext
@@ -134,11 +135,18 @@ struct FloatFormatter
 class UnitFormatterRegistry
 {
 public:
+	/** Composites made and kept for good; those made past them are not kept. */
+	static constexpr int32_t kMaxKeptComposites = 1024;
+
 	/** Appends to the lookup list; the first of equal names wins. Not owned. */
 	static void add (UnitFormatter* formatter);
 	/** The formatter of the name, making and keeping a composite for a
-	    "base/min/max" name once; null for an unknown name. */
+	    "base/min/max" name once; null for an unknown name, and for a new
+	    composite once kMaxKeptComposites are kept. */
 	static UnitFormatter* createFormatter (const char* name);
+	/** The same, but a new composite that is not kept is made anyway and
+	    handed to the caller in unkept (the result points to it). */
+	static UnitFormatter* createFormatter (const char* name, std::unique_ptr<UnitFormatter>* unkept);
 	/** Moves the named formatters (a null-terminated list) to the front. */
 	static void reorder (const char* const* names);
 

@@ -5,12 +5,16 @@
 #include "storage/Formatter.h"
 #include "storage/UnitFormatter.h"
 
+#include <memory>
+
 class UnitFormatterAdapter: public Formatter,
 							public IFormatterRange
 {
 public:
 	/** The unit formatter is not owned: its registry keeps it until exit. */
 	explicit UnitFormatterAdapter (const UnitFormatter& unit);
+	/** Owns a unit formatter that no registry keeps. */
+	explicit UnitFormatterAdapter (std::unique_ptr<UnitFormatter> own);
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	DELEGATE_REFCOUNT (Formatter)
@@ -23,6 +27,7 @@ public:
 	const float* getRange () const { return range; }
 
 private:
+	std::unique_ptr<UnitFormatter> owned; ///< before unit, which may refer to it
 	const UnitFormatter& unit;
 	float range[2] = {0.f, 1.f};
 };

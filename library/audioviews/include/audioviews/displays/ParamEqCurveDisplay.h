@@ -10,7 +10,7 @@
 // The band and filter records are sized once, from the counts the component
 // reports at construction; layout, drawing, hit tests and change signals
 // count no further than them. Responses are cached per pixel column and
-// refreshed per band change, the grid and labels recorded per size, so that
+// refreshed per band change, the grid and labels drawn into bitmaps per size, so that
 // a repaint only adds arrays and draws polylines.
 
 #include "audioviews/curves/CurveHandlePainter.h"
@@ -76,8 +76,8 @@ public:
 	const CurveLinePainter& getSumPainter () const { return sumPainter; }
 	const CurveHandlePainter& getHandlePainter () const { return handlePainter; }
 	SonogramPainter* getAnalysisPainter () const { return analysisPainter.get (); }
-	IDrawing* getGridDrawing () const { return gridDrawing; }
-	IDrawing* getUnitsDrawing () const { return unitsDrawing; }
+	IBitmap* getGridImage () const { return gridImage; }
+	IBitmap* getUnitsImage () const { return unitsImage; }
 
 	// ParamDisplay
 	void onAttached (uint64_t payload) override;
@@ -105,8 +105,10 @@ private:
 	CurveLinePainter sumPainter;
 	CurveHandlePainter handlePainter;
 	std::unique_ptr<SonogramPainter> analysisPainter;
-	AutoPtr<IDrawing> gridDrawing;
-	AutoPtr<IDrawing> unitsDrawing;
+	// The grid and the unit labels, drawn once per size and style, so that a
+	// repaint only copies them.
+	AutoPtr<IBitmap> gridImage;
+	AutoPtr<IBitmap> unitsImage;
 	std::vector<BandRecord> bands;
 	std::vector<FilterRecord> filters;
 	std::vector<float> sum;
@@ -128,6 +130,8 @@ private:
 	void layout ();
 	void readStyle ();
 	void readOpacities ();
+	/** A transparent bitmap of the client size at the content scale. */
+	IBitmap* createLayer () const;
 	void renderUnits ();
 	void renderGrid ();
 	void refreshBand (int32_t band, int32_t width);

@@ -8,7 +8,7 @@
 #include "app/Font.h"
 
 #include "core/values/CString.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 //
 // Objects are not retained by the event; they live while it is handled.
 
-#include "app/GuiEvent.h"
+#include "platform/guiapi/GuiEvent.h"
 
 #include "core/portable/RefCounted.h"
 #include "platform/gui/GraphicsPort.h"

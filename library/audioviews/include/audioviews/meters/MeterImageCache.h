@@ -19,7 +19,11 @@ struct MeterImageKey
 {
 	int32_t width = 0;
 	int32_t height = 0;
+	/** The strips drawn: two in loudness mode, else the channel count (0
+	    without model). */
 	int32_t channels = 0;
+	bool loudness = false;
+	bool kSystemColours = false;
 	/** The visual style object, compared by identity. */
 	IUnknown* style = nullptr;
 	float contentScale = 1.f;
@@ -29,6 +33,8 @@ struct MeterImageKey
 	float maximum = 0;
 	float warning = 0;
 	float clip = 0;
+	/** The scale's curve and ticks (the model's scale key). */
+	String scaleKey;
 
 	bool operator== (const MeterImageKey&) const = default;
 };

@@ -3,7 +3,7 @@
 // style when its images are rendered, and copied whole into and out of the
 // image cache.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 

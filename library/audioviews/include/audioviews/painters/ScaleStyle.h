@@ -47,6 +47,8 @@ struct ScaleStyle
 	int32_t paddingBottom = 0;
 	/** Labels at every second tick only. */
 	bool reducedText = false;
+	/** The least gap between two labels, as the grid painter keeps it. */
+	int32_t labelSpacing = 3;
 	Font font;
 	AutoPtr<IScaleProvider> provider;
 
@@ -67,8 +69,16 @@ struct ScaleStyle
 	/** Level 1 at width 1 with level 2 at width 2 over it; when level 1 is too
 	    dense, level 2 at width 1, else level 3. */
 	void drawTicks (IGraphicsPort& port, const Rect& rect, int32_t orientation);
-	/** The labels of level 2 (or 3 or 4 when denser than 6 pixels). */
+	/** The labels of level 2 (or 3 or 4 when denser than 6 pixels); a label
+	    closer than labelSpacing to the one drawn before it is left out. */
 	void drawLabels (IGraphicsPort& port, const Rect& rect, int32_t orientation);
+	/** The width of the widest label drawLabels shows over an extent (pixels
+	    along the scale); 0 without labels. */
+	int32_t measureWidestLabel (int64_t extent) const;
+
+private:
+	/** The label level over the extent and its tick count; false without labels. */
+	bool chooseLabelLevel (int64_t extent, int32_t& level, int32_t& count) const;
 };
 
 namespace ScaleMath {

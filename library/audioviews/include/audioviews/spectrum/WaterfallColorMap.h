@@ -3,7 +3,7 @@
 // given a colour between six stops (min, low, mid, high, hot, max) at the
 // range shares 0, lowLevel, midLevel, highLevel, hotLevel and 1.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/RefCounted.h"
 

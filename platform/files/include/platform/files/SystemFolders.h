@@ -7,12 +7,11 @@
 //   'Supp'  $XDG_DATA_HOME itself (the application support folder)
 //   'As32', 'As64'  the same as 'Apps'
 //   'Plug'  the "Plugins" folder of the resource folder
-//   'Docs'  the user's documents folder: $XDG_DOCUMENTS_DIR, else the one
-//           that "user-dirs.dirs" in 'Sett' names, else $HOME/Documents
+//   'Docs'  the user's documents: $XDG_DOCUMENTS_DIR, else the folder that
+//           "user-dirs.dirs" in 'Sett' names, else $HOME/Documents
 //
 // Tests set one root that replaces the XDG folders ("root/config",
-// "root/data", "root/cache" and "root/documents"), so nothing touches the
-// user's own folders.
+// "root/data" and "root/documents"), so nothing touches the user's own folders.
 
 #include <cstdint>
 #include <string>

@@ -17,7 +17,7 @@
 // format 2, unused with format 1), rows top to bottom. Sizes of the lock are
 // device pixels: a bitmap of content scale 2 has twice as many as units.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/IUnknown.h"
 

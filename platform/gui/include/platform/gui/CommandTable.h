@@ -9,7 +9,7 @@
 // recorded, so tests can read what reached the table.
 
 #include "core/values/String.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 
 class FileType;
 struct IUrl;

@@ -5,7 +5,7 @@
 // and lets the application close.
 
 #include "core/portable/IUnknown.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 
 #include <cstdint>
 

@@ -19,7 +19,7 @@
 // image with frames draws its current frame. Paths are stroked with the
 // pen's width (round joins, butt ends) and filled by the non-zero rule.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/IUnknown.h"
 
@@ -37,13 +37,15 @@ struct IGraphicsPort: IUnknown
 	};
 
 	/** Codes of a text's alignment in its rectangle: 0 centres it, 1 puts it
-	    at the left edge, 2 at the right edge; every text is centred
-	    vertically (drawText). */
+	    at the left edge, 2 at the right edge; the bit 0x10 puts a line of
+	    drawText at the top of the rectangle, which otherwise centres it
+	    vertically. */
 	enum Alignment : int32_t
 	{
 		kAlignCenter = 0,
 		kAlignLeft = 1,
-		kAlignRight = 2
+		kAlignRight = 2,
+		kAlignTop = 0x10
 	};
 
 	virtual void fillRect (const Rect& rect, const Brush& brush) = 0;
@@ -51,8 +53,8 @@ struct IGraphicsPort: IUnknown
 	virtual void drawLine (Point from, Point to, const Pen& pen) = 0;
 	/** count points, each pair one segment; a last odd point is left out. */
 	virtual void drawLines (const Point* points, int32_t count, const Pen& pen) = 0;
-	/** One line of text, centred vertically in the rectangle and cut at its
-	    edges. */
+	/** One line of text, centred vertically in the rectangle (at its top
+	    with kAlignTop) and cut at its edges. */
 	virtual void drawText (const Rect& rect, const String& text, const GraphicsFont& font, const Brush& brush,
 	                       int32_t alignment) = 0;
 	/** Text broken into lines at line ends and at spaces to the rectangle's

@@ -17,7 +17,7 @@
 // even "..." fits, the text becomes empty. A text that fits is kept, as is
 // any text under another mode.
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <atomic>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // "viewRemoved", "selectionChanged", "columnRectsChanged" and
 // "sortColumnChanged" as a list view does.
 
-#include "app/ItemModel.h"
+#include "platform/guiapi/IItemModel.h"
 #include "platform/gui/ColumnList.h"
 #include "platform/gui/View.h"
 

@@ -10,7 +10,7 @@
 #include "core/object/Object.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 
 #include <string>
 #include <vector>

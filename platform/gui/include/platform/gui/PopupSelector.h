@@ -5,7 +5,7 @@
 
 #include "core/portable/IUnknown.h"
 #include "core/values/CString.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 #include <string>

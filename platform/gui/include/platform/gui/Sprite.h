@@ -7,7 +7,7 @@
 // port on request.
 
 #include "platform/gui/GraphicsPort.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include "core/portable/IUnknown.h"
 

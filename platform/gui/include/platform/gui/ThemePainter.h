@@ -4,7 +4,7 @@
 // sprite shows them alike, and answers the theme's numbered metrics.
 
 #include "platform/gui/GraphicsPort.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 

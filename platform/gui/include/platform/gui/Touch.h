@@ -4,7 +4,7 @@
 // touch drives a handler that asks for it.
 
 #include "core/portable/IUnknown.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 #include <vector>

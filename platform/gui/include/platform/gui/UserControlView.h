@@ -2,9 +2,11 @@
 // The user-control view of the GUI stand-in: a view that holds a control's
 // callback (with a reference) and hands it every event injected into it.
 // Its own handling of an event, which the control falls back on, records the
-// event and answers as a test set it (false at first).
+// event and answers as a test set it (false at first). Like a plain view it
+// takes a controller binding (IViewController), which a control made from a
+// theme form reads.
 
-#include "app/GuiEvent.h"
+#include "platform/guiapi/GuiEvent.h"
 #include "platform/gui/View.h"
 
 #include <vector>

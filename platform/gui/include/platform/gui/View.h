@@ -5,7 +5,7 @@
 // redraws asked of it, so that tests can see what reached it.
 
 #include "core/portable/IUnknown.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 
@@ -34,6 +34,9 @@ struct IView: IUnknown
 	virtual int32_t countChildViews () const = 0;
 	/** Null outside 0..count-1; no reference added. */
 	virtual IView* getChildView (int32_t index) const = 0;
+	/** Takes the child out of the view and lets its reference go; false
+	    when it is not a child of the view. */
+	virtual bool removeChildView (IView* child) = 0;
 	/** The class id the view was made with. */
 	virtual const UID& getViewClassUid () const = 0;
 

@@ -4,7 +4,7 @@
 // "FilterDisplayOut<n>" over the crossover of output n.
 
 #include "core/values/CString.h"
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 struct IUnknown;
 class SpeakerComponent;

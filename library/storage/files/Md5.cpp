@@ -1,8 +1,6 @@
-#include "Md5.h"
+#include "storage/Md5.h"
 
 #include <cstring>
-
-namespace SimSpeaker {
 
 namespace {
 
@@ -69,19 +67,51 @@ void processBlock (uint32_t state[4], const uint8_t* block)
 
 } // namespace
 
-std::string md5Hex (const uint8_t* data, size_t length)
+Md5::Md5 ()
 {
-	uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-	size_t whole = length - length % 64;
-	for (size_t offset = 0; offset < whole; offset += 64)
-		processBlock (state, data + offset);
+	reset ();
+}
+
+void Md5::reset ()
+{
+	state[0] = 0x67452301;
+	state[1] = 0xefcdab89;
+	state[2] = 0x98badcfe;
+	state[3] = 0x10325476;
+	pendingLength = 0;
+	total = 0;
+}
+
+void Md5::update (const uint8_t* data, size_t length)
+{
+	total += length;
+	if (pendingLength)
+	{
+		size_t take = 64 - pendingLength < length ? 64 - pendingLength : length;
+		std::memcpy (pending + pendingLength, data, take);
+		pendingLength += take;
+		data += take;
+		length -= take;
+		if (pendingLength < 64)
+			return;
+		processBlock (state, pending);
+		pendingLength = 0;
+	}
+	for (; length >= 64; data += 64, length -= 64)
+		processBlock (state, data);
+	if (length)
+		std::memcpy (pending, data, length);
+	pendingLength = length;
+}
+
+std::string Md5::finishHex ()
+{
 	uint8_t tail[128] = {};
-	size_t rest = length - whole;
-	if (rest)
-		std::memcpy (tail, data + whole, rest);
-	tail[rest] = 0x80;
-	size_t tailLength = rest < 56 ? 64 : 128;
-	uint64_t bits = uint64_t (length) * 8;
+	if (pendingLength)
+		std::memcpy (tail, pending, pendingLength);
+	tail[pendingLength] = 0x80;
+	size_t tailLength = pendingLength < 56 ? 64 : 128;
+	uint64_t bits = total * 8;
 	for (int i = 0; i < 8; i++)
 		tail[tailLength - 8 + i] = uint8_t (bits >> (8 * i));
 	for (size_t offset = 0; offset < tailLength; offset += 64)
@@ -95,7 +125,28 @@ std::string md5Hex (const uint8_t* data, size_t length)
 			text += kDigits[byte >> 4];
 			text += kDigits[byte & 15];
 		}
+	reset ();
 	return text;
 }
 
-} // namespace SimSpeaker
+std::string Md5::hex (const uint8_t* data, size_t length)
+{
+	Md5 md5;
+	md5.update (data, length);
+	return md5.finishHex ();
+}
+
+bool Md5::matchesChecksumText (const std::string& digest, const std::string& text)
+{
+	if (digest.size () != 32 || text.size () < 32)
+		return false;
+	for (size_t i = 0; i < 32; i++)
+	{
+		char c = text[i];
+		if (c >= 'A' && c <= 'F')
+			c = char (c - 'A' + 'a');
+		if (c != digest[i])
+			return false;
+	}
+	return true;
+}

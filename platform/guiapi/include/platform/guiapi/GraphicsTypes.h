@@ -6,6 +6,7 @@
 // A rectangle holds its left and top edges and excludes its right and bottom
 // ones: (10, 20, 30, 40) covers the pixels 10..29 by 20..39.
 
+#include "core/portable/Truncate.h"
 #include "core/values/String.h"
 
 #include <cstdint>
@@ -25,8 +26,10 @@ struct Rect
 	int32_t right = 0;
 	int32_t bottom = 0;
 
-	int32_t getWidth () const { return right - left; }
-	int32_t getHeight () const { return bottom - top; }
+	/** right - left, saturated to 32 bits where the edges lie further apart. */
+	int32_t getWidth () const { return Core::saturateToInt32 (int64_t (right) - left); }
+	/** bottom - top, saturated likewise. */
+	int32_t getHeight () const { return Core::saturateToInt32 (int64_t (bottom) - top); }
 	/** True when it covers no pixel (right <= left or bottom <= top). */
 	bool isEmpty () const { return right <= left || bottom <= top; }
 

@@ -3,7 +3,7 @@
 // event through onEvent, and the requests for handlers that track a press,
 // a touch or a drag, and for the object behind the view.
 
-#include "app/GuiEvent.h"
+#include "platform/guiapi/GuiEvent.h"
 
 #include "core/portable/IUnknown.h"
 

@@ -4,7 +4,7 @@
 // the event is about (an object, a value, or 8 bytes of inline data such as
 // a size or a position as two signed 32-bit values).
 
-#include "platform/gui/GraphicsTypes.h"
+#include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,448 @@
+// The Wi-Fi setup end to end: the speakers' scan lists merged into
+// "wifiList", the rescan schedule, choosing a network, joining with the
+// hand-off to every speaker with Wi-Fi, and the list's cells.
+
+#include "speaker/app/NetworkSetupManager.h"
+#include "speaker/app/WifiHandOff.h"
+
+#include "speaker_app/AppTestSupport.h"
+#include "Sha256.h"
+#include "TestSpeakerAppServices.h"
+#include "app/itemviews/ItemViewTestSupport.h"
+
+#include "speaker/SpeakerLinkManager.h"
+
+#include "params/IListParam.h"
+#include "platform/files/SystemFolders.h"
+#include "platform/gui/GraphicsRecordingPort.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/ThemePainter.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace AppTest;
+using Call = GraphicsRecordingPort::Call;
+
+namespace {
+
+class WifiSetup: public SimFixture
+{
+protected:
+	void SetUp () override
+	{
+		SimFixture::SetUp ();
+		PlatformFiles::SystemFolders::setRoot (folder);
+		setup = new NetworkSetupManager;
+		ASSERT_EQ (NetworkSetupManager::peek (), setup.get ());
+		setup->initialize (nullptr);
+		setup->addObserver (heard->asObserver ());
+		manager->addObserver (requests->asObserver ());
+		view = ItemViewTest::makeItemView ();
+		view->setModel (&setup->getList ());
+	}
+	void TearDown () override
+	{
+		view->setModel (nullptr);
+		manager->removeObserver (requests->asObserver ());
+		setup->removeObserver (heard->asObserver ());
+		setup->terminate ();
+		setup = nullptr;
+		PlatformFiles::SystemFolders::setRoot ("");
+		// The speaker model's link manager keeps the speaker list it observes:
+		// it is handed another, so that this test's list goes with the test.
+		{
+			TestSpeakerAppServices other;
+			SpeakerLinkManager::instance ();
+		}
+		SpeakerAppServices::install (&services);
+		SimFixture::TearDown ();
+	}
+
+	AutoPtr<NetworkSetupManager> setup;
+	AutoPtr<Recorder> heard {new Recorder};
+	AutoPtr<Recorder> requests {new Recorder};
+	AutoPtr<IItemView> view;
+
+	/** A speaker listed with the scan entries ("|" between them). */
+	SpeakerNetworkItem* listWith (const char* pid, const std::string& entries, const char* type = "ZeltJ5/1.4")
+	{
+		SpeakerNetworkItem* item = list (pid, type);
+		if (item && !entries.empty ())
+		{
+			std::string items = entries;
+			for (char& c : items)
+				if (c == '|')
+					c = '\n';
+			sim->speaker (sim->speakers.size () - 1).sendList (scanPath (type), 0.f, items);
+			idle (50);
+		}
+		return item;
+	}
+	static std::string scanPath (const char*) { return "Speaker/wifi_networks"; }
+	/** The scan parameter of a listed speaker, as a list. */
+	static AutoPtr<IListParam> scanOf (SpeakerNetworkItem* item)
+	{
+		return queryAs<IListParam> (item->getSpeakerComponent ()->getWifiSettings ());
+	}
+
+	std::vector<std::string> rows () const
+	{
+		std::vector<std::string> out;
+		for (int32_t row = 0; row < setup->getList ().countItems (); row++)
+			out.push_back (ascii (setup->getList ().getItem (row)->getTitle ()));
+		return out;
+	}
+	NetworkSetupManager::Wifi* network (const char* name) const
+	{
+		for (int32_t i = 0; i < setup->getNetworks ().count (); i++)
+		{
+			auto* wifi = static_cast<NetworkSetupManager::Wifi*> (setup->getNetworks ().at (i));
+			if (ascii (wifi->name) == name)
+				return wifi;
+		}
+		return nullptr;
+	}
+	void choose (const char* name)
+	{
+		ItemIndex index;
+		while (view->getSelection ().getIndex (index, 0))
+			view->selectItem (index, false);
+		for (int32_t row = 0; row < setup->getList ().countItems (); row++)
+			if (ascii (setup->getList ().getItem (row)->getTitle ()) == name)
+				view->selectItem (ItemIndex::row (row), true);
+	}
+	IParameter* param (uint32_t tag) const { return setup->getParameterByTag (tag); }
+	void command (const char* name)
+	{
+		CommandMsg message;
+		message.category = "NetworkSetupManager";
+		message.name = name;
+		EXPECT_TRUE (setup->interpretCommand (message));
+	}
+	void setPassword (const char* text)
+	{
+		String value (text);
+		param (NetworkSetupManager::kPasswordTag)->setValue (Variant (value.getObject (), true), true);
+	}
+};
+
+/** Every file below the folder whose bytes hold the text. */
+std::vector<std::string> filesHolding (const std::string& folder, const std::string& text)
+{
+	std::vector<std::string> found;
+	std::string command = "grep -rlF -- '" + text + "' '" + folder + "' 2>/dev/null";
+	if (FILE* pipe = popen (command.c_str (), "r"))
+	{
+		char line[4096];
+		while (fgets (line, sizeof (line), pipe))
+			found.push_back (line);
+		pclose (pipe);
+	}
+	return found;
+}
+
+} // namespace
+
+TEST_F (WifiSetup, TheSpeakersNetworksMergeIntoOneListWithTheCommonOnesMarked)
+{
+	listWith ("SIM-A", "Home*80*locked|Cafe*60");
+	listWith ("SIM-B", "Home*40*locked", "KV2/1.0");
+	idle (9000);
+	EXPECT_TRUE (rows ().empty ()) << "the rescan waits 10 s after the first change";
+	idle (1500);
+
+	EXPECT_EQ (rows (), (std::vector<std::string> {"Cafe", "Home"}));
+	NetworkSetupManager::Wifi* home = network ("Home");
+	ASSERT_NE (home, nullptr);
+	EXPECT_TRUE (home->common);
+	EXPECT_FLOAT_EQ (home->strength, 40.f);
+	EXPECT_TRUE (home->locked);
+	EXPECT_EQ (home->count, 2);
+	EXPECT_FALSE (network ("Cafe")->common);
+	EXPECT_EQ (propertyOf (*setup, "hasWifi"), 1);
+	EXPECT_EQ (propertyOf (*setup, "anyCommonWifi"), 1);
+	EXPECT_GE (heard->count ("propertyChanged"), 1);
+}
+
+TEST_F (WifiSetup, EntriesAreReadFieldByFieldAndNamesMergeByExactCase)
+{
+	SpeakerNetworkItem* a = listWith ("SIM-A", "home*10|Home*20*locked|Caf!(^v^)!e*30|Solo|*|!(^v^)!!(^v^)!*50");
+	SpeakerNetworkItem* b = listWith ("SIM-B", "Home*70");
+	ASSERT_NE (a, nullptr);
+	ASSERT_NE (b, nullptr);
+	setup->rescan ();
+	EXPECT_EQ (rows (), (std::vector<std::string> {"**", "Caf*e", "home", "Home", "Solo"}));
+	EXPECT_FLOAT_EQ (network ("Solo")->strength, 0.f);
+	EXPECT_FALSE (network ("Solo")->locked);
+	EXPECT_TRUE (network ("Home")->locked) << "the lock state stays as first seen";
+	EXPECT_EQ (network ("Home")->count, 2);
+	EXPECT_TRUE (network ("Home")->common);
+
+	// A speaker whose scan list is empty (maximum -1) still counts.
+	SpeakerNetworkItem* c = list ("SIM-C");
+	ASSERT_NE (c, nullptr);
+	scanOf (c)->removeAll ();
+	ASSERT_LT (c->getSpeakerComponent ()->getWifiSettings ()->getMax ().asInt (), 0);
+	setup->rescan ();
+	EXPECT_FALSE (network ("Home")->common);
+	EXPECT_EQ (propertyOf (*setup, "anyCommonWifi"), 0);
+	EXPECT_EQ (propertyOf (*setup, "hasWifi"), 1);
+}
+
+TEST_F (WifiSetup, ManyChangesWithinTenSecondsGiveOneRescanDueTenSecondsAfterTheFirst)
+{
+	SpeakerNetworkItem* a = listWith ("SIM-A", "");
+	idle (10500);
+	int before = heard->count ("propertyChanged");
+	int64_t first = sim->clock.now ();
+	int64_t due = 0;
+	for (int i = 0; i < 40; i++)
+	{
+		sim->speaker (0).sendList ("Speaker/wifi_networks", 0.f, "Net" + std::to_string (i) + "*50");
+		idle (200);
+		if (i == 0)
+		{
+			due = setup->getRescanTime ();
+			EXPECT_GE (due, first + NetworkSetupManager::kRescanDelay);
+			EXPECT_LE (due, first + NetworkSetupManager::kRescanDelay + 200);
+		}
+		EXPECT_EQ (setup->getRescanTime (), due) << "a scheduled rescan is never moved";
+	}
+	ASSERT_NE (a, nullptr);
+	idle (2500);
+	EXPECT_EQ (heard->count ("propertyChanged") - before, 1);
+	EXPECT_EQ (setup->getRescanTime (), 0);
+	EXPECT_EQ (rows (), (std::vector<std::string> {"Net39"}));
+}
+
+TEST_F (WifiSetup, ChoosingAndJoiningHandsTheNetworkToEverySpeakerWithWifi)
+{
+	listWith ("SIM-A", "Home*80*locked|Cafe*60");
+	listWith ("SIM-B", "Home*40*locked", "KV2/1.0");
+	setup->rescan ();
+	AutoPtr<Recorder> focus (new Recorder);
+	addObserverTo (param (NetworkSetupManager::kPasswordTag), focus->asObserver ());
+
+	choose ("Cafe");
+	idle (10); // a parameter's signals are delivered by the next pass
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kSsidTag)), "Cafe");
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kNeedsPasswordTag)), 0);
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kShowPasswordTag)), 1);
+	EXPECT_EQ (focus->count ("requestFocus"), 0);
+
+	choose ("Home");
+	idle (10);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kSsidTag)), "Home");
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kNeedsPasswordTag)), 1);
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kShowPasswordTag)), 1);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kPasswordTag)), "");
+	EXPECT_EQ (focus->count ("requestFocus"), 1);
+	removeObserverFrom (param (NetworkSetupManager::kPasswordTag), focus->asObserver ());
+
+	const std::string password = "Tr0ub4dor&3 pa55";
+	setPassword (password.c_str ());
+	command ("Join");
+	EXPECT_EQ (requests->count ("requestNetworkChange"), 1);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kJoinNetworkMessageTag)), "Speakers joining network: Home ...");
+	EXPECT_EQ (propertyOf (*setup, "networkChanging"), 1);
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kShowPasswordTag)), 0);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kPasswordTag)), "") << "the password is not kept";
+
+	idle (500);
+	for (size_t i = 0; i < 2; i++)
+	{
+		ASSERT_EQ (sim->speaker (i).getWifiJoins ().size (), 1u) << i;
+		const SimulatedSpeaker::WifiJoin& join = sim->speaker (i).getWifiJoins ()[0];
+		EXPECT_EQ (join.ssid, "Home");
+		EXPECT_EQ (join.passwordLength, password.size ());
+		EXPECT_EQ (join.passwordSha256, sha256Hex (password));
+	}
+	// A second Join keeps the progress up until 10 s after it.
+	idle (6000);
+	command ("Join");
+	idle (8000);
+	EXPECT_EQ (propertyOf (*setup, "networkChanging"), 1);
+	idle (2500);
+	EXPECT_EQ (propertyOf (*setup, "networkChanging"), 0);
+
+	for (size_t i = 0; i < 2; i++)
+		for (const std::string& line : sim->speaker (i).getLog ())
+			EXPECT_EQ (line.find (password), std::string::npos) << line;
+	EXPECT_TRUE (filesHolding (folder, password).empty ()) << "no document or setting holds the password";
+}
+
+TEST_F (WifiSetup, AJoinWithoutANetworkSaysSoAndAFinishedPasswordEditJoinsOnlyWithText)
+{
+	command ("Join");
+	EXPECT_EQ (requests->count ("requestNetworkChange"), 1);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kJoinNetworkMessageTag)), "Speakers joining network:  ...");
+
+	IEditNotification::EditEvent finished;
+	finished.type = IEditNotification::kEditFinished;
+	IParameter* password = param (NetworkSetupManager::kPasswordTag);
+	EXPECT_FALSE (setup->onParamEdit (finished, password)) << "an empty password does nothing";
+	setPassword ("x");
+	IEditNotification::EditEvent other;
+	other.type = 3;
+	EXPECT_FALSE (setup->onParamEdit (other, password));
+	EXPECT_FALSE (setup->onParamEdit (finished, param (NetworkSetupManager::kSsidTag)));
+	EXPECT_FALSE (setup->onParamEdit (finished, nullptr));
+	EXPECT_EQ (requests->count ("requestNetworkChange"), 1);
+	EXPECT_TRUE (setup->onParamEdit (finished, password));
+	EXPECT_EQ (requests->count ("requestNetworkChange"), 2);
+	EXPECT_EQ (textOf (password), "");
+
+	setPassword ("y");
+	command ("Cancel");
+	EXPECT_EQ (textOf (password), "") << "Cancel clears the password";
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kShowPasswordTag)), 0);
+
+	CommandMsg check;
+	check.category = "NetworkSetupManager";
+	check.name = "Join";
+	check.checkOnly = true;
+	EXPECT_TRUE (setup->interpretCommand (check));
+	EXPECT_EQ (requests->count ("requestNetworkChange"), 2) << "asking does not join";
+}
+
+TEST_F (WifiSetup, NoSetupParameterIsStorable)
+{
+	for (int32_t i = 0; i < setup->countParameters (); i++)
+		EXPECT_FALSE (setup->getParameterAt (i)->hasFlag (IParameter::kStorable)) << i;
+	SpeakerNetworkItem* item = list ("SIM-A");
+	ASSERT_NE (item, nullptr);
+	for (const char* name : {WifiHandOff::kSsidName, WifiHandOff::kPasswordName, WifiHandOff::kJoinName})
+	{
+		IParameter* handOff = item->getSpeakerComponent ()->findParameter (CString (name));
+		ASSERT_NE (handOff, nullptr) << name;
+		EXPECT_FALSE (handOff->hasFlag (IParameter::kStorable)) << name;
+	}
+}
+
+TEST_F (WifiSetup, CellsDrawTheNameLockStrengthAndArrowByTheCommonFlag)
+{
+	listWith ("SIM-A", "Home*100*locked|Cafe*0*locked");
+	listWith ("SIM-B", "Home*100");
+	setup->rescan ();
+	ASSERT_EQ (rows (), (std::vector<std::string> {"Cafe", "Home"}));
+
+	AutoPtr<Image> lock (new Image (12, 14));
+	AutoPtr<Image> strength (new Image (16, 16));
+	for (const char* frame : {"s0", "s1", "s2", "s3", "s4"})
+		strength->addFrame (frame);
+	AutoPtr<Image> arrow (new Image (8, 10));
+	setup->getList ().setImages (lock, strength, arrow);
+	ASSERT_EQ (strength->countFrames (), 5);
+
+	auto draw = [&] (int32_t row, int32_t column) {
+		AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+		CellDrawInfo info;
+		info.view = view;
+		info.port = port;
+		info.rect = {100, 20, 140, 40};
+		setup->getList ().drawCell (ItemIndex::row (row), column, info);
+		return port;
+	};
+	auto expected = [&] (IImage* image, int32_t frame, float alpha) {
+		AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+		Rect rect {100 + (40 - image->getWidth ()) / 2, 20 + (20 - image->getHeight ()) / 2, 0, 0};
+		rect.right = rect.left + image->getWidth ();
+		rect.bottom = rect.top + image->getHeight ();
+		ImageDrawOptions options;
+		options.alpha = alpha;
+		GetThemePainter ()->drawImage (port, image, frame, rect, alpha < 1.f ? &options : nullptr, 0);
+		return port->getCalls ();
+	};
+
+	// Home: common, strength 100 of 5 frames draws frame 4.
+	EXPECT_EQ (draw (1, 3)->getCalls (), expected (strength, 4, 1.f));
+	EXPECT_EQ (draw (1, 4)->getCalls (), expected (arrow, arrow->getFrameIndex ("normal"), 1.f));
+	EXPECT_EQ (draw (1, 2)->getCalls (), expected (lock, lock->getFrameIndex ("normal"), 1.f));
+	// Cafe: not common: strength 0 draws frame 0 at half opacity, the lock at 0.4, no arrow.
+	EXPECT_EQ (draw (0, 3)->getCalls (), expected (strength, 0, 0.5f));
+	EXPECT_EQ (draw (0, 2)->getCalls (), expected (lock, lock->getFrameIndex ("normal"), 0.4f));
+	EXPECT_EQ (draw (0, 4)->countCalls (), 0);
+	EXPECT_EQ (draw (0, 0)->countCalls (), 0);
+	EXPECT_EQ (draw (0, 5)->countCalls (), 0);
+	std::vector<Call> name = draw (0, 1)->getCalls ();
+	ASSERT_EQ (name.size (), 1u);
+	EXPECT_EQ (name[0].kind, Call::kDrawText);
+	EXPECT_EQ (name[0].text, String ("Cafe"));
+	EXPECT_TRUE (name[0].font.style & 2) << "a network not common is named in the dimmed style";
+	std::vector<Call> common = draw (1, 1)->getCalls ();
+	ASSERT_EQ (common.size (), 1u);
+	EXPECT_FALSE (common[0].font.style & 2);
+
+	// Columns 20, 476, 40, 40, 40.
+	IColumnList* columns = setup->getList ().getColumns ();
+	ASSERT_NE (columns, nullptr);
+	ASSERT_EQ (columns->countColumns (), 5);
+	for (int32_t i = 0; i < 5; i++)
+		EXPECT_EQ (columns->getColumnWidth (i), NetworkSetupManager::WifiList::kColumnWidths[i]) << i;
+}
+
+TEST (WifiStrength, FrameByStrength)
+{
+	struct Case
+	{
+		float strength;
+		int32_t frames;
+		int32_t frame;
+	} cases[] = {{100, 5, 4},  {0, 5, 0},   {50, 5, 3},    {10, 5, 1},
+	             {9.9f, 5, 0}, {-20, 5, 0}, {1e30f, 5, 4}, {std::nanf (""), 5, 0},
+	             {80, 1, 0},   {80, 0, 0}};
+	for (const Case& c : cases)
+		EXPECT_EQ (NetworkSetupManager::WifiList::strengthFrame (c.strength, c.frames), c.frame) << c.strength;
+}
+
+// Scan entries of any bytes and length: thousands a speaker, "*" alone, runs
+// of "!(^v^)!", 10,000-character names, bytes 1 to 255; speakers leaving
+// between the change and the rescan.
+TEST_F (WifiSetup, ScanListsOfAnyBytesAndSpeakersLeavingAreTakenSafely)
+{
+	SpeakerNetworkItem* a = list ("SIM-A");
+	SpeakerNetworkItem* b = list ("SIM-B", "KV2/1.0");
+	ASSERT_NE (a, nullptr);
+	ASSERT_NE (b, nullptr);
+	AutoPtr<IListParam> scan = scanOf (a);
+	scan->removeAll ();
+	std::string run;
+	for (int i = 0; i < 200; i++)
+		run += "!(^v^)!";
+	std::string binary;
+	for (int c = 1; c < 256; c++)
+		binary += char (c);
+	std::vector<std::string> odd = {"*",
+	                                "**",
+	                                "***locked",
+	                                run,
+	                                run + "*" + run,
+	                                std::string (10000, 'N'),
+	                                binary,
+	                                "Name*1e400*locked",
+	                                "Name*nan",
+	                                "Name*-50",
+	                                std::string ("Nul\0Byte", 8)};
+	for (const std::string& entry : odd)
+	{
+		String text;
+		text.appendCString (TextEncoding::kUTF8, entry.data (), int32_t (entry.size ()));
+		scan->addString (text, -1);
+	}
+	for (int i = 0; i < 3000; i++)
+		scan->addString (String ("Net").appendIntValue (i % 1500).appendASCII ("*").appendIntValue (i % 101), -1);
+	setup->rescan ();
+	EXPECT_GE (setup->getList ().countItems (), 1500);
+
+	sim->speaker (1).sendList ("Speaker/wifi_networks", 0.f, "Home*50");
+	idle (100);
+	withdraw (1);
+	idle (10500);
+	EXPECT_FALSE (network ("Home")) << "a speaker that left is not listed";
+	withdraw (0);
+	setup->rescan ();
+	EXPECT_TRUE (rows ().empty ());
+	EXPECT_EQ (propertyOf (*setup, "hasWifi"), 0);
+}
