@@ -10,7 +10,7 @@
 #include "speaker/app/PresetList.h"
 #include "speaker/app/SpeakerInspector.h"
 
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/ItemView.h"
 #include "platform/system/PlugInManager.h"

@@ -15,7 +15,7 @@
 #include "speaker/app/VenueHistoryItemCollection.h"
 #include "speaker/app/VenueManager.h"
 
-#include "params/ICommandHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "platform/system/SignalHandler.h"
 
 #include <cstdio>
