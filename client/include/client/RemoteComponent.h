@@ -21,7 +21,7 @@ struct IStateFilter: IUnknown
 	virtual bool acceptSave (const char* kind, const char* name, IUnknown* object) = 0;
 	virtual bool acceptReset (const char* kind, const char* name, IUnknown* object) = 0;
 
-	static constexpr UID kIID {0x8E2D41A7, 0x6B3C, 0x4F09, 0xA2, 0x5E, 0x19, 0xC7, 0x3D, 0x84, 0x0B, 0x6F};
+	static constexpr UID kIID {0x89794C6C, 0x86B4, 0x4566, 0x8F, 0x63, 0x38, 0xC1, 0xD4, 0xDE, 0x5A, 0xA6};
 
 protected:
 	~IStateFilter () = default;

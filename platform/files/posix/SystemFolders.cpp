@@ -5,6 +5,8 @@
 #include <cerrno>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +33,45 @@ std::string fromEnvironment (const char* variable, const char* belowHome)
 	if (path.back () != '/')
 		path += '/';
 	return path + belowHome;
+}
+
+/** The documents folder that the user-dirs file in the configuration
+    folder names ("$HOME/..." or an absolute path), or empty. */
+std::string documentsFromUserDirs (const std::string& config)
+{
+	if (config.empty ())
+		return std::string ();
+	std::ifstream file (config + "/user-dirs.dirs");
+	const std::string key = "XDG_DOCUMENTS_DIR=\"";
+	std::string line;
+	while (std::getline (file, line))
+	{
+		size_t start = line.find_first_not_of (" \t");
+		if (start == std::string::npos || line.compare (start, key.size (), key) != 0)
+			continue;
+		size_t end = line.rfind ('"');
+		if (end <= start + key.size () - 1)
+			return std::string ();
+		std::string value = line.substr (start + key.size (), end - start - key.size ());
+		if (value.rfind ("$HOME", 0) == 0)
+		{
+			const char* home = ::getenv ("HOME");
+			if (home == nullptr || home[0] != '/')
+				return std::string ();
+			value = home + value.substr (5);
+		}
+		// The file's own rule: a relative value, or one that is the home
+		// folder itself, names no documents folder.
+		if (value.empty () || value[0] != '/')
+			return std::string ();
+		while (value.size () > 1 && value.back () == '/')
+			value.pop_back ();
+		const char* home = ::getenv ("HOME");
+		if (home && value == home)
+			return std::string ();
+		return value;
+	}
+	return std::string ();
 }
 
 std::string executableFolder ()
@@ -82,6 +123,27 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 		::mkdir (cache.c_str (), 0700);
 		return ::mkdir (path.c_str (), 0700) == 0 || errno == EEXIST;
 	}
+	if (kind == kDocuments)
+	{
+		if (!root.empty ())
+			result = root + "/documents";
+		else if (const char* value = ::getenv ("XDG_DOCUMENTS_DIR"); value && value[0] == '/')
+			result = value;
+		else
+		{
+			result = documentsFromUserDirs (config);
+			if (result.empty ())
+			{
+				const char* home = ::getenv ("HOME");
+				if (home && home[0] == '/')
+					result = std::string (home) + (home[std::strlen (home) - 1] == '/' ? "" : "/") + "Documents";
+			}
+		}
+		if (result.empty ())
+			return false;
+		path = result;
+		return true;
+	}
 	switch (kind)
 	{
 	case kSettings:
@@ -97,9 +159,6 @@ bool SystemFolders::getFolder (std::string& path, uint32_t kind)
 		break;
 	case kAppSupport:
 		result = data;
-		break;
-	case kDocuments:
-		result = root.empty () ? fromEnvironment ("XDG_DOCUMENTS_DIR", "Documents") : root + "/documents";
 		break;
 	default:
 		return false;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the venue document fuzz target with clang (libFuzzer, ASan+UBSan) in
-# build-fuzz-app/ and runs it for the given seconds (default 180) inside a
+# Builds the speaker application's fuzz targets (venue documents, venue
+# summaries, preset files) with clang (libFuzzer, ASan+UBSan) in
+# build-fuzz-app/ and runs each for the given seconds (default 180) inside a
 # private network namespace, starting from the seed corpus beside this script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-app}
-fuzzers=(${FUZZERS:-VenueLoadFuzzer})
+fuzzers=(${FUZZERS:-VenueLoadFuzzer SummaryLoadFuzzer PresetLoadFuzzer})
 
 # The whole tree is built sanitized; the thread layer's 16-byte swap is inlined
 # only where cx16 is on, so it is switched on for every unit.

@@ -585,9 +585,13 @@ bool Venue::onNewRoom (const CommandMsg& command)
 	return true;
 }
 
-bool Venue::onSaveRoom (const CommandMsg&)
+bool Venue::onSaveRoom (const CommandMsg& command)
 {
-	return getActiveRoom () != nullptr;
+	if (getActiveRoom () == nullptr)
+		return false;
+	if (!command.checkOnly && VenueHost::get ().getActiveVenue () == this)
+		VenueHost::get ().saveActiveVenue ();
+	return true;
 }
 
 bool Venue::onCloseRoom (const CommandMsg& command)

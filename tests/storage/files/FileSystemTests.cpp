@@ -233,7 +233,8 @@ TEST (FileUtilities, TemporaryLocationsStreamCopiesAndSystemFolders)
 	             {SystemFolders::kAppSettings, folder / "config/Program"},
 	             {SystemFolders::kAppData, folder / "data/Program"},
 	             {SystemFolders::kAppSettings32, folder / "config/Program"},
-	             {SystemFolders::kAppSettings64, folder / "config/Program"}};
+	             {SystemFolders::kAppSettings64, folder / "config/Program"},
+	             {SystemFolders::kDocuments, folder / "documents"}};
 	for (const Case& c : cases)
 	{
 		Url url;
@@ -245,6 +246,54 @@ TEST (FileUtilities, TemporaryLocationsStreamCopiesAndSystemFolders)
 	EXPECT_FALSE (FileUtilities::getSystemFolder (none, 0x4E6F6E65));
 	SystemFolders::setRoot ("");
 	SystemFolders::setProgramFolderName ("ZeltControl");
+}
+
+TEST (FileUtilities, TheDocumentsFolderFollowsTheXdgRules)
+{
+	TestFolder folder;
+	std::string config = folder / "config";
+	ASSERT_TRUE (NativeFileSystem::createFolder (config));
+	struct Saved
+	{
+		const char* name;
+		std::string value;
+		bool set;
+	} saved[] = {{"HOME", "", false}, {"XDG_CONFIG_HOME", "", false}, {"XDG_DOCUMENTS_DIR", "", false}};
+	for (Saved& s : saved)
+		if (const char* value = ::getenv (s.name))
+			s.value = value, s.set = true;
+	::setenv ("HOME", folder.getPath ().c_str (), 1);
+	::setenv ("XDG_CONFIG_HOME", config.c_str (), 1);
+	::unsetenv ("XDG_DOCUMENTS_DIR");
+
+	struct Case
+	{
+		const char* userDirs; ///< null: no file
+		std::string expected;
+	} cases[] = {
+		{nullptr, folder / "Documents"},
+		{"# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", folder / "Dokumente"},
+		{"  XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n", "/srv/docs"},
+		{"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", folder / "Documents"}, // the home folder itself: none
+		{"XDG_DOCUMENTS_DIR=\"relative\"\n", folder / "Documents"},
+		{"XDG_DOCUMENTS_DIR=\"\n", folder / "Documents"},
+	};
+	for (const Case& c : cases)
+	{
+		::unlink ((config + "/user-dirs.dirs").c_str ());
+		if (c.userDirs)
+			TestSupport::writeFile (config + "/user-dirs.dirs", c.userDirs);
+		std::string path;
+		ASSERT_TRUE (SystemFolders::getFolder (path, SystemFolders::kDocuments));
+		EXPECT_EQ (path, c.expected) << (c.userDirs ? c.userDirs : "(none)");
+	}
+	::setenv ("XDG_DOCUMENTS_DIR", "/data/mine", 1);
+	std::string path;
+	ASSERT_TRUE (SystemFolders::getFolder (path, SystemFolders::kDocuments));
+	EXPECT_EQ (path, "/data/mine");
+
+	for (const Saved& s : saved)
+		s.set ? (void)::setenv (s.name, s.value.c_str (), 1) : (void)::unsetenv (s.name);
 }
 
 TEST (FileSystem, ResourceLocationsLieInTheResourceFolder)

@@ -7,7 +7,8 @@
 //   'Supp'  $XDG_DATA_HOME itself (the application support folder)
 //   'As32', 'As64'  the same as 'Apps'
 //   'Plug'  the "Plugins" folder of the resource folder
-//   'Docs'  the user's documents: $XDG_DOCUMENTS_DIR, else $HOME/Documents
+//   'Docs'  the user's documents: $XDG_DOCUMENTS_DIR, else the folder that
+//           "user-dirs.dirs" in 'Sett' names, else $HOME/Documents
 //
 // Tests set one root that replaces the XDG folders ("root/config",
 // "root/data" and "root/documents"), so nothing touches the user's own folders.

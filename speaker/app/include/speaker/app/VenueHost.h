@@ -37,6 +37,8 @@ public:
 	virtual void setShowVenue (bool state) { showVenue = state; }
 	/** The room of the active venue that holds the speaker, or null. */
 	virtual SpeakerRoom* findInActiveVenue (const SpeakerNetworkItem& item);
+	/** Writes the active venue to its file (File/Save); nothing here. */
+	virtual void saveActiveVenue () {}
 
 	// Speaker inspector -----------------------------------------------------
 	/** The speaker inspector, made on first use: a component with the switch

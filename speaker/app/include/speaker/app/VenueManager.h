@@ -1,0 +1,154 @@
+#pragma once
+// The one component that owns the active venue (the venue being edited),
+// keeps the venue documents under Documents/Kestrova/<application>/Venues
+// with their summaries in .../Cache, names, saves, loads and deletes them,
+// lists the stored venues (the history list "HistoryList"), switches between
+// the venue list and the venue editor ("showVenue") and saves the active
+// venue a few seconds after anything in it changed.
+//
+// Venue files are named "<name>_<id>.venue" (made a legal file name), their
+// summaries "<name>_<id>.cache". Both are replaced in one step, so a failed
+// or interrupted save leaves the old file. Venues read only to look at them
+// (a summary rebuilt, a rename) are read detached: nothing in the program
+// or on a speaker changes. Main thread only.
+
+#include "app/CommandTable.h"
+#include "app/Component.h"
+#include "app/IdleTimer.h"
+#include "speaker/app/VenueHost.h"
+#include "storage/Url.h"
+
+class Venue;
+class VenueCacheItem;
+class VenueHistoryItem;
+class VenueHistoryItemCollection;
+
+class VenueManager: public Component
+{
+public:
+	DECLARE_CLASS (VenueManager, Component)
+
+	enum Tags : uint32_t
+	{
+		kShowVenueTag = 100
+	};
+	static constexpr int64_t kAutosavePeriod = 3000;
+	static constexpr const char* kNewVenueName = "My New Venue";
+
+	/** The folders (created when missing), a new active venue, and the
+	    manager made the program's one when there is none yet. */
+	VenueManager ();
+	~VenueManager () override;
+
+	/** The program's manager, made on first use as a child of the runtime root. */
+	static VenueManager& instance ();
+	/** The manager, or null when none exists. */
+	static VenueManager* peek ();
+
+	Venue& getActiveVenue () const { return *activeVenue; }
+	VenueHistoryItemCollection& getHistory () const { return *history; }
+	const Url& getVenuesFolder () const { return venuesFolder; }
+	const Url& getCacheFolder () const { return cacheFolder; }
+	bool isShowVenue ();
+	void setShowVenue (bool on);
+	SpeakerRoom* findInActiveVenue (const SpeakerNetworkItem& item);
+
+	// Files -----------------------------------------------------------------
+	/** Venues/<legal (name "_" id)>.venue */
+	Url getVenueFileUrl (const Venue& venue) const;
+	/** Cache/<the venue file's name>.cache */
+	Url getCacheFileUrl (const IUrl& venueFile) const;
+	/** Reads the document into the object; false when it cannot be read. */
+	bool loadObjectFromFile (Object& object, IUrl& location);
+	/** Reads a venue document into a venue that stays apart from the
+	    program (see Venue::loadDetached); false when it cannot be read. */
+	bool loadDetachedVenue (Venue& venue, IUrl& location);
+	/** Writes the venue and its summary, each replacing its file in one
+	    step; an empty new venue only when forced. */
+	void saveVenue (const Url& location, Venue& venue, bool force);
+	/** The active venue to its file, without force. */
+	void saveActiveVenue ();
+	/** From the summary file, else from the venue file (read detached). */
+	void loadCacheItem (VenueCacheItem& item, IUrl& venueFile);
+	/** Saves the active venue, then lists the venue files again (name order). */
+	void rebuildHistory ();
+	void openVenue (VenueHistoryItem& item);
+	void deleteVenue (VenueHistoryItem& item);
+	/** A new venue named "My New Venue" with one active room. */
+	void resetActiveVenue ();
+	/** No rooms, or at most one room without speakers named "" or "My New Venue". */
+	static bool isEmptyNewVenue (const Venue& venue);
+
+	void setInspectorItem (VenueHistoryItem* item);
+	VenueHistoryItem* getInspectorItem () const { return inspectorItem; }
+	VenueHistoryItem* getPendingNewVenue () const { return pendingNewVenue; }
+	void clearPendingNewVenue ();
+
+	/** The autosave tick. */
+	void onTimer ();
+
+	// Component
+	bool getProperty (Variant& value, const CString& name) override;
+	ObjectNode* findChild (const String& path) const override;
+	tresult initialize (IUnknown* context) override;
+	tresult terminate () override;
+	tresult paramChanged (IParameter* param) override;
+	bool checkCommandCategory (const CommandMsg& command) override;
+	bool interpretCommand (const CommandMsg& command) override;
+
+	bool onNewVenue (const CommandMsg& command);
+
+private:
+	class Ticker: public IdleTimer
+	{
+	public:
+		explicit Ticker (VenueManager& owner)
+		: owner (owner)
+		{}
+		tresult queryInterface (UIDRef iid, void** object) override { return owner.queryInterface (iid, object); }
+		int32_t retain () override { return owner.retain (); }
+		int32_t release () override { return owner.release (); }
+		void onTimer () override { owner.onTimer (); }
+
+	private:
+		VenueManager& owner;
+	};
+
+	/** What the speaker list, the venue and the rooms ask: answered here
+	    and by the inspectors. */
+	class Host: public VenueHost
+	{
+	public:
+		explicit Host (VenueManager& owner)
+		: owner (owner)
+		{}
+		Venue* getActiveVenue () override;
+		bool isShowVenue () override { return owner.isShowVenue (); }
+		void setShowVenue (bool state) override { owner.setShowVenue (state); }
+		SpeakerRoom* findInActiveVenue (const SpeakerNetworkItem& item) override;
+		void saveActiveVenue () override { owner.saveActiveVenue (); }
+		Component* getSpeakerInspector () override;
+		bool isSpeakerPropsShown () override;
+		void showSpeakerProps () override;
+		void resetSpeakerProps () override;
+		void setGroupInspectorRoom (SpeakerRoom* room) override;
+		SpeakerRoom* getGroupInspectorRoom () override;
+		void onRoomDestroyed (SpeakerRoom* room) override;
+
+	private:
+		VenueManager& owner;
+	};
+
+	Ticker ticker {*this};
+	Host host {*this};
+	VenueHistoryItemCollection* history = nullptr; ///< a child
+	Url venuesFolder;
+	Url cacheFolder;
+	AutoPtr<Venue> activeVenue;
+	VenueHistoryItem* inspectorItem = nullptr; ///< not counted
+	AutoPtr<VenueHistoryItem> pendingNewVenue;
+
+	void removeHistoryItems ();
+	/** The room of the active venue or a speaker in it changed within the period. */
+	bool changedSince (int64_t now);
+};

@@ -1,0 +1,511 @@
+#include "speaker/app/VenueManager.h"
+
+#include "speaker/app/GroupInspector.h"
+#include "speaker/app/SpeakerGroup.h"
+#include "speaker/app/SpeakerInspector.h"
+#include "speaker/app/SpeakerNetworkItem.h"
+#include "speaker/app/SpeakerNetworkManager.h"
+#include "speaker/app/SpeakerPosition.h"
+#include "speaker/app/SpeakerRoom.h"
+#include "speaker/app/Venue.h"
+#include "speaker/app/VenueCacheItem.h"
+#include "speaker/app/VenueHistoryItem.h"
+#include "speaker/app/VenueHistoryItemCollection.h"
+#include "speaker/app/VenueSpeakerFilter.h"
+
+#include "documents/DocumentFiles.h"
+
+#include "speaker/SpeakerRootComponent.h"
+
+#include "app/RuntimeEnvironment.h"
+#include "core/object/Message.h"
+#include "params/IParameter.h"
+#include "platform/system/SystemTicks.h"
+#include "storage/Attributes.h"
+#include "storage/IFileSystem.h"
+#include "storage/JsonArchive.h"
+#include "storage/Storage.h"
+
+#include <algorithm>
+#include <vector>
+
+// Made only through instance (or by tests): not found by name.
+DEFINE_CLASS_HIDDEN (VenueManager, Component, "VenueManager");
+
+namespace {
+
+VenueManager* theManager = nullptr;
+
+struct VenueManagerCommands
+{
+	static const CommandTableEntry<VenueManager> rows[];
+};
+
+const CommandTableEntry<VenueManager> VenueManagerCommands::rows[] = {{"File", "New", &VenueManager::onNewVenue},
+                                                                      {nullptr, nullptr, nullptr}};
+
+const bool registered = [] {
+	CommandRegistry::addCommand ("File", "New", 0, nullptr);
+	return true;
+}();
+
+void signalProperty (Object& object)
+{
+	Message message (CString ("propertyChanged"));
+	object.signal (message);
+}
+
+} // namespace
+
+VenueManager::VenueManager ()
+: Component (String ("VenueManager"))
+{
+	if (theManager == nullptr)
+		theManager = this;
+	history = new VenueHistoryItemCollection (String ("HistoryList"));
+	addComponent (history);
+	addObject ("HistoryList", history->asUnknown ());
+
+	ParamContainer& params = getParams ();
+	params.addCommand ("File", "New", "newVenue", 0);
+	params.addParam ("showVenue", kShowVenueTag);
+
+	DocumentFiles::getApplicationFolder (venuesFolder);
+	cacheFolder = venuesFolder;
+	cacheFolder.descend (String ("Cache"), Url::kFolder);
+	venuesFolder.descend (String ("Venues"), Url::kFolder);
+	// Without the folders nothing could ever be saved.
+	DocumentFiles::createFolder (venuesFolder);
+	DocumentFiles::createFolder (cacheFolder);
+
+	activeVenue = new Venue;
+	activeVenue->initialize (nullptr);
+	activeVenue->resetRooms ();
+	if (theManager == this)
+		VenueHost::install (&host);
+}
+
+VenueManager::~VenueManager ()
+{
+	ticker.stop ();
+	pendingNewVenue = nullptr;
+	if (activeVenue)
+	{
+		activeVenue->terminate ();
+		activeVenue = nullptr;
+	}
+	if (theManager == this)
+	{
+		VenueHost::install (nullptr);
+		theManager = nullptr;
+	}
+}
+
+VenueManager& VenueManager::instance ()
+{
+	if (theManager == nullptr)
+	{
+		auto* manager = new VenueManager;
+		RuntimeEnvironment::instance ().addComponent (manager);
+	}
+	return *theManager;
+}
+
+VenueManager* VenueManager::peek ()
+{
+	return theManager;
+}
+
+bool VenueManager::isShowVenue ()
+{
+	IParameter* param = getParameterByTag (kShowVenueTag);
+	return param && param->getValue ().asInt () != 0;
+}
+
+void VenueManager::setShowVenue (bool on)
+{
+	IParameter* param = getParameterByTag (kShowVenueTag);
+	if (param == nullptr)
+		return;
+	inspectorItem = nullptr;
+	signalProperty (*this);
+	param->setValue (Variant (int64_t (on ? 1 : 0)), true);
+}
+
+SpeakerRoom* VenueManager::findInActiveVenue (const SpeakerNetworkItem& item)
+{
+	return activeVenue->findRoomBySpeaker (&item);
+}
+
+// Files -------------------------------------------------------------------------------------------
+
+Url VenueManager::getVenueFileUrl (const Venue& venue) const
+{
+	// Name and id come from documents that may be shared: made a legal
+	// file name, they cannot reach another folder.
+	String name = venue.getVenueName ();
+	name.appendASCII ("_").append (venue.getVenueID ());
+	name = Url::makeLegalFileName (name);
+	name.appendASCII (".venue");
+	Url location (venuesFolder);
+	location.descend (name, Url::kFile);
+	return location;
+}
+
+Url VenueManager::getCacheFileUrl (const IUrl& venueFile) const
+{
+	String name;
+	venueFile.getName (name, false);
+	name.appendASCII (".cache");
+	Url location (cacheFolder);
+	location.descend (name, Url::kFile);
+	return location;
+}
+
+bool VenueManager::loadObjectFromFile (Object& object, IUrl& location)
+{
+	return DocumentFiles::loadDocument (location, object);
+}
+
+bool VenueManager::loadDetachedVenue (Venue& venue, IUrl& location)
+{
+	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kReadMode));
+	if (!stream)
+		return false;
+	JsonArchive archive (stream);
+	AutoPtr<Attributes> list (new Attributes);
+	if (!archive.readAttributes (CString (), *list))
+		return false;
+	return venue.loadDetached (Storage (*list, &archive));
+}
+
+bool VenueManager::isEmptyNewVenue (const Venue& venue)
+{
+	int32_t rooms = venue.countRooms ();
+	if (rooms == 0)
+		return true;
+	String name = venue.getVenueName ();
+	return rooms < 2 && venue.countSpeakers () == 0 && (name.isEmpty () || name == String (kNewVenueName));
+}
+
+void VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
+{
+	if (!force && isEmptyNewVenue (venue))
+		return;
+	Url venueFile (location);
+	DocumentFiles::replaceDocument (venueFile, venue);
+
+	AutoPtr<VenueCacheItem> summary (new VenueCacheItem);
+	summary->name = venue.getVenueName ();
+	summary->id = venue.getVenueID ();
+	summary->numSpeakers = venue.countSpeakers ();
+	summary->numGroups = venue.countRooms ();
+	Url cacheFile = getCacheFileUrl (location);
+	DocumentFiles::replaceDocument (cacheFile, *summary);
+}
+
+void VenueManager::saveActiveVenue ()
+{
+	saveVenue (getVenueFileUrl (*activeVenue), *activeVenue, false);
+}
+
+void VenueManager::loadCacheItem (VenueCacheItem& item, IUrl& venueFile)
+{
+	Url cacheFile = getCacheFileUrl (venueFile);
+	if (DocumentFiles::loadDocument (cacheFile, item))
+		return;
+	AutoPtr<Venue> venue (new Venue);
+	loadDetachedVenue (*venue, venueFile);
+	item.id = venue->getVenueID ();
+	item.name = venue->getVenueName ();
+	item.numSpeakers = venue->countSpeakers ();
+	item.numGroups = venue->countRooms ();
+}
+
+void VenueManager::removeHistoryItems ()
+{
+	while (history->countChildren () > 0)
+	{
+		Object* child = Object::fromUnknown (history->getChild (0));
+		auto* component = child && child->canCast (Component::classRecord) ? static_cast<Component*> (child) : nullptr;
+		if (component == nullptr)
+			break;
+		if (component == inspectorItem)
+			inspectorItem = nullptr;
+		component->retain ();
+		history->removeChild (component);
+		component->terminate ();
+		component->release ();
+	}
+}
+
+void VenueManager::rebuildHistory ()
+{
+	saveActiveVenue ();
+	removeHistoryItems ();
+	AutoPtr<IFileIterator> iterator (GetFileSystem ().newIterator (venuesFolder, IFileSystem::kFiles));
+	if (iterator)
+	{
+		std::vector<Url> files;
+		while (IUrl* entry = iterator->nextUrl ())
+		{
+			if (DocumentFiles::hasExtension (*entry, String ("venue")))
+				files.push_back (Url (*entry));
+		}
+		std::sort (files.begin (), files.end (),
+		           [] (const Url& a, const Url& b) { return a.getPath ().compare (b.getPath ()) < 0; });
+		for (Url& file : files)
+		{
+			history->addComponent (new VenueHistoryItem (file));
+			history->signalChanged ();
+		}
+	}
+	signalProperty (*this);
+}
+
+void VenueManager::openVenue (VenueHistoryItem& item)
+{
+	if (&item == inspectorItem)
+	{
+		inspectorItem = nullptr;
+		signalProperty (*this);
+	}
+	Url location (item.getLocation ());
+	loadObjectFromFile (*activeVenue, location);
+	setShowVenue (true);
+}
+
+void VenueManager::deleteVenue (VenueHistoryItem& item)
+{
+	AutoPtr<VenueHistoryItem> keep (AutoPtr<VenueHistoryItem>::shared (&item));
+	if (&item == inspectorItem)
+	{
+		inspectorItem = nullptr;
+		signalProperty (*this);
+	}
+	Url location (item.getLocation ());
+	Url activeFile = getVenueFileUrl (*activeVenue);
+	if (location.isEqualUrl (activeFile, true))
+		resetActiveVenue ();
+	Url cacheFile = getCacheFileUrl (location);
+	GetFileSystem ().removeFile (location, 0);
+	GetFileSystem ().removeFile (cacheFile, 0);
+	pendingNewVenue = nullptr;
+	rebuildHistory ();
+}
+
+void VenueManager::resetActiveVenue ()
+{
+	activeVenue->initialize (nullptr);
+	activeVenue->resetRooms ();
+	activeVenue->setVenueName (String (kNewVenueName));
+	activeVenue->ensureActiveRoom ();
+}
+
+void VenueManager::setInspectorItem (VenueHistoryItem* item)
+{
+	inspectorItem = item;
+	signalProperty (*this);
+}
+
+void VenueManager::clearPendingNewVenue ()
+{
+	pendingNewVenue = nullptr;
+}
+
+// Autosave ----------------------------------------------------------------------------------------
+
+bool VenueManager::changedSince (int64_t now)
+{
+	if (now - activeVenue->getLastChangeTime () < kAutosavePeriod)
+		return true;
+	for (int32_t i = 0; i < activeVenue->countRooms (); i++)
+	{
+		SpeakerRoom* room = activeVenue->getRoomAt (i);
+		if (room == nullptr)
+			continue;
+		if (now - room->getLastChangeTime () < kAutosavePeriod)
+			return true;
+		for (int32_t g = 0; g < room->countGroups (); g++)
+		{
+			SpeakerGroup* group = room->getGroupAt (g);
+			if (group == nullptr || group->isMaster ())
+				continue;
+			for (int32_t p = 0; p < group->countPositions (); p++)
+			{
+				SpeakerPosition* position = group->getPositionAt (p);
+				SpeakerNetworkItem* item = position ? position->getItem () : nullptr;
+				SpeakerRootComponent* root = item ? item->getComponentRef () : nullptr;
+				if (root && now - root->getLastChangeTime () < kAutosavePeriod)
+					return true;
+			}
+		}
+	}
+	return false;
+}
+
+void VenueManager::onTimer ()
+{
+	if (!isShowVenue ())
+		return;
+	if (changedSince (GetSystemTicks ()))
+		saveActiveVenue ();
+}
+
+// Component ---------------------------------------------------------------------------------------
+
+bool VenueManager::getProperty (Variant& value, const CString& name)
+{
+	if (name == "hasHistory")
+		value = Variant (int64_t (history->countChildren () > 0 ? 1 : 0));
+	else if (name == "hasInspectorItem")
+		value = Variant (int64_t (inspectorItem ? 1 : 0));
+	else if (name == "isCreatingVenue")
+		value = Variant (int64_t (pendingNewVenue ? 1 : 0));
+	else
+		return Component::getProperty (value, name);
+	return true;
+}
+
+ObjectNode* VenueManager::findChild (const String& path) const
+{
+	if (path == String ("activeVenue"))
+		return activeVenue;
+	if (path == String ("inspector"))
+		return inspectorItem;
+	return Component::findChild (path);
+}
+
+tresult VenueManager::initialize (IUnknown* context)
+{
+	rebuildHistory ();
+	ticker.start (uint64_t (kAutosavePeriod), true);
+	return Component::initialize (context);
+}
+
+tresult VenueManager::terminate ()
+{
+	ticker.stop ();
+	saveActiveVenue ();
+	activeVenue->terminate ();
+	removeHistoryItems ();
+	return Component::terminate ();
+}
+
+tresult VenueManager::paramChanged (IParameter* param)
+{
+	if (param == nullptr || param->getTag () != kShowVenueTag)
+		return kResultOk;
+	if (param->getValue ().asInt () == 0)
+	{
+		if (!isEmptyNewVenue (*activeVenue))
+		{
+			pendingNewVenue = nullptr;
+			rebuildHistory ();
+		}
+		else
+		{
+			AutoPtr<VenueHistoryItem> doomed = pendingNewVenue;
+			if (!doomed)
+			{
+				Url activeFile = getVenueFileUrl (*activeVenue);
+				for (int32_t i = 0; i < history->countChildren () && !doomed; i++)
+				{
+					Object* child = Object::fromUnknown (history->getChild (i));
+					auto* item = child && child->canCast (VenueHistoryItem::classRecord)
+					                 ? static_cast<VenueHistoryItem*> (child)
+					                 : nullptr;
+					if (item && Url (item->getLocation ()).isEqualUrl (activeFile, true))
+						doomed = AutoPtr<VenueHistoryItem>::shared (item);
+				}
+			}
+			if (doomed)
+				deleteVenue (*doomed);
+		}
+		if (SpeakerRoom* room = activeVenue->getActiveRoom ())
+			room->closeInspectors ();
+	}
+	else
+	{
+		SpeakerNetworkManager& network = SpeakerNetworkManager::instance ();
+		network.setFilter (activeVenue->getFilter ());
+	}
+	return kResultOk;
+}
+
+bool VenueManager::checkCommandCategory (const CommandMsg& command)
+{
+	if (command.category == "File")
+		return true;
+	return Component::checkCommandCategory (command);
+}
+
+bool VenueManager::interpretCommand (const CommandMsg& command)
+{
+	if (lookupCommand (VenueManagerCommands::rows, this, command))
+		return true;
+	return Component::interpretCommand (command);
+}
+
+bool VenueManager::onNewVenue (const CommandMsg& command)
+{
+	if (command.checkOnly)
+		return true;
+	resetActiveVenue ();
+	Url location = getVenueFileUrl (*activeVenue);
+	saveVenue (location, *activeVenue, true);
+	pendingNewVenue = new VenueHistoryItem (location);
+	if (IParameter* edit = pendingNewVenue->getParameterByTag (VenueHistoryItem::kEditVenueTag))
+		edit->setValue (Variant (int64_t (1)), true);
+	return true;
+}
+
+// Host --------------------------------------------------------------------------------------------
+
+Venue* VenueManager::Host::getActiveVenue ()
+{
+	return owner.activeVenue;
+}
+
+SpeakerRoom* VenueManager::Host::findInActiveVenue (const SpeakerNetworkItem& item)
+{
+	return owner.findInActiveVenue (item);
+}
+
+Component* VenueManager::Host::getSpeakerInspector ()
+{
+	return &SpeakerInspector::instance ();
+}
+
+bool VenueManager::Host::isSpeakerPropsShown ()
+{
+	return Inspector::isPropsShown (SpeakerInspector::instance ());
+}
+
+void VenueManager::Host::showSpeakerProps ()
+{
+	Inspector::showProps (SpeakerInspector::instance ());
+}
+
+void VenueManager::Host::resetSpeakerProps ()
+{
+	Inspector::resetParam (SpeakerInspector::instance ());
+}
+
+void VenueManager::Host::setGroupInspectorRoom (SpeakerRoom* room)
+{
+	GroupInspector::instance ().setRoom (room);
+}
+
+SpeakerRoom* VenueManager::Host::getGroupInspectorRoom ()
+{
+	GroupInspector* inspector = GroupInspector::peek ();
+	return inspector ? inspector->getRoom () : nullptr;
+}
+
+void VenueManager::Host::onRoomDestroyed (SpeakerRoom* room)
+{
+	GroupInspector* inspector = GroupInspector::peek ();
+	if (inspector && inspector->getRoom () == room)
+		inspector->setRoom (nullptr);
+}

@@ -1,0 +1,279 @@
+// Venue documents on disk: File/New, closing an unchanged new venue, saving,
+// the autosave tick, the history list with its texts, deleting in two steps,
+// opening, and renaming with its files.
+
+#include "VenueFilesTestSupport.h"
+
+#include "storage/IFileSystem.h"
+
+#include <algorithm>
+
+using namespace AppTest;
+
+namespace {
+
+using VenueFiles = VenueFilesFixture;
+
+} // namespace
+
+TEST_F (VenueFiles, FileNewWritesTheVenueAndItsSummaryAndClosingItUnchangedRemovesBoth)
+{
+	VenueManager& manager = makeManager ();
+	EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ()) << "the folders are made, empty";
+	ASSERT_TRUE (manager.interpretCommand (fileCommand ("New")));
+	std::string id = idOf (manager.getActiveVenue ());
+	std::string base = "My New Venue_" + id;
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()), (std::vector<std::string> {base + ".venue"}));
+	EXPECT_EQ (DocumentsScope::names (documents->cache ()), (std::vector<std::string> {base + ".cache"}));
+	EXPECT_EQ (probe (cacheFile (base)), (std::vector<std::string> {"numGroups=1", "numSpeakers=0",
+	                                                                "name=\"My New Venue\"", "id=\"" + id + "\""}));
+	std::vector<std::string> venuePairs = probe (venueFile (base));
+	EXPECT_NE (std::find (venuePairs.begin (), venuePairs.end (), "venueName=\"My New Venue\""), venuePairs.end ());
+	EXPECT_NE (std::find (venuePairs.begin (), venuePairs.end (), "rooms=[1]"), venuePairs.end ());
+	AutoPtr<Venue> stored (new Venue);
+	Url location = manager.getVenueFileUrl (manager.getActiveVenue ());
+	ASSERT_TRUE (manager.loadDetachedVenue (*stored, location));
+	ASSERT_EQ (stored->countRooms (), 1);
+	EXPECT_EQ (textOf (stored->getRoomAt (0)->findParameter ("roomTitle")), "New Group...");
+
+	// The pending item's editor is open; closing it throws the venue away.
+	VenueHistoryItem* pending = manager.getPendingNewVenue ();
+	ASSERT_NE (pending, nullptr);
+	EXPECT_EQ (manager.getInspectorItem (), pending);
+	EXPECT_EQ (propertyOf (manager, "isCreatingVenue"), 1);
+	pending->findParameter ("closeVenueEditor")->setValue (Variant (int64_t (1)), true);
+	EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ());
+	EXPECT_TRUE (DocumentsScope::names (documents->cache ()).empty ());
+	EXPECT_EQ (propertyOf (manager, "isCreatingVenue"), 0);
+}
+
+TEST_F (VenueFiles, ClosingTheEditorKeepsAVenueNamedLikeTheDefaultInOtherCaseAndDropsAnEmptyOne)
+{
+	VenueManager& manager = makeManager ();
+	manager.interpretCommand (fileCommand ("New"));
+	manager.setShowVenue (true);
+	manager.setShowVenue (false);
+	EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ()) << "the empty new venue is thrown away";
+
+	manager.interpretCommand (fileCommand ("New"));
+	std::string id = idOf (manager.getActiveVenue ());
+	manager.setShowVenue (true);
+	manager.getActiveVenue ().setVenueName (String ("my new venue"));
+	manager.setShowVenue (false);
+	EXPECT_TRUE (DocumentsScope::exists (venueFile ("my new venue_" + id)));
+	EXPECT_TRUE (DocumentsScope::exists (cacheFile ("my new venue_" + id)));
+	EXPECT_EQ (propertyOf (manager, "hasHistory"), 1);
+}
+
+TEST_F (VenueFiles, AutosaveWritesAChangeAtTheNextTickOnlyWhileTheEditorIsShownAndSaveWritesAtOnce)
+{
+	VenueManager& manager = makeManager ();
+	Venue& venue = manager.getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	std::string file = venueFile ("Hall_" + idOf (venue));
+
+	venue.setLastChangeTime (handClock ());
+	handClock () += 1000;
+	manager.onTimer ();
+	EXPECT_FALSE (DocumentsScope::exists (file)) << "the venue list is shown: nothing is written";
+
+	manager.setShowVenue (true);
+	venue.setLastChangeTime (handClock ());
+	handClock () += 3000;
+	manager.onTimer ();
+	EXPECT_FALSE (DocumentsScope::exists (file)) << "the change is older than one period";
+	venue.setLastChangeTime (handClock () - 1);
+	manager.onTimer ();
+	ASSERT_TRUE (DocumentsScope::exists (file));
+	EXPECT_EQ (probe (cacheFile ("Hall_" + idOf (venue)))[2], "name=\"Hall\"");
+
+	// A room's change counts as the venue's.
+	PlatformFiles::NativeFileSystem::removeFile (file);
+	handClock () += 10000;
+	venue.getRoomAt (0)->setLastChangeTime (handClock () - 100);
+	manager.onTimer ();
+	EXPECT_TRUE (DocumentsScope::exists (file));
+
+	// File/Save of the venue writes at once.
+	PlatformFiles::NativeFileSystem::removeFile (file);
+	handClock () += 10000;
+	manager.onTimer ();
+	EXPECT_FALSE (DocumentsScope::exists (file));
+	EXPECT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+	EXPECT_TRUE (DocumentsScope::exists (file));
+}
+
+TEST_F (VenueFiles, TheHistoryListsVenueFilesWithTheirCountsAndDeletesInTwoSteps)
+{
+	VenueManager& manager = makeManager ();
+	storeVenue ("A", 1);
+	storeVenue ("B", 2);
+	storeVenue ("C", 0);
+	// Without its summary the counts come from the venue file, read detached.
+	for (const std::string& name : DocumentsScope::names (documents->cache ()))
+		if (name.rfind ("B_", 0) == 0)
+			PlatformFiles::NativeFileSystem::removeFile (documents->cache () + "/" + name);
+	DocumentsScope::write (documents->venues () + "/notes.txt", "x");
+	DocumentsScope::write (documents->venues () + "/D_2.VENUE", "{}");
+	clearLogs ();
+	GetWindowManager ()->reset ();
+	manager.rebuildHistory ();
+	ASSERT_EQ (manager.getHistory ().countChildren (), 3);
+	struct Expected
+	{
+		const char* name;
+		const char* groups;
+		const char* speakers;
+	} expected[] = {{"A", "1 Group", "0 Speakers"}, {"B", "2 Groups", "0 Speakers"}, {"C", "0 Group", "0 Speakers"}};
+	for (int32_t i = 0; i < 3; i++)
+	{
+		VenueHistoryItem* item = historyItem (i);
+		ASSERT_NE (item, nullptr);
+		EXPECT_EQ (textOf (item->findParameter ("name")), expected[i].name);
+		EXPECT_EQ (textOf (item->findParameter ("groups")), expected[i].groups);
+		EXPECT_EQ (textOf (item->findParameter ("speakers")), expected[i].speakers);
+	}
+	EXPECT_TRUE (GetWindowManager ()->getWindowCalls ().empty ()) << "listing opens no window";
+	EXPECT_EQ (propertyOf (manager, "hasHistory"), 1);
+
+	VenueHistoryItem* b = historyItem (1);
+	std::string bFile = ascii (b->getName ());
+	EXPECT_TRUE (b->interpretCommand (fileCommand ("Delete")));
+	EXPECT_EQ (valueOf (b->findParameter ("promptDeleteConfirm")), 1);
+	EXPECT_TRUE (b->interpretCommand (fileCommand ("DeleteCancel")));
+	EXPECT_EQ (valueOf (b->findParameter ("promptDeleteConfirm")), 0);
+	EXPECT_TRUE (b->interpretCommand (fileCommand ("DeleteConfirm")));
+	EXPECT_FALSE (DocumentsScope::exists (bFile));
+	ASSERT_EQ (manager.getHistory ().countChildren (), 2);
+	EXPECT_EQ (textOf (historyItem (1)->findParameter ("name")), "C");
+
+	// Opening a row does what File/Load does.
+	auto* model = queryAs<IItemModel> (manager.getHistory ().asUnknown ()).get ();
+	ASSERT_NE (model, nullptr);
+	EXPECT_FALSE (model->openItem (ItemIndex::row (2)));
+	EXPECT_FALSE (model->openItem (ItemIndex ()));
+	EXPECT_TRUE (model->openItem (ItemIndex::row (0)));
+	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "A");
+	EXPECT_TRUE (manager.isShowVenue ());
+	manager.setShowVenue (false);
+	ASSERT_TRUE (historyItem (1)->interpretCommand (fileCommand ("Load")));
+	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "C");
+
+	// Deleting the active venue leaves a fresh one.
+	manager.setShowVenue (false);
+	VenueHistoryItem* c = historyItem (1);
+	ASSERT_EQ (textOf (c->findParameter ("name")), "C");
+	c->interpretCommand (fileCommand ("DeleteConfirm"));
+	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "My New Venue");
+	EXPECT_EQ (manager.getHistory ().countChildren (), 1);
+}
+
+TEST_F (VenueFiles, RenamingMovesTheFilesAndWritesTheNewNameInside)
+{
+	VenueManager& manager = makeManager ();
+	storeVenue ("Old", 1);
+	manager.rebuildHistory ();
+	ASSERT_EQ (manager.getHistory ().countChildren (), 1);
+	VenueHistoryItem* item = historyItem (0);
+	std::string id = ascii (item->getSummary ().id);
+	IParameter* name = item->findParameter ("name");
+
+	setText (name, "Hall");
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()), (std::vector<std::string> {"Hall_" + id + ".venue"}));
+	EXPECT_EQ (DocumentsScope::names (documents->cache ()), (std::vector<std::string> {"Hall_" + id + ".cache"}));
+	std::vector<std::string> pairs = probe (venueFile ("Hall_" + id));
+	EXPECT_NE (std::find (pairs.begin (), pairs.end (), "venueName=\"Hall\""), pairs.end ());
+	EXPECT_EQ (probe (cacheFile ("Hall_" + id))[2], "name=\"Hall\"");
+
+	// Another letter case moves the files again.
+	setText (name, "hall");
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()), (std::vector<std::string> {"hall_" + id + ".venue"}));
+
+	// Only underscores: the default name.
+	setText (name, "___");
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()),
+	           (std::vector<std::string> {"My New Venue_" + id + ".venue"}));
+	EXPECT_EQ (textOf (name), "My New Venue");
+
+	// Names that would leave the folder stay inside it.
+	for (const char* typed : {"../../escape", "a/b", "..", "/"})
+	{
+		setText (name, typed);
+		for (const std::string& entry : DocumentsScope::names (documents->program ()))
+			EXPECT_TRUE (entry == "Venues" || entry == "Cache" || entry == "Presets") << entry;
+		EXPECT_EQ (DocumentsScope::names (documents->venues ()).size (), 1u) << typed;
+	}
+	EXPECT_FALSE (DocumentsScope::exists (documents->documents () + "/escape_" + id + ".venue"));
+}
+
+TEST_F (VenueFiles, RenamingTheActiveVenueLeavesAFreshOneAndABadSourceOrTargetChangesNothing)
+{
+	VenueManager& manager = makeManager ();
+	storeVenue ("Stage", 1);
+	manager.rebuildHistory ();
+	historyItem (0)->interpretCommand (fileCommand ("Load"));
+	std::string id = idOf (manager.getActiveVenue ());
+	ASSERT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "Stage");
+	manager.setShowVenue (false);
+	VenueHistoryItem* item = historyItem (0);
+	setText (item->findParameter ("name"), "Arena");
+	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "My New Venue");
+	EXPECT_NE (idOf (manager.getActiveVenue ()), id);
+	EXPECT_TRUE (DocumentsScope::exists (venueFile ("Arena_" + id)));
+
+	// A venue file of that name and id exists already: nothing moves.
+	DocumentsScope::write (venueFile ("Club_" + id), "{\"venueName\":\"Club\",\"venueID\":\"" + id + "\"}");
+	std::string before = DocumentsScope::read (venueFile ("Arena_" + id));
+	setText (item->findParameter ("name"), "Club");
+	EXPECT_EQ (DocumentsScope::read (venueFile ("Arena_" + id)), before);
+	EXPECT_EQ (DocumentsScope::read (venueFile ("Club_" + id)), "{\"venueName\":\"Club\",\"venueID\":\"" + id + "\"}");
+
+	// An unreadable venue file: nothing moves, nothing is written.
+	PlatformFiles::NativeFileSystem::removeFile (venueFile ("Club_" + id));
+	DocumentsScope::write (venueFile ("Arena_" + id), "not json");
+	setText (item->findParameter ("name"), "Club");
+	EXPECT_EQ (DocumentsScope::read (venueFile ("Arena_" + id)), "not json");
+	EXPECT_FALSE (DocumentsScope::exists (venueFile ("Club_" + id)));
+}
+
+TEST_F (VenueFiles, SummariesAndVenueFilesOfAnyContentListWithoutHarm)
+{
+	VenueManager& manager = makeManager ();
+	struct Case
+	{
+		const char* base;
+		std::string venue;   ///< the venue file's content
+		std::string summary; ///< empty: no summary file
+		const char* name;    ///< what the list shows
+		const char* groups;
+	} cases[] = {
+		{"a", "{}", "{\"numGroups\":2.9,\"numSpeakers\":1,\"name\":\"Kinds\",\"id\":\"x\"}", "Kinds", "2 Groups"},
+		{"b", "{}", "{\"numGroups\":\"3\",\"name\":7}", "", "0 Group"},
+		{"c", "{}", "{\"numGroups\":1e300}", "", "2147483647 Groups"},
+		// Neither file reads: the values of a new venue.
+		{"d", "not json", "not json", "", "0 Group"},
+		{"e", "{\"venueName\":\"Trunc", "", "", nullptr},
+		{"f", "[1,2,3]", "[]", "", nullptr},
+		{"g", std::string (100000, '['), std::string (100000, '{'), "", nullptr},
+		{"h", "{\"venueName\":\"Ok\",\"venueID\":\"i\",\"rooms\":[7,\"x\",{}]}", "", "Ok", nullptr},
+	};
+	for (const Case& c : cases)
+	{
+		DocumentsScope::write (venueFile (c.base), c.venue);
+		if (!c.summary.empty ())
+			DocumentsScope::write (cacheFile (c.base), c.summary);
+	}
+	manager.rebuildHistory ();
+	ASSERT_EQ (manager.getHistory ().countChildren (), int32_t (std::size (cases)));
+	for (int32_t i = 0; i < int32_t (std::size (cases)); i++)
+	{
+		VenueHistoryItem* item = historyItem (i);
+		EXPECT_EQ (textOf (item->findParameter ("name")), cases[i].name) << cases[i].base;
+		if (cases[i].groups)
+		{
+			EXPECT_EQ (textOf (item->findParameter ("groups")), cases[i].groups) << cases[i].base;
+		}
+	}
+	// Nothing was written beside them.
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()).size (), std::size (cases));
+}

@@ -1,0 +1,192 @@
+// Venue and summary writes replace their files in one step: a failure at any
+// step of the replacement, or a process that ends between writing and
+// renaming, leaves the old document as it was, readable, without a
+// temporary file beside it (a killed save's leftover goes with the next one).
+
+#include "VenueFilesTestSupport.h"
+
+#include "platform/system/Logger.h"
+#include "storage/SettingsFileWriter.h"
+
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace AppTest;
+
+namespace {
+
+/** Fails one step of every replacement. */
+struct FailingStep: SettingsFileWriter::Operations
+{
+	enum Step
+	{
+		kOpen,
+		kWrite,
+		kSync,
+		kRename
+	} step;
+
+	explicit FailingStep (Step step)
+	: step (step)
+	{}
+	int createExclusive (const std::string& path) override
+	{
+		return step == kOpen ? (errno = EACCES, -1) : Operations::createExclusive (path);
+	}
+	int64_t write (int fd, const void* data, size_t size) override
+	{
+		return step == kWrite ? (errno = ENOSPC, -1) : Operations::write (fd, data, size);
+	}
+	bool sync (int fd) override { return step == kSync ? (errno = EIO, false) : Operations::sync (fd); }
+	bool rename (const std::string& from, const std::string& to) override
+	{
+		return step == kRename ? (errno = EXDEV, false) : Operations::rename (from, to);
+	}
+};
+
+int countTemporaryFiles (const std::string& folder)
+{
+	int count = 0;
+	for (const std::string& name : DocumentsScope::names (folder))
+		count += name.size () > 4 && name[0] == '.' && name.compare (name.size () - 4, 4, ".tmp") == 0;
+	return count;
+}
+
+class VenueSafeWrites: public AppFixture
+{
+protected:
+	void SetUp () override
+	{
+		AppFixture::SetUp ();
+		documents = std::make_unique<DocumentsScope> (folder);
+		// Inspectors of the test's own, not started: no network here.
+		speakerInspector = new SpeakerInspector;
+		groupInspector = new GroupInspector;
+		manager = new VenueManager;
+	}
+	void TearDown () override
+	{
+		SettingsFileWriter::setOperations (nullptr);
+		manager = nullptr;
+		groupInspector = nullptr;
+		speakerInspector = nullptr;
+		documents.reset ();
+		AppFixture::TearDown ();
+	}
+
+	std::unique_ptr<DocumentsScope> documents;
+	AutoPtr<SpeakerInspector> speakerInspector;
+	AutoPtr<GroupInspector> groupInspector;
+	AutoPtr<VenueManager> manager;
+};
+
+} // namespace
+
+TEST_F (VenueSafeWrites, AFailureAtAnyStepLeavesTheOldVenueAndSummaryAsTheyWere)
+{
+	Venue& venue = manager->getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	Url location = manager->getVenueFileUrl (venue);
+	manager->saveVenue (location, venue, false);
+	std::string base = "Hall_" + ascii (venue.getVenueID ());
+	std::string venuePath = documents->venues () + "/" + base + ".venue";
+	std::string cachePath = documents->cache () + "/" + base + ".cache";
+	const std::string oldVenue = DocumentsScope::read (venuePath);
+	const std::string oldSummary = DocumentsScope::read (cachePath);
+	ASSERT_FALSE (oldVenue.empty ());
+
+	venue.newRoom (false);
+	venue.setVenueName (String ("Hall"));
+	for (FailingStep::Step step : {FailingStep::kOpen, FailingStep::kWrite, FailingStep::kSync, FailingStep::kRename})
+	{
+		FailingStep failing (step);
+		SettingsFileWriter::setOperations (&failing);
+		LogCapture log;
+		manager->saveVenue (location, venue, false);
+		SettingsFileWriter::setOperations (nullptr);
+		EXPECT_EQ (DocumentsScope::read (venuePath), oldVenue) << "step " << step;
+		EXPECT_EQ (DocumentsScope::read (cachePath), oldSummary) << "step " << step;
+		EXPECT_NE (probe (venuePath).front (), "invalid");
+		EXPECT_EQ (countTemporaryFiles (documents->venues ()), 0) << "step " << step;
+		EXPECT_EQ (countTemporaryFiles (documents->cache ()), 0) << "step " << step;
+		EXPECT_FALSE (log.getRecords ().empty ()) << "a failed write is logged";
+	}
+	manager->saveVenue (location, venue, false);
+	EXPECT_NE (DocumentsScope::read (venuePath), oldVenue);
+}
+
+TEST_F (VenueSafeWrites, AProcessEndingBetweenWriteAndRenameLeavesTheOldVenue)
+{
+	Venue& venue = manager->getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	Url location = manager->getVenueFileUrl (venue);
+	manager->saveVenue (location, venue, false);
+	std::string venuePath = documents->venues () + "/Hall_" + ascii (venue.getVenueID ()) + ".venue";
+	const std::string oldVenue = DocumentsScope::read (venuePath);
+	venue.newRoom (false);
+
+	int ready[2];
+	ASSERT_EQ (::pipe (ready), 0);
+	pid_t child = ::fork ();
+	ASSERT_GE (child, 0);
+	if (child == 0)
+	{
+		struct Stopping: SettingsFileWriter::Operations
+		{
+			int fd = -1;
+			bool rename (const std::string&, const std::string&) override
+			{
+				char go = 1;
+				if (::write (fd, &go, 1) != 1)
+					::_exit (2);
+				for (;;)
+					::pause ();
+			}
+		};
+		static Stopping stopping;
+		stopping.fd = ready[1];
+		SettingsFileWriter::setOperations (&stopping);
+		manager->saveVenue (location, venue, false);
+		::_exit (3);
+	}
+	::close (ready[1]);
+	char go = 0;
+	ASSERT_EQ (::read (ready[0], &go, 1), 1);
+	::kill (child, SIGKILL);
+	int status = 0;
+	ASSERT_EQ (::waitpid (child, &status, 0), child);
+	::close (ready[0]);
+
+	EXPECT_EQ (DocumentsScope::read (venuePath), oldVenue);
+	EXPECT_NE (probe (venuePath).front (), "invalid");
+	EXPECT_EQ (countTemporaryFiles (documents->venues ()), 1) << "the killed save's leftover";
+	manager->saveVenue (location, venue, false);
+	EXPECT_EQ (countTemporaryFiles (documents->venues ()), 0) << "gone with the next save";
+	EXPECT_NE (DocumentsScope::read (venuePath), oldVenue);
+}
+
+TEST_F (VenueSafeWrites, MissingOrReadOnlyFoldersWriteNothingAndCrashNothing)
+{
+	Venue& venue = manager->getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	Url location = manager->getVenueFileUrl (venue);
+	PlatformFiles::NativeFileSystem::removeFolder (documents->program (), true);
+	LogCapture log;
+	manager->saveVenue (location, venue, false);
+	manager->rebuildHistory ();
+	EXPECT_EQ (manager->getHistory ().countChildren (), 0);
+	EXPECT_FALSE (DocumentsScope::exists (documents->venues ()));
+	EXPECT_FALSE (log.getRecords ().empty ());
+
+	if (::geteuid () != 0)
+	{
+		PlatformFiles::NativeFileSystem::createFolder (documents->venues ());
+		::chmod (documents->venues ().c_str (), 0500);
+		manager->saveVenue (location, venue, false);
+		EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ());
+		::chmod (documents->venues ().c_str (), 0700);
+	}
+}
