@@ -177,7 +177,9 @@ TEST (SpeakerDefinitions, TheTreesHoldExactlyTheParametersOfTheSimulatedSpeakers
 				}
 			}
 			if (expected.type != "string")
+			{
 				EXPECT_DOUBLE_EQ (param->getDefault ().asFloat (), expected.defaultValue);
+			}
 		}
 
 		std::vector<IParameter*> params;

@@ -88,7 +88,11 @@ TEST_F (FirmwareUpdate, APackageIsStoredInOrderByteForByteAndStartedHalfASecondA
 	ASSERT_NE (storedAt, 0);
 	ASSERT_NE (startedAt, 0);
 	ASSERT_NE (sleptAt, 0);
-	EXPECT_LE (sleptAt, storedAt + 50) << "the batch completes once the image is stored";
+	// A speaker that has not announced a confirmation is still heard for 3000 ms
+	// after the last block, in case it aborts; then the batch completes.
+	const int64_t announceWindow = 3000;
+	EXPECT_GE (sleptAt, storedAt) << "the start waits for the batch";
+	EXPECT_LE (sleptAt, storedAt + announceWindow + 50) << "the batch completes once the image is stored";
 	EXPECT_GE (startedAt - sleptAt, FirmwareUpdateComponent::kStartDelay) << "the start waits for the device";
 
 	EXPECT_EQ (stored (speaker ()),
