@@ -64,7 +64,7 @@ DeviceImage load (const std::string& family)
 {
 	DeviceImage image;
 	std::string error;
-	EXPECT_TRUE (image.loadFile (std::string (ZC_SIMSPEAKER_IMAGES) + "/" + family + ".json", &error)) << error;
+	EXPECT_TRUE (image.loadFile (SimSpeaker::DeviceImage::imagesFolder () + "/" + family + ".json", &error)) << error;
 	return image;
 }
 

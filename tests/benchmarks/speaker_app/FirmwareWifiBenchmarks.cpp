@@ -179,7 +179,7 @@ struct Loopback
 		device.manager.startup (false);
 		client.manager.startup (false);
 		SimSpeaker::DeviceImage image;
-		image.loadFile (std::string (ZC_SIMSPEAKER_IMAGES) + "/ZeltJ5.json");
+		image.loadFile (SimSpeaker::DeviceImage::imagesFolder () + "/ZeltJ5.json");
 		speaker = std::make_unique<SimSpeaker::SimulatedSpeaker> ("ZeltJ5/1.4", "BENCH-FW", image, &device.manager,
 		                                                          &device.manager.getFileTransferManager ());
 		if (speaker->open (INetworkManager::kServerLocalOnly) != 0)

@@ -144,7 +144,7 @@ TEST (SpeakerDefinitions, TheTreesHoldExactlyTheParametersOfTheSimulatedSpeakers
 	{
 		SCOPED_TRACE (test.family);
 		SimSpeaker::DeviceImage image;
-		ASSERT_TRUE (image.loadFile (std::string (ZC_SIMSPEAKER_IMAGES) + "/" + test.family + ".json"));
+		ASSERT_TRUE (image.loadFile (SimSpeaker::DeviceImage::imagesFolder () + "/" + test.family + ".json"));
 		SpeakerTree tree (*builder, test.templateName);
 
 		for (int32_t i = 0; i < image.countParameters (); i++)

@@ -9,12 +9,27 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace SimSpeaker {
 
 DeviceImage::DeviceImage ()
 {
 	components.push_back (ImageComponent {});
 	componentByPath[""] = 0;
+}
+
+std::string DeviceImage::imagesFolder ()
+{
+	char buffer[4096];
+	ssize_t length = ::readlink ("/proc/self/exe", buffer, sizeof (buffer) - 1);
+	if (length <= 0)
+		return std::string ();
+	std::string executable (buffer, size_t (length));
+	size_t slash = executable.rfind ('/');
+	if (slash == std::string::npos)
+		return std::string ();
+	return executable.substr (0, slash) + "/simspeaker-images";
 }
 
 bool DeviceImage::loadFile (const std::string& fileName, std::string* error)

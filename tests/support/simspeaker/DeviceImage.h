@@ -56,6 +56,10 @@ public:
 	/** Reads an image (JSON text); false, with the reason, when it does not parse or holds no parameter. */
 	bool load (const std::string& jsonText, std::string* error = nullptr);
 	bool loadFile (const std::string& fileName, std::string* error = nullptr);
+	/** The folder of the family images ("<family>.json"): "simspeaker-images"
+	    beside the running executable, where the build copies them; empty when
+	    the system does not tell where the executable lies. */
+	static std::string imagesFolder ();
 	static constexpr int32_t kBenchBlock = 50;
 
 	/** An image of count parameters as the large speaker definitions build

@@ -71,7 +71,7 @@ int main (int argc, char** argv)
 	int count = 1;
 	std::string type = "ZeltJ5/1.4";
 	std::string pid = "SIM-0001";
-	std::string images = ZC_SIMSPEAKER_IMAGES;
+	std::string images = DeviceImage::imagesFolder ();
 	int large = 0;
 	for (int i = 1; i < argc; i++)
 	{

@@ -253,7 +253,7 @@ inline std::string subscribeText (int encoding, const std::string& options)
 inline DeviceImage familyImage (const std::string& family)
 {
 	DeviceImage image;
-	image.loadFile (std::string (ZC_SIMSPEAKER_IMAGES) + "/" + family + ".json");
+	image.loadFile (DeviceImage::imagesFolder () + "/" + family + ".json");
 	return image;
 }
 
