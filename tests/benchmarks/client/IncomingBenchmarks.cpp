@@ -198,8 +198,8 @@ public:
 	{
 		return description ? new SpeakerItem (description, nullNetwork, blocks) : nullptr;
 	}
-	int blocks;
 	NullNetwork& nullNetwork;
+	int blocks;
 	int64_t passes = 0;
 	void onIdle () override
 	{
