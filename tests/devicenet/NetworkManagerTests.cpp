@@ -203,59 +203,51 @@ TEST (NetworkManager, ProcessTickActsAtMostEvery10MillisecondsAndFlushReturnsInT
 		<< "nothing waits: flush returns at its first test";
 }
 
-TEST (NetworkManager, ShutdownRoutesWhatWasSentAfterTheLastActingTick)
+namespace {
+
+/** Sends keep-alives to a loopback peer, ticks once more and shuts the manager
+    down; answers how many records the peer then reads. With `tickFirst` the
+    events are sent right after an acting tick, so the last tick (within the
+    tick period) routes nothing and only the shutdown can send them. */
+int recordsSeenAfterShutdown (const char* name, int count, bool tickFirst)
 {
-	ManualClock clock;
 	TcpTest::PeerServer peer;
-	Node node ("shutdown-route");
-	ASSERT_EQ (node.manager.startup (false), 0);
+	Node node (name);
+	EXPECT_EQ (node.manager.startup (false), 0);
 	int32_t serverId = 0;
 	ServerRecord record = serverRecord ("Peer");
-	ASSERT_EQ (node.manager.addRemoteServer (&serverId, "127.0.0.1", peer.port, 0, 7, &record), 0);
+	EXPECT_EQ (node.manager.addRemoteServer (&serverId, "127.0.0.1", peer.port, 0, 7, &record), 0);
 	ClientEndpoint sender (node.manager);
-	node.manager.processTick ();
-	const int kCount = 3;
-	for (int i = 0; i < kCount; i++)
+	if (tickFirst)
+		node.manager.processTick ();
+	for (int i = 0; i < count; i++)
 	{
 		KeepAliveEvent keepAlive = TcpTest::keepAlive (uint32_t (sender.id), uint32_t (serverId));
-		ASSERT_EQ (node.manager.sendEvent (&keepAlive, false), 0);
+		EXPECT_EQ (node.manager.sendEvent (&keepAlive, false), 0);
 	}
-	// Within the tick period of the last one: this tick routes nothing.
 	node.manager.processTick ();
 	EXPECT_EQ (node.manager.shutdown (), 0);
 	std::unique_ptr<TcpTest::Peer> accepted = peer.accept ();
-	ASSERT_TRUE (accepted);
+	if (!accepted)
+		return -1;
 	int records = 0;
 	TcpTest::Bytes header, payload;
-	while (records < kCount && accepted->readRecord (header, payload))
+	while (records < count && accepted->readRecord (header, payload))
 		records++;
-	EXPECT_EQ (records, kCount);
+	return records;
+}
+
+} // namespace
+
+TEST (NetworkManager, ShutdownRoutesWhatWasSentAfterTheLastActingTick)
+{
+	ManualClock clock;
+	EXPECT_EQ (recordsSeenAfterShutdown ("shutdown-route", 3, true), 3);
 }
 
 TEST (NetworkManager, ShutdownSendsWhatIsQueuedFirst)
 {
-	TcpTest::PeerServer peer;
-	Node node ("shutdown");
-	ASSERT_EQ (node.manager.startup (false), 0);
-	int32_t serverId = 0;
-	ServerRecord record = serverRecord ("Peer");
-	ASSERT_EQ (node.manager.addRemoteServer (&serverId, "127.0.0.1", peer.port, 0, 7, &record), 0);
-	ClientEndpoint sender (node.manager);
-	const int kCount = 300;
-	for (int i = 0; i < kCount; i++)
-	{
-		KeepAliveEvent keepAlive = TcpTest::keepAlive (uint32_t (sender.id), uint32_t (serverId));
-		ASSERT_EQ (node.manager.sendEvent (&keepAlive, false), 0);
-	}
-	node.manager.processTick ();
-	EXPECT_EQ (node.manager.shutdown (), 0);
-	std::unique_ptr<TcpTest::Peer> accepted = peer.accept ();
-	ASSERT_TRUE (accepted);
-	int records = 0;
-	TcpTest::Bytes header, payload;
-	while (records < kCount && accepted->readRecord (header, payload))
-		records++;
-	EXPECT_EQ (records, kCount);
+	EXPECT_EQ (recordsSeenAfterShutdown ("shutdown", 300, false), 300);
 }
 
 TEST (NetworkManager, InMemoryConnectionCarriesEventsBothWays)

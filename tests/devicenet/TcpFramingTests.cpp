@@ -228,8 +228,8 @@ TEST (TcpFraming, SlowReaderReceivesEveryRecordInOrderByteEqual)
 	std::unique_ptr<Peer> peer;
 	ASSERT_TRUE (pump (manager, [&] { return (peer = peer ? std::move (peer) : server.accept (1)) != nullptr; }));
 
-	// A reader that takes small bites and yields between them: the socket
-	// fills and the connection has to wait for room again and again.
+	// A reader that takes small bites, each a blocking read of its own: the
+	// socket fills and the connection has to wait for room again and again.
 	int correct = 0;
 	std::thread reader ([&] {
 		for (int i = 0; i < kRecords; i++)
@@ -241,7 +241,6 @@ TEST (TcpFraming, SlowReaderReceivesEveryRecordInOrderByteEqual)
 			size_t length = StreamFraming::readLength (header.data ());
 			while (payload.size () < length)
 			{
-				std::this_thread::yield ();
 				Bytes bite = peer->read (std::min<size_t> (61, length - payload.size ()));
 				if (bite.empty ())
 					return;
