@@ -50,10 +50,7 @@ protected:
 		                                                              &sim.client.manager.getFileTransferManager ()));
 		root->initialize (nullptr);
 		root->getSpeaker ()->getNameParam ()->fromString (String (sim.speaker (index).getPid ().c_str ()), false);
-		root->subscribe (uint32_t (sim.serverId (index)));
-		sim.client.manager.setExternalConnectionValue (&sim.speakers[index].pair->first (),
-		                                               int32_t (root->getEndpointId ()));
-		EXPECT_TRUE (sim.run ([&] { return sim.speaker (index).hasClients (); }));
+		EXPECT_TRUE (sim.subscribeRoot (*root, index));
 		idle (sim, *root, 200);
 		return root;
 	}

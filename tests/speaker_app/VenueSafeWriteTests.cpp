@@ -7,6 +7,7 @@
 
 #include "platform/system/Logger.h"
 #include "storage/SettingsFileWriter.h"
+#include "support/KilledAtRename.h"
 
 #include <cerrno>
 #include <csignal>
@@ -128,37 +129,7 @@ TEST_F (VenueSafeWrites, AProcessEndingBetweenWriteAndRenameLeavesTheOldVenue)
 	const std::string oldVenue = DocumentsScope::read (venuePath);
 	venue.newRoom (false);
 
-	int ready[2];
-	ASSERT_EQ (::pipe (ready), 0);
-	pid_t child = ::fork ();
-	ASSERT_GE (child, 0);
-	if (child == 0)
-	{
-		struct Stopping: SettingsFileWriter::Operations
-		{
-			int fd = -1;
-			bool rename (const std::string&, const std::string&) override
-			{
-				char go = 1;
-				if (::write (fd, &go, 1) != 1)
-					::_exit (2);
-				for (;;)
-					::pause ();
-			}
-		};
-		static Stopping stopping;
-		stopping.fd = ready[1];
-		SettingsFileWriter::setOperations (&stopping);
-		manager->saveVenue (location, venue, false);
-		::_exit (3);
-	}
-	::close (ready[1]);
-	char go = 0;
-	ASSERT_EQ (::read (ready[0], &go, 1), 1);
-	::kill (child, SIGKILL);
-	int status = 0;
-	ASSERT_EQ (::waitpid (child, &status, 0), child);
-	::close (ready[0]);
+	ASSERT_TRUE (killSaveAtRename ([&] { manager->saveVenue (location, venue, false); }));
 
 	EXPECT_EQ (DocumentsScope::read (venuePath), oldVenue);
 	EXPECT_NE (probe (venuePath).front (), "invalid");

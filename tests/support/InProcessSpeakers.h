@@ -204,6 +204,16 @@ public:
 			joined.speaker->tick ();
 		clock.advance (ZQ::NetworkManager::kProcessTickPeriod);
 	}
+	/** Subscribes a client root to the speaker at the index and routes what
+	    the speaker sends to the root's endpoint; true once the speaker has the
+	    root as its client. */
+	template<class Root>
+	bool subscribeRoot (Root& root, size_t index = 0)
+	{
+		root.subscribe (uint32_t (serverId (index)));
+		client.manager.setExternalConnectionValue (&speakers[index].pair->first (), int32_t (root.getEndpointId ()));
+		return run ([&] { return speaker (index).hasClients (); });
+	}
 	/** Steps until the condition holds; false when the rounds run out. */
 	bool run (const std::function<bool ()>& done, int rounds = 500)
 	{

@@ -53,10 +53,7 @@ protected:
 		root = AutoPtr<SpeakerRootComponent> (new SpeakerRootComponent (String (family), &sim.client.manager,
 		                                                                &sim.client.manager.getFileTransferManager ()));
 		root->initialize (nullptr);
-		root->subscribe (uint32_t (sim.serverId (0)));
-		sim.client.manager.setExternalConnectionValue (&sim.speakers[0].pair->first (),
-		                                               int32_t (root->getEndpointId ()));
-		EXPECT_TRUE (sim.run ([&] { return sim.speaker (0).hasClients (); }));
+		EXPECT_TRUE (sim.subscribeRoot (*root, 0));
 		idle (200);
 		return *root->getSpeaker ();
 	}

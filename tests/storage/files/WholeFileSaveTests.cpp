@@ -7,6 +7,7 @@
 #include "storage/File.h"
 #include "storage/IStorable.h"
 #include "storage/SettingsFileWriter.h"
+#include "support/KilledAtRename.h"
 #include "storage/StorableObject.h"
 #include "storage/Url.h"
 #include "storage/XmlArchive.h"
@@ -215,42 +216,12 @@ TEST (WholeFileSave, LeftoversOfKilledSettingsSavesGoWithTheNextSave)
 	const int kKills = 20;
 	for (int round = 0; round < kKills; round++)
 	{
-		int ready[2];
-		ASSERT_EQ (::pipe (ready), 0);
-		pid_t child = ::fork ();
-		ASSERT_GE (child, 0);
-		if (child == 0)
-		{
-			// Stops between making the temporary file and renaming it, as a
-			// kill at the worst moment would.
-			struct Stopping: SettingsFileWriter::Operations
-			{
-				int fd = -1;
-				bool rename (const std::string&, const std::string&) override
-				{
-					char go = 1;
-					if (::write (fd, &go, 1) != 1)
-						::_exit (2);
-					for (;;)
-						::pause ();
-				}
-			};
-			static Stopping stopping;
-			stopping.fd = ready[1];
-			SettingsFileWriter::setOperations (&stopping);
+		ASSERT_TRUE (killSaveAtRename ([&] {
 			AutoPtr<XmlSettings> settings (new XmlSettings (String ("Kill"), 1));
 			settings->getAttributes (String ("s"))
 				.setAttribute ("pad", Variant (String (pad.c_str ()).getObject (), true));
 			settings->save (url);
-			::_exit (3);
-		}
-		::close (ready[1]);
-		char go = 0;
-		ASSERT_EQ (::read (ready[0], &go, 1), 1);
-		::kill (child, SIGKILL);
-		int status = 0;
-		ASSERT_EQ (::waitpid (child, &status, 0), child);
-		::close (ready[0]);
+		}));
 	}
 	// Without the cleanup every kill would leave one.
 	EXPECT_EQ (countTemporaryFiles (folder.getPath (), "App.settings"), 1);
