@@ -35,3 +35,43 @@ function(zc_test_binary name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
 endfunction()
+
+# zc_copy_beside(TARGET FOLDER NAME FILES... [SUBFOLDERS dirs...])
+# Copies FILES into FOLDER beside TARGET's executable (with the empty
+# SUBFOLDERS inside it) before TARGET is built, and again whenever one of them
+# changes. Executables that share a folder share one copy, made by the target
+# NAME_<key>. Sets zc_copy_folder, zc_copy_target and zc_copy_outputs in the
+# caller's scope for steps that build on the copy.
+function(zc_copy_beside target folder name)
+  cmake_parse_arguments(arg "" "" "SUBFOLDERS" ${ARGN})
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT dir)
+    get_target_property(dir ${target} BINARY_DIR)
+  endif()
+  set(into ${dir}/${folder})
+  string(MD5 key "${into}")
+  string(SUBSTRING ${key} 0 12 key)
+  set(copy ${name}_${key})
+  set(outputs "")
+  set(subfolders "")
+  foreach(file IN LISTS arg_UNPARSED_ARGUMENTS)
+    get_filename_component(base ${file} NAME)
+    list(APPEND outputs ${into}/${base})
+  endforeach()
+  foreach(sub IN LISTS arg_SUBFOLDERS)
+    list(APPEND subfolders ${into}/${sub})
+  endforeach()
+  if(NOT TARGET ${copy})
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${into} ${subfolders}
+      COMMAND ${CMAKE_COMMAND} -E copy ${arg_UNPARSED_ARGUMENTS} ${into}/
+      DEPENDS ${arg_UNPARSED_ARGUMENTS}
+      COMMENT "Copying ${folder} into ${dir}"
+      VERBATIM)
+    add_custom_target(${copy} DEPENDS ${outputs})
+  endif()
+  add_dependencies(${target} ${copy})
+  set(zc_copy_folder ${into} PARENT_SCOPE)
+  set(zc_copy_target ${copy} PARENT_SCOPE)
+  set(zc_copy_outputs ${outputs} PARENT_SCOPE)
+endfunction()
