@@ -116,6 +116,9 @@ void SpeakerItemView::draw (const GuiEvent& event)
 
 	String title = speaker ? speaker->getTitle () : (position ? position->getSpeakerID () : String ());
 	Font font = reader.getFont ("itemfont", Font::getDefaultFont ());
+	// Identifiers are wider than the item: end them with "..." rather than
+	// letting both ends fall outside the item.
+	Font::shortenText (title, float (client.getWidth ()), font, Font::kShortenEnd);
 	port->drawText ({client.left, client.top + 27, client.right, client.bottom}, title, font,
 	                Brush::solid (reader.getColour ("textcolor", kBlack)), IGraphicsPort::kAlignCenter);
 }
