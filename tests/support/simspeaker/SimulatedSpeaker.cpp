@@ -361,6 +361,20 @@ void SimulatedSpeaker::tick ()
 	aborts.clear ();
 }
 
+void SimulatedSpeaker::setMeterLevel (double decibels)
+{
+	meterByte = meterByteOf (decibels);
+	note ("meter level " + std::to_string (meterByte));
+}
+
+uint8_t SimulatedSpeaker::meterByteOf (double decibels)
+{
+	if (std::isnan (decibels))
+		return 0;
+	double amplitude = std::pow (10.0, std::min (decibels, 0.0) / 20.0);
+	return uint8_t (std::lround (amplitude * 255.0));
+}
+
 void SimulatedSpeaker::sendMeters (uint32_t clientId, uint32_t meterId, int64_t time)
 {
 	auto record = blankRecord<MeterBytesEvent> ();
@@ -397,10 +411,11 @@ void SimulatedSpeaker::sendMeters (uint32_t clientId, uint32_t meterId, int64_t 
 		if (record.groups[g].first + record.groups[g].count > count)
 			count = uint16_t (record.groups[g].first + record.groups[g].count);
 	record.valueCount = count;
-	// A slow sawtooth per value, so that a client sees the meters move.
+	// A slow sawtooth per value, so that a client sees the meters move,
+	// unless a level was set.
 	uint32_t step = uint32_t (time / kMeterPeriod);
 	for (uint16_t i = 0; i < count; i++)
-		record.values[i] = uint8_t ((step * 5 + i * 37) & 0xFF);
+		record.values[i] = meterByte >= 0 ? uint8_t (meterByte) : uint8_t ((step * 5 + i * 37) & 0xFF);
 	send (record, false);
 }
 

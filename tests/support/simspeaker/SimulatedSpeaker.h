@@ -90,6 +90,14 @@ public:
 	void setNextTransfer (SpeakerFiles::Mode mode) { files.setNextMode (mode); }
 	/** Whether a firmware start after a checked set announces a power cycle (true at first). */
 	void setFirmwarePowerCycle (bool state) { firmwarePowerCycle = state; }
+	/** Every meter value from now on shows the level (dB; linear amplitude
+	    in 255 steps, so -48 dB and below read as silence), in place of the
+	    moving test pattern. */
+	void setMeterLevel (double decibels);
+	/** Back to the moving test pattern. */
+	void clearMeterLevel () { meterByte = -1; }
+	/** The byte that a meter value of the level is sent as. */
+	static uint8_t meterByteOf (double decibels);
 	void setConfirmingStores (bool confirming, bool sendConfirmation)
 	{
 		files.setConfirming (confirming, sendConfirmation);
@@ -164,6 +172,7 @@ private:
 	JsonValue lastSubscribe;
 	std::vector<Abort> aborts;
 	bool firmwarePowerCycle = true;
+	int32_t meterByte = -1; ///< the level every meter value shows, or -1: the test pattern
 	WifiJoin wifiPending;
 	std::vector<WifiJoin> wifiJoins;
 
