@@ -1,0 +1,157 @@
+// The program's road from entry to exit, each run in a process of its own.
+
+#include "ProgramTestSupport.h"
+
+#include "speaker/app/SpeakerApp.h"
+#include "speaker/app/SpeakerNetworkManager.h"
+
+#include "app/Application.h"
+#include "app/ExtensionTable.h"
+#include "app/RuntimeEnvironment.h"
+#include "core/object/Message.h"
+#include "platform/gui/AlertBox.h"
+#include "storage/Url.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+using namespace ProgramTest;
+
+namespace {
+
+/** A provider that starts nothing; a GUI started with it refuses the program. */
+class IdleProvider: public RefCounted,
+					public IApplicationProvider
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IApplicationProvider> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+	bool startupApplication () override { return true; }
+	IUnknown* getApplication () override { return nullptr; }
+};
+
+void noteApplication ()
+{
+	note (Application::getInstance () ? "application" : "no-application");
+}
+
+struct RoadCase
+{
+	const char* name;
+	RunSetup setup;
+	int exitCode;
+	const char* trace; ///< a regular expression for the child's trace line
+};
+
+} // namespace
+
+// Frameworks start in list order and stop in reverse, missing ones skipped;
+// the exit code is the loop's; a refused GUI and an exception from the run
+// still stop the frameworks.
+TEST (ProgramRoadDeathTest, FrameworksStartBeforeTheGuiAndStopAfterIt)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	const RoadCase cases[] = {
+		{"quit at once",
+	     {.firstPass = noteApplication},
+	     0,
+	     "trace: text:1 system:1 net:1 gui:1 application plugins-exit threadpool-down gui:2 net:2 system:2 text:2\\."},
+		{"quit with 3",
+	     {.quitCode = 3},
+	     3,
+	     "trace: text:1 system:1 net:1 gui:1 plugins-exit threadpool-down gui:2 "
+	     "net:2 system:2 text:2\\."},
+		{"no framework present",
+	     {.modules = false, .firstPass = noteApplication},
+	     0,
+	     "trace: application plugins-exit threadpool-down\\."},
+		{"GUI refuses to start",
+	     {.prepare = [] { GetGUI ()->start (GetMainModule (), new IdleProvider); }, .after = noteApplication},
+	     0,
+	     "trace: text:1 system:1 net:1 gui:1 gui:2 net:2 system:2 text:2 no-application\\."},
+		{"the run throws",
+	     {.firstPass = [] { throw std::runtime_error ("broken"); }},
+	     70,
+	     "trace: text:1 system:1 net:1 gui:1 gui:2 net:2 system:2 text:2 threw:broken\\."},
+	};
+	for (const RoadCase& road : cases)
+	{
+		SCOPED_TRACE (road.name);
+		EXPECT_EXIT (runProgramChild (road.setup), ::testing::ExitedWithCode (road.exitCode), road.trace);
+	}
+}
+
+// An agreed restart starts exactly one new process with "/restart", after
+// the thread pool's shut-down and before the GUI's.
+TEST (ProgramRoadDeathTest, AnAgreedRestartRelaunchesOnceBetweenThreadPoolAndGui)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	RunSetup setup;
+	setup.firstPass = [] {
+		AlertTestHooks::queueAnswer (0); // the user agrees
+		Message request ("RequestRestart");
+		Application::getInstance ()->onRequestRestart (request);
+	};
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
+	             "trace: text:1 system:1 net:1 gui:1 plugins-exit threadpool-down relaunch:/restart:gui-up "
+	             "gui:2 net:2 system:2 text:2\\.");
+}
+
+TEST (ProgramRoadDeathTest, TheModuleReferenceIsStoredByTheRun)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	RunSetup setup;
+	setup.modules = false;
+	setup.prepare = [] { note (getModuleReference () ? "before:set" : "before:null"); };
+	setup.firstPass = [] { note (getModuleReference () == GetMainModule () ? "during:main" : "during:other"); };
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
+	             "trace: before:null during:main plugins-exit threadpool-down\\.");
+}
+
+// Start-up registers the firmware-update block's class and starts discovery.
+TEST (ProgramRoadDeathTest, StartUpRegistersTheFirmwareBlockAndStartsDiscovery)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	RunSetup setup;
+	setup.modules = false;
+	setup.firstPass = [] {
+		note (ExtensionTable::instance ().find ("FirmwareUpdateComponent") ? "firmware" : "no-firmware");
+		SpeakerNetworkManager* speakers = SpeakerNetworkManager::peek ();
+		note (speakers && speakers->isRunning () ? "discovering" : "not-discovering");
+	};
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
+	             "trace: firmware discovering plugins-exit threadpool-down\\.");
+}
+
+// A theme that does not load: the alert, start-up ends with loop result 1,
+// and no discovery starts.
+TEST (ProgramRoadDeathTest, ABrokenThemeEndsStartUpWithoutDiscovery)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	RunSetup setup;
+	setup.modules = false;
+	setup.quitOnFirstPass = false;
+	static const std::string path = ::testing::TempDir () + "broken-" + std::to_string (getpid ()) + ".zctheme";
+	setup.prepare = [] {
+		std::ofstream (path) << "this is not a theme line\n";
+		Url location;
+		location.setNativePathUTF8 (path.c_str (), Url::kFile);
+		SpeakerApp::setThemeLocation (location);
+	};
+	setup.firstPass = [] {
+		SpeakerNetworkManager* speakers = SpeakerNetworkManager::peek ();
+		note (speakers && speakers->isRunning () ? "discovering" : "not-discovering");
+	};
+	setup.after = [] {
+		for (const AlertRecord& alert : AlertTestHooks::getRuns ())
+			note ("alert:" + alert.text);
+		std::remove (path.c_str ());
+	};
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (1),
+	             "trace: not-discovering plugins-exit threadpool-down alert:Failed to load Application Theme!\\.");
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The program's run road in a process of its own: each run is a death-test
+// child (the road ends the runtime for good), in folders of its own, with
+// stand-in framework modules and traced outside services. The child prints
+// what it traced as one line, "trace: ... .", and exits with the run's code,
+// so the test checks both.
+
+#include "speaker/app/ProgramRun.h"
+#include "speaker/app/ProgramServices.h"
+
+#include "client/ClientConnection.h"
+#include "core/portable/RefCounted.h"
+#include "platform/files/SystemFolders.h"
+#include "platform/gui/Gui.h"
+#include "platform/system/ProcessControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ProgramTest {
+
+inline std::string& trace ()
+{
+	static std::string words;
+	return words;
+}
+
+inline void note (const std::string& word)
+{
+	if (!trace ().empty ())
+		trace () += ' ';
+	trace () += word;
+}
+
+/** A framework stand-in: its module is its short name. */
+inline int32_t standInMain (const void* module, int32_t phase)
+{
+	note (std::string (static_cast<const char*> (module)) + ":" + std::to_string (phase));
+	return 0;
+}
+
+/** The frameworks present in the runs: all but security. */
+inline bool findStandIn (const char* identifier, ProgramServices::ModuleEntry& entry)
+{
+	static const char* const present[][2] = {{"com.kestrova.vyrtext", "text"},
+	                                         {"com.kestrova.vyrsystem", "system"},
+	                                         {"com.kestrova.vyrnet", "net"},
+	                                         {"com.kestrova.vyrgui", "gui"}};
+	for (const auto& framework : present)
+		if (std::string (identifier) == framework[0])
+		{
+			entry.module = framework[1];
+			entry.main = standInMain;
+			return true;
+		}
+	return false;
+}
+
+/** Runs its action on the first pass of the GUI loop (after the start-up). */
+class FirstPass: public RefCounted,
+				 public IIdleTask
+{
+public:
+	explicit FirstPass (std::function<void ()> action)
+	: action (std::move (action))
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	void onIdle () override
+	{
+		GetGUI ()->removeIdleTask (this);
+		action ();
+	}
+
+private:
+	std::function<void ()> action;
+};
+
+struct RunSetup
+{
+	/** Stand-in modules for text, system, net and gui; none without. */
+	bool modules = true;
+	/** Runs in the child before the program starts. */
+	std::function<void ()> prepare;
+	/** Runs on the loop's first pass; then the loop quits with the code
+	    (unless the action throws). */
+	std::function<void ()> firstPass;
+	int32_t quitCode = 0;
+	/** False: the first pass only runs the action; the loop ends as the
+	    GUI decides. */
+	bool quitOnFirstPass = true;
+	/** Runs in the child after the program's road returned. */
+	std::function<void ()> after;
+};
+
+/** The child's whole life: the program's road as main takes it, the trace
+    printed, the run's code as the exit code (70 when the run threw). */
+[[noreturn]] inline void runProgramChild (const RunSetup& setup)
+{
+	char name[] = "/tmp/zelt-program-XXXXXX";
+	if (!mkdtemp (name))
+		std::_Exit (71);
+	std::string folder = name;
+	PlatformFiles::SystemFolders::setRoot (folder);
+	ClientConnection::setIdentifierFolder (folder + "/settings");
+
+	ProgramServices::Hooks hooks;
+	if (setup.modules)
+		hooks.findModuleEntry = findStandIn;
+	hooks.exitPlugIns = [] { note ("plugins-exit"); };
+	hooks.shutdownThreadPool = [] { note ("threadpool-down"); };
+	hooks.launchExecutable = [] (const std::string& path, const std::vector<std::string>&) {
+		note ("launch:" + path);
+		return false;
+	};
+	ProgramServices::setHooks (hooks);
+	ProcessControl::setRelaunchHook ([] (const std::vector<std::string>& arguments) {
+		std::string word = "relaunch";
+		for (const std::string& argument : arguments)
+			word += ":" + argument;
+		// Whether the GUI was still up when the program relaunched.
+		note (word + (GetGUI ()->getModule () ? ":gui-up" : ":gui-down"));
+		return true;
+	});
+
+	if (setup.prepare)
+		setup.prepare ();
+	AutoPtr<FirstPass> first (new FirstPass ([&setup] {
+		if (setup.firstPass)
+			setup.firstPass ();
+		if (setup.quitOnFirstPass)
+			GetGUI ()->quit (setup.quitCode);
+	}));
+	GetGUI ()->addIdleTask (first);
+
+	char program[] = "zelt-control";
+	char* argv[] = {program, nullptr};
+	int code = 0;
+	try
+	{
+		code = programMain (1, argv);
+	}
+	catch (const std::exception& error)
+	{
+		note (std::string ("threw:") + error.what ());
+		code = 70;
+	}
+	if (setup.after)
+		setup.after ();
+	fprintf (stderr, "trace: %s.\n", trace ().c_str ());
+	fflush (stderr);
+	std::string remove = "rm -rf '" + folder + "'";
+	(void)!system (remove.c_str ());
+	std::exit (code);
+}
+
+} // namespace ProgramTest
