@@ -298,7 +298,7 @@ void ScenarioRunner::State::finish (int32_t code, const std::string& message)
 	if (!message.empty ())
 		std::fprintf (code == 0 ? stdout : stderr, "%s\n", message.c_str ());
 	std::fflush (nullptr);
-	// The views go before the program's components do.
+	// The views go before the program's components do, as its windows would.
 	views.clear ();
 	GetGUI ()->removeIdleTask (this);
 	GetGUI ()->quit (code);
@@ -438,6 +438,14 @@ IView* ScenarioRunner::State::viewFor (const Scenario::Step& step)
 	AutoPtr<IView> view = queryAs<IView> (made);
 	if (!view)
 		return nullptr;
+	// As the GUI does when a view is put into a window.
+	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
+	{
+		GuiEvent attached;
+		attached.eventClass = GuiEvent::kView;
+		attached.subCode = GuiEvent::kAttached;
+		driver->injectEvent (attached);
+	}
 	views[key] = view;
 	return view;
 }

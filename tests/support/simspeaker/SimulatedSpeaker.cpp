@@ -96,7 +96,12 @@ SimulatedSpeaker::SimulatedSpeaker (const std::string& type, const std::string& 
 		  aborts.push_back ({from, to, id});
 	  }),
   kvFamily (type.rfind ("KV", 0) == 0)
-{}
+{
+	// A device reports the identifier it announces as its own "id".
+	int32_t id = this->image.findSpeakerTag (kIdTag);
+	if (id >= 0 && this->image.parameter (id).name == "id" && this->image.parameter (id).isString ())
+		this->image.parameter (id).text = this->image.parameter (id).defaultText = pid;
+}
 
 SimulatedSpeaker::~SimulatedSpeaker ()
 {

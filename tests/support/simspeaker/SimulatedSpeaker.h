@@ -38,6 +38,7 @@ public:
 
 	static constexpr int64_t kMeterPeriod = 50;     ///< ms between meter frames
 	static constexpr int32_t kFactoryResetTag = 44; ///< a speaker parameter; 1.0 restores the defaults
+	static constexpr int32_t kIdTag = 1;            ///< the speaker's "id", which shows the announced pid
 	static constexpr size_t kLogLimit = 20000;      ///< lines kept; older ones go first
 
 	static constexpr const char* kFirmwareStart = "Speaker/firmware/start";
