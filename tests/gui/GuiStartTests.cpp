@@ -146,17 +146,22 @@ TEST (ProcessControl, RelaunchAndDebugExitGoThroughTheirHooks)
 	ProcessControl::setExitHook (nullptr);
 }
 
-TEST (GuiStart, StartAndShutDownAreTracedAndAStartWithoutProviderIsRefused)
+TEST (GuiStart, StartAndShutDownAreTracedAndAStartWithoutProviderOrWhenToldIsRefused)
 {
 	std::vector<std::string> journal;
 	AutoPtr<StubProvider> provider (new StubProvider (journal, true));
 	ServiceTrace::Recording trace;
 	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, nullptr));
+	GetGUI ()->setRefuseStart (true);
+	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, provider));
+	EXPECT_EQ (GetGUI ()->getModule (), nullptr);
+	GetGUI ()->setRefuseStart (false);
 	ASSERT_TRUE (GetGUI ()->start (&moduleMarker, provider));
 	GetGUI ()->shutdown ();
 	// The GUI's own shut-down asks the provider nothing.
 	EXPECT_TRUE (journal.empty ());
-	EXPECT_EQ (trace.getLines (), (std::vector<std::string> {"GUI::start refused", "GUI::start", "GUI::shutdown"}));
+	EXPECT_EQ (trace.getLines (),
+	           (std::vector<std::string> {"GUI::start refused", "GUI::start refused", "GUI::start", "GUI::shutdown"}));
 }
 
 TEST (GuiTermination, AFirstSignalQuitsTheLoopBeforeTheApplicationStarts)

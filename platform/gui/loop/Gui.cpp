@@ -49,7 +49,7 @@ public:
 
 	bool start (const void* newModule, ApplicationProvider* newProvider) override
 	{
-		if (provider || newProvider == nullptr)
+		if (provider || newProvider == nullptr || refusingStart)
 		{
 			ServiceTrace::record ("GUI::start refused");
 			return false;
@@ -138,6 +138,8 @@ public:
 			tasks.erase (found);
 	}
 
+	void setRefuseStart (bool state) override { refusingStart = state; }
+
 	int32_t runPass () override
 	{
 		if (quitOnTerminationSignal ())
@@ -175,6 +177,7 @@ private:
 	AutoPtr<ApplicationProvider> provider;
 	const void* module = nullptr;
 	bool startPending = false;
+	bool refusingStart = false;
 	std::vector<IIdleTask*> tasks;
 	int32_t passDepth = 0;
 	bool removedDuringPass = false;

@@ -62,6 +62,9 @@ struct IGui
 	virtual void removeIdleTask (IIdleTask* task) = 0;
 
 	// For tests and the loop ------------------------------------------------
+	/** Makes start refuse (true) as a GUI that cannot start would, until
+	    switched back. */
+	virtual void setRefuseStart (bool state) = 0;
 	/** One pass; answers the number of messages the signal handler delivered. */
 	virtual int32_t runPass () = 0;
 	virtual int32_t countIdleTasks () const = 0;
