@@ -261,6 +261,7 @@ void ParamEqCurveDisplay::refreshBand (int32_t band, int32_t width)
 	record.gain = eq->getBandGain (band);
 	record.freq = eq->getBandFrequency (band);
 	record.valid = eq->getBandResponse (record.response.data (), band, width);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::refreshFilter (int32_t filter, int32_t width)
@@ -272,6 +273,7 @@ void ParamEqCurveDisplay::refreshFilter (int32_t filter, int32_t width)
 		record.responseSize = width;
 	}
 	record.valid = eq->getFilterResponse (record.response.data (), filter, width);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::layout ()
@@ -289,6 +291,7 @@ void ParamEqCurveDisplay::layout ()
 	handlePainter.area = client;
 	if (analysisPainter)
 		analysisPainter->setRect (client);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::readStyle ()
@@ -318,6 +321,7 @@ void ParamEqCurveDisplay::readStyle ()
 	readOpacities ();
 	if (analysisPainter)
 		analysisPainter->readStyle (style);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::readOpacities ()
@@ -328,6 +332,7 @@ void ParamEqCurveDisplay::readOpacities ()
 	bandPainter.alpha = float (reader.getMetric ("opacityCurve", 1.) * factor);
 	sumPainter.alpha = float (reader.getMetric ("opacityCurveSUM", opacity) * factor);
 	handlePainter.alpha = float (opacity * factor);
+	pictureStale = true;
 }
 
 IBitmap* ParamEqCurveDisplay::createLayer () const
@@ -340,6 +345,7 @@ IBitmap* ParamEqCurveDisplay::createLayer () const
 void ParamEqCurveDisplay::renderUnits ()
 {
 	unitsImage = nullptr;
+	pictureStale = true;
 	if (!eq || (!analysisPainter && hasSelectOption ()))
 		return;
 	if (StyleReader (getVisualStyle ()).getMetric ("drawUnits", 1) == 0)
@@ -357,6 +363,7 @@ void ParamEqCurveDisplay::renderUnits ()
 void ParamEqCurveDisplay::renderGrid ()
 {
 	gridImage = nullptr;
+	pictureStale = true;
 	if (!eq || (!analysisPainter && hasSelectOption ()) || !drawGrid)
 		return;
 	configureAnalysis (1);
@@ -381,16 +388,71 @@ void ParamEqCurveDisplay::drawZeroLine (IGraphicsPort& port) const
 
 void ParamEqCurveDisplay::draw (const GuiEvent& event)
 {
-	ParamDisplay::draw (event);
 	AutoPtr<IGraphicsPort> port = DisplayEvents::interfaceOf<IGraphicsPort> (event.first);
 	if (!port || !eq)
+	{
+		ParamDisplay::draw (event);
 		return;
+	}
+	const PictureKey key = pictureKeyFor (*port);
+	const bool empty = key.width < 1 || key.height < 1;
+	if (empty || ((pictureStale || !picture || key != pictureKey) && !renderPicture (key)))
+	{
+		drawPicture (*port);
+		return;
+	}
+	port->drawImage (picture, Point {0, 0});
+}
+
+ParamEqCurveDisplay::PictureKey ParamEqCurveDisplay::pictureKeyFor (const IGraphicsPort& port) const
+{
+	Rect client = getViewBox ().getClientRect ();
+	PictureKey key;
+	key.width = client.getWidth ();
+	key.height = client.getHeight ();
+	key.scale = getScaleFactor ();
+	key.mode = port.getMode ();
+	key.bands = countBands ();
+	key.filters = countFilters ();
+	key.selected = eq->getSelectedBand ();
+	key.current = eq->getCurrentBandValue ();
+	return key;
+}
+
+bool ParamEqCurveDisplay::renderPicture (const PictureKey& key)
+{
+	// An opaque background covers every pixel, so the bitmap of the same
+	// size can be drawn over again; otherwise a new, transparent one is made
+	// (and a recording bitmap, which keeps every call, is always made anew).
+	const bool opaque = !getBackImage () && getBackColor ().alpha == 255;
+	const int32_t width = std::max (1, key.width), height = std::max (1, key.height);
+	const bool reusable = picture && opaque && !picture->getRecording () && picture->getFormat () == IBitmap::kOpaque &&
+	                      picture->getWidth () == width && picture->getHeight () == height &&
+	                      picture->getContentScale () == key.scale;
+	if (!reusable)
+		picture = GraphicsFactory::createBitmap (width, height, opaque ? IBitmap::kOpaque : IBitmap::kAlpha, key.scale);
+	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (picture));
+	if (!port)
+	{
+		picture = nullptr;
+		return false;
+	}
+	port->setMode (key.mode);
+	drawPicture (*port);
+	pictureKey = key;
+	pictureStale = false;
+	return true;
+}
+
+void ParamEqCurveDisplay::drawPicture (IGraphicsPort& port)
+{
+	drawBackground (port, getViewBox ().getClientRect ());
 	if (gridImage)
-		port->drawImage (gridImage, Point {0, 0});
+		port.drawImage (gridImage, Point {0, 0});
 	else if (drawGrid)
-		drawZeroLine (*port);
+		drawZeroLine (port);
 	if (unitsImage && unitsOnTop)
-		port->drawImage (unitsImage, Point {0, 0});
+		port.drawImage (unitsImage, Point {0, 0});
 
 	const int32_t count = countBands ();
 	const int32_t selected = eq->getSelectedBand ();
@@ -413,10 +475,10 @@ void ParamEqCurveDisplay::draw (const GuiEvent& event)
 		if (i == selected || i == hoverBand)
 		{
 			bandPainter.colour = bandColours[colourIndex (i, count)];
-			bandPainter.draw (*port, band.response.data (), int32_t (band.response.size ()));
+			bandPainter.draw (port, band.response.data (), int32_t (band.response.size ()));
 		}
 	}
-	sumPainter.draw (*port, sum.data (), width);
+	sumPainter.draw (port, sum.data (), width);
 
 	if (hasSelectOption () || count < 1)
 		return;
@@ -434,9 +496,9 @@ void ParamEqCurveDisplay::draw (const GuiEvent& event)
 			flags |= CurveHandlePainter::kHovered;
 		if (i == current)
 			flags |= CurveHandlePainter::kSelected;
-		handlePainter.draw (*port, flags, band.freq, band.gain);
+		handlePainter.draw (port, flags, band.freq, band.gain);
 		if (hasMicroOption () && band.active)
-			drawBandInfo (*port, band);
+			drawBandInfo (port, band);
 	}
 }
 
@@ -522,6 +584,7 @@ void ParamEqCurveDisplay::setHoverBand (int32_t band)
 	if (band == hoverBand)
 		return;
 	hoverBand = band;
+	pictureStale = true;
 	getViewBox ().invalidate ();
 }
 
@@ -547,6 +610,7 @@ bool ParamEqCurveDisplay::onMouseLeave (const GuiEvent& event)
 	if (hoverBand == -1)
 		return true;
 	hoverBand = -1;
+	pictureStale = true;
 	if (eq)
 		eq->selectBand (-1);
 	getViewBox ().invalidate ();
@@ -594,6 +658,7 @@ void ParamEqCurveDisplay::onDetached (uint64_t payload)
 {
 	unitsImage = nullptr;
 	gridImage = nullptr;
+	picture = nullptr;
 	stopObserving ();
 	ParamDisplay::onDetached (payload);
 }

@@ -133,6 +133,8 @@ public:
 	/** Filled into every response instead of the model, when set. */
 	bool fixedResponse = false;
 	float fixedValue = 0.f;
+	/** Every filter's response otherwise. */
+	float filterValue = -1.f;
 	int32_t displays = 0;
 	std::vector<Call> calls;
 
@@ -200,7 +202,7 @@ public:
 		if (filter < 0 || filter >= filterCount)
 			return false;
 		for (int32_t i = 0; i < count; i++)
-			values[i] = fixedResponse ? fixedValue : -1.f;
+			values[i] = fixedResponse ? fixedValue : filterValue;
 		return true;
 	}
 	EqDisplayRange getDisplayRange () override { return range; }
