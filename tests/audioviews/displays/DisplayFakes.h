@@ -129,6 +129,8 @@ public:
 	/** What the counts report; -1 follows the arrays. */
 	int32_t reportedBands = -1;
 	int32_t selected = -1, current = -1;
+	/** selectBand leaves the selected band as it is, when set. */
+	bool keepsSelected = false;
 	bool off = false;
 	/** Filled into every response instead of the model, when set. */
 	bool fixedResponse = false;
@@ -194,7 +196,8 @@ public:
 	void selectBand (int32_t band) override
 	{
 		note ("selectBand", {double (band)});
-		selected = band;
+		if (!keepsSelected)
+			selected = band;
 	}
 	int32_t getFilterCount () override { return filterCount; }
 	bool getFilterResponse (float* values, int32_t filter, int32_t count) override

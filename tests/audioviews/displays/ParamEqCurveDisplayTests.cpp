@@ -435,6 +435,10 @@ TEST (ParamEqCurveDisplay, TheKeptPictureFollowsEveryChange)
 		};
 	};
 	const Step hover = [] (Eq& eq) { eq.host->hover (eq.handleOf (2)); };
+	const Step hoverKeepingSelection = [] (Eq& eq) {
+		eq.fake->keepsSelected = true;
+		eq.host->hover (eq.handleOf (2));
+	};
 	const Case cases[] = {
 		{"band gain",
 	     {signalled ([] (FakeEq& fake) { fake.bands[2].gain = -9.f; }, DisplaySignals::kEqBandChanged, 2)}},
@@ -447,6 +451,9 @@ TEST (ParamEqCurveDisplay, TheKeptPictureFollowsEveryChange)
 		{"hover", {hover}},
 		{"hover left", {hover, [] (Eq& eq) { eq.host->leave (); }}},
 		{"hover moved", {hover, [] (Eq& eq) { eq.host->hover (eq.handleOf (3)); }}},
+		{"hover, the component keeping its selection", {hoverKeepingSelection}},
+		{"hover left, the component keeping its selection",
+	     {hoverKeepingSelection, [] (Eq& eq) { eq.host->leave (); }}},
 		{"selected by the component", {[] (Eq& eq) { eq.fake->selected = 3; }}},
 		{"current band", {[] (Eq& eq) { eq.fake->current = 2; }}},
 		{"band count", {[] (Eq& eq) { eq.fake->reportedBands = 2; }}},
