@@ -335,11 +335,16 @@ void ParamEqCurveDisplay::readOpacities ()
 	pictureStale = true;
 }
 
-IBitmap* ParamEqCurveDisplay::createLayer () const
+IBitmap* ParamEqCurveDisplay::createLayer (int32_t format) const
 {
 	Rect client = getViewBox ().getClientRect ();
-	return GraphicsFactory::createBitmap (std::max (1, client.getWidth ()), std::max (1, client.getHeight ()),
-	                                      IBitmap::kAlpha, getScaleFactor ());
+	return GraphicsFactory::createBitmap (std::max (1, client.getWidth ()), std::max (1, client.getHeight ()), format,
+	                                      getScaleFactor ());
+}
+
+bool ParamEqCurveDisplay::hasOpaqueBackground () const
+{
+	return !getBackImage () && getBackColor ().alpha == 255;
 }
 
 void ParamEqCurveDisplay::renderUnits ()
@@ -351,7 +356,7 @@ void ParamEqCurveDisplay::renderUnits ()
 	if (StyleReader (getVisualStyle ()).getMetric ("drawUnits", 1) == 0)
 		return;
 	configureAnalysis (1);
-	unitsImage = createLayer ();
+	unitsImage = createLayer (IBitmap::kAlpha);
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (unitsImage));
 	if (port && analysisPainter && !hasSelectOption ())
 	{
@@ -363,14 +368,23 @@ void ParamEqCurveDisplay::renderUnits ()
 void ParamEqCurveDisplay::renderGrid ()
 {
 	gridImage = nullptr;
+	gridHasBackground = false;
 	pictureStale = true;
 	if (!eq || (!analysisPainter && hasSelectOption ()) || !drawGrid)
 		return;
 	configureAnalysis (1);
-	gridImage = createLayer ();
+	// Over an opaque background the grid is drawn on it, so that a picture
+	// starts with one copy instead of a fill and a blend.
+	const bool withBackground = hasOpaqueBackground ();
+	gridImage = createLayer (withBackground ? IBitmap::kOpaque : IBitmap::kAlpha);
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (gridImage));
 	if (!port)
 		return;
+	if (withBackground)
+	{
+		drawBackground (*port, getViewBox ().getClientRect ());
+		gridHasBackground = true;
+	}
 	if (analysisPainter && !hasSelectOption ())
 		analysisPainter->drawScale (*port);
 	drawZeroLine (*port);
@@ -424,7 +438,7 @@ bool ParamEqCurveDisplay::renderPicture (const PictureKey& key)
 	// An opaque background covers every pixel, so the bitmap of the same
 	// size can be drawn over again; otherwise a new, transparent one is made
 	// (and a recording bitmap, which keeps every call, is always made anew).
-	const bool opaque = !getBackImage () && getBackColor ().alpha == 255;
+	const bool opaque = hasOpaqueBackground ();
 	const int32_t width = std::max (1, key.width), height = std::max (1, key.height);
 	const bool reusable = picture && opaque && !picture->getRecording () && picture->getFormat () == IBitmap::kOpaque &&
 	                      picture->getWidth () == width && picture->getHeight () == height &&
@@ -446,7 +460,8 @@ bool ParamEqCurveDisplay::renderPicture (const PictureKey& key)
 
 void ParamEqCurveDisplay::drawPicture (IGraphicsPort& port)
 {
-	drawBackground (port, getViewBox ().getClientRect ());
+	if (!gridImage || !gridHasBackground)
+		drawBackground (port, getViewBox ().getClientRect ());
 	if (gridImage)
 		port.drawImage (gridImage, Point {0, 0});
 	else if (drawGrid)

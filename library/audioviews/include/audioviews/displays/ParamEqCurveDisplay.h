@@ -114,6 +114,8 @@ private:
 	// repaint only copies them.
 	AutoPtr<IBitmap> gridImage;
 	AutoPtr<IBitmap> unitsImage;
+	// The grid was drawn over the opaque background.
+	bool gridHasBackground = false;
 	// What the picture was drawn from besides the display's own state: the
 	// component's answers read while drawing, the size and the port's mode.
 	struct PictureKey
@@ -154,8 +156,10 @@ private:
 	void layout ();
 	void readStyle ();
 	void readOpacities ();
-	/** A transparent bitmap of the client size at the content scale. */
-	IBitmap* createLayer () const;
+	/** A bitmap of the format and the client size at the content scale. */
+	IBitmap* createLayer (int32_t format) const;
+	/** The background covers every pixel: no back image, an opaque colour. */
+	bool hasOpaqueBackground () const;
 	void renderUnits ();
 	void renderGrid ();
 	void refreshBand (int32_t band, int32_t width);
