@@ -212,8 +212,10 @@ void createApplication ()
 	SpeakerInspector::instance ();
 	GroupInspector::instance ();
 	VenueManager::instance ();
-	bool linksAbsent = SpeakerLinkManager::peek () == nullptr;
+	// The speaker model makes its link manager on first use (a group
+	// inspector's speaker may have done so already) without placing it; the
+	// root takes it over here, like every application-wide manager.
 	SpeakerLinkManager& links = SpeakerLinkManager::instance ();
-	if (linksAbsent)
+	if (links.getParent () == nullptr)
 		RuntimeEnvironment::instance ().addComponent (&links);
 }

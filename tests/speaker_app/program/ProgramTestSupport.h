@@ -92,16 +92,16 @@ struct RunSetup
 	/** Stand-in modules for text, system, net and gui; none without. */
 	bool modules = true;
 	/** Runs in the child before the program starts. */
-	std::function<void ()> prepare;
+	std::function<void ()> prepare = nullptr;
 	/** Runs on the loop's first pass; then the loop quits with the code
 	    (unless the action throws). */
-	std::function<void ()> firstPass;
+	std::function<void ()> firstPass = nullptr;
 	int32_t quitCode = 0;
 	/** False: the first pass only runs the action; the loop ends as the
 	    GUI decides. */
 	bool quitOnFirstPass = true;
 	/** Runs in the child after the program's road returned. */
-	std::function<void ()> after;
+	std::function<void ()> after = nullptr;
 };
 
 /** The child's whole life: the program's road as main takes it, the trace

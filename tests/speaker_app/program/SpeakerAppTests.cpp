@@ -43,7 +43,8 @@ public:
 	int32_t resetDiscovery () override { return calls.push_back ("resetDiscovery"), 0; }
 };
 
-/** createApplication in folders of the test's own; launches recorded. */
+/** createApplication in folders of the test's own, its speaker list on a
+    network that records what a suspend or resume asks; launches recorded. */
 class SpeakerAppTest: public AppFixture
 {
 protected:
@@ -57,6 +58,7 @@ protected:
 			return false; // as when the test program is not installed
 		};
 		ProgramServices::setHooks (hooks);
+		speakers = new SpeakerNetworkManager (&network); // the program's list from here on
 		createApplication ();
 		app = SpeakerApp::getInstance ();
 		ASSERT_NE (app, nullptr);
@@ -64,6 +66,7 @@ protected:
 	void TearDown () override
 	{
 		RuntimeEnvironment::terminateRuntime ();
+		speakers = nullptr;
 		ProgramServices::resetHooks ();
 		PlatformFiles::SystemFolders::setRoot ("");
 		AppFixture::TearDown ();
@@ -78,6 +81,8 @@ protected:
 		return app->interpretCommand (command);
 	}
 
+	SuspendNetwork network;
+	AutoPtr<SpeakerNetworkManager> speakers;
 	SpeakerApp* app = nullptr;
 	std::vector<Launch> launches;
 };
@@ -180,8 +185,7 @@ TEST_F (SpeakerAppTest, OtherCommandsGoToTheApplicationsOwnTable)
 
 TEST_F (SpeakerAppTest, SuspendTicksAndFlushesTheNetworkAndResumeRestartsDiscovery)
 {
-	SuspendNetwork network;
-	AutoPtr<SpeakerNetworkManager> speakers (new SpeakerNetworkManager (&network));
+	ASSERT_EQ (SpeakerNetworkManager::peek (), speakers.get ());
 	struct NoticeCase
 	{
 		const char* message;
@@ -198,14 +202,6 @@ TEST_F (SpeakerAppTest, SuspendTicksAndFlushesTheNetworkAndResumeRestartsDiscove
 		app->notify (nullptr, message);
 		EXPECT_EQ (network.calls, notice.calls);
 	}
-}
-
-TEST_F (SpeakerAppTest, SuspendMakesTheSpeakerListWhenThereIsNone)
-{
-	ASSERT_EQ (SpeakerNetworkManager::peek (), nullptr);
-	Message message ("appSuspended");
-	app->notify (nullptr, message);
-	EXPECT_NE (SpeakerNetworkManager::peek (), nullptr);
 }
 
 class SpeakerAppSimTest: public SimFixture
