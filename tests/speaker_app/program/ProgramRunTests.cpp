@@ -40,6 +40,15 @@ void noteApplication ()
 	note (Application::getInstance () ? "application" : "no-application");
 }
 
+/** Bytes that are not UTF-8, an empty one, "/restart" and a long list. */
+std::vector<std::string> oddArguments ()
+{
+	std::vector<std::string> words = {"\xff\xfe\x80", "", "/restart", std::string (100000, 'a'), "%s%n"};
+	for (int i = 0; i < 2000; i++)
+		words.push_back (std::to_string (i));
+	return words;
+}
+
 struct RoadCase
 {
 	const char* name;
@@ -78,6 +87,10 @@ TEST (ProgramRoadDeathTest, FrameworksStartBeforeTheGuiAndStopAfterIt)
 	     {.firstPass = [] { throw std::runtime_error ("broken"); }},
 	     70,
 	     "trace: text:1 system:1 net:1 gui:1 gui:2 net:2 system:2 text:2 threw:broken\\."},
+		{"arguments of any bytes and count",
+	     {.modules = false, .arguments = oddArguments ()},
+	     0,
+	     "trace: plugins-exit threadpool-down\\."},
 	};
 	for (const RoadCase& road : cases)
 	{

@@ -102,6 +102,8 @@ struct RunSetup
 	bool quitOnFirstPass = true;
 	/** Runs in the child after the program's road returned. */
 	std::function<void ()> after = nullptr;
+	/** The command line after the program's name. */
+	std::vector<std::string> arguments = {};
 };
 
 /** The child's whole life: the program's road as main takes it, the trace
@@ -144,12 +146,16 @@ struct RunSetup
 	}));
 	GetGUI ()->addIdleTask (first);
 
-	char program[] = "zelt-control";
-	char* argv[] = {program, nullptr};
+	std::vector<std::string> words = {"zelt-control"};
+	words.insert (words.end (), setup.arguments.begin (), setup.arguments.end ());
+	std::vector<char*> argv;
+	for (std::string& word : words)
+		argv.push_back (word.data ());
+	argv.push_back (nullptr);
 	int code = 0;
 	try
 	{
-		code = programMain (1, argv);
+		code = programMain (int (words.size ()), argv.data ());
 	}
 	catch (const std::exception& error)
 	{
