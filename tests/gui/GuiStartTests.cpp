@@ -46,7 +46,7 @@ private:
 };
 
 class StubProvider: public RefCounted,
-					public IApplicationProvider
+					public ApplicationProvider
 {
 public:
 	StubProvider (std::vector<std::string>& journal, bool answer)
@@ -56,17 +56,18 @@ public:
 	{}
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		return queryInterfaceOf<RefCounted, IApplicationProvider> (this, iid, object);
+		return queryInterfaceOf<RefCounted, ApplicationProvider> (this, iid, object);
 	}
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
 
-	bool startupApplication () override
+	bool startup () override
 	{
 		journal.push_back ("startup");
 		return answer;
 	}
-	IUnknown* getApplication () override { return static_cast<IApplication*> (application.get ()); }
+	void shutdown () override { journal.push_back ("shutdown"); }
+	IApplication* getApplication () override { return application.get (); }
 
 private:
 	std::vector<std::string>& journal;

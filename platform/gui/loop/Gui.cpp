@@ -2,6 +2,7 @@
 
 #include "platform/guiapi/IApplication.h"
 #include "core/portable/RefCounted.h"
+#include "platform/system/ServiceTrace.h"
 #include "platform/system/SignalHandler.h"
 
 #include <algorithm>
@@ -19,18 +20,23 @@ public:
 
 	Gui () { tasks.reserve (64); }
 
-	bool start (const void* newModule, IApplicationProvider* newProvider) override
+	bool start (const void* newModule, ApplicationProvider* newProvider) override
 	{
 		if (provider || newProvider == nullptr)
+		{
+			ServiceTrace::record ("GUI::start refused");
 			return false;
+		}
+		ServiceTrace::record ("GUI::start");
 		module = newModule;
-		provider = AutoPtr<IApplicationProvider>::shared (newProvider);
+		provider = AutoPtr<ApplicationProvider>::shared (newProvider);
 		startPending = true;
 		return true;
 	}
 
 	void shutdown () override
 	{
+		ServiceTrace::record ("GUI::shutdown");
 		provider = nullptr;
 		module = nullptr;
 		startPending = false;
@@ -119,7 +125,7 @@ public:
 	}
 
 private:
-	AutoPtr<IApplicationProvider> provider;
+	AutoPtr<ApplicationProvider> provider;
 	const void* module = nullptr;
 	bool startPending = false;
 	std::vector<IIdleTask*> tasks;
@@ -131,13 +137,13 @@ private:
 	void startApplication ()
 	{
 		startPending = false;
-		AutoPtr<IApplicationProvider> starting = provider;
-		if (!starting->startupApplication ())
+		AutoPtr<ApplicationProvider> starting = provider;
+		if (!starting->startup ())
 		{
 			quit (1);
 			return;
 		}
-		if (AutoPtr<IApplication> application = queryAs<IApplication> (starting->getApplication ()))
+		if (IApplication* application = starting->getApplication ())
 			application->onUIInitialized ();
 	}
 };

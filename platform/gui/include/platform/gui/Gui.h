@@ -15,6 +15,7 @@
 // loop with exit code 1.
 
 #include "core/portable/IUnknown.h"
+#include "platform/guiapi/ApplicationProvider.h"
 
 #include <cstdint>
 
@@ -29,26 +30,13 @@ protected:
 	~IIdleTask () = default;
 };
 
-/** The program's side of the start: its start-up and its application. */
-struct IApplicationProvider: IUnknown
-{
-	/** The program's start-up; false ends it. */
-	virtual bool startupApplication () = 0;
-	/** The application's IApplication interface (no reference added), or null. */
-	virtual IUnknown* getApplication () = 0;
-
-	static constexpr UID kIID {0x8F3B61D2, 0x47A9, 0x4C0E, 0x95, 0x7D, 0x2E, 0x61, 0xB4, 0x0C, 0xD8, 0x13};
-
-protected:
-	~IApplicationProvider () = default;
-};
-
 struct IGui
 {
 	/** Keeps the module and the provider (with a reference) until shutdown;
 	    false when started already or without a provider. */
-	virtual bool start (const void* module, IApplicationProvider* provider) = 0;
-	/** Drops the provider; the GUI can be started again. */
+	virtual bool start (const void* module, ApplicationProvider* provider) = 0;
+	/** Drops the provider without asking it anything; the GUI can be
+	    started again. */
 	virtual void shutdown () = 0;
 	/** The module given to start, or null. */
 	virtual const void* getModule () const = 0;
