@@ -6,7 +6,6 @@
 #include "NullNetworkManager.h"
 
 #include "speaker/app/GroupInspector.h"
-#include "speaker/app/ProgramServices.h"
 #include "speaker/app/SpeakerApp.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/VenueManager.h"
@@ -16,6 +15,7 @@
 #include "core/object/Message.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Menu.h"
+#include "platform/system/ProcessControl.h"
 #include "storage/FileUtilities.h"
 
 #include <regex>
@@ -52,12 +52,10 @@ protected:
 	{
 		AppFixture::SetUp ();
 		PlatformFiles::SystemFolders::setRoot (folder + "/home");
-		ProgramServices::Hooks hooks;
-		hooks.launchExecutable = [this] (const std::string& path, const std::vector<std::string>& arguments) {
-			launches.push_back ({path, arguments});
+		ProcessControl::setSpawnHook ([this] (const std::vector<std::string>& argv) {
+			launches.push_back ({argv[0], std::vector<std::string> (argv.begin () + 1, argv.end ())});
 			return false; // as when the test program is not installed
-		};
-		ProgramServices::setHooks (hooks);
+		});
 		speakers = new SpeakerNetworkManager (&network); // the program's list from here on
 		createApplication ();
 		app = SpeakerApp::getInstance ();
@@ -67,7 +65,7 @@ protected:
 	{
 		RuntimeEnvironment::terminateRuntime ();
 		speakers = nullptr;
-		ProgramServices::resetHooks ();
+		ProcessControl::setSpawnHook (nullptr);
 		PlatformFiles::SystemFolders::setRoot ("");
 		AppFixture::TearDown ();
 	}
