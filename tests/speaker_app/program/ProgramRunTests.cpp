@@ -166,3 +166,31 @@ TEST (ProgramRoadDeathTest, ABrokenThemeEndsStartUpWithoutDiscovery)
 	                       "PlugInManager::exit", "ThreadPool::shutdown", "GUI::shutdown",
 	                       "alert:Failed to load Application Theme!"}));
 }
+
+// The module object answers the provider's id itself and every other id as
+// an object does.
+TEST (ApplicationModule, AnswersTheProviderAndOtherwiseAsAnObject)
+{
+	ApplicationModule& module = getApplicationModule ();
+	struct QueryCase
+	{
+		const char* name;
+		UID id;
+		tresult result;
+		void* expected;
+	} cases[] = {
+		{"provider", ApplicationProvider::kIID, kResultOk, static_cast<ApplicationProvider*> (&module)},
+		{"object", IObject::kIID, kResultOk, static_cast<IObject*> (&module)},
+		{"unknown", UID (0x01234567, 0x89AB, 0xCDEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF), kNoInterface,
+	     nullptr},
+	};
+	for (const QueryCase& query : cases)
+	{
+		SCOPED_TRACE (query.name);
+		void* answer = reinterpret_cast<void*> (1);
+		EXPECT_EQ (module.queryInterface (query.id, &answer), query.result);
+		EXPECT_EQ (answer, query.expected);
+		if (query.result == kResultOk)
+			module.release (); // the answer's reference
+	}
+}
