@@ -2,6 +2,8 @@
 
 #include "platform/system/ServiceTrace.h"
 
+#include "base/ExecutablePath.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -37,11 +39,7 @@ Bundles& bundles ()
 
 std::string programFolder ()
 {
-	std::vector<char> buffer (4096);
-	ssize_t length = ::readlink ("/proc/self/exe", buffer.data (), buffer.size () - 1);
-	if (length <= 0)
-		return std::string ();
-	std::string path (buffer.data (), size_t (length));
+	std::string path = SystemBase::executablePath ();
 	size_t slash = path.rfind ('/');
 	return slash == std::string::npos ? std::string () : path.substr (0, slash);
 }

@@ -1,5 +1,7 @@
 #include "platform/system/ProcessControl.h"
 
+#include "base/ExecutablePath.h"
+
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -45,20 +47,6 @@ Children& children ()
 {
 	static Children* state = new Children;
 	return *state;
-}
-
-std::string executablePath ()
-{
-	std::vector<char> buffer (4096);
-	for (;;)
-	{
-		ssize_t length = ::readlink ("/proc/self/exe", buffer.data (), buffer.size ());
-		if (length < 0)
-			return std::string ();
-		if (size_t (length) < buffer.size ())
-			return std::string (buffer.data (), size_t (length));
-		buffer.resize (buffer.size () * 2);
-	}
 }
 
 /** Waits for the child on a thread of its own, so it leaves no zombie
@@ -114,7 +102,7 @@ bool relaunchExecutable (const std::vector<std::string>& arguments)
 {
 	if (relaunchHook ())
 		return relaunchHook () (arguments);
-	std::string path = executablePath ();
+	std::string path = SystemBase::executablePath ();
 	if (path.empty ())
 		return false;
 	std::vector<std::string> argv {path};

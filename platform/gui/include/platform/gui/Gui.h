@@ -13,6 +13,12 @@
 // first pass after it runs the provider's start-up and then tells the
 // application that the user interface is up. A start-up that fails ends the
 // loop with exit code 1.
+//
+// When told to, the GUI handles the termination signals (SIGTERM, SIGINT,
+// SIGHUP) as a quit: the first one prints a message and ends the loop with
+// 128 + the signal number, before the application is started if it has not
+// been yet; a second one prints a message and ends the process at once with
+// the same code, so a stuck shut-down never hangs.
 
 #include "core/portable/IUnknown.h"
 #include "platform/guiapi/ApplicationProvider.h"
@@ -43,6 +49,9 @@ struct IGui
 
 	/** Passes until quit; answers the exit code given to quit. */
 	virtual int32_t runEventLoop () = 0;
+	/** Installs (true) or removes (false) the handling of the termination
+	    signals; removing it also forgets a signal that came. */
+	virtual void handleTerminationSignals (bool state) = 0;
 	/** Ends the running loop after the current pass. */
 	virtual void quit (int32_t exitCode) = 0;
 	/** Whether quit was asked and the loop has not ended yet (the query
@@ -53,6 +62,9 @@ struct IGui
 	virtual void removeIdleTask (IIdleTask* task) = 0;
 
 	// For tests and the loop ------------------------------------------------
+	/** Makes start refuse (true) as a GUI that cannot start would, until
+	    switched back. */
+	virtual void setRefuseStart (bool state) = 0;
 	/** One pass; answers the number of messages the signal handler delivered. */
 	virtual int32_t runPass () = 0;
 	virtual int32_t countIdleTasks () const = 0;
