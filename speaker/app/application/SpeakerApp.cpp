@@ -2,7 +2,6 @@
 
 #include "speaker/app/AppSpeakerServices.h"
 #include "speaker/app/GroupInspector.h"
-#include "speaker/app/ProgramServices.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/VenueManager.h"
@@ -19,6 +18,8 @@
 #include "devicenet/ZQNet.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Menu.h"
+#include "platform/system/ExecutableLoader.h"
+#include "platform/system/ServiceManager.h"
 #include "storage/FileUtilities.h"
 #include "storage/Url.h"
 
@@ -124,7 +125,7 @@ bool SpeakerApp::startup ()
 		return false;
 	setWindowManagerMode (1);
 	scanPlugIns ();
-	ProgramServices::startServices ();
+	GetServiceManager ()->start ();
 	// Device discovery begins; a network that does not start shows its own error.
 	SpeakerNetworkManager::instance ().startNetwork ();
 	return true;
@@ -133,7 +134,7 @@ bool SpeakerApp::startup ()
 bool SpeakerApp::shutdown ()
 {
 	SpeakerNetworkManager::instance ().stopNetwork ();
-	ProgramServices::stopServices ();
+	GetServiceManager ()->stop ();
 	return Application::shutdown ();
 }
 
@@ -181,7 +182,7 @@ bool SpeakerApp::launchSpeakerProbe (const CommandMsg& command)
 	const char* name = command.name.str () ? command.name.str () : "";
 	std::string model = strlen (name) > 7 ? std::string (name + 7) : std::string ();
 	// Not awaited; a missing test program is not the user's concern.
-	ProgramServices::launchExecutable (MutableCString (path, TextEncoding::kUTF8).str (), {model});
+	GetExecutableLoader ()->startExecutable (MutableCString (path, TextEncoding::kUTF8).str (), {model});
 	return true;
 }
 
@@ -212,8 +213,10 @@ void createApplication ()
 	SpeakerInspector::instance ();
 	GroupInspector::instance ();
 	VenueManager::instance ();
-	bool linksAbsent = SpeakerLinkManager::peek () == nullptr;
+	// The speaker model makes its link manager on first use (a group
+	// inspector's speaker may have done so already) without placing it; the
+	// root takes it over here, like every application-wide manager.
 	SpeakerLinkManager& links = SpeakerLinkManager::instance ();
-	if (linksAbsent)
+	if (links.getParent () == nullptr)
 		RuntimeEnvironment::instance ().addComponent (&links);
 }

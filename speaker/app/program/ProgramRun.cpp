@@ -1,6 +1,5 @@
 #include "speaker/app/ProgramRun.h"
 
-#include "speaker/app/ProgramServices.h"
 #include "speaker/app/SpeakerApp.h"
 
 #include "app/Application.h"
@@ -9,7 +8,11 @@
 #include "core/object/BaseRuntime.h"
 #include "core/portable/RefCounted.h"
 #include "platform/guiapi/IApplication.h"
-#include "platform/system/ProcessControl.h"
+#include "platform/system/ExecutableLoader.h"
+#include "platform/system/ModuleBundles.h"
+#include "platform/system/OpenFileLimit.h"
+#include "platform/system/PlugInManager.h"
+#include "platform/system/ThreadPool.h"
 
 #include <memory>
 
@@ -20,11 +23,14 @@ const StringArray* commandLine = nullptr;
 // Made by the unit's static initializer, before main; never released to zero.
 ApplicationModule theModule;
 
+/** A missing module or entry is skipped without a word. */
 void callModuleEntry (const char* identifier, int32_t phase)
 {
-	ProgramServices::ModuleEntry entry;
-	if (ProgramServices::findModuleEntry (identifier, entry))
-		entry.main (entry.module, phase);
+	ModuleReference bundle = GetBundleWithIdentifier (identifier);
+	if (bundle == nullptr)
+		return;
+	if (auto entry = reinterpret_cast<ModuleMainFunction> (GetBundleFunction (bundle, kModuleMainName)))
+		entry (const_cast<void*> (bundle), phase);
 }
 
 /** The shut-down steps that the GUI's and the program's shut-down share;
@@ -32,8 +38,8 @@ void callModuleEntry (const char* identifier, int32_t phase)
 void shutdownSteps (ApplicationModule* relaunching)
 {
 	BaseRuntime::instance ().runTerminators ();
-	ProgramServices::exitPlugIns ();
-	ProgramServices::shutdownThreadPool ();
+	GetPlugInManager ()->exit ();
+	GetThreadPool ()->shutdown ();
 	if (relaunching)
 		relaunchIfRequested (*relaunching);
 	GetGUI ()->shutdown ();
@@ -67,7 +73,7 @@ void ApplicationModule::shutdown ()
 	shutdownSteps (nullptr);
 }
 
-IUnknown* ApplicationModule::getApplication ()
+IApplication* ApplicationModule::getApplication ()
 {
 	Application* application = Application::getInstance ();
 	return application ? static_cast<IApplication*> (application) : nullptr;
@@ -75,8 +81,8 @@ IUnknown* ApplicationModule::getApplication ()
 
 tresult ApplicationModule::queryInterface (UIDRef iid, void** object)
 {
-	if (iid == IApplicationProvider::kIID)
-		return queryInterfaceOf<Object, IApplicationProvider> (this, iid, object);
+	if (iid == ApplicationProvider::kIID)
+		return queryInterfaceOf<Object, ApplicationProvider> (this, iid, object);
 	return Object::queryInterface (iid, object);
 }
 
@@ -85,13 +91,13 @@ tresult ApplicationModule::queryInterface (UIDRef iid, void** object)
 void initModules (const char* const identifiers[], int32_t count)
 {
 	for (int32_t i = 0; i < count; i++)
-		callModuleEntry (identifiers[i], 1);
+		callModuleEntry (identifiers[i], kModuleStartPhase);
 }
 
 void exitModules (const char* const identifiers[], int32_t count)
 {
 	for (int32_t i = count - 1; i >= 0; i--)
-		callModuleEntry (identifiers[i], 2);
+		callModuleEntry (identifiers[i], kModuleStopPhase);
 }
 
 // The run -----------------------------------------------------------------------
@@ -125,14 +131,14 @@ void finalShutdown (ApplicationModule& module)
 void relaunchIfRequested (ApplicationModule&)
 {
 	if (RuntimeEnvironment::instance ().isRestartRequested ())
-		ProcessControl::relaunchExecutable ({"/restart"});
+		GetExecutableLoader ()->relaunch ({"/restart"}); // a failed relaunch does not stop the shut-down
 }
 
 // The process entry -------------------------------------------------------------
 
 int programMain (int argc, char* argv[])
 {
-	ProgramServices::raiseOpenFileLimit ();
+	OpenFileLimit::raise ();
 	ModuleReference module = GetMainModule ();
 	initModules (kFrameworkIdentifiers, kFrameworkCount);
 	auto arguments = std::make_unique<StringArray> (argc, argv);

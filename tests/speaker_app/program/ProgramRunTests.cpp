@@ -20,24 +20,18 @@ using namespace ProgramTest;
 
 namespace {
 
-/** A provider that starts nothing; a GUI started with it refuses the program. */
-class IdleProvider: public RefCounted,
-					public IApplicationProvider
-{
-public:
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IApplicationProvider> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-	bool startupApplication () override { return true; }
-	IUnknown* getApplication () override { return nullptr; }
-};
-
 void noteApplication ()
 {
 	note (Application::getInstance () ? "application" : "no-application");
+}
+
+/** Bytes that are not UTF-8, an empty one, "/restart" and a long list. */
+std::vector<std::string> oddArguments ()
+{
+	std::vector<std::string> words = {"\xff\xfe\x80", "", "/restart", std::string (100000, 'a'), "%s%n"};
+	for (int i = 0; i < 2000; i++)
+		words.push_back (std::to_string (i));
+	return words;
 }
 
 struct RoadCase
@@ -45,8 +39,19 @@ struct RoadCase
 	const char* name;
 	RunSetup setup;
 	int exitCode;
-	const char* trace; ///< a regular expression for the child's trace line
+	std::vector<std::string> trace;
 };
+
+const std::vector<std::string> kStart = {"OpenFileLimit 4096/4096", "text:1", "system:1", "net:1", "gui:1"};
+const std::vector<std::string> kStop = {"gui:2", "net:2", "system:2", "text:2"};
+
+std::vector<std::string> join (std::initializer_list<std::vector<std::string>> parts)
+{
+	std::vector<std::string> lines;
+	for (const auto& part : parts)
+		lines.insert (lines.end (), part.begin (), part.end ());
+	return lines;
+}
 
 } // namespace
 
@@ -56,33 +61,36 @@ struct RoadCase
 TEST (ProgramRoadDeathTest, FrameworksStartBeforeTheGuiAndStopAfterIt)
 {
 	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	const std::vector<std::string> run = {"GUI::start",          "ServiceManager::start", "ServiceManager::stop",
+	                                      "PlugInManager::exit", "ThreadPool::shutdown",  "GUI::shutdown"};
+	const std::vector<std::string> runSeen = {"GUI::start",           "ServiceManager::start", "application",
+	                                          "ServiceManager::stop", "PlugInManager::exit",   "ThreadPool::shutdown",
+	                                          "GUI::shutdown"};
 	const RoadCase cases[] = {
-		{"quit at once",
-	     {.firstPass = noteApplication},
-	     0,
-	     "trace: text:1 system:1 net:1 gui:1 application plugins-exit threadpool-down gui:2 net:2 system:2 text:2\\."},
-		{"quit with 3",
-	     {.quitCode = 3},
-	     3,
-	     "trace: text:1 system:1 net:1 gui:1 plugins-exit threadpool-down gui:2 "
-	     "net:2 system:2 text:2\\."},
+		{"quit at once", {.firstPass = noteApplication}, 0, join ({kStart, runSeen, kStop})},
+		{"quit with 3", {.quitCode = 3}, 3, join ({kStart, run, kStop})},
 		{"no framework present",
 	     {.modules = false, .firstPass = noteApplication},
 	     0,
-	     "trace: application plugins-exit threadpool-down\\."},
+	     join ({{"OpenFileLimit 4096/4096"}, runSeen})},
+		// Started already, the GUI refuses the program's start.
 		{"GUI refuses to start",
-	     {.prepare = [] { GetGUI ()->start (GetMainModule (), new IdleProvider); }, .after = noteApplication},
+	     {.prepare = [] { GetGUI ()->start (GetMainModule (), &getApplicationModule ()); }, .after = noteApplication},
 	     0,
-	     "trace: text:1 system:1 net:1 gui:1 gui:2 net:2 system:2 text:2 no-application\\."},
+	     join ({{"GUI::start"}, kStart, {"GUI::start refused"}, kStop, {"no-application"}})},
 		{"the run throws",
 	     {.firstPass = [] { throw std::runtime_error ("broken"); }},
 	     70,
-	     "trace: text:1 system:1 net:1 gui:1 gui:2 net:2 system:2 text:2 threw:broken\\."},
+	     join ({kStart, {"GUI::start", "ServiceManager::start"}, kStop, {"threw:broken"}})},
+		{"arguments of any bytes and count",
+	     {.modules = false, .arguments = oddArguments ()},
+	     0,
+	     join ({{"OpenFileLimit 4096/4096"}, run})},
 	};
 	for (const RoadCase& road : cases)
 	{
 		SCOPED_TRACE (road.name);
-		EXPECT_EXIT (runProgramChild (road.setup), ::testing::ExitedWithCode (road.exitCode), road.trace);
+		EXPECT_EXIT (runProgramChild (road.setup), ::testing::ExitedWithCode (road.exitCode), traceOf (road.trace));
 	}
 }
 
@@ -98,8 +106,10 @@ TEST (ProgramRoadDeathTest, AnAgreedRestartRelaunchesOnceBetweenThreadPoolAndGui
 		Application::getInstance ()->onRequestRestart (request);
 	};
 	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
-	             "trace: text:1 system:1 net:1 gui:1 plugins-exit threadpool-down relaunch:/restart:gui-up "
-	             "gui:2 net:2 system:2 text:2\\.");
+	             traceOf (join ({kStart,
+	                             {"GUI::start", "ServiceManager::start", "ServiceManager::stop", "PlugInManager::exit",
+	                              "ThreadPool::shutdown", "ExecutableLoader::relaunch /restart", "GUI::shutdown"},
+	                             kStop})));
 }
 
 TEST (ProgramRoadDeathTest, TheModuleReferenceIsStoredByTheRun)
@@ -109,8 +119,7 @@ TEST (ProgramRoadDeathTest, TheModuleReferenceIsStoredByTheRun)
 	setup.modules = false;
 	setup.prepare = [] { note (getModuleReference () ? "before:set" : "before:null"); };
 	setup.firstPass = [] { note (getModuleReference () == GetMainModule () ? "during:main" : "during:other"); };
-	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
-	             "trace: before:null during:main plugins-exit threadpool-down\\.");
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0), "trace: before:null; .*during:main; ");
 }
 
 // Start-up registers the firmware-update block's class and starts discovery.
@@ -125,11 +134,11 @@ TEST (ProgramRoadDeathTest, StartUpRegistersTheFirmwareBlockAndStartsDiscovery)
 		note (speakers && speakers->isRunning () ? "discovering" : "not-discovering");
 	};
 	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
-	             "trace: firmware discovering plugins-exit threadpool-down\\.");
+	             "ServiceManager::start; firmware; discovering; ");
 }
 
 // A theme that does not load: the alert, start-up ends with loop result 1,
-// and no discovery starts.
+// and neither the services nor discovery start.
 TEST (ProgramRoadDeathTest, ABrokenThemeEndsStartUpWithoutDiscovery)
 {
 	GTEST_FLAG_SET (death_test_style, "threadsafe");
@@ -153,5 +162,35 @@ TEST (ProgramRoadDeathTest, ABrokenThemeEndsStartUpWithoutDiscovery)
 		std::remove (path.c_str ());
 	};
 	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (1),
-	             "trace: not-discovering plugins-exit threadpool-down alert:Failed to load Application Theme!\\.");
+	             traceOf ({"OpenFileLimit 4096/4096", "GUI::start", "not-discovering", "ServiceManager::stop",
+	                       "PlugInManager::exit", "ThreadPool::shutdown", "GUI::shutdown",
+	                       "alert:Failed to load Application Theme!"}));
+}
+
+// The module object answers the provider's id itself and every other id as
+// an object does.
+TEST (ApplicationModule, AnswersTheProviderAndOtherwiseAsAnObject)
+{
+	ApplicationModule& module = getApplicationModule ();
+	struct QueryCase
+	{
+		const char* name;
+		UID id;
+		tresult result;
+		void* expected;
+	} cases[] = {
+		{"provider", ApplicationProvider::kIID, kResultOk, static_cast<ApplicationProvider*> (&module)},
+		{"object", IObject::kIID, kResultOk, static_cast<IObject*> (&module)},
+		{"unknown", UID (0x01234567, 0x89AB, 0xCDEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF), kNoInterface,
+	     nullptr},
+	};
+	for (const QueryCase& query : cases)
+	{
+		SCOPED_TRACE (query.name);
+		void* answer = reinterpret_cast<void*> (1);
+		EXPECT_EQ (module.queryInterface (query.id, &answer), query.result);
+		EXPECT_EQ (answer, query.expected);
+		if (query.result == kResultOk)
+			module.release (); // the answer's reference
+	}
 }

@@ -1,18 +1,21 @@
 #pragma once
 // The program's run road in a process of its own: each run is a death-test
 // child (the road ends the runtime for good), in folders of its own, with
-// stand-in framework modules and traced outside services. The child prints
-// what it traced as one line, "trace: ... .", and exits with the run's code,
-// so the test checks both.
+// stand-in framework modules, no program really started and the open-file
+// limit only pretended. The child prints the system's trace with its own
+// steps as one line, "trace: line; line; ... .", and exits with the run's
+// code, so the test checks both.
 
 #include "speaker/app/ProgramRun.h"
-#include "speaker/app/ProgramServices.h"
 
 #include "client/ClientConnection.h"
 #include "core/portable/RefCounted.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Gui.h"
+#include "platform/system/ModuleBundles.h"
+#include "platform/system/OpenFileLimit.h"
 #include "platform/system/ProcessControl.h"
+#include "platform/system/ServiceTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -25,41 +28,35 @@
 
 namespace ProgramTest {
 
-inline std::string& trace ()
-{
-	static std::string words;
-	return words;
-}
-
+/** One step of the run, in the trace beside the system's own lines. */
 inline void note (const std::string& word)
 {
-	if (!trace ().empty ())
-		trace () += ' ';
-	trace () += word;
+	ServiceTrace::record (word);
 }
 
 /** A framework stand-in: its module is its short name. */
-inline int32_t standInMain (const void* module, int32_t phase)
+inline int32_t standInMain (void* module, int32_t phase)
 {
 	note (std::string (static_cast<const char*> (module)) + ":" + std::to_string (phase));
 	return 0;
 }
 
 /** The frameworks present in the runs: all but security. */
-inline bool findStandIn (const char* identifier, ProgramServices::ModuleEntry& entry)
+inline ModuleReference findStandIn (const std::string& identifier)
 {
 	static const char* const present[][2] = {{"com.kestrova.vyrtext", "text"},
 	                                         {"com.kestrova.vyrsystem", "system"},
 	                                         {"com.kestrova.vyrnet", "net"},
 	                                         {"com.kestrova.vyrgui", "gui"}};
 	for (const auto& framework : present)
-		if (std::string (identifier) == framework[0])
-		{
-			entry.module = framework[1];
-			entry.main = standInMain;
-			return true;
-		}
-	return false;
+		if (identifier == framework[0])
+			return framework[1];
+	return nullptr;
+}
+
+inline void* findStandInEntry (ModuleReference, const std::string& name)
+{
+	return name == kModuleMainName ? reinterpret_cast<void*> (&standInMain) : nullptr;
 }
 
 /** Runs its action on the first pass of the GUI loop (after the start-up). */
@@ -92,16 +89,18 @@ struct RunSetup
 	/** Stand-in modules for text, system, net and gui; none without. */
 	bool modules = true;
 	/** Runs in the child before the program starts. */
-	std::function<void ()> prepare;
+	std::function<void ()> prepare = nullptr;
 	/** Runs on the loop's first pass; then the loop quits with the code
 	    (unless the action throws). */
-	std::function<void ()> firstPass;
+	std::function<void ()> firstPass = nullptr;
 	int32_t quitCode = 0;
 	/** False: the first pass only runs the action; the loop ends as the
 	    GUI decides. */
 	bool quitOnFirstPass = true;
 	/** Runs in the child after the program's road returned. */
-	std::function<void ()> after;
+	std::function<void ()> after = nullptr;
+	/** The command line after the program's name. */
+	std::vector<std::string> arguments = {};
 };
 
 /** The child's whole life: the program's road as main takes it, the trace
@@ -115,24 +114,18 @@ struct RunSetup
 	PlatformFiles::SystemFolders::setRoot (folder);
 	ClientConnection::setIdentifierFolder (folder + "/settings");
 
-	ProgramServices::Hooks hooks;
+	static ServiceTrace::Recording recording;
 	if (setup.modules)
-		hooks.findModuleEntry = findStandIn;
-	hooks.exitPlugIns = [] { note ("plugins-exit"); };
-	hooks.shutdownThreadPool = [] { note ("threadpool-down"); };
-	hooks.launchExecutable = [] (const std::string& path, const std::vector<std::string>&) {
-		note ("launch:" + path);
-		return false;
-	};
-	ProgramServices::setHooks (hooks);
-	ProcessControl::setRelaunchHook ([] (const std::vector<std::string>& arguments) {
-		std::string word = "relaunch";
-		for (const std::string& argument : arguments)
-			word += ":" + argument;
-		// Whether the GUI was still up when the program relaunched.
-		note (word + (GetGUI ()->getModule () ? ":gui-up" : ":gui-down"));
-		return true;
-	});
+		ModuleBundles::setHooks (findStandIn, findStandInEntry);
+	else
+		ModuleBundles::setHooks ([] (const std::string&) -> ModuleReference { return nullptr; }, findStandInEntry);
+	// No program starts: the spawns are traced by the loader and answered here.
+	ProcessControl::setSpawnHook ([] (const std::vector<std::string>&) { return true; });
+	OpenFileLimit::setHooks (
+		[] (OpenFileLimit::Limits& limits) {
+			return limits = {1024, 4096}, true;
+		},
+		[] (const OpenFileLimit::Limits&) { return true; });
 
 	if (setup.prepare)
 		setup.prepare ();
@@ -144,12 +137,16 @@ struct RunSetup
 	}));
 	GetGUI ()->addIdleTask (first);
 
-	char program[] = "zelt-control";
-	char* argv[] = {program, nullptr};
+	std::vector<std::string> words = {"zelt-control"};
+	words.insert (words.end (), setup.arguments.begin (), setup.arguments.end ());
+	std::vector<char*> argv;
+	for (std::string& word : words)
+		argv.push_back (word.data ());
+	argv.push_back (nullptr);
 	int code = 0;
 	try
 	{
-		code = programMain (1, argv);
+		code = programMain (int (words.size ()), argv.data ());
 	}
 	catch (const std::exception& error)
 	{
@@ -158,11 +155,32 @@ struct RunSetup
 	}
 	if (setup.after)
 		setup.after ();
-	fprintf (stderr, "trace: %s.\n", trace ().c_str ());
+	std::string trace;
+	for (const std::string& line : recording.getLines ())
+		if (line.rfind ("Bundle ", 0) != 0) // the lookups: the entries called say enough
+			trace += line + "; ";
+	fprintf (stderr, "\ntrace: %s.\n", trace.c_str ());
 	fflush (stderr);
 	std::string remove = "rm -rf '" + folder + "'";
 	(void)!system (remove.c_str ());
 	std::exit (code);
+}
+
+/** The expression that matches the child's trace line of exactly these lines. */
+inline std::string traceOf (const std::vector<std::string>& lines)
+{
+	std::string expression = "trace: ";
+	for (const std::string& line : lines)
+	{
+		for (char c : line)
+		{
+			if (std::string ("\\^$.|?*+()[]{}").find (c) != std::string::npos)
+				expression += '\\';
+			expression += c;
+		}
+		expression += "; ";
+	}
+	return expression + "\\.\n";
 }
 
 } // namespace ProgramTest

@@ -6,7 +6,6 @@
 #include "NullNetworkManager.h"
 
 #include "speaker/app/GroupInspector.h"
-#include "speaker/app/ProgramServices.h"
 #include "speaker/app/SpeakerApp.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/VenueManager.h"
@@ -16,6 +15,7 @@
 #include "core/object/Message.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Menu.h"
+#include "platform/system/ProcessControl.h"
 #include "storage/FileUtilities.h"
 
 #include <regex>
@@ -43,7 +43,8 @@ public:
 	int32_t resetDiscovery () override { return calls.push_back ("resetDiscovery"), 0; }
 };
 
-/** createApplication in folders of the test's own; launches recorded. */
+/** createApplication in folders of the test's own, its speaker list on a
+    network that records what a suspend or resume asks; launches recorded. */
 class SpeakerAppTest: public AppFixture
 {
 protected:
@@ -51,12 +52,11 @@ protected:
 	{
 		AppFixture::SetUp ();
 		PlatformFiles::SystemFolders::setRoot (folder + "/home");
-		ProgramServices::Hooks hooks;
-		hooks.launchExecutable = [this] (const std::string& path, const std::vector<std::string>& arguments) {
-			launches.push_back ({path, arguments});
+		ProcessControl::setSpawnHook ([this] (const std::vector<std::string>& argv) {
+			launches.push_back ({argv[0], std::vector<std::string> (argv.begin () + 1, argv.end ())});
 			return false; // as when the test program is not installed
-		};
-		ProgramServices::setHooks (hooks);
+		});
+		speakers = new SpeakerNetworkManager (&network); // the program's list from here on
 		createApplication ();
 		app = SpeakerApp::getInstance ();
 		ASSERT_NE (app, nullptr);
@@ -64,7 +64,8 @@ protected:
 	void TearDown () override
 	{
 		RuntimeEnvironment::terminateRuntime ();
-		ProgramServices::resetHooks ();
+		speakers = nullptr;
+		ProcessControl::setSpawnHook (nullptr);
 		PlatformFiles::SystemFolders::setRoot ("");
 		AppFixture::TearDown ();
 	}
@@ -78,6 +79,8 @@ protected:
 		return app->interpretCommand (command);
 	}
 
+	SuspendNetwork network;
+	AutoPtr<SpeakerNetworkManager> speakers;
 	SpeakerApp* app = nullptr;
 	std::vector<Launch> launches;
 };
@@ -180,8 +183,7 @@ TEST_F (SpeakerAppTest, OtherCommandsGoToTheApplicationsOwnTable)
 
 TEST_F (SpeakerAppTest, SuspendTicksAndFlushesTheNetworkAndResumeRestartsDiscovery)
 {
-	SuspendNetwork network;
-	AutoPtr<SpeakerNetworkManager> speakers (new SpeakerNetworkManager (&network));
+	ASSERT_EQ (SpeakerNetworkManager::peek (), speakers.get ());
 	struct NoticeCase
 	{
 		const char* message;
@@ -198,14 +200,6 @@ TEST_F (SpeakerAppTest, SuspendTicksAndFlushesTheNetworkAndResumeRestartsDiscove
 		app->notify (nullptr, message);
 		EXPECT_EQ (network.calls, notice.calls);
 	}
-}
-
-TEST_F (SpeakerAppTest, SuspendMakesTheSpeakerListWhenThereIsNone)
-{
-	ASSERT_EQ (SpeakerNetworkManager::peek (), nullptr);
-	Message message ("appSuspended");
-	app->notify (nullptr, message);
-	EXPECT_NE (SpeakerNetworkManager::peek (), nullptr);
 }
 
 class SpeakerAppSimTest: public SimFixture

@@ -6,6 +6,7 @@
 // restart) and the frameworks stopped in reverse order.
 
 #include "platform/gui/Gui.h"
+#include "platform/guiapi/ApplicationProvider.h"
 #include "platform/system/ModuleServices.h"
 
 #include "core/object/ModuleReference.h"
@@ -18,23 +19,22 @@ class StringArray;
 /** The module object through which the GUI starts, stops and finds the
     application. One static instance, made before main (see getApplicationModule). */
 class ApplicationModule: public Object,
-						 public IApplicationProvider
+						 public ApplicationProvider
 {
 public:
-	/** The runtime's start-up, then the command line handed to the
-	    application; false when the start-up failed. */
-	virtual bool startup ();
-	/** The runtime's terminators, the plug-ins' exit, the thread pool's and
-	    the GUI's shut-down. No relaunch. */
-	virtual void shutdown ();
 	tresult queryInterface (UIDRef iid, void** object) override;
 	int32_t retain () override { return Object::retain (); }
 	int32_t release () override { return Object::release (); }
 
-	// IApplicationProvider
-	bool startupApplication () override { return startup (); }
-	/** The application's IApplication interface (no reference added), or null. */
-	IUnknown* getApplication () override;
+	// ApplicationProvider
+	/** The runtime's start-up, then the command line handed to the
+	    application; false when the start-up failed. */
+	bool startup () override;
+	/** The runtime's terminators, the plug-ins' exit, the thread pool's and
+	    the GUI's shut-down. No relaunch. */
+	void shutdown () override;
+	/** The application's interface (no reference added), or null. */
+	IApplication* getApplication () override;
 };
 
 /** The one module object of the program. */

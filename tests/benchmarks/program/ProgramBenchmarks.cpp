@@ -1,0 +1,171 @@
+// The program's run road against its time goals: from the entry to the
+// first idle pass of the event loop (start-up done, discovery running) under
+// 1 s, and the quit with 8 subscribed speakers (from the quit to the end of
+// the road, frameworks stopped) under 1 s; the time until the 8 speakers of
+// a simspeaker process are listed is counted beside it. Each run is a forked
+// child of this process, which itself never starts the runtime, so every run
+// starts fresh. Run inside ../shared/tools/netns-run --.
+
+#include "speaker/app/ProgramRun.h"
+#include "speaker/app/SpeakerNetworkManager.h"
+
+#include "SpeakerProcess.h"
+
+#include "client/ClientConnection.h"
+#include "core/portable/RefCounted.h"
+#include "platform/files/SystemFolders.h"
+#include "platform/gui/Gui.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/** Seconds the child measured; negative when a step did not happen. */
+struct RunTimes
+{
+	double startToIdle = -1;
+	double listed = -1;
+	double quit = -1;
+};
+
+/** Runs its check on every pass of the GUI loop until it answers true. */
+class PassWatcher: public RefCounted,
+				   public IIdleTask
+{
+public:
+	explicit PassWatcher (std::function<bool ()> check)
+	: check (std::move (check))
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+	void onIdle () override
+	{
+		if (check ())
+			GetGUI ()->removeIdleTask (this);
+	}
+
+private:
+	std::function<bool ()> check;
+};
+
+double secondsSince (Clock::time_point start)
+{
+	return std::chrono::duration<double> (Clock::now () - start).count ();
+}
+
+/** The program's road in a forked child that quits once the given number of
+    speakers is listed and subscribed (at once for none). */
+RunTimes runProgram (int32_t speakers)
+{
+	RunTimes times;
+	int channel[2];
+	if (pipe (channel) != 0)
+		return times;
+	pid_t child = fork ();
+	if (child == 0)
+	{
+		close (channel[0]);
+		char name[] = "/tmp/zelt-bench-XXXXXX";
+		if (!mkdtemp (name))
+			_exit (1);
+		PlatformFiles::SystemFolders::setRoot (name);
+		ClientConnection::setIdentifierFolder (std::string (name) + "/settings");
+
+		RunTimes measured;
+		Clock::time_point start = Clock::now ();
+		Clock::time_point quitAt;
+		Clock::time_point listedAt;
+		AutoPtr<PassWatcher> watcher (new PassWatcher ([&] {
+			if (measured.startToIdle < 0)
+				measured.startToIdle = secondsSince (start);
+			SpeakerNetworkManager* list = SpeakerNetworkManager::peek ();
+			int32_t count = list ? list->countSpeakerItems () : 0;
+			if (count < speakers)
+				return false;
+			if (measured.listed < 0)
+			{
+				measured.listed = secondsSince (start);
+				listedAt = Clock::now ();
+			}
+			// The subscriptions answered before the quit is timed.
+			if (speakers > 0 && Clock::now () - listedAt < std::chrono::milliseconds (500))
+				return false;
+			quitAt = Clock::now ();
+			GetGUI ()->quit (0);
+			return true;
+		}));
+		GetGUI ()->addIdleTask (watcher);
+		char program[] = "zelt-control";
+		char* argv[] = {program, nullptr};
+		int code = programMain (1, argv);
+		measured.quit = secondsSince (quitAt);
+		ssize_t written = write (channel[1], &measured, sizeof (measured));
+		std::string remove = std::string ("rm -rf '") + name + "'";
+		(void)!system (remove.c_str ());
+		_exit (written == sizeof (measured) ? code : 1);
+	}
+	close (channel[1]);
+	ssize_t got = read (channel[0], &times, sizeof (times));
+	close (channel[0]);
+	int status = 0;
+	waitpid (child, &status, 0);
+	if (got != sizeof (times) || !WIFEXITED (status) || WEXITSTATUS (status) != 0)
+		times = RunTimes ();
+	return times;
+}
+
+void BM_ProgramStartToIdle (benchmark::State& state)
+{
+	for (auto _ : state)
+	{
+		RunTimes times = runProgram (0);
+		if (times.startToIdle < 0)
+		{
+			state.SkipWithError ("the program did not reach its event loop");
+			break;
+		}
+		state.SetIterationTime (times.startToIdle);
+		state.counters["quit_ms"] = times.quit * 1000;
+	}
+}
+BENCHMARK (BM_ProgramStartToIdle)->UseManualTime ()->Unit (benchmark::kMillisecond)->Iterations (10);
+
+void BM_ProgramQuitWith8Speakers (benchmark::State& state)
+{
+	constexpr int32_t kSpeakers = 8;
+	SimSpeaker::SpeakerProcess speakers (ZC_SIMSPEAKER, {"--count", std::to_string (kSpeakers)});
+	if (speakers.readLine () != "ready " + std::to_string (kSpeakers))
+	{
+		state.SkipWithError ("simspeaker did not start");
+		return;
+	}
+	for (auto _ : state)
+	{
+		RunTimes times = runProgram (kSpeakers);
+		if (times.listed < 0 || times.quit < 0)
+		{
+			state.SkipWithError ("the speakers were not listed");
+			break;
+		}
+		state.SetIterationTime (times.quit);
+		state.counters["listed_ms"] = times.listed * 1000;
+		state.counters["start_to_idle_ms"] = times.startToIdle * 1000;
+	}
+}
+BENCHMARK (BM_ProgramQuitWith8Speakers)->UseManualTime ()->Unit (benchmark::kMillisecond)->Iterations (5);
+
+} // namespace
