@@ -345,7 +345,7 @@ void SimulatedSpeaker::tick ()
 	for (auto& entry : subscribers)
 	{
 		Subscriber& subscriber = entry.second;
-		if (subscriber.meters.empty () || time < subscriber.nextMeters)
+		if (!streamingMeters || subscriber.meters.empty () || time < subscriber.nextMeters)
 			continue;
 		for (uint32_t meter : subscriber.meters)
 			sendMeters (entry.first, meter, time);

@@ -97,6 +97,8 @@ public:
 	void setMeterLevel (double decibels);
 	/** Back to the moving test pattern. */
 	void clearMeterLevel () { meterByte = -1; }
+	/** A quiet speaker sends no meter frames (it streams them at first). */
+	void setStreamingMeters (bool state) { streamingMeters = state; }
 	/** The byte that a meter value of the level is sent as. */
 	static uint8_t meterByteOf (double decibels);
 	void setConfirmingStores (bool confirming, bool sendConfirmation)
@@ -174,6 +176,7 @@ private:
 	std::vector<Abort> aborts;
 	bool firmwarePowerCycle = true;
 	int32_t meterByte = -1; ///< the level every meter value shows, or -1: the test pattern
+	bool streamingMeters = true;
 	WifiJoin wifiPending;
 	std::vector<WifiJoin> wifiJoins;
 

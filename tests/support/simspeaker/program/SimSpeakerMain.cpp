@@ -4,11 +4,12 @@
 // private network namespace (netns-run): it binds the discovery port.
 //
 //     simspeaker [--count N] [--type ZeltJ5/1.4] [--pid SIM-0001] [--images DIR] [--large PARAMS]
-//                [--meter-level DB] [--verbose]
+//                [--meter-level DB] [--quiet] [--verbose]
 //
 // --large fills each speaker up to that many parameters, as the large speaker
 // definitions do; --meter-level makes every speaker's meters show that level
-// (the control line "level DB|off" changes it for the selected speaker).
+// (the control line "level DB|off" changes it for the selected speaker);
+// --quiet speakers send no meter frames.
 
 #include "SimulatedSpeaker.h"
 #include "SpeakerCommands.h"
@@ -77,12 +78,15 @@ int main (int argc, char** argv)
 	std::string images = DeviceImage::imagesFolder ();
 	int large = 0;
 	double meterLevel = std::nan ("");
+	bool quiet = false;
 	for (int i = 1; i < argc; i++)
 	{
 		std::string option = argv[i];
 		const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
 		if (option == "--verbose")
 			ZQSetReportFunction (report);
+		else if (option == "--quiet")
+			quiet = true;
 		else if (value && option == "--count")
 			count = std::atoi (argv[++i]);
 		else if (value && option == "--type")
@@ -106,7 +110,7 @@ int main (int argc, char** argv)
 		else
 		{
 			std::fprintf (stderr, "usage: simspeaker [--count N] [--type T/V] [--pid P] [--images DIR] "
-			                      "[--large PARAMS] [--meter-level DB] [--verbose]\n");
+			                      "[--large PARAMS] [--meter-level DB] [--quiet] [--verbose]\n");
 			return 2;
 		}
 	}
@@ -141,6 +145,7 @@ int main (int argc, char** argv)
 		speakers.push_back (std::make_unique<SimulatedSpeaker> (type, pidAt (pid, i), image));
 		if (!std::isnan (meterLevel))
 			speakers.back ()->setMeterLevel (meterLevel);
+		speakers.back ()->setStreamingMeters (!quiet);
 		if (speakers.back ()->open (0) != 0)
 		{
 			std::fprintf (stderr, "simspeaker: speaker %d does not open\n", i);
