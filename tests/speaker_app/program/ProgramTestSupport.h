@@ -88,6 +88,8 @@ struct RunSetup
 {
 	/** Stand-in modules for text, system, net and gui; none without. */
 	bool modules = true;
+	/** Whether the stand-ins export their module entry. */
+	bool entries = true;
 	/** Runs in the child before the program starts. */
 	std::function<void ()> prepare = nullptr;
 	/** Runs on the loop's first pass; then the loop quits with the code
@@ -115,10 +117,13 @@ struct RunSetup
 	ClientConnection::setIdentifierFolder (folder + "/settings");
 
 	static ServiceTrace::Recording recording;
-	if (setup.modules)
-		ModuleBundles::setHooks (findStandIn, findStandInEntry);
-	else
-		ModuleBundles::setHooks ([] (const std::string&) -> ModuleReference { return nullptr; }, findStandInEntry);
+	ModuleBundles::BundleHook bundles = findStandIn;
+	if (!setup.modules)
+		bundles = [] (const std::string&) -> ModuleReference { return nullptr; };
+	ModuleBundles::FunctionHook functions = findStandInEntry;
+	if (!setup.entries)
+		functions = [] (ModuleReference, const std::string&) -> void* { return nullptr; };
+	ModuleBundles::setHooks (bundles, functions);
 	// No program starts: the spawns are traced by the loader and answered here.
 	ProcessControl::setSpawnHook ([] (const std::vector<std::string>&) { return true; });
 	OpenFileLimit::setHooks (
