@@ -80,14 +80,29 @@ bool spawnProgram (const std::vector<std::string>& arguments, bool ownSession)
 	for (std::string& argument : copies)
 		argv.push_back (argument.data ());
 	argv.push_back (nullptr);
+	// The program gets standard input, output and error and no other
+	// descriptor of ours: a relaunched instance would otherwise keep the old
+	// one's sockets (and their ports) open for its whole life.
+	posix_spawn_file_actions_t actions;
+	if (::posix_spawn_file_actions_init (&actions) != 0)
+		return false;
+	if (::posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1) != 0)
+	{
+		::posix_spawn_file_actions_destroy (&actions);
+		return false;
+	}
 	posix_spawnattr_t attributes;
 	if (::posix_spawnattr_init (&attributes) != 0)
+	{
+		::posix_spawn_file_actions_destroy (&actions);
 		return false;
+	}
 	if (ownSession)
 		::posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSID);
 	pid_t child = 0;
-	int error = ::posix_spawn (&child, copies[0].c_str (), nullptr, &attributes, argv.data (), environ);
+	int error = ::posix_spawn (&child, copies[0].c_str (), &actions, &attributes, argv.data (), environ);
 	::posix_spawnattr_destroy (&attributes);
+	::posix_spawn_file_actions_destroy (&actions);
 	if (error != 0)
 		return false;
 	reapLater (child);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -244,6 +247,27 @@ TEST (ExecutableLoader, ARealProgramGetsItsArgumentsWithoutAShellAndIsReaped)
 		names.push_back (entry.path ().filename ().string ());
 	ASSERT_EQ (names.size (), 1u);
 	EXPECT_EQ (folder.path + "/" + names[0], hostile);
+}
+
+TEST (ExecutableLoader, AStartedProgramInheritsNoDescriptorBeyondTheStandardThree)
+{
+	ScratchFolder folder;
+	ASSERT_FALSE (folder.path.empty ());
+	std::string marker = folder.path + "/marker";
+	// Open as a socket of ours would be: inherited by default.
+	int descriptor = ::open (marker.c_str (), O_WRONLY | O_CREAT, 0600);
+	ASSERT_GE (descriptor, 3);
+	const struct timespec epoch[2] = {{0, 0}, {0, 0}};
+	ASSERT_EQ (::futimens (descriptor, epoch), 0);
+	// touch through the child's own descriptor table: it reaches the marker
+	// only when the descriptor was inherited.
+	std::string inherited = "/proc/self/fd/" + std::to_string (descriptor);
+	ASSERT_TRUE (GetExecutableLoader ()->startExecutable ("/usr/bin/touch", {"-c", inherited}));
+	ProcessControl::waitForStartedPrograms ();
+	struct stat status;
+	ASSERT_EQ (::fstat (descriptor, &status), 0);
+	EXPECT_EQ (status.st_mtim.tv_sec, 0);
+	::close (descriptor);
 }
 
 TEST (SystemServices, ThePlugInManagersExitTheThreadPoolAndTheServiceManagerAreTraced)

@@ -3,7 +3,8 @@
 // executable with new arguments, the start of another executable, and the
 // debug exit that ends the process at once, without any shutdown. A program
 // is started by its path with the arguments as they are (no shell sees
-// them), not awaited, and reaped when it ends. Each goes through a hook that
+// them) and only the standard input, output and error of ours, not
+// awaited, and reaped when it ends. Each goes through a hook that
 // tests replace, so no test needs to start a program or end itself.
 
 #include <cstdint>
