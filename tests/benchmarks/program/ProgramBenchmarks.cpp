@@ -10,10 +10,10 @@
 #include "speaker/app/ProgramRun.h"
 #include "speaker/app/SpeakerNetworkManager.h"
 
+#include "IdleAction.h"
 #include "SpeakerProcess.h"
 
 #include "client/ClientConnection.h"
-#include "core/portable/RefCounted.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Gui.h"
 
@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -40,30 +41,6 @@ struct RunTimes
 	double quit = -1;
 	/** The process's CPU time over the quiet window, as a share of its length. */
 	double quietShare = -1;
-};
-
-/** Runs its check on every pass of the GUI loop until it answers true. */
-class PassWatcher: public RefCounted,
-				   public IIdleTask
-{
-public:
-	explicit PassWatcher (std::function<bool ()> check)
-	: check (std::move (check))
-	{}
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-	void onIdle () override
-	{
-		if (check ())
-			GetGUI ()->removeIdleTask (this);
-	}
-
-private:
-	std::function<bool ()> check;
 };
 
 double secondsSince (Clock::time_point start)
@@ -103,7 +80,7 @@ RunTimes runProgram (int32_t speakers, std::chrono::milliseconds quietWindow = s
 		Clock::time_point listedAt;
 		Clock::time_point quietFrom;
 		double quietCpu = 0;
-		AutoPtr<PassWatcher> watcher (new PassWatcher ([&] {
+		AutoPtr<IdleAction> watcher (new IdleAction ([&] {
 			if (measured.startToIdle < 0)
 				measured.startToIdle = secondsSince (start);
 			SpeakerNetworkManager* list = SpeakerNetworkManager::peek ();
@@ -154,6 +131,18 @@ RunTimes runProgram (int32_t speakers, std::chrono::milliseconds quietWindow = s
 	return times;
 }
 
+/** A simspeaker process playing the speakers, or null (the benchmark then
+    skips) when it does not start. */
+std::unique_ptr<SimSpeaker::SpeakerProcess> startSpeakers (benchmark::State& state, int32_t count)
+{
+	auto speakers = std::make_unique<SimSpeaker::SpeakerProcess> (
+		ZC_SIMSPEAKER, std::vector<std::string> {"--count", std::to_string (count)});
+	if (speakers->readLine () == "ready " + std::to_string (count))
+		return speakers;
+	state.SkipWithError ("simspeaker did not start");
+	return nullptr;
+}
+
 void BM_ProgramStartToIdle (benchmark::State& state)
 {
 	for (auto _ : state)
@@ -173,12 +162,9 @@ BENCHMARK (BM_ProgramStartToIdle)->UseManualTime ()->Unit (benchmark::kMilliseco
 void BM_ProgramQuitWith8Speakers (benchmark::State& state)
 {
 	constexpr int32_t kSpeakers = 8;
-	SimSpeaker::SpeakerProcess speakers (ZC_SIMSPEAKER, {"--count", std::to_string (kSpeakers)});
-	if (speakers.readLine () != "ready " + std::to_string (kSpeakers))
-	{
-		state.SkipWithError ("simspeaker did not start");
+	auto speakers = startSpeakers (state, kSpeakers);
+	if (!speakers)
 		return;
-	}
 	for (auto _ : state)
 	{
 		RunTimes times = runProgram (kSpeakers);
@@ -200,12 +186,9 @@ BENCHMARK (BM_ProgramQuitWith8Speakers)->UseManualTime ()->Unit (benchmark::kMil
 void BM_ProgramIdleWith64Speakers (benchmark::State& state)
 {
 	constexpr int32_t kSpeakers = 64;
-	SimSpeaker::SpeakerProcess speakers (ZC_SIMSPEAKER, {"--count", std::to_string (kSpeakers)});
-	if (speakers.readLine () != "ready " + std::to_string (kSpeakers))
-	{
-		state.SkipWithError ("simspeaker did not start");
+	auto speakers = startSpeakers (state, kSpeakers);
+	if (!speakers)
 		return;
-	}
 	for (auto _ : state)
 	{
 		RunTimes times = runProgram (kSpeakers, std::chrono::seconds (5));

@@ -8,8 +8,9 @@
 
 #include "speaker/app/ProgramRun.h"
 
+#include "IdleAction.h"
+
 #include "client/ClientConnection.h"
-#include "core/portable/RefCounted.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Gui.h"
 #include "platform/system/ModuleBundles.h"
@@ -58,31 +59,6 @@ inline void* findStandInEntry (ModuleReference, const std::string& name)
 {
 	return name == kModuleMainName ? reinterpret_cast<void*> (&standInMain) : nullptr;
 }
-
-/** Runs its action on the first pass of the GUI loop (after the start-up). */
-class FirstPass: public RefCounted,
-				 public IIdleTask
-{
-public:
-	explicit FirstPass (std::function<void ()> action)
-	: action (std::move (action))
-	{}
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-
-	void onIdle () override
-	{
-		GetGUI ()->removeIdleTask (this);
-		action ();
-	}
-
-private:
-	std::function<void ()> action;
-};
 
 struct RunSetup
 {
@@ -134,11 +110,12 @@ struct RunSetup
 
 	if (setup.prepare)
 		setup.prepare ();
-	AutoPtr<FirstPass> first (new FirstPass ([&setup] {
+	AutoPtr<IdleAction> first (new IdleAction ([&setup] {
 		if (setup.firstPass)
 			setup.firstPass ();
 		if (setup.quitOnFirstPass)
 			GetGUI ()->quit (setup.quitCode);
+		return true;
 	}));
 	GetGUI ()->addIdleTask (first);
 
