@@ -23,6 +23,8 @@
 #include "storage/FileUtilities.h"
 #include "storage/Url.h"
 
+#include <cstring>
+
 DEFINE_CLASS_HIDDEN (SpeakerApp, Application, "SpeakerApp");
 
 namespace {
@@ -156,16 +158,9 @@ void SpeakerApp::notify (ISubject* subject, IMessage& message)
 
 bool SpeakerApp::interpretCommand (const CommandMsg& command)
 {
-	for (const auto& row : commandTable ())
-	{
-		if (!row.category)
-			break;
-		if (command.category != row.category)
-			continue;
-		if (row.name[0] != 0 && command.name != row.name)
-			continue;
-		return (this->*(row.handler)) (command);
-	}
+	// A launch command is always handled, so false means no row of ours matched.
+	if (lookupCommand (commandTable ().data (), this, command))
+		return true;
 	return Application::interpretCommand (command);
 }
 

@@ -1,18 +1,19 @@
-// The program's run road against its time goals: from the entry to the
-// first idle pass of the event loop (start-up done, discovery running) under
-// 1 s, and the quit with 8 subscribed speakers (from the quit to the end of
-// the road, frameworks stopped) under 1 s; the time until the 8 speakers of
-// a simspeaker process are listed is counted beside it. Each run is a forked
+// The program's run road against its goals: from the entry to the first
+// idle pass of the event loop (start-up done, discovery running) under 1 s;
+// the quit with 8 subscribed speakers (from the quit to the end of the road,
+// frameworks stopped) under 1 s, with the time until the 8 speakers of a
+// simspeaker process are listed counted beside it; 64 quiet subscribed
+// speakers costing the program under 2 % of one core. Each run is a forked
 // child of this process, which itself never starts the runtime, so every run
 // starts fresh. Run inside ../shared/tools/netns-run --.
 
 #include "speaker/app/ProgramRun.h"
 #include "speaker/app/SpeakerNetworkManager.h"
 
+#include "IdleAction.h"
 #include "SpeakerProcess.h"
 
 #include "client/ClientConnection.h"
-#include "core/portable/RefCounted.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Gui.h"
 
@@ -23,7 +24,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -36,30 +39,8 @@ struct RunTimes
 	double startToIdle = -1;
 	double listed = -1;
 	double quit = -1;
-};
-
-/** Runs its check on every pass of the GUI loop until it answers true. */
-class PassWatcher: public RefCounted,
-				   public IIdleTask
-{
-public:
-	explicit PassWatcher (std::function<bool ()> check)
-	: check (std::move (check))
-	{}
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-	void onIdle () override
-	{
-		if (check ())
-			GetGUI ()->removeIdleTask (this);
-	}
-
-private:
-	std::function<bool ()> check;
+	/** The process's CPU time over the quiet window, as a share of its length. */
+	double quietShare = -1;
 };
 
 double secondsSince (Clock::time_point start)
@@ -67,9 +48,17 @@ double secondsSince (Clock::time_point start)
 	return std::chrono::duration<double> (Clock::now () - start).count ();
 }
 
+double processSeconds ()
+{
+	timespec now {};
+	clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+	return double (now.tv_sec) + double (now.tv_nsec) / 1e9;
+}
+
 /** The program's road in a forked child that quits once the given number of
-    speakers is listed and subscribed (at once for none). */
-RunTimes runProgram (int32_t speakers)
+    speakers is listed and subscribed (at once for none), after a quiet
+    window of the given length when one is asked for. */
+RunTimes runProgram (int32_t speakers, std::chrono::milliseconds quietWindow = std::chrono::milliseconds (0))
 {
 	RunTimes times;
 	int channel[2];
@@ -89,7 +78,9 @@ RunTimes runProgram (int32_t speakers)
 		Clock::time_point start = Clock::now ();
 		Clock::time_point quitAt;
 		Clock::time_point listedAt;
-		AutoPtr<PassWatcher> watcher (new PassWatcher ([&] {
+		Clock::time_point quietFrom;
+		double quietCpu = 0;
+		AutoPtr<IdleAction> watcher (new IdleAction ([&] {
 			if (measured.startToIdle < 0)
 				measured.startToIdle = secondsSince (start);
 			SpeakerNetworkManager* list = SpeakerNetworkManager::peek ();
@@ -104,6 +95,18 @@ RunTimes runProgram (int32_t speakers)
 			// The subscriptions answered before the quit is timed.
 			if (speakers > 0 && Clock::now () - listedAt < std::chrono::milliseconds (500))
 				return false;
+			if (quietWindow.count () > 0)
+			{
+				if (measured.quietShare < 0 && quietCpu == 0)
+				{
+					quietFrom = Clock::now ();
+					quietCpu = processSeconds ();
+					return false;
+				}
+				if (Clock::now () - quietFrom < quietWindow)
+					return false;
+				measured.quietShare = (processSeconds () - quietCpu) / secondsSince (quietFrom);
+			}
 			quitAt = Clock::now ();
 			GetGUI ()->quit (0);
 			return true;
@@ -128,6 +131,18 @@ RunTimes runProgram (int32_t speakers)
 	return times;
 }
 
+/** A simspeaker process playing the speakers, or null (the benchmark then
+    skips) when it does not start. */
+std::unique_ptr<SimSpeaker::SpeakerProcess> startSpeakers (benchmark::State& state, int32_t count)
+{
+	auto speakers = std::make_unique<SimSpeaker::SpeakerProcess> (
+		ZC_SIMSPEAKER, std::vector<std::string> {"--count", std::to_string (count)});
+	if (speakers->readLine () == "ready " + std::to_string (count))
+		return speakers;
+	state.SkipWithError ("simspeaker did not start");
+	return nullptr;
+}
+
 void BM_ProgramStartToIdle (benchmark::State& state)
 {
 	for (auto _ : state)
@@ -147,12 +162,9 @@ BENCHMARK (BM_ProgramStartToIdle)->UseManualTime ()->Unit (benchmark::kMilliseco
 void BM_ProgramQuitWith8Speakers (benchmark::State& state)
 {
 	constexpr int32_t kSpeakers = 8;
-	SimSpeaker::SpeakerProcess speakers (ZC_SIMSPEAKER, {"--count", std::to_string (kSpeakers)});
-	if (speakers.readLine () != "ready " + std::to_string (kSpeakers))
-	{
-		state.SkipWithError ("simspeaker did not start");
+	auto speakers = startSpeakers (state, kSpeakers);
+	if (!speakers)
 		return;
-	}
 	for (auto _ : state)
 	{
 		RunTimes times = runProgram (kSpeakers);
@@ -167,5 +179,29 @@ void BM_ProgramQuitWith8Speakers (benchmark::State& state)
 	}
 }
 BENCHMARK (BM_ProgramQuitWith8Speakers)->UseManualTime ()->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// 64 quiet speakers (no meters asked for, nothing changing) listed and
+// subscribed: the program's share of one core over 5 s (against the 2 %
+// goal), reported as the counter; the time is the window's.
+void BM_ProgramIdleWith64Speakers (benchmark::State& state)
+{
+	constexpr int32_t kSpeakers = 64;
+	auto speakers = startSpeakers (state, kSpeakers);
+	if (!speakers)
+		return;
+	for (auto _ : state)
+	{
+		RunTimes times = runProgram (kSpeakers, std::chrono::seconds (5));
+		if (times.quietShare < 0)
+		{
+			state.SkipWithError ("the speakers were not listed");
+			break;
+		}
+		state.SetIterationTime (5.0);
+		state.counters["core_percent"] = times.quietShare * 100;
+		state.counters["listed_ms"] = times.listed * 1000;
+	}
+}
+BENCHMARK (BM_ProgramIdleWith64Speakers)->UseManualTime ()->Unit (benchmark::kMillisecond)->Iterations (2);
 
 } // namespace

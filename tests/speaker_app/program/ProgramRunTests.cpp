@@ -74,6 +74,7 @@ TEST (ProgramRoadDeathTest, FrameworksStartBeforeTheGuiAndStopAfterIt)
 	     0,
 	     join ({{"OpenFileLimit 4096/4096"}, runSeen})},
 		// Started already, the GUI refuses the program's start.
+		{"modules without their entry", {.entries = false}, 0, join ({{"OpenFileLimit 4096/4096"}, run})},
 		{"GUI refuses to start",
 	     {.prepare = [] { GetGUI ()->start (GetMainModule (), &getApplicationModule ()); }, .after = noteApplication},
 	     0,

@@ -8,8 +8,9 @@
 
 #include "speaker/app/ProgramRun.h"
 
+#include "IdleAction.h"
+
 #include "client/ClientConnection.h"
-#include "core/portable/RefCounted.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/Gui.h"
 #include "platform/system/ModuleBundles.h"
@@ -59,35 +60,12 @@ inline void* findStandInEntry (ModuleReference, const std::string& name)
 	return name == kModuleMainName ? reinterpret_cast<void*> (&standInMain) : nullptr;
 }
 
-/** Runs its action on the first pass of the GUI loop (after the start-up). */
-class FirstPass: public RefCounted,
-				 public IIdleTask
-{
-public:
-	explicit FirstPass (std::function<void ()> action)
-	: action (std::move (action))
-	{}
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-
-	void onIdle () override
-	{
-		GetGUI ()->removeIdleTask (this);
-		action ();
-	}
-
-private:
-	std::function<void ()> action;
-};
-
 struct RunSetup
 {
 	/** Stand-in modules for text, system, net and gui; none without. */
 	bool modules = true;
+	/** Whether the stand-ins export their module entry. */
+	bool entries = true;
 	/** Runs in the child before the program starts. */
 	std::function<void ()> prepare = nullptr;
 	/** Runs on the loop's first pass; then the loop quits with the code
@@ -115,10 +93,13 @@ struct RunSetup
 	ClientConnection::setIdentifierFolder (folder + "/settings");
 
 	static ServiceTrace::Recording recording;
-	if (setup.modules)
-		ModuleBundles::setHooks (findStandIn, findStandInEntry);
-	else
-		ModuleBundles::setHooks ([] (const std::string&) -> ModuleReference { return nullptr; }, findStandInEntry);
+	ModuleBundles::BundleHook bundles = findStandIn;
+	if (!setup.modules)
+		bundles = [] (const std::string&) -> ModuleReference { return nullptr; };
+	ModuleBundles::FunctionHook functions = findStandInEntry;
+	if (!setup.entries)
+		functions = [] (ModuleReference, const std::string&) -> void* { return nullptr; };
+	ModuleBundles::setHooks (bundles, functions);
 	// No program starts: the spawns are traced by the loader and answered here.
 	ProcessControl::setSpawnHook ([] (const std::vector<std::string>&) { return true; });
 	OpenFileLimit::setHooks (
@@ -129,11 +110,12 @@ struct RunSetup
 
 	if (setup.prepare)
 		setup.prepare ();
-	AutoPtr<FirstPass> first (new FirstPass ([&setup] {
+	AutoPtr<IdleAction> first (new IdleAction ([&setup] {
 		if (setup.firstPass)
 			setup.firstPass ();
 		if (setup.quitOnFirstPass)
 			GetGUI ()->quit (setup.quitCode);
+		return true;
 	}));
 	GetGUI ()->addIdleTask (first);
 

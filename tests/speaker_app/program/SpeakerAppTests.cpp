@@ -14,6 +14,7 @@
 #include "app/RuntimeEnvironment.h"
 #include "core/object/Message.h"
 #include "platform/files/SystemFolders.h"
+#include "platform/gui/AlertBox.h"
 #include "platform/gui/Menu.h"
 #include "platform/system/ProcessControl.h"
 #include "storage/FileUtilities.h"
@@ -52,6 +53,7 @@ protected:
 	{
 		AppFixture::SetUp ();
 		PlatformFiles::SystemFolders::setRoot (folder + "/home");
+		AlertTestHooks::reset ();
 		ProcessControl::setSpawnHook ([this] (const std::vector<std::string>& argv) {
 			launches.push_back ({argv[0], std::vector<std::string> (argv.begin () + 1, argv.end ())});
 			return false; // as when the test program is not installed
@@ -170,6 +172,15 @@ TEST_F (SpeakerAppTest, ALaunchCommandStartsTheProbeWithItsModelAndCountsAsHandl
 	support.getNativePathString (supportPath);
 	EXPECT_EQ (launches[0].path, ascii (supportPath) + "/speakerprobe");
 	EXPECT_EQ (launches[0].arguments, std::vector<std::string> {"KV2"});
+}
+
+// The test program is not shipped: the system's loader finds nothing to
+// start, and the command is handled all the same, without a word.
+TEST_F (SpeakerAppTest, ALaunchWithoutTheTestProgramFailsSilently)
+{
+	ProcessControl::setSpawnHook (nullptr);
+	EXPECT_TRUE (run ("Application", "Launch ZeltJ5"));
+	EXPECT_TRUE (AlertTestHooks::getRuns ().empty ());
 }
 
 TEST_F (SpeakerAppTest, OtherCommandsGoToTheApplicationsOwnTable)
