@@ -228,17 +228,25 @@ def no_password(checks, folder):
             checks.expect(b"password" not in text, f"no password in {os.path.relpath(path, folder)}")
 
 
-def first_run(args, folder, env, checks):
-    sim = Simulator(args.simspeaker, ["--meter-level", str(METER_LEVEL_DB)], os.path.join(folder, "simspeaker-1.log"))
-    scenario = os.path.join(HERE, "demo-run1.scenario")
-    output = os.path.join(folder, "pictures")
+def play(args, folder, env, run, simulator_options):
+    """One program run against a fresh simulator; its exit code, output,
+    seconds and the simulator's log, each log kept in the run folder."""
+    sim = Simulator(args.simspeaker, simulator_options, os.path.join(folder, f"simspeaker-{run}.log"))
+    scenario = os.path.join(HERE, f"demo-run{run}.scenario")
     try:
-        code, text, seconds = run_program(args.program, scenario, output, env, os.path.join(folder, "run1.log"))
+        code, text, seconds = run_program(args.program, scenario, os.path.join(folder, "pictures"), env,
+                                          os.path.join(folder, f"run{run}.log"))
         log = sim.command("log")
     finally:
         sim.stop()
-    with open(os.path.join(folder, "simspeaker-1-control.log"), "w") as file:
+    with open(os.path.join(folder, f"simspeaker-{run}-control.log"), "w") as file:
         file.write("\n".join(log) + "\n")
+    return code, text, seconds, log, scenario
+
+
+def first_run(args, folder, env, checks):
+    code, text, seconds, log, scenario = play(args, folder, env, 1, ["--meter-level", str(METER_LEVEL_DB)])
+    output = os.path.join(folder, "pictures")
     listed = step_time(text, scenario_line(scenario, "find "))
     print(f"run 1: exit {code} in {seconds:.1f} s; idle {idle_time(text)} ms after start; "
           f"SIM-0001 listed {listed} ms after the first pass", flush=True)
@@ -308,17 +316,11 @@ def check_pictures(checks, output, location):
 
 
 def second_run(args, folder, env, checks, location):
-    sim = Simulator(args.simspeaker, [], os.path.join(folder, "simspeaker-2.log"))
-    scenario = os.path.join(HERE, "demo-run2.scenario")
+    code, text, seconds, log, _ = play(args, folder, env, 2, [])
     output = os.path.join(folder, "pictures")
-    try:
-        code, text, seconds = run_program(args.program, scenario, output, env, os.path.join(folder, "run2.log"))
-        log = sim.command("log")
-    finally:
-        sim.stop()
-    with open(os.path.join(folder, "simspeaker-2-control.log"), "w") as file:
-        file.write("\n".join(log) + "\n")
-    print(f"run 2: exit {code} in {seconds:.1f} s", flush=True)
+    print(f"run 2: exit {code} in {seconds:.1f} s; the speaker was sent volume positions "
+          f"{sent_value(log, 'Speaker/line/ch1/volume')} and EQ gain positions "
+          f"{sent_value(log, 'Speaker/line/ch1/eq/gain1')}", flush=True)
     checks.expect(code == 0, f"run 2 exits with 0 (got {code})")
     path = os.path.join(output, "plan-reopened.png")
     checks.expect(os.path.exists(path), "plan-reopened.png written")

@@ -167,28 +167,6 @@ IParameter* findParameter (const std::string& url)
 	return start && !path.empty () ? findParameterIn (start, path) : nullptr;
 }
 
-/** The view and its children, each child into a bitmap of its own placed
-    at its rectangle, as the screen shows them. */
-void renderTree (IView* view, IGraphicsPort& port)
-{
-	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
-		driver->injectEvent (ViewEvents::draw (&port));
-	for (int32_t index = 0; index < view->countChildViews (); index++)
-	{
-		IView* child = view->getChildView (index);
-		Rect rect = child->getSize ();
-		if (rect.isEmpty () || rect.getWidth () > kMaxRenderedChild || rect.getHeight () > kMaxRenderedChild)
-			continue;
-		AutoPtr<IBitmap> bitmap (
-			GetGraphicsService ()->createBitmap (rect.getWidth (), rect.getHeight (), IBitmap::kAlpha, 1.f));
-		AutoPtr<IGraphicsPort> childPort (GetGraphicsService ()->createBitmapGraphics (bitmap));
-		if (!childPort)
-			continue;
-		renderTree (child, *childPort);
-		port.drawImage (bitmap, {0, 0, rect.getWidth (), rect.getHeight ()}, rect, ImageMode ());
-	}
-}
-
 /** One text row per child of the node, a column per parameter path. */
 void renderRows (IObjectNode& node, const std::vector<std::string>& columns, GraphicsImagePort& image)
 {
@@ -502,7 +480,7 @@ bool ScenarioRunner::State::runRender (const Scenario::Step& step)
 			fail (step, step.target + " makes no view " + step.name);
 			return false;
 		}
-		renderTree (view, *image);
+		ScenarioRunner::renderTree (view, *image);
 	}
 	std::string path = (outputFolder.empty () ? std::string (".") : outputFolder) + "/" + step.file;
 	if (!image->writePng (path.c_str ()))
@@ -562,6 +540,26 @@ IUnknown* ScenarioRunner::findObject (const std::string& url)
 		return nullptr;
 	IUnknown* start = GetObjectTable ()->getObjectByName (CString (host.c_str ()));
 	return start ? walk (start, path) : nullptr;
+}
+
+void ScenarioRunner::renderTree (IView* view, IGraphicsPort& port)
+{
+	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
+		driver->injectEvent (ViewEvents::draw (&port));
+	for (int32_t index = 0; index < view->countChildViews (); index++)
+	{
+		IView* child = view->getChildView (index);
+		Rect rect = child->getSize ();
+		if (rect.isEmpty () || rect.getWidth () > kMaxRenderedChild || rect.getHeight () > kMaxRenderedChild)
+			continue;
+		AutoPtr<IBitmap> bitmap (
+			GetGraphicsService ()->createBitmap (rect.getWidth (), rect.getHeight (), IBitmap::kAlpha, 1.f));
+		AutoPtr<IGraphicsPort> childPort (GetGraphicsService ()->createBitmapGraphics (bitmap));
+		if (!childPort)
+			continue;
+		renderTree (child, *childPort);
+		port.drawImage (bitmap, {0, 0, rect.getWidth (), rect.getHeight ()}, rect, ImageMode ());
+	}
 }
 
 IView* ScenarioRunner::findView (const std::string& url, const std::string& viewName) const

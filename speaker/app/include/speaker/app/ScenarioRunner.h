@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+struct IGraphicsPort;
 struct IView;
 
 class ScenarioRunner
@@ -59,6 +60,9 @@ public:
 
 	/** The object an object URL leads to (no reference added), or null. */
 	static IUnknown* findObject (const std::string& url);
+	/** The view and its children, each child into a bitmap of its own placed
+	    at its rectangle, as the screen shows them. */
+	static void renderTree (IView* view, IGraphicsPort& port);
 	/** The view made for the object and view name by a drop or render, or null. */
 	IView* findView (const std::string& url, const std::string& viewName) const;
 
