@@ -195,3 +195,21 @@ TEST (ApplicationModule, AnswersTheProviderAndOtherwiseAsAnObject)
 			module.release (); // the answer's reference
 	}
 }
+
+// The GUI's shut-down of the program runs the same steps as the final one,
+// in the same order, but never relaunches.
+TEST (ProgramRoadDeathTest, TheProvidersShutDownDoesNotRelaunch)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	RunSetup setup;
+	setup.modules = false;
+	setup.firstPass = [] {
+		RuntimeEnvironment::instance ().setRestartRequested (true);
+		note ("provider-shutdown");
+		getApplicationModule ().shutdown ();
+		note ("final");
+	};
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
+	             "provider-shutdown; ServiceManager::stop; PlugInManager::exit; ThreadPool::shutdown; GUI::shutdown; "
+	             "final; .*ThreadPool::shutdown; ExecutableLoader::relaunch /restart; GUI::shutdown; ");
+}
