@@ -1,0 +1,95 @@
+#pragma once
+// A top-level window of the desktop set: one drawing area that holds a root
+// view (ViewClasses::setRootView), paints it through the cairo image port on
+// each frame, clipped to what was invalidated, and turns the pointer, wheel,
+// key and touch input that reaches it into the events of the view under the
+// pointer:
+//
+// - press, release, motion and crossing: mouse events (class 2, sub-codes 0
+//   to 4) at ViewClasses::findViewAt's view, in its coordinates; after the
+//   press the view's control is asked for a mouse handler, which then tracks
+//   the press (begin, trigger on each move, finish at the release; Escape
+//   cancels it, modifier changes reach onKeyEvent);
+// - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
+// - keys: the command table's shortcuts (check, then perform).
+//
+// The window's content scale is GTK's; a change reaches every control in the
+// tree as a display-properties event.
+
+#include "platform/gui/Window.h"
+
+#include "core/portable/RefCounted.h"
+#include "core/values/String.h"
+#include "platform/guiapi/GraphicsTypes.h"
+
+#include <functional>
+#include <memory>
+
+struct IView;
+
+class DesktopWindow final: public RefCounted,
+						   public IWindow
+{
+public:
+	/** A new window (one reference), not shown yet, of the size in units. */
+	static DesktopWindow* create (const String& title, int32_t width, int32_t height);
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	// IWindow
+	float getContentScaleFactor () const override;
+	bool setContentScaleFactor (float factor) override;
+
+	/** Holds the root view (or none), sized to the window's client area. */
+	void setRootView (IView* root);
+	IView* getRootView () const;
+
+	void show ();
+	void hide ();
+	bool isVisible () const;
+	/** Destroys the native window; the object stays, without a window. */
+	void close ();
+
+	/** Asked when the user or the window manager asks to close the window;
+	    true closes it (the default hides it). */
+	void setCloseHandler (std::function<bool ()> handler);
+
+	/** Paints what is invalidated now. */
+	void paintNow ();
+
+	/** Position and size in units, as the window manager knows them. */
+	Rect getFrame () const;
+	void setFrame (const Rect& frame);
+	bool isMaximized () const;
+	void setMaximized (bool state);
+
+	/** The GtkWindow (a GtkWidget*), or null once closed: for dialogs that
+	    stay above it and for tests. */
+	void* getNativeWindow () const;
+
+	/** The window that holds the root view, or null. */
+	static DesktopWindow* fromRootView (IView* root);
+
+	struct Native;
+
+private:
+	std::unique_ptr<Native> native;
+
+	DesktopWindow ();
+	~DesktopWindow () override;
+};
+
+namespace ViewRendering {
+
+/** Paints the view and its children (in their rectangles, in order) through
+    the cairo context (cairo_t*) in its current transformation and clip: the
+    root at its rectangle's origin. The same paint that windows do. */
+void paint (IView* root, void* cairoContext);
+
+/** The root view's paint into a PNG file of width x height units at the
+    scale (device pixels = units x scale); false when it cannot be written. */
+bool writePng (IView* root, int32_t width, int32_t height, int32_t scale, const char* path);
+
+} // namespace ViewRendering

@@ -1,0 +1,95 @@
+#pragma once
+// Where an on-screen GUI set takes over from the stand-ins. Nothing is
+// installed by default: the loop runs its own paced passes, views only count
+// their redraws, presses are classified by the answers tests set, and alerts,
+// file selectors and the clipboard are the recording stand-ins. A desktop set
+// installs its parts here before the GUI starts, on the main thread.
+
+#include "platform/guiapi/GraphicsTypes.h"
+
+#include <cstdint>
+
+struct IView;
+struct IAlertBox;
+struct IFileSelector;
+class String;
+
+/** Runs the GUI's passes until quit, in place of the paced loop. */
+struct IGuiLoopDriver
+{
+	/** Runs until GetGUI ()->isQuitting (); answers nothing itself. */
+	virtual void run () = 0;
+
+protected:
+	~IGuiLoopDriver () = default;
+};
+
+/** Hears redraws asked of any view. */
+struct IViewRedrawListener
+{
+	/** The area (view coordinates) is to be painted at the next frame. */
+	virtual void onInvalidate (IView* view, const Rect& area) = 0;
+	/** What the view has invalidated is to be painted now. */
+	virtual void onUpdate (IView* view) = 0;
+
+protected:
+	~IViewRedrawListener () = default;
+};
+
+/** Judges a press in a view while it is being handled. */
+struct IPressJudge
+{
+	virtual bool isDragStart (IView* view) = 0;
+	virtual bool isDoubleClick (IView* view) = 0;
+
+protected:
+	~IPressJudge () = default;
+};
+
+/** The system's clipboard, beside the GUI layer's own content. */
+struct ISystemClipboard
+{
+	/** Offers the text to other programs. */
+	virtual void putText (const String& text) = 0;
+	/** The text another program offers; false when there is none. */
+	virtual bool readText (String& text) = 0;
+	/** Keeps what was put after the program ends, where the desktop can. */
+	virtual void store () = 0;
+
+protected:
+	~ISystemClipboard () = default;
+};
+
+namespace ScreenHooks {
+
+/** Not owned; null returns to the paced loop. */
+void setLoopDriver (IGuiLoopDriver* driver);
+IGuiLoopDriver* getLoopDriver ();
+/** Whether a pass started while idle tasks run (a modal loop opened by one)
+    runs the tasks that are not running already; off by default, when such a
+    pass only delivers the signal handler's messages. */
+void setNestedPassesRunTasks (bool state);
+bool getNestedPassesRunTasks ();
+
+/** Not owned; null stops the reports. */
+void setRedrawListener (IViewRedrawListener* listener);
+IViewRedrawListener* getRedrawListener ();
+
+/** Not owned; null returns to the answers tests set. */
+void setPressJudge (IPressJudge* judge);
+IPressJudge* getPressJudge ();
+
+/** Makers of the native alert box and file selector (one reference each);
+    null returns to the stand-ins. */
+using AlertBoxMaker = IAlertBox* (*) ();
+using FileSelectorMaker = IFileSelector* (*) ();
+void setAlertBoxMaker (AlertBoxMaker maker);
+AlertBoxMaker getAlertBoxMaker ();
+void setFileSelectorMaker (FileSelectorMaker maker);
+FileSelectorMaker getFileSelectorMaker ();
+
+/** Not owned; null keeps the clipboard inside the program. */
+void setSystemClipboard (ISystemClipboard* clipboard);
+ISystemClipboard* getSystemClipboard ();
+
+} // namespace ScreenHooks
