@@ -107,7 +107,8 @@ public:
 		// never one that is still running further up the stack.
 		size_t count = tasks.size ();
 		for (size_t i = 0; i < count; i++)
-			if (IIdleTask* task = tasks[i]; task && std::find (running.begin (), running.end (), task) == running.end ())
+			if (IIdleTask* task = tasks[i];
+			    task && std::find (running.begin (), running.end (), task) == running.end ())
 			{
 				running.push_back (task);
 				task->onIdle ();

@@ -23,19 +23,61 @@ Installed& installed ()
 
 namespace ScreenHooks {
 
-void setLoopDriver (IGuiLoopDriver* driver) { installed ().loopDriver = driver; }
-IGuiLoopDriver* getLoopDriver () { return installed ().loopDriver; }
-void setNestedPassesRunTasks (bool state) { installed ().nestedPassesRunTasks = state; }
-bool getNestedPassesRunTasks () { return installed ().nestedPassesRunTasks; }
-void setRedrawListener (IViewRedrawListener* listener) { installed ().redrawListener = listener; }
-IViewRedrawListener* getRedrawListener () { return installed ().redrawListener; }
-void setPressJudge (IPressJudge* judge) { installed ().pressJudge = judge; }
-IPressJudge* getPressJudge () { return installed ().pressJudge; }
-void setAlertBoxMaker (AlertBoxMaker maker) { installed ().alertBoxMaker = maker; }
-AlertBoxMaker getAlertBoxMaker () { return installed ().alertBoxMaker; }
-void setFileSelectorMaker (FileSelectorMaker maker) { installed ().fileSelectorMaker = maker; }
-FileSelectorMaker getFileSelectorMaker () { return installed ().fileSelectorMaker; }
-void setSystemClipboard (ISystemClipboard* clipboard) { installed ().systemClipboard = clipboard; }
-ISystemClipboard* getSystemClipboard () { return installed ().systemClipboard; }
+void setLoopDriver (IGuiLoopDriver* driver)
+{
+	installed ().loopDriver = driver;
+}
+IGuiLoopDriver* getLoopDriver ()
+{
+	return installed ().loopDriver;
+}
+void setNestedPassesRunTasks (bool state)
+{
+	installed ().nestedPassesRunTasks = state;
+}
+bool getNestedPassesRunTasks ()
+{
+	return installed ().nestedPassesRunTasks;
+}
+void setRedrawListener (IViewRedrawListener* listener)
+{
+	installed ().redrawListener = listener;
+}
+IViewRedrawListener* getRedrawListener ()
+{
+	return installed ().redrawListener;
+}
+void setPressJudge (IPressJudge* judge)
+{
+	installed ().pressJudge = judge;
+}
+IPressJudge* getPressJudge ()
+{
+	return installed ().pressJudge;
+}
+void setAlertBoxMaker (AlertBoxMaker maker)
+{
+	installed ().alertBoxMaker = maker;
+}
+AlertBoxMaker getAlertBoxMaker ()
+{
+	return installed ().alertBoxMaker;
+}
+void setFileSelectorMaker (FileSelectorMaker maker)
+{
+	installed ().fileSelectorMaker = maker;
+}
+FileSelectorMaker getFileSelectorMaker ()
+{
+	return installed ().fileSelectorMaker;
+}
+void setSystemClipboard (ISystemClipboard* clipboard)
+{
+	installed ().systemClipboard = clipboard;
+}
+ISystemClipboard* getSystemClipboard ()
+{
+	return installed ().systemClipboard;
+}
 
 } // namespace ScreenHooks

@@ -50,8 +50,8 @@ public:
 		// The text is shown as it stands: no markup is read from it.
 		GtkWidget* dialog = gtk_message_dialog_new (
 			parent, GtkDialogFlags (GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-			question ? GTK_MESSAGE_QUESTION : messageTypeOf (typeOrKind), question ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK,
-			"%s", MutableCString (text, TextEncoding::kUTF8).str ());
+			question ? GTK_MESSAGE_QUESTION : messageTypeOf (typeOrKind),
+			question ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", MutableCString (text, TextEncoding::kUTF8).str ());
 		String caption = GetAlertService ()->getDefaultCaption ();
 		if (!caption.isEmpty ())
 			gtk_window_set_title (GTK_WINDOW (dialog), MutableCString (caption, TextEncoding::kUTF8).str ());

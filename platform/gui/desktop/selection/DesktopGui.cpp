@@ -30,7 +30,7 @@ int onDisplayLost (Display*)
 {
 	static const char message[] = "zelt-control: the display connection was lost; exiting\n";
 	ssize_t written = write (STDERR_FILENO, message, sizeof (message) - 1);
-	(void) written;
+	(void)written;
 	_exit (1);
 }
 
@@ -45,8 +45,10 @@ int32_t scaleOf (const char* text)
 	errno = 0;
 	char* end = nullptr;
 	long value = std::strtol (text, &end, 10);
-	if (end == text || *end != 0 || errno != 0 || value < kMinScale)
+	if (end == text || *end != 0 || value < kMinScale)
 		return kMinScale;
+	if (errno == ERANGE)
+		return kMaxScale; // beyond a long, and positive
 	return value > kMaxScale ? kMaxScale : int32_t (value);
 }
 

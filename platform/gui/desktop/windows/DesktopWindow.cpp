@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -97,22 +98,37 @@ std::string keyName (guint keyval)
 {
 	switch (keyval)
 	{
-	case GDK_KEY_Delete: return "Delete";
-	case GDK_KEY_BackSpace: return "Backspace";
+	case GDK_KEY_Delete:
+		return "Delete";
+	case GDK_KEY_BackSpace:
+		return "Backspace";
 	case GDK_KEY_Return:
-	case GDK_KEY_KP_Enter: return "Return";
-	case GDK_KEY_Escape: return "Escape";
-	case GDK_KEY_Tab: return "Tab";
-	case GDK_KEY_space: return "Space";
-	case GDK_KEY_Left: return "Left";
-	case GDK_KEY_Right: return "Right";
-	case GDK_KEY_Up: return "Up";
-	case GDK_KEY_Down: return "Down";
-	case GDK_KEY_Home: return "Home";
-	case GDK_KEY_End: return "End";
-	case GDK_KEY_Page_Up: return "PageUp";
-	case GDK_KEY_Page_Down: return "PageDown";
-	default: break;
+	case GDK_KEY_KP_Enter:
+		return "Return";
+	case GDK_KEY_Escape:
+		return "Escape";
+	case GDK_KEY_Tab:
+		return "Tab";
+	case GDK_KEY_space:
+		return "Space";
+	case GDK_KEY_Left:
+		return "Left";
+	case GDK_KEY_Right:
+		return "Right";
+	case GDK_KEY_Up:
+		return "Up";
+	case GDK_KEY_Down:
+		return "Down";
+	case GDK_KEY_Home:
+		return "Home";
+	case GDK_KEY_End:
+		return "End";
+	case GDK_KEY_Page_Up:
+		return "PageUp";
+	case GDK_KEY_Page_Down:
+		return "PageDown";
+	default:
+		break;
 	}
 	if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F35)
 		return "F" + std::to_string (keyval - GDK_KEY_F1 + 1);
@@ -175,8 +191,8 @@ struct Press
 	bool judging = false;
 	bool decided = false;
 	bool dragStart = false;
-	bool released = false;   ///< the release came while judging
-	bool canceled = false;   ///< Escape came while judging
+	bool released = false; ///< the release came while judging
+	bool canceled = false; ///< Escape came while judging
 	GdkEventButton release {};
 };
 
@@ -402,14 +418,23 @@ struct DesktopWindow::Native
 				switch (event->keyval)
 				{
 				case GDK_KEY_Shift_L:
-				case GDK_KEY_Shift_R: bit = GDK_SHIFT_MASK; break;
+				case GDK_KEY_Shift_R:
+					bit = GDK_SHIFT_MASK;
+					break;
 				case GDK_KEY_Control_L:
-				case GDK_KEY_Control_R: bit = GDK_CONTROL_MASK; break;
+				case GDK_KEY_Control_R:
+					bit = GDK_CONTROL_MASK;
+					break;
 				case GDK_KEY_Alt_L:
-				case GDK_KEY_Alt_R: bit = GDK_MOD1_MASK; break;
+				case GDK_KEY_Alt_R:
+					bit = GDK_MOD1_MASK;
+					break;
 				case GDK_KEY_Super_L:
-				case GDK_KEY_Super_R: bit = GDK_SUPER_MASK; break;
-				default: break;
+				case GDK_KEY_Super_R:
+					bit = GDK_SUPER_MASK;
+					break;
+				default:
+					break;
 				}
 				state = pressed ? (state | bit) : (state & ~bit);
 				KeyEvent keys;
@@ -492,10 +517,13 @@ DesktopWindow::Native* nativeOf (gpointer data)
 gboolean onDraw (GtkWidget*, cairo_t* context, gpointer data)
 {
 	DesktopWindow::Native* native = nativeOf (data);
-	cairo_set_source_rgb (context, 1, 1, 1);
-	cairo_paint (context);
 	if (native->root)
 		ViewRendering::paint (native->root, context);
+	else
+	{
+		cairo_set_source_rgb (context, 1, 1, 1);
+		cairo_paint (context);
+	}
 	return TRUE;
 }
 
@@ -748,8 +776,24 @@ void DesktopWindow::setFrame (const Rect& frame)
 {
 	if (!native->window)
 		return;
-	gtk_window_move (GTK_WINDOW (native->window), frame.left, frame.top);
-	gtk_window_resize (GTK_WINDOW (native->window), std::max (frame.getWidth (), 1), std::max (frame.getHeight (), 1));
+	// Kept on the monitor nearest to the frame's centre: a frame that went
+	// off-screen or grew absurd (stored states of another set-up) comes back
+	// whole onto it.
+	GdkDisplay* display = gtk_widget_get_display (native->window);
+	int64_t centreX = (int64_t (frame.left) + frame.right) / 2;
+	int64_t centreY = (int64_t (frame.top) + frame.bottom) / 2;
+	GdkMonitor* monitor =
+		gdk_display_get_monitor_at_point (display, int (std::clamp<int64_t> (centreX, INT32_MIN, INT32_MAX)),
+	                                      int (std::clamp<int64_t> (centreY, INT32_MIN, INT32_MAX)));
+	GdkRectangle area {0, 0, 1, 1};
+	if (monitor)
+		gdk_monitor_get_workarea (monitor, &area);
+	int32_t width = int32_t (std::clamp<int64_t> (int64_t (frame.right) - frame.left, 1, std::max (area.width, 1)));
+	int32_t height = int32_t (std::clamp<int64_t> (int64_t (frame.bottom) - frame.top, 1, std::max (area.height, 1)));
+	int32_t left = std::clamp (frame.left, area.x, area.x + std::max (area.width, 1) - width);
+	int32_t top = std::clamp (frame.top, area.y, area.y + std::max (area.height, 1) - height);
+	gtk_window_move (GTK_WINDOW (native->window), left, top);
+	gtk_window_resize (GTK_WINDOW (native->window), width, height);
 }
 
 bool DesktopWindow::isMaximized () const
@@ -799,7 +843,8 @@ public:
 			GtkWidget* drawing = gtk_bin_get_child (GTK_BIN (widget));
 			int64_t left = std::max<int64_t> (int64_t (area.left) + offset.x, 0);
 			int64_t top = std::max<int64_t> (int64_t (area.top) + offset.y, 0);
-			int64_t right = std::min<int64_t> (int64_t (area.right) + offset.x, gtk_widget_get_allocated_width (drawing));
+			int64_t right =
+				std::min<int64_t> (int64_t (area.right) + offset.x, gtk_widget_get_allocated_width (drawing));
 			int64_t bottom =
 				std::min<int64_t> (int64_t (area.bottom) + offset.y, gtk_widget_get_allocated_height (drawing));
 			if (right > left && bottom > top)

@@ -20,8 +20,8 @@ void paintView (IView* view, cairo_t* context, IGraphicsPort* port, int32_t dept
 	double right = 0;
 	double bottom = 0;
 	cairo_clip_extents (context, &left, &top, &right, &bottom);
-	if (size.right <= left || size.left >= right || size.bottom <= top || size.top >= bottom ||
-	    size.getWidth () <= 0 || size.getHeight () <= 0)
+	if (size.right <= left || size.left >= right || size.bottom <= top || size.top >= bottom || size.getWidth () <= 0 ||
+	    size.getHeight () <= 0)
 		return;
 	cairo_save (context);
 	cairo_translate (context, size.left, size.top);
@@ -54,6 +54,10 @@ void paint (IView* root, void* cairoContext)
 	AutoPtr<GraphicsImagePort> port = GraphicsImagePort::onContext (context);
 	if (!port)
 		return;
+	cairo_save (context);
+	cairo_set_source_rgb (context, 1, 1, 1);
+	cairo_paint (context);
+	cairo_restore (context);
 	AutoPtr<IView> held = AutoPtr<IView>::shared (root);
 	paintView (root, context, port, 0);
 }

@@ -81,8 +81,8 @@ IPressJudge* getPressJudge ();
 
 /** Makers of the native alert box and file selector (one reference each);
     null returns to the stand-ins. */
-using AlertBoxMaker = IAlertBox* (*) ();
-using FileSelectorMaker = IFileSelector* (*) ();
+using AlertBoxMaker = IAlertBox* (*)();
+using FileSelectorMaker = IFileSelector* (*)();
 void setAlertBoxMaker (AlertBoxMaker maker);
 AlertBoxMaker getAlertBoxMaker ();
 void setFileSelectorMaker (FileSelectorMaker maker);

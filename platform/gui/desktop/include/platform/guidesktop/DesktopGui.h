@@ -16,9 +16,9 @@ namespace DesktopGui {
 
 enum Choice : int32_t
 {
-	kHeadless = 0,      ///< no display set, or headless asked: the stand-ins stay
-	kDesktop = 1,       ///< the desktop set is installed
-	kDisplayFailed = 2  ///< a display was set but could not be opened; one line went to stderr
+	kHeadless = 0,     ///< no display set, or headless asked: the stand-ins stay
+	kDesktop = 1,      ///< the desktop set is installed
+	kDisplayFailed = 2 ///< a display was set but could not be opened; one line went to stderr
 };
 
 /** Picks the GUI set. With headlessAsked false and a display GTK can open

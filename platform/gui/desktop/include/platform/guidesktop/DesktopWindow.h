@@ -61,6 +61,8 @@ public:
 
 	/** Position and size in units, as the window manager knows them. */
 	Rect getFrame () const;
+	/** Moves and sizes the window, clamped whole onto the work area of the
+	    monitor nearest to the frame's centre. */
 	void setFrame (const Rect& frame);
 	bool isMaximized () const;
 	void setMaximized (bool state);
@@ -83,9 +85,10 @@ private:
 
 namespace ViewRendering {
 
-/** Paints the view and its children (in their rectangles, in order) through
-    the cairo context (cairo_t*) in its current transformation and clip: the
-    root at its rectangle's origin. The same paint that windows do. */
+/** Paints white, then the view and its children (in their rectangles, in
+    order) through the cairo context (cairo_t*) in its current transformation
+    and clip: the root at its rectangle's origin. The same paint that windows
+    do. */
 void paint (IView* root, void* cairoContext);
 
 /** The root view's paint into a PNG file of width x height units at the

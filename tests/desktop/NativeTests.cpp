@@ -1,0 +1,278 @@
+// The desktop's own alerts, file chooser and clipboard, answered by real keys
+// and read by another X client.
+
+#include "DesktopSupport.h"
+
+#include "platform/gui/AlertBox.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/FileSelector.h"
+#include "platform/gui/Gui.h"
+#include "platform/system/PlugInManager.h"
+#include "storage/FileType.h"
+#include "storage/Url.h"
+
+#include "core/values/CString.h"
+
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace DesktopTest;
+
+namespace {
+
+/** Answers every dialog that maps with a few keys (or a command), once the
+    pointer is over it: keys go where the pointer is. */
+class DialogAnswerer
+{
+public:
+	explicit DialogAnswerer (std::function<void ()> answer)
+	: answer (std::move (answer))
+	{
+		signalId = g_signal_lookup ("map-event", GTK_TYPE_WIDGET);
+		hookId = g_signal_add_emission_hook (signalId, 0, onMapped, this, nullptr);
+	}
+	~DialogAnswerer () { g_signal_remove_emission_hook (signalId, hookId); }
+
+	int32_t dialogs = 0;
+
+private:
+	std::function<void ()> answer;
+	guint signalId = 0;
+	gulong hookId = 0;
+
+	static gboolean onMapped (GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+	{
+		auto* self = static_cast<DialogAnswerer*> (data);
+		auto* widget = GTK_WIDGET (g_value_get_object (&values[0]));
+		if (!GTK_IS_DIALOG (widget))
+			return TRUE;
+		self->dialogs++;
+		gint x = 0;
+		gint y = 0;
+		gdk_window_get_origin (gtk_widget_get_window (widget), &x, &y);
+		moveTo (x + gtk_widget_get_allocated_width (widget) / 2, y + 10);
+		gdk_window_focus (gtk_widget_get_window (widget), GDK_CURRENT_TIME);
+		self->answer ();
+		return TRUE;
+	}
+};
+
+AutoPtr<IAlertBox> makeAlert ()
+{
+	void* made = nullptr;
+	GetPlugInManager ()->createInstance (kAlertBoxClassUID, IAlertBox::kIID, &made);
+	return AutoPtr<IAlertBox> (static_cast<IAlertBox*> (made));
+}
+
+TEST (DesktopNative, AlertsAnswerByTheirButtons)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	struct Case
+	{
+		const char* name;
+		bool question;
+		const char* key;
+		int32_t answer;
+	};
+	const Case cases[] = {
+		{"question, Return", true, "Return", 0},
+		{"question, Escape", true, "Escape", kAlertRefused},
+		{"message, Return", false, "Return", 0},
+		{"message, Escape", false, "Escape", 0},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		DialogAnswerer answerer ([&] { tap (entry.key); });
+		AutoPtr<IAlertBox> box = makeAlert ();
+		ASSERT_TRUE (box);
+		if (entry.question)
+			box->setQuestion (String ("Go on <b>now</b>?"), 0);
+		else
+			box->setText (String ("Something happened"), 2);
+		EXPECT_EQ (box->runModal (), entry.answer);
+		EXPECT_EQ (answerer.dialogs, 1);
+	}
+}
+
+TEST (DesktopNative, TheFileChooserTakesATypedNameAndCancels)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	std::filesystem::path folder = std::filesystem::path (testing::TempDir ()) / "chooser";
+	std::filesystem::create_directories (folder);
+	std::string wanted = (folder / "Main hall.venue").string ();
+	struct Case
+	{
+		const char* name;
+		std::string typed; ///< empty: Escape
+		bool chosen;
+	};
+	const Case cases[] = {{"typed", wanted, true}, {"cancelled", "", false}};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		DialogAnswerer answerer ([&] {
+			if (entry.typed.empty ())
+			{
+				tap ("Escape");
+				return;
+			}
+			// Replaces the suggested name with the whole path.
+			tap ("a", {"Control_L"});
+			std::string command = "xdotool type --delay 2 '" + entry.typed + "' && xdotool key Return";
+			EXPECT_EQ (std::system (command.c_str ()), 0);
+		});
+		void* made = nullptr;
+		GetPlugInManager ()->createInstance (kFileSelectorClassUID, IFileSelector::kIID, &made);
+		AutoPtr<IFileSelector> selector (static_cast<IFileSelector*> (made));
+		ASSERT_TRUE (selector);
+		selector->addFileType (FileType (String ("Venue"), String ("venue"), String ("application/json")));
+		selector->setFileName (String ("Untitled.venue"));
+		bool chosen = selector->run (IFileSelector::kSave, String ("Save Venue"), 0, 0);
+		EXPECT_EQ (chosen, entry.chosen);
+		if (entry.chosen && selector->getUrl (0))
+		{
+			char path[4096] = {};
+			EXPECT_TRUE (selector->getUrl (0)->getNativePathUTF8 (path, int32_t (sizeof (path))));
+			EXPECT_EQ (std::string (path), wanted);
+		}
+		else
+			EXPECT_EQ (selector->getUrl (0), nullptr);
+	}
+}
+
+TEST (DesktopNative, ClipboardTextIsReadByAnotherXClient)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	const char utf8Text[] = "Zelt J5 \xC3\xA4";
+	String copied;
+	copied.appendCString (TextEncoding::kUTF8, utf8Text, int32_t (sizeof (utf8Text) - 1));
+	GetClipboard ()->setText (copied);
+
+	Display* other = XOpenDisplay (nullptr);
+	ASSERT_NE (other, nullptr);
+	Window receiver = XCreateSimpleWindow (other, DefaultRootWindow (other), 0, 0, 1, 1, 0, 0, 0);
+	Atom clipboard = XInternAtom (other, "CLIPBOARD", False);
+	Atom utf8 = XInternAtom (other, "UTF8_STRING", False);
+	Atom property = XInternAtom (other, "ZC_PASTE", False);
+	XConvertSelection (other, clipboard, utf8, property, receiver, CurrentTime);
+	XFlush (other);
+	// The other client's answers wake GTK's loop, which answers the request.
+	guint watch = g_unix_fd_add (
+		ConnectionNumber (other), G_IO_IN, [] (gint, GIOCondition, gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
+		nullptr);
+	bool notified = false;
+	EXPECT_TRUE (waitUntil ([&] {
+		while (XPending (other))
+		{
+			XEvent event;
+			XNextEvent (other, &event);
+			if (event.type == SelectionNotify)
+				notified = true;
+		}
+		return notified;
+	}));
+	g_source_remove (watch);
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0;
+	unsigned long after = 0;
+	unsigned char* data = nullptr;
+	std::string text;
+	if (XGetWindowProperty (other, receiver, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+	                        &data) == Success &&
+	    data)
+	{
+		text.assign (reinterpret_cast<char*> (data), count);
+		XFree (data);
+	}
+	EXPECT_EQ (text, "Zelt J5 \xC3\xA4");
+	XDestroyWindow (other, receiver);
+	XCloseDisplay (other);
+	GetClipboard ()->reset ();
+}
+
+// The loop ---------------------------------------------------------------------
+
+class CountingTask final: public RefCounted,
+						  public IIdleTask
+{
+public:
+	explicit CountingTask (std::function<void (CountingTask&)> body)
+	: body (std::move (body))
+	{}
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IIdleTask> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+	void onIdle () override
+	{
+		runs++;
+		running++;
+		maxRunning = std::max (maxRunning, running);
+		body (*this);
+		running--;
+	}
+
+	int32_t runs = 0;
+	int32_t running = 0;
+	int32_t maxRunning = 0;
+
+private:
+	std::function<void (CountingTask&)> body;
+};
+
+TEST (DesktopLoop, OtherIdleTasksGoOnWhileATaskShowsAnAlert)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	bool alertUp = false;
+	int32_t passesDuringAlert = 0;
+	DialogAnswerer answerer ([] {});
+	AutoPtr<CountingTask> keepAlive (new CountingTask ([&] (CountingTask&) {
+		if (!alertUp)
+			return;
+		if (++passesDuringAlert == 3)
+			tap ("Return");
+	}));
+	AutoPtr<CountingTask> opener (new CountingTask ([&] (CountingTask& self) {
+		if (self.runs != 1)
+			return;
+		AutoPtr<IAlertBox> box = makeAlert ();
+		box->setText (String ("A speaker went away"), 2);
+		alertUp = true;
+		box->runModal ();
+		alertUp = false;
+		GetGUI ()->quit (7);
+	}));
+	// Ends a loop that would otherwise not end, so the test fails instead.
+	guint guard = g_timeout_add_seconds (
+		20,
+		[] (gpointer) -> gboolean {
+			GetGUI ()->quit (99);
+			return G_SOURCE_REMOVE;
+		},
+		nullptr);
+	GetGUI ()->addIdleTask (opener);
+	GetGUI ()->addIdleTask (keepAlive);
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 7);
+	g_source_remove (guard);
+	GetGUI ()->removeIdleTask (opener);
+	GetGUI ()->removeIdleTask (keepAlive);
+	EXPECT_GE (passesDuringAlert, 3);
+	EXPECT_EQ (opener->maxRunning, 1);
+	EXPECT_EQ (answerer.dialogs, 1);
+}
+
+} // namespace
