@@ -11,6 +11,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +131,96 @@ TEST (DesktopSelection, GdkScaleTextsAreClampedToOneToFour)
 	                                                 {"64", 4},    {"x", 1}, {"2x", 1}, {"99999999999999999999", 4}};
 	for (auto [text, scale] : cases)
 		EXPECT_EQ (DesktopGui::scaleOf (text), scale) << (text ? text : "(unset)");
+}
+
+} // namespace
+
+namespace {
+
+/** Starts a private X server and answers its display number, or -1. */
+int32_t startServer (pid_t& server)
+{
+	int fds[2];
+	if (pipe (fds) != 0)
+		return -1;
+	server = fork ();
+	if (server == 0)
+	{
+		close (fds[0]);
+		std::string fd = std::to_string (fds[1]);
+		execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str (), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+		        static_cast<char*> (nullptr));
+		_exit (127);
+	}
+	close (fds[1]);
+	std::string number;
+	char c = 0;
+	while (read (fds[0], &c, 1) == 1 && c != '\n')
+		number += c;
+	close (fds[0]);
+	return number.empty () ? -1 : std::atoi (number.c_str ());
+}
+
+/** Waits for the child's end up to the milliseconds (a blocking poll on its
+    pid descriptor); answers its exit status, or -1 when it did not end. */
+int32_t waitForExit (pid_t child, int32_t milliseconds)
+{
+	int descriptor = int (syscall (SYS_pidfd_open, child, 0));
+	if (descriptor < 0)
+		return -1;
+	pollfd watch {descriptor, POLLIN, 0};
+	int ready = poll (&watch, 1, milliseconds);
+	close (descriptor);
+	if (ready != 1)
+		return -1;
+	int status = 0;
+	if (waitpid (child, &status, 0) != child)
+		return -1;
+	return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+
+TEST (DesktopSelection, ALostDisplayEndsTheProgramWithOneMessage)
+{
+	if (access ("/usr/bin/Xvfb", X_OK) != 0)
+		GTEST_SKIP () << "no Xvfb";
+	pid_t server = 0;
+	int32_t display = startServer (server);
+	ASSERT_GE (display, 0);
+	std::string errFile = testing::TempDir () + "lost-err-" + std::to_string (getpid ());
+	int outPipe[2];
+	ASSERT_EQ (pipe (outPipe), 0);
+	pid_t program = fork ();
+	if (program == 0)
+	{
+		dup2 (outPipe[1], STDOUT_FILENO);
+		int err = open (errFile.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		dup2 (err, STDERR_FILENO);
+		std::string value = ":" + std::to_string (display);
+		setenv ("DISPLAY", value.c_str (), 1);
+		unsetenv ("GDK_SCALE");
+		execl (selfPath ().c_str (), selfPath ().c_str (), "--window-probe", static_cast<char*> (nullptr));
+		_exit (127);
+	}
+	close (outPipe[1]);
+	std::string shown;
+	char c = 0;
+	while (read (outPipe[0], &c, 1) == 1 && c != '\n')
+		shown += c;
+	close (outPipe[0]);
+	EXPECT_EQ (shown, "shown");
+
+	kill (server, SIGKILL);
+	waitpid (server, nullptr, 0);
+	int32_t status = waitForExit (program, 2000);
+	if (status < 0)
+	{
+		kill (program, SIGKILL);
+		waitpid (program, nullptr, 0);
+	}
+	EXPECT_EQ (status, 1);
+	std::string err = readAll (errFile);
+	EXPECT_EQ (lineCount (err), 1u) << err;
+	std::filesystem::remove (errFile);
 }
 
 } // namespace
