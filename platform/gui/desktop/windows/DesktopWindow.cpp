@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,10 @@
 namespace {
 
 constexpr int32_t kMaxDepth = 1000;
+/** The largest back buffer: a side of the image port's limit and 64 million
+    pixels (256 MB). A window beyond it paints straight into its frames. */
+constexpr int64_t kMaxBackingSide = 32767;
+constexpr int64_t kMaxBackingPixels = int64_t (1) << 26;
 
 std::vector<DesktopWindow*>& openWindows ()
 {
@@ -218,6 +223,11 @@ struct DesktopWindow::Native
 	AutoPtr<IView> root;
 	std::function<bool ()> closeHandler;
 	int32_t scale = 1;
+
+	/** What the views painted last, in device pixels: frames copy from it,
+	    and only its dirty parts are painted again. */
+	cairo_surface_t* backing = nullptr;
+	cairo_region_t* dirty = cairo_region_create ();
 
 	AutoPtr<IView> hover;
 	AutoPtr<IView> pressView;
@@ -470,6 +480,23 @@ struct DesktopWindow::Native
 		tellScale ();
 	}
 
+	/** Tells every view of the tree that it is now in a window, or no more. */
+	static void tellAttachment (IView* top, bool attached)
+	{
+		if (!top)
+			return;
+		std::vector<IView*> views;
+		collectViews (top, views, 0);
+		std::vector<AutoPtr<IView>> held;
+		for (IView* view : views)
+			held.push_back (AutoPtr<IView>::shared (view));
+		GuiEvent event;
+		event.eventClass = GuiEvent::kView;
+		event.subCode = attached ? GuiEvent::kAttached : GuiEvent::kRemoved;
+		for (IView* view : views)
+			inject (view, event);
+	}
+
 	/** Every control of the tree learns the window's scale. */
 	void tellScale ()
 	{
@@ -494,8 +521,149 @@ struct DesktopWindow::Native
 		}
 	}
 
+	~Native ()
+	{
+		dropBacking ();
+		cairo_region_destroy (dirty);
+	}
+
+	void dropBacking ()
+	{
+		if (backing)
+			cairo_surface_destroy (backing);
+		backing = nullptr;
+	}
+
+	/** The back buffer of the area's size and scale; false when there is no
+	    area or the size would make an image above the limits (the views are
+	    then painted straight into the frame). */
+	bool ensureBacking ()
+	{
+		if (!area || !gtk_widget_get_realized (area))
+			return false;
+		int32_t width = gtk_widget_get_allocated_width (area);
+		int32_t height = gtk_widget_get_allocated_height (area);
+		int32_t factor = gtk_widget_get_scale_factor (area);
+		int64_t pixelsWide = int64_t (width) * factor;
+		int64_t pixelsHigh = int64_t (height) * factor;
+		if (width < 1 || height < 1 || pixelsWide > kMaxBackingSide || pixelsHigh > kMaxBackingSide ||
+		    pixelsWide * pixelsHigh > kMaxBackingPixels)
+		{
+			dropBacking ();
+			return false;
+		}
+		if (backing && cairo_image_surface_get_width (backing) == pixelsWide &&
+		    cairo_image_surface_get_height (backing) == pixelsHigh)
+			return true;
+		dropBacking ();
+		backing = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, int (pixelsWide), int (pixelsHigh));
+		if (cairo_surface_status (backing) != CAIRO_STATUS_SUCCESS)
+		{
+			dropBacking ();
+			return false;
+		}
+		cairo_surface_set_device_scale (backing, factor, factor);
+		cairo_rectangle_int_t whole {0, 0, width, height};
+		cairo_region_union_rectangle (dirty, &whole);
+		return true;
+	}
+
+	/** Window units of the area to paint again, cut to the area. */
+	void markDirty (const Rect& units)
+	{
+		cairo_rectangle_int_t part {units.left, units.top, units.getWidth (), units.getHeight ()};
+		if (part.width > 0 && part.height > 0)
+			cairo_region_union_rectangle (dirty, &part);
+	}
+
+	/** Paints the dirty part inside the limit into the back buffer. */
+	void paintDirty (const cairo_region_t* limit)
+	{
+		if (!backing || !root)
+			return;
+		cairo_region_t* due = cairo_region_copy (dirty);
+		if (limit)
+			cairo_region_intersect (due, limit);
+		if (!cairo_region_is_empty (due))
+		{
+			cairo_t* context = cairo_create (backing);
+			for (int index = 0, count = cairo_region_num_rectangles (due); index < count; index++)
+			{
+				cairo_rectangle_int_t part;
+				cairo_region_get_rectangle (due, index, &part);
+				cairo_rectangle (context, part.x, part.y, part.width, part.height);
+			}
+			cairo_clip (context);
+			ViewRendering::paint (root, context);
+			cairo_destroy (context);
+			cairo_region_subtract (dirty, due);
+		}
+		cairo_region_destroy (due);
+	}
+
+	void onDraw (cairo_t* context)
+	{
+		if (!root || !ensureBacking ())
+		{
+			if (root)
+				ViewRendering::paint (root, context);
+			else
+			{
+				cairo_set_source_rgb (context, 1, 1, 1);
+				cairo_paint (context);
+			}
+			return;
+		}
+		cairo_region_t* clip = cairo_region_create ();
+		cairo_rectangle_list_t* parts = cairo_copy_clip_rectangle_list (context);
+		if (parts->status == CAIRO_STATUS_SUCCESS)
+			for (int index = 0; index < parts->num_rectangles; index++)
+			{
+				const cairo_rectangle_t& part = parts->rectangles[index];
+				cairo_rectangle_int_t whole {int (std::floor (part.x)), int (std::floor (part.y)),
+				                             int (std::ceil (part.x + part.width) - std::floor (part.x)),
+				                             int (std::ceil (part.y + part.height) - std::floor (part.y))};
+				cairo_region_union_rectangle (clip, &whole);
+			}
+		cairo_rectangle_list_destroy (parts);
+		paintDirty (clip);
+		cairo_region_destroy (clip);
+		cairo_set_source_surface (context, backing, 0, 0);
+		cairo_set_operator (context, CAIRO_OPERATOR_SOURCE);
+		cairo_paint (context);
+	}
+
+	/** Queues the window area (units) for the next frame. */
+	void invalidate (const Rect& units)
+	{
+		if (!area)
+			return;
+		int32_t width = gtk_widget_get_allocated_width (area);
+		int32_t height = gtk_widget_get_allocated_height (area);
+		Rect cut (std::max (units.left, 0), std::max (units.top, 0), std::min (units.right, width),
+		          std::min (units.bottom, height));
+		if (cut.right <= cut.left || cut.bottom <= cut.top)
+			return;
+		markDirty (cut);
+		gtk_widget_queue_draw_area (area, cut.left, cut.top, cut.getWidth (), cut.getHeight ());
+	}
+
+	/** Paints the window area into the back buffer at once; the screen
+	    shows it at the next frame. */
+	void redrawNow (const Rect& units)
+	{
+		invalidate (units);
+		if (!ensureBacking ())
+			return;
+		cairo_rectangle_int_t part {units.left, units.top, units.getWidth (), units.getHeight ()};
+		cairo_region_t* limit = cairo_region_create_rectangle (&part);
+		paintDirty (limit);
+		cairo_region_destroy (limit);
+	}
+
 	void destroyNative ()
 	{
+		dropBacking ();
 		if (!window)
 			return;
 		GtkWidget* going = window;
@@ -516,14 +684,7 @@ DesktopWindow::Native* nativeOf (gpointer data)
 
 gboolean onDraw (GtkWidget*, cairo_t* context, gpointer data)
 {
-	DesktopWindow::Native* native = nativeOf (data);
-	if (native->root)
-		ViewRendering::paint (native->root, context);
-	else
-	{
-		cairo_set_source_rgb (context, 1, 1, 1);
-		cairo_paint (context);
-	}
+	nativeOf (data)->onDraw (context);
 	return TRUE;
 }
 
@@ -691,16 +852,20 @@ void DesktopWindow::setRootView (IView* root)
 		native->setHover (nullptr, Point (), 0);
 	native->handler = nullptr;
 	native->pressView = nullptr;
+	AutoPtr<IView> old = native->root;
 	native->root = AutoPtr<IView>::shared (root);
+	if (old && native->window)
+		Native::tellAttachment (old, false);
 	ViewClasses::setRootView (static_cast<IWindow*> (this), root);
 	if (root && native->area)
 	{
+		Native::tellAttachment (root, true);
 		int32_t width = gtk_widget_get_allocated_width (native->area);
 		int32_t height = gtk_widget_get_allocated_height (native->area);
 		if (gtk_widget_get_realized (native->area))
 			native->onResize (width, height);
 		native->tellScale ();
-		gtk_widget_queue_draw (native->area);
+		native->invalidate (Rect (0, 0, width, height));
 	}
 }
 
@@ -740,12 +905,24 @@ void DesktopWindow::close ()
 	std::erase (openWindows (), this);
 	native->destroyNative ();
 	ViewClasses::setRootView (static_cast<IWindow*> (this), nullptr);
+	AutoPtr<IView> old = native->root;
 	native->root = nullptr;
+	Native::tellAttachment (old, false);
 }
 
 void DesktopWindow::setCloseHandler (std::function<bool ()> handler)
 {
 	native->closeHandler = std::move (handler);
+}
+
+void DesktopWindow::invalidate (const Rect& area)
+{
+	native->invalidate (area);
+}
+
+void DesktopWindow::redrawNow (const Rect& area)
+{
+	native->redrawNow (area);
 }
 
 void DesktopWindow::paintNow ()
@@ -835,31 +1012,33 @@ public:
 	{
 		for (DesktopWindow* window : openWindows ())
 		{
-			auto* widget = static_cast<GtkWidget*> (window->getNativeWindow ());
-			IView* root = window->getRootView ();
 			Point offset;
-			if (!widget || !root || !DesktopScreen::offsetOf (root, view, offset))
-				continue;
-			GtkWidget* drawing = gtk_bin_get_child (GTK_BIN (widget));
-			int64_t left = std::max<int64_t> (int64_t (area.left) + offset.x, 0);
-			int64_t top = std::max<int64_t> (int64_t (area.top) + offset.y, 0);
-			int64_t right =
-				std::min<int64_t> (int64_t (area.right) + offset.x, gtk_widget_get_allocated_width (drawing));
-			int64_t bottom =
-				std::min<int64_t> (int64_t (area.bottom) + offset.y, gtk_widget_get_allocated_height (drawing));
-			if (right > left && bottom > top)
-				gtk_widget_queue_draw_area (drawing, int (left), int (top), int (right - left), int (bottom - top));
+			if (window->getRootView () && DesktopScreen::offsetOf (window->getRootView (), view, offset))
+				window->invalidate (moved (area, offset));
 		}
 	}
 
+	/** The whole view is drawn again at once. */
 	void onUpdate (IView* view) override
 	{
+		const Rect& size = view->getSize ();
+		Rect whole (0, 0, size.getWidth (), size.getHeight ());
 		for (DesktopWindow* window : openWindows ())
 		{
 			Point offset;
 			if (window->getRootView () && DesktopScreen::offsetOf (window->getRootView (), view, offset))
-				window->paintNow ();
+				window->redrawNow (moved (whole, offset));
 		}
+	}
+
+private:
+	static Rect moved (const Rect& area, Point offset)
+	{
+		auto clampSum = [] (int32_t a, int32_t b) {
+			return int32_t (std::clamp<int64_t> (int64_t (a) + b, INT32_MIN, INT32_MAX));
+		};
+		return Rect (clampSum (area.left, offset.x), clampSum (area.top, offset.y), clampSum (area.right, offset.x),
+		             clampSum (area.bottom, offset.y));
 	}
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 // A top-level window of the desktop set: one drawing area that holds a root
-// view (ViewClasses::setRootView), paints it through the cairo image port on
-// each frame, clipped to what was invalidated, and turns the pointer, wheel,
+// view (ViewClasses::setRootView) and paints it through the cairo image port
+// into a back buffer, only where views were invalidated (a view's update
+// paints it there at once); each frame copies the buffer to the screen. The
+// views of the tree learn that they are attached to a window (and removed
+// from it) with the root. The window turns the pointer, wheel,
 // key and touch input that reaches it into the events of the view under the
 // pointer:
 //
@@ -56,7 +59,12 @@ public:
 	    true closes it (the default hides it). */
 	void setCloseHandler (std::function<bool ()> handler);
 
-	/** Paints what is invalidated now. */
+	/** Queues an area (window units) to be painted at the next frame. */
+	void invalidate (const Rect& area);
+	/** Paints an area (window units) into the window's back buffer at once;
+	    the screen shows it at the next frame. */
+	void redrawNow (const Rect& area);
+	/** Puts what is invalidated on the screen now. */
 	void paintNow ();
 
 	/** Position and size in units, as the window manager knows them. */
