@@ -11,6 +11,7 @@ struct Installed
 	ScreenHooks::AlertBoxMaker alertBoxMaker = nullptr;
 	ScreenHooks::FileSelectorMaker fileSelectorMaker = nullptr;
 	ISystemClipboard* systemClipboard = nullptr;
+	IWindowNameHandler* windowNameHandler = nullptr;
 };
 
 Installed& installed ()
@@ -78,6 +79,15 @@ void setSystemClipboard (ISystemClipboard* clipboard)
 ISystemClipboard* getSystemClipboard ()
 {
 	return installed ().systemClipboard;
+}
+
+void setWindowNameHandler (IWindowNameHandler* handler)
+{
+	installed ().windowNameHandler = handler;
+}
+IWindowNameHandler* getWindowNameHandler ()
+{
+	return installed ().windowNameHandler;
 }
 
 } // namespace ScreenHooks

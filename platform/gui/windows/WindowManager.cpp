@@ -1,4 +1,5 @@
 #include "platform/gui/WindowManager.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/values/CString.h"
 #include "core/values/String.h"
@@ -16,12 +17,16 @@ public:
 	bool openWindow (const String& name) override
 	{
 		calls.push_back (std::string ("open ") + MutableCString (name, TextEncoding::kUTF8).str ());
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->showWindow (name, true);
 		return true;
 	}
 
 	bool closeWindow (const String& name) override
 	{
 		calls.push_back (std::string ("close ") + MutableCString (name, TextEncoding::kUTF8).str ());
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->showWindow (name, false);
 		return true;
 	}
 

@@ -60,6 +60,17 @@ protected:
 	~ISystemClipboard () = default;
 };
 
+/** Shows and hides what the windows of a name are in the program's main
+    window (panels), as the window manager is asked to open and close them. */
+struct IWindowNameHandler
+{
+	/** True when the name is one of the handler's. */
+	virtual bool showWindow (const String& name, bool show) = 0;
+
+protected:
+	~IWindowNameHandler () = default;
+};
+
 namespace ScreenHooks {
 
 /** Not owned; null returns to the paced loop. */
@@ -91,5 +102,9 @@ FileSelectorMaker getFileSelectorMaker ();
 /** Not owned; null keeps the clipboard inside the program. */
 void setSystemClipboard (ISystemClipboard* clipboard);
 ISystemClipboard* getSystemClipboard ();
+
+/** Not owned; null leaves open and close by name to the window manager alone. */
+void setWindowNameHandler (IWindowNameHandler* handler);
+IWindowNameHandler* getWindowNameHandler ();
 
 } // namespace ScreenHooks
