@@ -229,8 +229,7 @@ void WindowFixture::TearDown ()
 
 Point WindowFixture::origin () const
 {
-	auto* widget = static_cast<GtkWidget*> (window->getNativeWindow ());
-	GtkWidget* area = gtk_bin_get_child (GTK_BIN (widget));
+	auto* area = static_cast<GtkWidget*> (window->getNativeArea ());
 	gint x = 0;
 	gint y = 0;
 	gdk_window_get_origin (gtk_widget_get_window (area), &x, &y);

@@ -8,12 +8,14 @@
 #include "platform/guidesktop/DesktopGui.h"
 #include "platform/guidesktop/DesktopWindow.h"
 #include "platform/guiapi/IMouseHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
 #include "platform/guiapi/IUserControlCallback.h"
 
 #include "core/portable/RefCounted.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +66,34 @@ public:
 	std::vector<std::string> log;
 	int32_t draws = 0;
 	float lastPortScale = 0;
+};
+
+/** The command table's global handler for a test: records "check Cat/Name"
+    and "perform Cat/Name", and answers true except for checks of the
+    commands named in refused ("Cat/Name"). */
+class CommandRecorder final: public RefCounted,
+							 public ICommandHandler
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, ICommandHandler> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	bool checkCommandCategory (const CommandMsg&) override { return true; }
+	bool interpretCommand (const CommandMsg& command) override
+	{
+		std::string name = std::string (command.category.str ()) + "/" + command.name.str ();
+		calls.push_back ((command.checkOnly ? "check " : "perform ") + name);
+		return !command.checkOnly || std::find (refused.begin (), refused.end (), name) == refused.end ();
+	}
+
+	bool saw (const std::string& call) const { return std::find (calls.begin (), calls.end (), call) != calls.end (); }
+
+	std::vector<std::string> calls;
+	std::vector<std::string> refused;
 };
 
 /** A shown window at the screen's top-left: a plain root view of the window's

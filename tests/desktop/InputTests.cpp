@@ -155,28 +155,6 @@ TEST_F (DesktopInput, PressesAreJudgedByGtksDragThresholdAndDoubleClickTime)
 	g_object_set (gtk_settings_get_default (), "gtk-double-click-time", 400, nullptr);
 }
 
-class CommandRecorder final: public RefCounted,
-							 public ICommandHandler
-{
-public:
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, ICommandHandler> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-
-	bool checkCommandCategory (const CommandMsg&) override { return true; }
-	bool interpretCommand (const CommandMsg& command) override
-	{
-		calls.push_back (std::string (command.checkOnly ? "check " : "perform ") + command.category.str () + "/" +
-		                 command.name.str ());
-		return true;
-	}
-
-	std::vector<std::string> calls;
-};
-
 TEST_F (DesktopInput, AShortcutKeyRunsItsCommandAfterTheCheck)
 {
 	ICommandTable* table = GetCommandTable ();

@@ -6,7 +6,9 @@
 #include "platform/gui/AlertBox.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/FileSelector.h"
+#include "platform/gui/CommandTable.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/Menu.h"
 #include "platform/system/PlugInManager.h"
 #include "storage/FileType.h"
 #include "storage/Url.h"
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace DesktopTest;
 
@@ -273,6 +276,97 @@ TEST (DesktopLoop, OtherIdleTasksGoOnWhileATaskShowsAnAlert)
 	EXPECT_GE (passesDuringAlert, 3);
 	EXPECT_EQ (opener->maxRunning, 1);
 	EXPECT_EQ (answerer.dialogs, 1);
+}
+
+} // namespace
+
+namespace {
+
+/** The menu item of the label below the widget, submenus included. */
+GtkWidget* findMenuItem (GtkWidget* widget, const char* label)
+{
+	if (GTK_IS_MENU_ITEM (widget))
+	{
+		const char* text = gtk_menu_item_get_label (GTK_MENU_ITEM (widget));
+		if (text && std::string (text) == label)
+			return widget;
+		if (GtkWidget* submenu = gtk_menu_item_get_submenu (GTK_MENU_ITEM (widget)))
+			if (GtkWidget* found = findMenuItem (submenu, label))
+				return found;
+	}
+	if (!GTK_IS_CONTAINER (widget))
+		return nullptr;
+	GList* children = gtk_container_get_children (GTK_CONTAINER (widget));
+	GtkWidget* found = nullptr;
+	for (GList* child = children; child && !found; child = child->next)
+		found = findMenuItem (GTK_WIDGET (child->data), label);
+	g_list_free (children);
+	return found;
+}
+
+void clickWidget (GtkWidget* widget)
+{
+	GtkAllocation allocation;
+	gtk_widget_get_allocation (widget, &allocation);
+	gint x = 0;
+	gint y = 0;
+	gdk_window_get_origin (gtk_widget_get_window (widget), &x, &y);
+	// Widgets without a window of their own are placed in their parent's.
+	if (!gtk_widget_get_has_window (widget))
+	{
+		x += allocation.x;
+		y += allocation.y;
+	}
+	moveTo (x + allocation.width / 2, y + allocation.height / 2);
+	button (1, true);
+	button (1, false);
+}
+
+TEST (DesktopNative, MenuBarItemsAreCheckedWhenShownAndRunWhenChosen)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	std::filesystem::path file = std::filesystem::path (testing::TempDir ()) / "menubar.xml";
+	{
+		std::ofstream out (file);
+		out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MenuBar>\n  <Menu name=\"File\">\n"
+			   "    <MenuItem category=\"File\" name=\"New\"/>\n    <MenuItem category=\"File\" name=\"Save\"/>\n"
+			   "  </Menu>\n  <Menu name=\"SpeakerProbe\"/>\n</MenuBar>\n";
+	}
+	void* made = nullptr;
+	GetPlugInManager ()->createInstance (kMenuBarClassUID, IMenuBar::kIID, &made);
+	AutoPtr<IMenuBar> bar (static_cast<IMenuBar*> (made));
+	ASSERT_TRUE (bar);
+	AutoPtr<Url> location (new Url);
+	location->setNativePathUTF8 (file.string ().c_str (), Url::kFile);
+	ASSERT_TRUE (bar->loadMenus (*location, nullptr, nullptr));
+
+	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
+	recorder->refused = {"File/New"};
+	GetCommandTable ()->registerGlobalHandler (recorder);
+	AutoPtr<DesktopWindow> window (DesktopWindow::create (String ("Menus"), 300, 200));
+	ASSERT_TRUE (window->showMenuBar ());
+	window->setFrame (Rect (0, 0, 300, 200));
+	window->show ();
+	auto* top = static_cast<GtkWidget*> (window->getNativeWindow ());
+	GtkWidget* fileTitle = findMenuItem (top, "File");
+	ASSERT_NE (fileTitle, nullptr);
+	EXPECT_EQ (findMenuItem (top, "SpeakerProbe"), nullptr);
+	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (fileTitle) != FALSE; }));
+
+	clickWidget (fileTitle);
+	GtkWidget* save = findMenuItem (top, "Save");
+	GtkWidget* newItem = findMenuItem (top, "New");
+	ASSERT_TRUE (save && newItem);
+	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (save) != FALSE; }));
+	EXPECT_FALSE (gtk_widget_get_sensitive (newItem));
+	EXPECT_TRUE (gtk_widget_get_sensitive (save));
+	clickWidget (save);
+	EXPECT_TRUE (waitUntil ([&] { return recorder->saw ("perform File/Save"); }));
+	EXPECT_EQ (recorder->calls, (std::vector<std::string> {"check File/New", "check File/Save", "perform File/Save"}));
+
+	GetCommandTable ()->unregisterGlobalHandler (recorder);
+	window->close ();
 }
 
 } // namespace

@@ -12,6 +12,7 @@ struct Installed
 	ScreenHooks::FileSelectorMaker fileSelectorMaker = nullptr;
 	ISystemClipboard* systemClipboard = nullptr;
 	IWindowNameHandler* windowNameHandler = nullptr;
+	IMenuFileListener* menuFileListener = nullptr;
 };
 
 Installed& installed ()
@@ -88,6 +89,15 @@ void setWindowNameHandler (IWindowNameHandler* handler)
 IWindowNameHandler* getWindowNameHandler ()
 {
 	return installed ().windowNameHandler;
+}
+
+void setMenuFileListener (IMenuFileListener* listener)
+{
+	installed ().menuFileListener = listener;
+}
+IMenuFileListener* getMenuFileListener ()
+{
+	return installed ().menuFileListener;
 }
 
 } // namespace ScreenHooks

@@ -2,6 +2,7 @@
 
 #include "loop/LoopDriver.h"
 #include "native/Native.h"
+#include "native/NativeMenus.h"
 #include "windows/DesktopScreen.h"
 
 #include <gdk/gdkx.h>
@@ -89,6 +90,7 @@ Choice select (bool headlessAsked)
 	LoopDriver::install ();
 	DesktopScreen::install ();
 	Native::install ();
+	NativeMenus::install ();
 	installed = true;
 	return kDesktop;
 }
@@ -102,6 +104,7 @@ void uninstall ()
 {
 	if (!installed)
 		return;
+	NativeMenus::uninstall ();
 	Native::uninstall ();
 	DesktopScreen::uninstall ();
 	LoopDriver::uninstall ();

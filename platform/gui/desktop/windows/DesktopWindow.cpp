@@ -1,5 +1,6 @@
 #include "platform/guidesktop/DesktopWindow.h"
 
+#include "native/NativeMenus.h"
 #include "windows/DesktopScreen.h"
 
 #include "platform/gui/CommandTable.h"
@@ -219,7 +220,9 @@ struct DesktopWindow::Native
 {
 	DesktopWindow* owner = nullptr;
 	GtkWidget* window = nullptr;
+	GtkWidget* box = nullptr;
 	GtkWidget* area = nullptr;
+	GtkWidget* menuBar = nullptr;
 	AutoPtr<IView> root;
 	std::function<bool ()> closeHandler;
 	int32_t scale = 1;
@@ -668,7 +671,9 @@ struct DesktopWindow::Native
 			return;
 		GtkWidget* going = window;
 		window = nullptr;
+		box = nullptr;
 		area = nullptr;
+		menuBar = nullptr;
 		gtk_widget_destroy (going);
 	}
 };
@@ -812,7 +817,9 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	gtk_widget_add_events (parts.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
 	                                       GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
 	                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_TOUCH_MASK);
-	gtk_container_add (GTK_CONTAINER (parts.window), parts.area);
+	parts.box = gtk_box_new (GTK_ORIENTATION_VERTICAL, 0);
+	gtk_box_pack_end (GTK_BOX (parts.box), parts.area, TRUE, TRUE, 0);
+	gtk_container_add (GTK_CONTAINER (parts.window), parts.box);
 	Native* data = made->native.get ();
 	g_signal_connect (parts.area, "draw", G_CALLBACK (onDraw), data);
 	g_signal_connect (parts.area, "button-press-event", G_CALLBACK (onButtonPress), data);
@@ -991,6 +998,23 @@ void DesktopWindow::setMaximized (bool state)
 void* DesktopWindow::getNativeWindow () const
 {
 	return native->window;
+}
+
+void* DesktopWindow::getNativeArea () const
+{
+	return native->area;
+}
+
+bool DesktopWindow::showMenuBar ()
+{
+	if (!native->box || native->menuBar)
+		return native->menuBar != nullptr;
+	native->menuBar = static_cast<GtkWidget*> (NativeMenus::createMenuBar ());
+	if (!native->menuBar)
+		return false;
+	gtk_box_pack_start (GTK_BOX (native->box), native->menuBar, FALSE, FALSE, 0);
+	gtk_widget_show_all (native->menuBar);
+	return true;
 }
 
 DesktopWindow* DesktopWindow::fromRootView (IView* root)

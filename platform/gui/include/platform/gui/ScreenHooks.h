@@ -71,6 +71,16 @@ protected:
 	~IWindowNameHandler () = default;
 };
 
+/** Hears the menu files that menu bars load. */
+struct IMenuFileListener
+{
+	/** The file (a native path, UTF-8) a menu bar read. */
+	virtual void onMenusLoaded (const char* path) = 0;
+
+protected:
+	~IMenuFileListener () = default;
+};
+
 namespace ScreenHooks {
 
 /** Not owned; null returns to the paced loop. */
@@ -106,5 +116,9 @@ ISystemClipboard* getSystemClipboard ();
 /** Not owned; null leaves open and close by name to the window manager alone. */
 void setWindowNameHandler (IWindowNameHandler* handler);
 IWindowNameHandler* getWindowNameHandler ();
+
+/** Not owned; null stops the reports. */
+void setMenuFileListener (IMenuFileListener* listener);
+IMenuFileListener* getMenuFileListener ();
 
 } // namespace ScreenHooks

@@ -75,9 +75,15 @@ public:
 	bool isMaximized () const;
 	void setMaximized (bool state);
 
+	/** A menu bar above the views, of the menu file the program's menu bar
+	    loaded; false when none was loaded. */
+	bool showMenuBar ();
+
 	/** The GtkWindow (a GtkWidget*), or null once closed: for dialogs that
 	    stay above it and for tests. */
 	void* getNativeWindow () const;
+	/** The drawing area that holds the views (a GtkWidget*), or null. */
+	void* getNativeArea () const;
 
 	/** The window that holds the root view, or null. */
 	static DesktopWindow* fromRootView (IView* root);
