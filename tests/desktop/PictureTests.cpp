@@ -1,9 +1,15 @@
 // What the X server shows of a window agrees with the program's own render
-// of the same root view, at scale 1 and 2.
+// of the same root view, at scale 1 and 2; frames set and kept stay on the
+// monitor.
 
 #include "DesktopSupport.h"
 
 #include "platform/gui/GraphicsImagePort.h"
+#include "platform/gui/WindowManager.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
+
+#include "core/values/Variant.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -129,6 +135,50 @@ TEST_F (DesktopPictures, AnInvalidatedAreaIsRepaintedAndAbsurdFramesComeBackOnto
 	before = control->draws;
 	controlView->invalidate (Rect (0, 0, 200, 150));
 	EXPECT_TRUE (waitUntil ([&] { return control->draws > before; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F (DesktopPictures, WindowStatesAreKeptAndAbsurdOnesComeBackOntoTheMonitor)
+{
+	GdkRectangle screen {0, 0, 0, 0};
+	gdk_monitor_get_workarea (gdk_display_get_primary_monitor (gdk_display_get_default ()), &screen);
+	window->setStateName (String ("Main"));
+	window->setFrame (Rect (100, 80, 500, 380));
+	ASSERT_TRUE (waitUntil ([&] { return window->getFrame () == Rect (100, 80, 500, 380); }));
+	Settings settings;
+	GetWindowManager ()->storeWindowStates (settings);
+
+	struct Case
+	{
+		const char* name;
+		std::vector<std::pair<const char*, int64_t>> stored;
+		Rect expected;
+	};
+	const Case cases[] = {
+		{"as stored", {}, Rect (100, 80, 500, 380)},
+		{"off-screen",
+	     {{"Main.left", -90000}, {"Main.top", 5000000000}},
+	     Rect (0, screen.height - 300, 400, screen.height)},
+		{"absurd size",
+	     {{"Main.left", 10}, {"Main.top", 10}, {"Main.width", 99999999}, {"Main.height", -7}},
+	     Rect (0, 10, screen.width, 11)},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		window->setFrame (Rect (0, 0, 300, 200));
+		ASSERT_TRUE (waitUntil ([&] { return window->getFrame () == Rect (0, 0, 300, 200); }));
+		Settings changed;
+		changed.copySections (settings);
+		for (auto [key, value] : entry.stored)
+			changed.getAttributes (String ("WindowStates")).setAttribute (CString (key), Variant (value));
+		GetWindowManager ()->restoreWindowStates (changed);
+		EXPECT_TRUE (waitUntil ([&] { return window->getFrame () == entry.expected; }));
+		EXPECT_EQ (window->getFrame (), entry.expected);
+	}
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/gui/View.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/WindowManager.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,36 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	EXPECT_EQ (meters[13]->getSize ().getWidth (), 20);
 	window->clearMeterStrips ();
 	EXPECT_EQ (root->countChildViews (), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F (MainWindowFixture, ShownPanelsAreKeptWithTheWindowStates)
+{
+	IView* list = panelView (MainWindow::Panel::kList);
+	IView* group = panelView (MainWindow::Panel::kGroupInspector);
+	GetWindowManager ()->closeWindow (String ("NetworkBrowser"));
+	GetWindowManager ()->openWindow (String ("GroupInspector"));
+	Settings settings;
+	GetWindowManager ()->storeWindowStates (settings);
+
+	GetWindowManager ()->openWindow (String ("NetworkBrowser"));
+	GetWindowManager ()->closeWindow (String ("GroupInspector"));
+	EXPECT_EQ (group->getSize (), Rect ());
+	GetWindowManager ()->restoreWindowStates (settings);
+	EXPECT_EQ (list->getSize (), Rect ());
+	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));
+	EXPECT_FALSE (window->getLayout ().isShown (MainWindowLayout::kInspector));
+
+	// Values of the wrong kind are passed over.
+	Variant text;
+	text.fromString (String ("yes"));
+	text.share ();
+	settings.getAttributes (String ("MainWindow")).setAttribute (CString ("NetworkBrowser"), text);
+	GetWindowManager ()->restoreWindowStates (settings);
+	EXPECT_FALSE (window->getLayout ().isShown (MainWindowLayout::kList));
 }
 
 } // namespace

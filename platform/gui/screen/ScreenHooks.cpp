@@ -13,6 +13,7 @@ struct Installed
 	ISystemClipboard* systemClipboard = nullptr;
 	IWindowNameHandler* windowNameHandler = nullptr;
 	IMenuFileListener* menuFileListener = nullptr;
+	IWindowStateKeeper* windowStateKeeper = nullptr;
 };
 
 Installed& installed ()
@@ -98,6 +99,15 @@ void setMenuFileListener (IMenuFileListener* listener)
 IMenuFileListener* getMenuFileListener ()
 {
 	return installed ().menuFileListener;
+}
+
+void setWindowStateKeeper (IWindowStateKeeper* keeper)
+{
+	installed ().windowStateKeeper = keeper;
+}
+IWindowStateKeeper* getWindowStateKeeper ()
+{
+	return installed ().windowStateKeeper;
 }
 
 } // namespace ScreenHooks

@@ -11,8 +11,22 @@ class WindowManager final: public IWindowManager
 public:
 	void setWindowMode (int32_t newMode) override { mode = newMode; }
 	int32_t getWindowMode () const override { return mode; }
-	void storeWindowStates (Settings&) override { stores++; }
-	void restoreWindowStates (Settings&) override { restores++; }
+	void storeWindowStates (Settings& settings) override
+	{
+		stores++;
+		if (IWindowStateKeeper* keeper = ScreenHooks::getWindowStateKeeper ())
+			keeper->storeWindowStates (settings);
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->storeWindowStates (settings);
+	}
+	void restoreWindowStates (Settings& settings) override
+	{
+		restores++;
+		if (IWindowStateKeeper* keeper = ScreenHooks::getWindowStateKeeper ())
+			keeper->restoreWindowStates (settings);
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->restoreWindowStates (settings);
+	}
 
 	bool openWindow (const String& name) override
 	{

@@ -5,8 +5,12 @@
 #include "platform/gui/View.h"
 
 #include "core/values/CString.h"
+#include "core/values/Variant.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
 
 #include <algorithm>
+#include <iterator>
 
 // MainWindowLayout -------------------------------------------------------------
 
@@ -164,6 +168,38 @@ bool MainWindow::showWindow (const String& name, bool show)
 	if (getView ())
 		getViewBox ().invalidate ();
 	return true;
+}
+
+namespace {
+
+constexpr const char* kPanelWindows[] = {"NetworkBrowser", "Inspector", "GroupInspector"};
+constexpr MainWindowLayout::Panel kPanelOfWindow[] = {MainWindowLayout::kList, MainWindowLayout::kInspector,
+                                                      MainWindowLayout::kGroupInspector};
+
+} // namespace
+
+void MainWindow::storeWindowStates (Settings& settings)
+{
+	Attributes& values = settings.getAttributes (String ("MainWindow"));
+	for (size_t i = 0; i < std::size (kPanelWindows); i++)
+		values.setAttribute (CString (kPanelWindows[i]),
+		                     Variant (int64_t (layout.isShown (kPanelOfWindow[i]) ? 1 : 0)));
+}
+
+void MainWindow::restoreWindowStates (Settings& settings)
+{
+	Settings::Section* section = settings.findSection (String ("MainWindow"));
+	Attributes* values = section ? section->findAttributes () : nullptr;
+	if (!values)
+		return;
+	// A state with both inspectors shown gives the right column to the group inspector.
+	for (size_t i = 0; i < std::size (kPanelWindows); i++)
+	{
+		Variant value;
+		if (values->getAttribute (value, CString (kPanelWindows[i])) && value.isNumeric ())
+			layout.showWindow (CString (kPanelWindows[i]), value.asInt () != 0);
+	}
+	arrange ();
 }
 
 void MainWindow::onSizeChanged (Point size)

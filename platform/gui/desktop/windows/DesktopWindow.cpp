@@ -12,6 +12,9 @@
 #include "platform/guiapi/IUserControlCallback.h"
 
 #include "core/values/CString.h"
+#include "core/values/Variant.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
 
 #include <gtk/gtk.h>
 
@@ -20,6 +23,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -226,6 +230,7 @@ struct DesktopWindow::Native
 	AutoPtr<IView> root;
 	std::function<bool ()> closeHandler;
 	int32_t scale = 1;
+	std::string stateName;
 
 	/** What the views painted last, in device pixels: frames copy from it,
 	    and only its dirty parts are painted again. */
@@ -1017,6 +1022,16 @@ bool DesktopWindow::showMenuBar ()
 	return true;
 }
 
+void DesktopWindow::setStateName (const String& name)
+{
+	native->stateName = MutableCString (name, TextEncoding::kUTF8).str ();
+}
+
+std::string DesktopWindow::getStateName () const
+{
+	return native->stateName;
+}
+
 DesktopWindow* DesktopWindow::fromRootView (IView* root)
 {
 	for (DesktopWindow* window : openWindows ())
@@ -1097,8 +1112,73 @@ public:
 	}
 };
 
+/** Frames of the named windows in the section "WindowStates": per window
+    "<name>.left", ".top", ".width", ".height" and ".maximized". */
+class WindowStateKeeper final: public IWindowStateKeeper
+{
+public:
+	void storeWindowStates (Settings& settings) override
+	{
+		Attributes& values = settings.getAttributes (String (kSection));
+		for (DesktopWindow* window : openWindows ())
+		{
+			std::string name = window->getStateName ();
+			if (name.empty ())
+				continue;
+			Rect frame = window->getFrame ();
+			values.setAttribute (MutableCString ((name + ".left").c_str ()), Variant (int64_t (frame.left)));
+			values.setAttribute (MutableCString ((name + ".top").c_str ()), Variant (int64_t (frame.top)));
+			values.setAttribute (MutableCString ((name + ".width").c_str ()), Variant (int64_t (frame.getWidth ())));
+			values.setAttribute (MutableCString ((name + ".height").c_str ()), Variant (int64_t (frame.getHeight ())));
+			values.setAttribute (MutableCString ((name + ".maximized").c_str ()),
+			                     Variant (int64_t (window->isMaximized () ? 1 : 0)));
+		}
+	}
+
+	void restoreWindowStates (Settings& settings) override
+	{
+		Settings::Section* section = settings.findSection (String (kSection));
+		Attributes* values = section ? section->findAttributes () : nullptr;
+		if (!values)
+			return;
+		for (DesktopWindow* window : openWindows ())
+		{
+			std::string name = window->getStateName ();
+			int64_t left = 0;
+			int64_t top = 0;
+			int64_t width = 0;
+			int64_t height = 0;
+			if (name.empty () || !read (*values, name + ".left", left) || !read (*values, name + ".top", top) ||
+			    !read (*values, name + ".width", width) || !read (*values, name + ".height", height))
+				continue;
+			// Stored numbers of any size are cut to what a frame can hold;
+			// setFrame brings it onto a monitor.
+			auto cut = [] (int64_t value) { return int32_t (std::clamp<int64_t> (value, -(1 << 24), 1 << 24)); };
+			int32_t x = cut (left);
+			int32_t y = cut (top);
+			window->setFrame (
+				Rect (x, y, x + cut (std::max<int64_t> (width, 1)), y + cut (std::max<int64_t> (height, 1))));
+			int64_t maximized = 0;
+			window->setMaximized (read (*values, name + ".maximized", maximized) && maximized != 0);
+		}
+	}
+
+private:
+	static constexpr const char* kSection = "WindowStates";
+
+	static bool read (const Attributes& values, const std::string& key, int64_t& out)
+	{
+		Variant value;
+		if (!values.getAttribute (value, MutableCString (key.c_str ())) || !value.isNumeric ())
+			return false;
+		out = value.asInt ();
+		return true;
+	}
+};
+
 RedrawRouter redrawRouter;
 PressJudge pressJudge;
+WindowStateKeeper stateKeeper;
 
 } // namespace
 
@@ -1108,12 +1188,14 @@ void install ()
 {
 	ScreenHooks::setRedrawListener (&redrawRouter);
 	ScreenHooks::setPressJudge (&pressJudge);
+	ScreenHooks::setWindowStateKeeper (&stateKeeper);
 }
 
 void uninstall ()
 {
 	ScreenHooks::setRedrawListener (nullptr);
 	ScreenHooks::setPressJudge (nullptr);
+	ScreenHooks::setWindowStateKeeper (nullptr);
 }
 
 uint32_t modifiersOf (uint32_t gdkState)

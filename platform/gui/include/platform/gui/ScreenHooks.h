@@ -12,6 +12,7 @@
 struct IView;
 struct IAlertBox;
 struct IFileSelector;
+class Settings;
 class String;
 
 /** Runs the GUI's passes until quit, in place of the paced loop. */
@@ -61,11 +62,14 @@ protected:
 };
 
 /** Shows and hides what the windows of a name are in the program's main
-    window (panels), as the window manager is asked to open and close them. */
+    window (panels), as the window manager is asked to open and close them,
+    and keeps which are shown with the window states. */
 struct IWindowNameHandler
 {
 	/** True when the name is one of the handler's. */
 	virtual bool showWindow (const String& name, bool show) = 0;
+	virtual void storeWindowStates (Settings& settings) = 0;
+	virtual void restoreWindowStates (Settings& settings) = 0;
 
 protected:
 	~IWindowNameHandler () = default;
@@ -79,6 +83,16 @@ struct IMenuFileListener
 
 protected:
 	~IMenuFileListener () = default;
+};
+
+/** Keeps the positions and sizes of the windows on screen. */
+struct IWindowStateKeeper
+{
+	virtual void storeWindowStates (Settings& settings) = 0;
+	virtual void restoreWindowStates (Settings& settings) = 0;
+
+protected:
+	~IWindowStateKeeper () = default;
 };
 
 namespace ScreenHooks {
@@ -120,5 +134,9 @@ IWindowNameHandler* getWindowNameHandler ();
 /** Not owned; null stops the reports. */
 void setMenuFileListener (IMenuFileListener* listener);
 IMenuFileListener* getMenuFileListener ();
+
+/** Not owned; null: the window manager keeps no window states. */
+void setWindowStateKeeper (IWindowStateKeeper* keeper);
+IWindowStateKeeper* getWindowStateKeeper ();
 
 } // namespace ScreenHooks

@@ -86,6 +86,10 @@ public:
 
 	// IWindowNameHandler
 	bool showWindow (const String& name, bool show) override;
+	/** Which panels are shown, in the section "MainWindow": the window names
+	    with 1 (shown) or 0. */
+	void storeWindowStates (Settings& settings) override;
+	void restoreWindowStates (Settings& settings) override;
 
 	void onSizeChanged (Point size) override;
 	void draw (const GuiEvent& event) override;

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct IView;
 
@@ -74,6 +75,14 @@ public:
 	void setFrame (const Rect& frame);
 	bool isMaximized () const;
 	void setMaximized (bool state);
+
+	/** The name the window's state (position, size, maximized) is kept
+	    under by the window manager's storeWindowStates and
+	    restoreWindowStates, in the settings section "WindowStates"; a window
+	    without one keeps none. A restored frame is clamped onto a monitor. */
+	void setStateName (const String& name);
+	/** UTF-8; empty when none. */
+	std::string getStateName () const;
 
 	/** A menu bar above the views, of the menu file the program's menu bar
 	    loaded; false when none was loaded. */
