@@ -1,5 +1,7 @@
 #include "DesktopSupport.h"
 
+#include "platform/gui/DragSession.h"
+#include "platform/gui/DragTarget.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/Tooltip.h"
 
@@ -59,6 +61,51 @@ public:
 
 private:
 	AutoPtr<RecordingControl> control;
+};
+
+class RecordingDragHandler final: public RefCounted,
+								  public IDragHandler
+{
+public:
+	explicit RecordingDragHandler (RecordingControl* control)
+	: control (AutoPtr<RecordingControl>::shared (control))
+	{}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IDragHandler> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	bool dragEnter (const DragEvent&) override { return note ("drag enter"); }
+	bool dragOver (const DragEvent&) override
+	{
+		if (control->log.empty () || control->log.back () != "drag over")
+			note ("drag over");
+		return true;
+	}
+	bool dragLeave (const DragEvent&) override { return note ("drag leave"); }
+	bool drop (const DragEvent& event) override
+	{
+		if (event.operation)
+			event.operation->setResultCode (4);
+		return note ("drop " + pointText (event.where));
+	}
+	bool afterDrop () override { return true; }
+	bool hasSprite () override { return false; }
+	bool isNull () override { return false; }
+	bool isAvailable () override { return true; }
+	void updateSprite (const DragEvent&) override {}
+
+private:
+	AutoPtr<RecordingControl> control;
+
+	bool note (const std::string& line)
+	{
+		control->log.push_back (line);
+		return true;
+	}
 };
 
 } // namespace
@@ -131,6 +178,11 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 		static const char* names[] = {"down", "up", "enter", "move", "leave"};
 		if (event.subCode <= 4)
 			log.push_back (std::string (names[event.subCode]) + (event.subCode <= 1 ? " " + pointText (where) : ""));
+		if (event.subCode == MouseEvent::kDown && startsDrag)
+		{
+			AutoPtr<DragSession> session (new DragSession (static_cast<IUserControlCallback*> (this)));
+			log.push_back ("result " + std::to_string (session->run ()));
+		}
 		return true;
 	}
 	case GuiEvent::kWheel:
@@ -164,6 +216,11 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 	default:
 		return false;
 	}
+}
+
+IDragHandler* RecordingControl::createDragHandler (const DragEvent&)
+{
+	return takesDrops ? new RecordingDragHandler (this) : nullptr;
 }
 
 IMouseHandler* RecordingControl::createMouseHandler (const MouseEvent&)

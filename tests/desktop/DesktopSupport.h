@@ -50,7 +50,7 @@ public:
 	bool onEvent (const GuiEvent& event) override;
 	IMouseHandler* createMouseHandler (const MouseEvent& event) override;
 	ITouchHandler* createTouchHandler (const TouchEvent&) override { return nullptr; }
-	IDragHandler* createDragHandler (const DragEvent&) override { return nullptr; }
+	IDragHandler* createDragHandler (const DragEvent& event) override;
 	IUnknown* getController () override { return nullptr; }
 
 	/** The lines for the given prefixes only (all when empty). */
@@ -62,6 +62,8 @@ public:
 	bool askDragStart = false; ///< createMouseHandler asks the press judge
 	bool askDoubleClick = false;
 	bool makeHandler = true;
+	bool startsDrag = false;        ///< a press runs a drag of this control: "result N"
+	bool takesDrops = false;        ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
 	Colour fill {200, 40, 40, 255}; ///< what a draw fills the view with
 	std::vector<std::string> log;
 	int32_t draws = 0;

@@ -200,3 +200,70 @@ TEST_F (DesktopInput, ACrossingIntoAndOutOfTheControlIsEnterAndLeave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
+{
+	IView* targetView = ViewClasses::createUserControlView ();
+	targetView->setSize (Rect (300, 40, 380, 140), false);
+	AutoPtr<RecordingControl> target (new RecordingControl);
+	target->view = targetView;
+	target->takesDrops = true;
+	queryAs<IUserControlView> (targetView)->setCallback (target);
+	root->addChildView (targetView);
+	control->startsDrag = true;
+	control->makeHandler = false;
+
+	struct Case
+	{
+		const char* name;
+		std::function<void (DesktopInput&)> act;
+		std::vector<std::string> source;
+		std::vector<std::string> target;
+	};
+	// The target lies at 250..330 x 0..100 of the control's coordinates.
+	const std::vector<Case> cases = {
+		{"dropped on the target",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({150, 30});
+			 t.move ({270, 50});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 4", "up 270,50"},
+	     {"drag enter", "drag over", "drop 20,50"}},
+		{"released outside the window",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({270, 50});
+			 t.move ({600, 50});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 0", "up 600,50"},
+	     {"drag enter", "drag over", "drag leave"}},
+		{"Escape mid-drag",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({270, 50});
+			 tap ("Escape");
+			 t.move ({275, 55});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 0", "up 275,55"},
+	     {"drag enter", "drag over", "drag leave"}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		control->clear ();
+		target->clear ();
+		entry.act (*this);
+		EXPECT_TRUE (waitUntil ([&] { return control->lines ({"up"}).size () == 1; }));
+		EXPECT_EQ (control->lines ({"down", "result", "up"}), entry.source);
+		EXPECT_EQ (target->lines ({"drag", "drop"}), entry.target);
+	}
+	queryAs<IUserControlView> (targetView)->setCallback (nullptr);
+}
+
+} // namespace

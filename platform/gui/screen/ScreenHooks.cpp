@@ -14,6 +14,7 @@ struct Installed
 	IWindowNameHandler* windowNameHandler = nullptr;
 	IMenuFileListener* menuFileListener = nullptr;
 	IWindowStateKeeper* windowStateKeeper = nullptr;
+	IDragLoop* dragLoop = nullptr;
 };
 
 Installed& installed ()
@@ -108,6 +109,15 @@ void setWindowStateKeeper (IWindowStateKeeper* keeper)
 IWindowStateKeeper* getWindowStateKeeper ()
 {
 	return installed ().windowStateKeeper;
+}
+
+void setDragLoop (IDragLoop* loop)
+{
+	installed ().dragLoop = loop;
+}
+IDragLoop* getDragLoop ()
+{
+	return installed ().dragLoop;
 }
 
 } // namespace ScreenHooks

@@ -4,6 +4,8 @@
 #include "windows/DesktopScreen.h"
 
 #include "platform/gui/CommandTable.h"
+#include "platform/gui/DragOperation.h"
+#include "platform/gui/DragTarget.h"
 #include "platform/gui/KeyText.h"
 #include "platform/gui/ScreenHooks.h"
 #include "platform/gui/UserControlView.h"
@@ -206,6 +208,29 @@ struct Press
 	GdkEventButton release {};
 };
 
+/** The drag that runs, between its start and the release or Escape. */
+struct ActiveDrag
+{
+	AutoPtr<IDragOperation> operation;
+	AutoPtr<IView> target;
+	AutoPtr<IDragHandler> handler;
+	bool ended = false;
+};
+
+ActiveDrag*& activeDrag ()
+{
+	static ActiveDrag* drag = nullptr;
+	return drag;
+}
+
+DragEvent dragEventAt (Point where, IDragOperation* operation)
+{
+	DragEvent event;
+	event.where = where;
+	event.operation = operation;
+	return event;
+}
+
 Press& currentPress ()
 {
 	static Press press;
@@ -393,6 +418,47 @@ struct DesktopWindow::Native
 		setHover (view, where, buttons);
 		if (view)
 			inject (view, mouseRecord (MouseEvent::kMove, localOf (view, event->x, event->y), buttons));
+	}
+
+	/** The pointer moved during a drag: the view under it is the target. */
+	void dragMotion (ActiveDrag& drag, double x, double y, bool inside)
+	{
+		Point where {int32_t (x), int32_t (y)};
+		IView* view = inside && root ? ViewClasses::findViewAt (root, where) : nullptr;
+		if (view != drag.target.get ())
+		{
+			if (drag.handler)
+				drag.handler->dragLeave (dragEventAt (localOf (drag.target, x, y), drag.operation));
+			drag.handler = nullptr;
+			drag.operation->setTargetHandler (nullptr);
+			drag.target = AutoPtr<IView>::shared (view);
+			if (IUserControlCallback* callback = view ? callbackOf (view) : nullptr)
+			{
+				AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+				drag.handler = AutoPtr<IDragHandler> (
+					callback->createDragHandler (dragEventAt (localOf (view, x, y), drag.operation)));
+				if (drag.handler)
+					drag.handler->dragEnter (dragEventAt (localOf (view, x, y), drag.operation));
+			}
+		}
+		if (drag.handler)
+			drag.handler->dragOver (dragEventAt (localOf (drag.target, x, y), drag.operation));
+	}
+
+	/** The release ends the drag: a drop on the target there, else none. */
+	void dragRelease (ActiveDrag& drag, GdkEventButton* event)
+	{
+		bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width (area) &&
+		              event->y < gtk_widget_get_allocated_height (area);
+		dragMotion (drag, event->x, event->y, inside);
+		if (AutoPtr<IDragHandler> handler = drag.handler)
+		{
+			handler->drop (dragEventAt (localOf (drag.target, event->x, event->y), drag.operation));
+			handler->afterDrop ();
+		}
+		else
+			drag.operation->setResultCode (IDragOperation::kNoDrop);
+		drag.ended = true;
 	}
 
 	void onScroll (GdkEventScroll* event)
@@ -706,8 +772,30 @@ gboolean onButtonPress (GtkWidget* widget, GdkEventButton* event, gpointer data)
 	return TRUE;
 }
 
+/** Ends the press that the drag's release ended as well. */
+void endPressAfterDrag (GdkEventButton* release)
+{
+	Press& press = currentPress ();
+	if (press.view)
+	{
+		// Still inside the press's own handling: it finishes there.
+		press.release = *release;
+		press.released = true;
+		return;
+	}
+	for (DesktopWindow* window : openWindows ())
+		window->endPress (release);
+}
+
 gboolean onButtonRelease (GtkWidget*, GdkEventButton* event, gpointer data)
 {
+	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended && event->button == 1)
+	{
+		AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+		nativeOf (data)->dragRelease (*drag, event);
+		endPressAfterDrag (event);
+		return TRUE;
+	}
 	Press& press = currentPress ();
 	if (press.judging && press.area && event->button == press.button)
 	{
@@ -723,6 +811,14 @@ gboolean onButtonRelease (GtkWidget*, GdkEventButton* event, gpointer data)
 
 gboolean onMotion (GtkWidget* widget, GdkEventMotion* event, gpointer data)
 {
+	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended)
+	{
+		bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width (widget) &&
+		              event->y < gtk_widget_get_allocated_height (widget);
+		AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+		nativeOf (data)->dragMotion (*drag, event->x, event->y, inside);
+		return TRUE;
+	}
 	Press& press = currentPress ();
 	if (press.judging)
 	{
@@ -755,6 +851,18 @@ gboolean onScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
 
 gboolean onKeyPress (GtkWidget*, GdkEventKey* event, gpointer data)
 {
+	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended)
+	{
+		if (event->keyval == GDK_KEY_Escape)
+		{
+			if (drag->handler)
+				drag->handler->dragLeave (dragEventAt (Point (), drag->operation));
+			drag->handler = nullptr;
+			drag->operation->setResultCode (IDragOperation::kNoDrop);
+			drag->ended = true;
+		}
+		return TRUE;
+	}
 	Press& press = currentPress ();
 	if (press.judging && event->keyval == GDK_KEY_Escape)
 	{
@@ -920,6 +1028,17 @@ void DesktopWindow::close ()
 	AutoPtr<IView> old = native->root;
 	native->root = nullptr;
 	Native::tellAttachment (old, false);
+}
+
+bool DesktopWindow::isPressed () const
+{
+	return native->pressView != nullptr;
+}
+
+void DesktopWindow::endPress (void* release)
+{
+	if (native->pressView)
+		native->onRelease (static_cast<GdkEventButton*> (release));
 }
 
 void DesktopWindow::setCloseHandler (std::function<bool ()> handler)
@@ -1176,7 +1295,37 @@ private:
 	}
 };
 
+/** Follows the pointer until the release or Escape: the view under it is
+    the target, as the drag handlers of the views answer. */
+class DragLoop final: public IDragLoop
+{
+public:
+	int32_t runDrag (IDragOperation* operation) override
+	{
+		if (!operation || activeDrag ())
+			return operation ? operation->getResultCode () : IDragOperation::kNoDrop;
+		// A drag follows a press whose release has not been handled yet (it
+		// may wait in the queue); without one it ends at once.
+		bool pressed = currentPress ().view != nullptr;
+		for (DesktopWindow* window : openWindows ())
+			pressed = pressed || window->isPressed ();
+		if (!pressed)
+			return operation->getResultCode ();
+		ActiveDrag drag;
+		drag.operation = AutoPtr<IDragOperation>::shared (operation);
+		activeDrag () = &drag;
+		while (!drag.ended && !openWindows ().empty ())
+			g_main_context_iteration (nullptr, TRUE);
+		activeDrag () = nullptr;
+		if (drag.handler && !drag.ended)
+			drag.handler->dragLeave (dragEventAt (Point (), operation));
+		operation->setTargetHandler (nullptr);
+		return operation->getResultCode ();
+	}
+};
+
 RedrawRouter redrawRouter;
+DragLoop dragLoop;
 PressJudge pressJudge;
 WindowStateKeeper stateKeeper;
 
@@ -1189,6 +1338,7 @@ void install ()
 	ScreenHooks::setRedrawListener (&redrawRouter);
 	ScreenHooks::setPressJudge (&pressJudge);
 	ScreenHooks::setWindowStateKeeper (&stateKeeper);
+	ScreenHooks::setDragLoop (&dragLoop);
 }
 
 void uninstall ()
@@ -1196,6 +1346,7 @@ void uninstall ()
 	ScreenHooks::setRedrawListener (nullptr);
 	ScreenHooks::setPressJudge (nullptr);
 	ScreenHooks::setWindowStateKeeper (nullptr);
+	ScreenHooks::setDragLoop (nullptr);
 }
 
 uint32_t modifiersOf (uint32_t gdkState)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct IView;
+struct IDragOperation;
 struct IAlertBox;
 struct IFileSelector;
 class Settings;
@@ -95,6 +96,16 @@ protected:
 	~IWindowStateKeeper () = default;
 };
 
+/** Runs a drag that a source started, following the pointer until the
+    release or Escape; answers the operation's result code. */
+struct IDragLoop
+{
+	virtual int32_t runDrag (IDragOperation* operation) = 0;
+
+protected:
+	~IDragLoop () = default;
+};
+
 namespace ScreenHooks {
 
 /** Not owned; null returns to the paced loop. */
@@ -138,5 +149,9 @@ IMenuFileListener* getMenuFileListener ();
 /** Not owned; null: the window manager keeps no window states. */
 void setWindowStateKeeper (IWindowStateKeeper* keeper);
 IWindowStateKeeper* getWindowStateKeeper ();
+
+/** Not owned; null: drags are played by the drag driver's set target. */
+void setDragLoop (IDragLoop* loop);
+IDragLoop* getDragLoop ();
 
 } // namespace ScreenHooks

@@ -14,7 +14,12 @@
 //   the press (begin, trigger on each move, finish at the release; Escape
 //   cancels it, modifier changes reach onKeyEvent);
 // - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
-// - keys: the command table's shortcuts (check, then perform).
+// - keys: the command table's shortcuts (check, then perform);
+// - a drag a source runs (DragSession::run) follows the pointer over the
+//   views of the program's windows: the view under it is asked for a drag
+//   handler, which gets enter, over, and at the release drop and afterDrop
+//   (leave when the pointer moves on); Escape or a release over no handler
+//   leaves the result at "no drop".
 //
 // The window's content scale is GTK's; a change reaches every control in the
 // tree as a display-properties event.
@@ -67,6 +72,12 @@ public:
 	void redrawNow (const Rect& area);
 	/** Puts what is invalidated on the screen now. */
 	void paintNow ();
+
+	/** Ends the press being tracked with the release (a GdkEventButton*)
+	    that a drag took: for the desktop set's drag loop. */
+	void endPress (void* release);
+	/** Whether a press in the window waits for its release. */
+	bool isPressed () const;
 
 	/** Position and size in units, as the window manager knows them. */
 	Rect getFrame () const;
