@@ -78,11 +78,17 @@ public:
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
 
-	bool dragEnter (const DragEvent&) override { return note ("drag enter"); }
+	bool dragEnter (const DragEvent&) override
+	{
+		overNoted = false;
+		return note ("drag enter");
+	}
+	/** Noted once after an enter: how many moves GTK merges varies. */
 	bool dragOver (const DragEvent&) override
 	{
-		if (control->log.empty () || control->log.back () != "drag over")
+		if (!overNoted)
 			note ("drag over");
+		overNoted = true;
 		return true;
 	}
 	bool dragLeave (const DragEvent&) override { return note ("drag leave"); }
@@ -100,6 +106,7 @@ public:
 
 private:
 	AutoPtr<RecordingControl> control;
+	bool overNoted = false;
 
 	bool note (const std::string& line)
 	{
@@ -187,6 +194,14 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 	}
 	case GuiEvent::kWheel:
 		log.push_back ("wheel " + std::to_string (event.subCode) + " " + pointText (where));
+		return true;
+	case GuiEvent::kTooltip:
+		if (AutoPtr<ITooltip> tooltip = queryAs<ITooltip> (reinterpret_cast<IUnknown*> (uintptr_t (event.first))))
+		{
+			if (event.subCode != 1)
+				tooltip->setText (String ("Level -12 dB"));
+			log.push_back (event.subCode == 0 ? "tooltip begin" : event.subCode == 1 ? "tooltip end" : "tooltip move");
+		}
 		return true;
 	case GuiEvent::kContextMenu:
 		log.push_back ("menu " + pointText (where));

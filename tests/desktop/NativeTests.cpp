@@ -370,3 +370,47 @@ TEST (DesktopNative, MenuBarItemsAreCheckedWhenShownAndRunWhenChosen)
 }
 
 } // namespace
+
+namespace {
+
+/** The text of a visible tooltip window, or empty. */
+std::string shownTooltip ()
+{
+	std::string text;
+	GList* windows = gtk_window_list_toplevels ();
+	for (GList* item = windows; item && text.empty (); item = item->next)
+	{
+		auto* window = GTK_WIDGET (item->data);
+		if (gtk_window_get_window_type (GTK_WINDOW (window)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped (window))
+			continue;
+		std::function<void (GtkWidget*)> find = [&] (GtkWidget* widget) {
+			if (GTK_IS_LABEL (widget) && gtk_widget_get_visible (widget))
+				text = gtk_label_get_text (GTK_LABEL (widget));
+			else if (GTK_IS_CONTAINER (widget))
+			{
+				GList* children = gtk_container_get_children (GTK_CONTAINER (widget));
+				for (GList* child = children; child && text.empty (); child = child->next)
+					find (GTK_WIDGET (child->data));
+				g_list_free (children);
+			}
+		};
+		find (window);
+	}
+	g_list_free (windows);
+	return text;
+}
+
+class DesktopTooltips: public WindowFixture
+{};
+
+TEST_F (DesktopTooltips, TheViewUnderThePointerFillsTheTooltipThatGtkShows)
+{
+	Point at = screenOf ({30, 30});
+	moveTo (at.x, at.y);
+	EXPECT_TRUE (waitUntil ([] { return shownTooltip () == "Level -12 dB"; }));
+	EXPECT_EQ (control->lines ({"tooltip begin"}).size (), 1u);
+	moveTo (origin ().x + 5, origin ().y + 5);
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("tooltip end"); }));
+}
+
+} // namespace

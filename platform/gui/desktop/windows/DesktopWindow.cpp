@@ -8,6 +8,7 @@
 #include "platform/gui/DragTarget.h"
 #include "platform/gui/KeyText.h"
 #include "platform/gui/ScreenHooks.h"
+#include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/guiapi/IMouseHandler.h"
@@ -31,6 +32,10 @@
 namespace {
 
 constexpr int32_t kMaxDepth = 1000;
+/** Sub-codes of the tooltip events (class 9). */
+constexpr uint32_t kTooltipBegin = 0;
+constexpr uint32_t kTooltipEnd = 1;
+constexpr uint32_t kTooltipMove = 2;
 /** The largest back buffer: a side of the image port's limit and 64 million
     pixels (256 MB). A window beyond it paints straight into its frames. */
 constexpr int64_t kMaxBackingSide = 32767;
@@ -264,6 +269,9 @@ struct DesktopWindow::Native
 
 	AutoPtr<IView> hover;
 	AutoPtr<IView> pressView;
+	/** The view whose tooltip is tracked, and the tooltip it fills. */
+	AutoPtr<IView> tooltipView;
+	AutoPtr<ITooltip> tooltip;
 	AutoPtr<IMouseHandler> handler;
 	Point pressOffset;
 	MouseEvent last;
@@ -459,6 +467,53 @@ struct DesktopWindow::Native
 		else
 			drag.operation->setResultCode (IDragOperation::kNoDrop);
 		drag.ended = true;
+	}
+
+	/** GTK asks what the tooltip at the point says: the view under it fills
+	    a tooltip object through its tooltip events. */
+	bool queryTooltip (int x, int y, GtkTooltip* shown)
+	{
+		Point where {x, y};
+		IView* view = root ? ViewClasses::findViewAt (root, where) : nullptr;
+		if (view != tooltipView.get ())
+			endTooltip ();
+		if (!view)
+			return false;
+		bool beginning = tooltipView == nullptr;
+		if (beginning)
+		{
+			tooltipView = AutoPtr<IView>::shared (view);
+			tooltip = AutoPtr<ITooltip> (TooltipService::createTooltip ());
+		}
+		AutoPtr<IView> held = tooltipView;
+		AutoPtr<ITooltip> filled = tooltip;
+		GuiEvent event;
+		event.eventClass = GuiEvent::kTooltip;
+		event.subCode = beginning ? kTooltipBegin : kTooltipMove;
+		event.first = uint64_t (reinterpret_cast<uintptr_t> (static_cast<IUnknown*> (filled.get ())));
+		event.second = GuiEvent::wordOf (localOf (held, x, y));
+		if (!inject (held, event) || !filled)
+			return false;
+		String text = filled->getText ();
+		if (text.isEmpty ())
+			return false;
+		gtk_tooltip_set_text (shown, MutableCString (text, TextEncoding::kUTF8).str ());
+		return true;
+	}
+
+	void endTooltip ()
+	{
+		AutoPtr<IView> view = tooltipView;
+		AutoPtr<ITooltip> ended = tooltip;
+		tooltipView = nullptr;
+		tooltip = nullptr;
+		if (!view)
+			return;
+		GuiEvent event;
+		event.eventClass = GuiEvent::kTooltip;
+		event.subCode = kTooltipEnd;
+		event.first = uint64_t (reinterpret_cast<uintptr_t> (static_cast<IUnknown*> (ended.get ())));
+		inject (view, event);
 	}
 
 	void onScroll (GdkEventScroll* event)
@@ -838,8 +893,19 @@ gboolean onCrossing (GtkWidget*, GdkEventCrossing* event, gpointer data)
 {
 	DesktopWindow::Native* native = nativeOf (data);
 	if (event->type == GDK_LEAVE_NOTIFY && !native->pressView && event->mode == GDK_CROSSING_NORMAL)
+	{
 		native->setHover (nullptr, Point {int32_t (event->x), int32_t (event->y)}, 0);
+		native->endTooltip ();
+	}
 	return FALSE;
+}
+
+gboolean onQueryTooltip (GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data)
+{
+	if (keyboard)
+		return FALSE;
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	return nativeOf (data)->queryTooltip (x, y, tooltip);
 }
 
 gboolean onScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
@@ -941,6 +1007,8 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	g_signal_connect (parts.area, "enter-notify-event", G_CALLBACK (onCrossing), data);
 	g_signal_connect (parts.area, "leave-notify-event", G_CALLBACK (onCrossing), data);
 	g_signal_connect (parts.area, "scroll-event", G_CALLBACK (::onScroll), data);
+	gtk_widget_set_has_tooltip (parts.area, TRUE);
+	g_signal_connect (parts.area, "query-tooltip", G_CALLBACK (onQueryTooltip), data);
 	g_signal_connect (parts.area, "key-press-event", G_CALLBACK (onKeyPress), data);
 	g_signal_connect (parts.area, "key-release-event", G_CALLBACK (onKeyRelease), data);
 	g_signal_connect (parts.area, "size-allocate", G_CALLBACK (onSizeAllocate), data);
@@ -970,6 +1038,7 @@ void DesktopWindow::setRootView (IView* root)
 {
 	if (native->root)
 		native->setHover (nullptr, Point (), 0);
+	native->endTooltip ();
 	native->handler = nullptr;
 	native->pressView = nullptr;
 	AutoPtr<IView> old = native->root;
@@ -1022,6 +1091,7 @@ void DesktopWindow::close ()
 		native->finishTracking (native->last, true);
 	native->pressView = nullptr;
 	native->hover = nullptr;
+	native->endTooltip ();
 	std::erase (openWindows (), this);
 	native->destroyNative ();
 	ViewClasses::setRootView (static_cast<IWindow*> (this), nullptr);

@@ -15,6 +15,8 @@
 //   cancels it, modifier changes reach onKeyEvent);
 // - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
 // - keys: the command table's shortcuts (check, then perform);
+// - GTK's tooltip query: tooltip events (class 9: begin, move, end) with a
+//   tooltip object the view under the pointer fills; its text is shown;
 // - a drag a source runs (DragSession::run) follows the pointer over the
 //   views of the program's windows: the view under it is asked for a drag
 //   handler, which gets enter, over, and at the release drop and afterDrop
