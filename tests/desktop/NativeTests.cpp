@@ -9,6 +9,7 @@
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/Progress.h"
 #include "platform/system/PlugInManager.h"
 #include "storage/FileType.h"
 #include "storage/Url.h"
@@ -304,6 +305,21 @@ GtkWidget* findMenuItem (GtkWidget* widget, const char* label)
 	return found;
 }
 
+/** The first widget of the type below the widget (itself included). */
+GtkWidget* findWidget (GtkWidget* widget, GType type)
+{
+	if (G_TYPE_CHECK_INSTANCE_TYPE (widget, type))
+		return widget;
+	if (!GTK_IS_CONTAINER (widget))
+		return nullptr;
+	GList* children = gtk_container_get_children (GTK_CONTAINER (widget));
+	GtkWidget* found = nullptr;
+	for (GList* child = children; child && !found; child = child->next)
+		found = findWidget (GTK_WIDGET (child->data), type);
+	g_list_free (children);
+	return found;
+}
+
 void clickWidget (GtkWidget* widget)
 {
 	GtkAllocation allocation;
@@ -411,6 +427,55 @@ TEST_F (DesktopTooltips, TheViewUnderThePointerFillsTheTooltipThatGtkShows)
 	EXPECT_EQ (control->lines ({"tooltip begin"}).size (), 1u);
 	moveTo (origin ().x + 5, origin ().y + 5);
 	EXPECT_TRUE (waitUntil ([&] { return control->saw ("tooltip end"); }));
+}
+
+} // namespace
+
+namespace {
+
+/** A shown top-level window of the title, or null. */
+GtkWidget* windowTitled (const char* title)
+{
+	GtkWidget* found = nullptr;
+	GList* windows = gtk_window_list_toplevels ();
+	for (GList* item = windows; item && !found; item = item->next)
+	{
+		const char* text = gtk_window_get_title (GTK_WINDOW (item->data));
+		if (text && std::string (text) == title && gtk_widget_get_mapped (GTK_WIDGET (item->data)))
+			found = GTK_WIDGET (item->data);
+	}
+	g_list_free (windows);
+	return found;
+}
+
+TEST (DesktopNative, AProgressWindowFollowsTheWorkAndItsCancelIsSeen)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	void* made = nullptr;
+	GetPlugInManager ()->createInstance (kProgressDialogClassUID, IProgressSink::kIID, &made);
+	AutoPtr<IProgressSink> progress (static_cast<IProgressSink*> (made));
+	ASSERT_TRUE (progress);
+	progress->setTitle (String ("Updating firmware"));
+	progress->beginProgress ();
+	progress->setProgressText (String ("Sending the package"));
+	ProgressState half;
+	half.value = 0.5;
+	progress->updateProgress (half);
+	GtkWidget* window = nullptr;
+	ASSERT_TRUE (waitUntil ([&] { return (window = windowTitled ("Updating firmware")) != nullptr; }));
+	GtkWidget* bar = findWidget (window, GTK_TYPE_PROGRESS_BAR);
+	ASSERT_NE (bar, nullptr);
+	EXPECT_DOUBLE_EQ (gtk_progress_bar_get_fraction (GTK_PROGRESS_BAR (bar)), 0.5);
+	EXPECT_FALSE (progress->isCanceled ());
+
+	GtkWidget* cancel = findWidget (window, GTK_TYPE_BUTTON);
+	ASSERT_NE (cancel, nullptr);
+	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (cancel) != FALSE; }));
+	clickWidget (cancel);
+	EXPECT_TRUE (waitUntil ([&] { return progress->isCanceled (); }));
+	progress->endProgress ();
+	EXPECT_EQ (windowTitled ("Updating firmware"), nullptr);
 }
 
 } // namespace

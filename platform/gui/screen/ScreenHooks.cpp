@@ -15,6 +15,7 @@ struct Installed
 	IMenuFileListener* menuFileListener = nullptr;
 	IWindowStateKeeper* windowStateKeeper = nullptr;
 	IDragLoop* dragLoop = nullptr;
+	IProgressScreen* progressScreen = nullptr;
 };
 
 Installed& installed ()
@@ -118,6 +119,15 @@ void setDragLoop (IDragLoop* loop)
 IDragLoop* getDragLoop ()
 {
 	return installed ().dragLoop;
+}
+
+void setProgressScreen (IProgressScreen* screen)
+{
+	installed ().progressScreen = screen;
+}
+IProgressScreen* getProgressScreen ()
+{
+	return installed ().progressScreen;
 }
 
 } // namespace ScreenHooks

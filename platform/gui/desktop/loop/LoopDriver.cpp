@@ -10,6 +10,8 @@ namespace {
 constexpr gint64 kIdlePassPeriodUs = 10000;
 constexpr gint64 kWaitForPostUs = 1000;
 
+bool paused = false;
+
 struct PassSource
 {
 	GSource base;
@@ -18,6 +20,11 @@ struct PassSource
 
 gboolean prepare (GSource* source, gint* timeout)
 {
+	if (paused)
+	{
+		*timeout = -1;
+		return FALSE;
+	}
 	auto* pass = reinterpret_cast<PassSource*> (source);
 	gint64 now = g_source_get_time (source);
 	if (now >= pass->nextPass)
@@ -31,7 +38,7 @@ gboolean prepare (GSource* source, gint* timeout)
 
 gboolean check (GSource* source)
 {
-	return g_source_get_time (source) >= reinterpret_cast<PassSource*> (source)->nextPass;
+	return !paused && g_source_get_time (source) >= reinterpret_cast<PassSource*> (source)->nextPass;
 }
 
 gboolean dispatch (GSource* source, GSourceFunc, gpointer)
@@ -77,6 +84,11 @@ void install ()
 {
 	ScreenHooks::setLoopDriver (&loop);
 	ScreenHooks::setNestedPassesRunTasks (true);
+}
+
+void setPaused (bool state)
+{
+	paused = state;
 }
 
 void uninstall ()

@@ -10,4 +10,8 @@ namespace LoopDriver {
 void install ();
 void uninstall ();
 
+/** While paused, handling GTK's events runs no pass (work that shows its
+    progress lets the window update from inside a pass). */
+void setPaused (bool paused);
+
 } // namespace LoopDriver

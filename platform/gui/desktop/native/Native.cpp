@@ -13,6 +13,7 @@ namespace Native {
 
 IAlertBox* createAlertBox ();
 IFileSelector* createFileSelector ();
+IProgressScreen* getProgressScreen ();
 
 } // namespace Native
 
@@ -60,6 +61,7 @@ void install ()
 	ScreenHooks::setAlertBoxMaker (createAlertBox);
 	ScreenHooks::setFileSelectorMaker (createFileSelector);
 	ScreenHooks::setSystemClipboard (&systemClipboard);
+	ScreenHooks::setProgressScreen (getProgressScreen ());
 }
 
 void uninstall ()
@@ -67,6 +69,7 @@ void uninstall ()
 	ScreenHooks::setAlertBoxMaker (nullptr);
 	ScreenHooks::setFileSelectorMaker (nullptr);
 	ScreenHooks::setSystemClipboard (nullptr);
+	ScreenHooks::setProgressScreen (nullptr);
 }
 
 void* parentWindow ()

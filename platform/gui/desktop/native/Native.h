@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's own dialogs and clipboard in the GUI layer's seams: alert
-// boxes as GtkMessageDialog, the file selector as GtkFileChooserDialog and
-// the system clipboard as GTK's CLIPBOARD selection.
+// boxes as GtkMessageDialog, the file selector as GtkFileChooserDialog,
+// progress displays as windows with a bar and Cancel, and the system
+// clipboard as GTK's CLIPBOARD selection.
 
 namespace Native {
 

@@ -106,6 +106,23 @@ protected:
 	~IDragLoop () = default;
 };
 
+/** Shows progress displays in windows of their own. A display is known by
+    a key that all its levels share. */
+struct IProgressScreen
+{
+	virtual void showProgress (const void* key, bool shown) = 0;
+	virtual void setProgressTitle (const void* key, const String& title) = 0;
+	virtual void setProgressText (const void* key, const String& text) = 0;
+	/** A value of 0 to 1, or activity only when unknown. */
+	virtual void setProgressValue (const void* key, double value, bool unknown) = 0;
+	virtual void setCancelEnabled (const void* key, bool state) = 0;
+	/** Whether the user pressed the display's Cancel (events are handled first). */
+	virtual bool isCancelPressed (const void* key) = 0;
+
+protected:
+	~IProgressScreen () = default;
+};
+
 namespace ScreenHooks {
 
 /** Not owned; null returns to the paced loop. */
@@ -153,5 +170,9 @@ IWindowStateKeeper* getWindowStateKeeper ();
 /** Not owned; null: drags are played by the drag driver's set target. */
 void setDragLoop (IDragLoop* loop);
 IDragLoop* getDragLoop ();
+
+/** Not owned; null: progress displays show nothing. */
+void setProgressScreen (IProgressScreen* screen);
+IProgressScreen* getProgressScreen ();
 
 } // namespace ScreenHooks
