@@ -7,8 +7,10 @@
 
 namespace {
 
+/** Shortest time between the starts of two passes that delivered nothing,
+    with idle tasks listed or not: posts from other threads wait at most
+    this long, and an idle window wakes 100 times a second. */
 constexpr gint64 kIdlePassPeriodUs = 10000;
-constexpr gint64 kWaitForPostUs = 1000;
 
 bool paused = false;
 
@@ -50,7 +52,7 @@ gboolean dispatch (GSource* source, GSourceFunc, gpointer)
 	if (busy)
 		pass->nextPass = started;
 	else
-		pass->nextPass = started + (gui->countIdleTasks () > 0 ? kIdlePassPeriodUs : kWaitForPostUs);
+		pass->nextPass = started + kIdlePassPeriodUs;
 	if (gui->isQuitting ())
 		gtk_main_quit ();
 	return G_SOURCE_CONTINUE;

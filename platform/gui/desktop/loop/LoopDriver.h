@@ -1,9 +1,10 @@
 #pragma once
 // The GUI's passes on GTK's main loop: one GLib source runs a pass at the
-// headless loop's pace (at once while passes deliver messages, every 10 ms
-// while idle tasks are listed, every millisecond otherwise, when only a post
-// can come) and ends the loop once quit was asked. The source may recurse, so
-// passes go on inside modal loops (dialogs, file choosers, drags).
+// headless loop's pace while idle tasks are listed (at once while passes
+// deliver messages, else every 10 ms; without tasks every 10 ms as well,
+// for posts from other threads) and ends the loop once quit was asked. The
+// source may recurse, so passes go on inside modal loops (dialogs, file
+// choosers, drags).
 
 namespace LoopDriver {
 
