@@ -283,41 +283,38 @@ TEST (DesktopLoop, OtherIdleTasksGoOnWhileATaskShowsAnAlert)
 
 namespace {
 
-/** The menu item of the label below the widget, submenus included. */
-GtkWidget* findMenuItem (GtkWidget* widget, const char* label)
+/** The first widget below the widget (itself included, menu items'
+    submenus too) that the test takes. */
+GtkWidget* findWidgetWhere (GtkWidget* widget, const std::function<bool (GtkWidget*)>& wanted)
 {
+	if (wanted (widget))
+		return widget;
 	if (GTK_IS_MENU_ITEM (widget))
-	{
-		const char* text = gtk_menu_item_get_label (GTK_MENU_ITEM (widget));
-		if (text && std::string (text) == label)
-			return widget;
 		if (GtkWidget* submenu = gtk_menu_item_get_submenu (GTK_MENU_ITEM (widget)))
-			if (GtkWidget* found = findMenuItem (submenu, label))
+			if (GtkWidget* found = findWidgetWhere (submenu, wanted))
 				return found;
-	}
 	if (!GTK_IS_CONTAINER (widget))
 		return nullptr;
 	GList* children = gtk_container_get_children (GTK_CONTAINER (widget));
 	GtkWidget* found = nullptr;
 	for (GList* child = children; child && !found; child = child->next)
-		found = findMenuItem (GTK_WIDGET (child->data), label);
+		found = findWidgetWhere (GTK_WIDGET (child->data), wanted);
 	g_list_free (children);
 	return found;
 }
 
-/** The first widget of the type below the widget (itself included). */
+GtkWidget* findMenuItem (GtkWidget* widget, const char* label)
+{
+	return findWidgetWhere (widget, [label] (GtkWidget* candidate) {
+		const char* text = GTK_IS_MENU_ITEM (candidate) ? gtk_menu_item_get_label (GTK_MENU_ITEM (candidate)) : nullptr;
+		return text && std::string (text) == label;
+	});
+}
+
 GtkWidget* findWidget (GtkWidget* widget, GType type)
 {
-	if (G_TYPE_CHECK_INSTANCE_TYPE (widget, type))
-		return widget;
-	if (!GTK_IS_CONTAINER (widget))
-		return nullptr;
-	GList* children = gtk_container_get_children (GTK_CONTAINER (widget));
-	GtkWidget* found = nullptr;
-	for (GList* child = children; child && !found; child = child->next)
-		found = findWidget (GTK_WIDGET (child->data), type);
-	g_list_free (children);
-	return found;
+	return findWidgetWhere (
+		widget, [type] (GtkWidget* candidate) { return G_TYPE_CHECK_INSTANCE_TYPE (candidate, type) != 0; });
 }
 
 void clickWidget (GtkWidget* widget)
@@ -399,18 +396,10 @@ std::string shownTooltip ()
 		auto* window = GTK_WIDGET (item->data);
 		if (gtk_window_get_window_type (GTK_WINDOW (window)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped (window))
 			continue;
-		std::function<void (GtkWidget*)> find = [&] (GtkWidget* widget) {
-			if (GTK_IS_LABEL (widget) && gtk_widget_get_visible (widget))
-				text = gtk_label_get_text (GTK_LABEL (widget));
-			else if (GTK_IS_CONTAINER (widget))
-			{
-				GList* children = gtk_container_get_children (GTK_CONTAINER (widget));
-				for (GList* child = children; child && text.empty (); child = child->next)
-					find (GTK_WIDGET (child->data));
-				g_list_free (children);
-			}
-		};
-		find (window);
+		if (GtkWidget* label = findWidgetWhere (window, [] (GtkWidget* candidate) {
+				return GTK_IS_LABEL (candidate) && gtk_widget_get_visible (candidate);
+			}))
+			text = gtk_label_get_text (GTK_LABEL (label));
 	}
 	g_list_free (windows);
 	return text;
