@@ -1,6 +1,6 @@
 // What the X server shows of a window agrees with the program's own render
 // of the same root view, at scale 1 and 2; frames set and kept stay on the
-// monitor.
+// monitor; a window manager's close asks the window's close handler.
 
 #include "DesktopSupport.h"
 
@@ -13,6 +13,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <X11/Xlib.h>
 
 #include <filesystem>
 
@@ -179,6 +180,46 @@ TEST_F (DesktopPictures, WindowStatesAreKeptAndAbsurdOnesComeBackOntoTheMonitor)
 		EXPECT_TRUE (waitUntil ([&] { return window->getFrame () == entry.expected; }));
 		EXPECT_EQ (window->getFrame (), entry.expected);
 	}
+}
+
+} // namespace
+
+namespace {
+
+/** What a window manager sends when the user closes a window. */
+void sendDeleteWindow (GtkWidget* toplevel)
+{
+	Display* other = XOpenDisplay (nullptr);
+	ASSERT_NE (other, nullptr);
+	XEvent event {};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = GDK_WINDOW_XID (gtk_widget_get_window (toplevel));
+	event.xclient.message_type = XInternAtom (other, "WM_PROTOCOLS", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = long (XInternAtom (other, "WM_DELETE_WINDOW", False));
+	event.xclient.data.l[1] = CurrentTime;
+	XSendEvent (other, event.xclient.window, False, NoEventMask, &event);
+	XCloseDisplay (other);
+}
+
+TEST_F (DesktopPictures, AWindowManagersCloseAsksTheCloseHandler)
+{
+	int32_t asked = 0;
+	bool answer = false;
+	window->setCloseHandler ([&] {
+		asked++;
+		return answer;
+	});
+	auto* toplevel = static_cast<GtkWidget*> (window->getNativeWindow ());
+	sendDeleteWindow (toplevel);
+	ASSERT_TRUE (waitUntil ([&] { return asked == 1; }));
+	EXPECT_TRUE (window->isVisible ());
+
+	answer = true;
+	sendDeleteWindow (toplevel);
+	ASSERT_TRUE (waitUntil ([&] { return asked == 2; }));
+	EXPECT_EQ (window->getNativeWindow (), nullptr);
+	EXPECT_EQ (ViewClasses::getRootView (static_cast<IWindow*> (window.get ())), nullptr);
 }
 
 } // namespace
