@@ -3,10 +3,78 @@
 
 #include "platform/gui/Gui.h"
 
+#if ZC_DESKTOP
+#include "speaker/app/MainWindowContent.h"
+#include "speaker/app/SpeakerApp.h"
+
+#include "platform/gui/View.h"
+#include "platform/guidesktop/DesktopGui.h"
+#include "platform/guidesktop/DesktopWindow.h"
+
+#include <string_view>
+
+namespace {
+
+/** The main window on screen: closing it asks for File/Quit, which closes it
+    at shut-down when the program quits (and leaves it open when not). */
+class DesktopHost: public MainWindowScreen::IHost
+{
+public:
+	void open (IView* root) override
+	{
+		const Rect& size = root->getSize ();
+		window = DesktopWindow::create (String (SpeakerApp::kTitle), size.getWidth (), size.getHeight ());
+		window->setStateName (String ("MainWindow"));
+		window->showMenuBar ();
+		window->setRootView (root);
+		window->setCloseHandler ([] {
+			if (Application* application = Application::getInstance ())
+			{
+				CommandMsg quit;
+				quit.category = "File";
+				quit.name = "Quit";
+				application->interpretCommand (quit);
+			}
+			return false;
+		});
+		window->show ();
+	}
+	void close () override
+	{
+		if (!window)
+			return;
+		window->setRootView (nullptr);
+		window->close ();
+		window->release ();
+		window = nullptr;
+	}
+
+private:
+	DesktopWindow* window = nullptr;
+};
+
+/** The headless option or a scenario keep the program off the screen. */
+bool headlessAsked (int argc, char* argv[])
+{
+	for (int i = 1; i < argc; i++)
+		if (argv[i] && (std::string_view (argv[i]) == "--headless" || std::string_view (argv[i]) == "--scenario"))
+			return true;
+	return false;
+}
+
+} // namespace
+#endif
+
 int main (int argc, char* argv[])
 {
-	// The GUI set is chosen here, before anything starts: the headless GUI
-	// stand-in, which quits on the first termination signal.
+	// The GUI set is chosen here, before anything starts: the desktop set when
+	// a display can be opened and no headless run is asked for, else the
+	// headless stand-in, which quits on the first termination signal.
+#if ZC_DESKTOP
+	static DesktopHost host;
+	if (DesktopGui::select (headlessAsked (argc, argv)) == DesktopGui::kDesktop)
+		MainWindowScreen::install (&host);
+#endif
 	GetGUI ()->handleTerminationSignals (true);
 	// The headless user, only with its command-line option; a bad script ends here.
 	if (int32_t code = ScenarioRunner::startFromArguments (argc, argv); code > 0)

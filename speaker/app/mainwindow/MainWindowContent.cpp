@@ -1,0 +1,351 @@
+#include "speaker/app/MainWindowContent.h"
+
+#include "speaker/app/SpeakerInspector.h"
+#include "speaker/app/SpeakerNetworkItem.h"
+#include "speaker/app/SpeakerNetworkManager.h"
+#include "speaker/app/SpeakerRoom.h"
+#include "speaker/app/Venue.h"
+#include "speaker/app/VenueHost.h"
+
+#include "speaker/SpeakerComponent.h"
+
+#include "app/Application.h"
+#include "app/ComponentInterfaces.h"
+#include "audioviews/graphics/ViewEvents.h"
+#include "core/object/BaseRuntime.h"
+#include "core/object/IObserver.h"
+#include "core/object/Message.h"
+#include "core/object/ObjectNode.h"
+#include "core/object/SignalChannels.h"
+#include "core/values/CString.h"
+#include "core/values/String.h"
+#include "core/values/Variant.h"
+#include "params/IParameter.h"
+#include "platform/gui/GraphicsPort.h"
+#include "platform/gui/GraphicsText.h"
+#include "platform/gui/UserControlView.h"
+#include "platform/gui/View.h"
+#include "platform/system/SystemTicks.h"
+
+#include <string>
+
+namespace {
+
+const Colour kListText {0x20, 0x20, 0x20, 255};
+const Colour kListSelection {0xCC, 0xDD, 0xF5, 255};
+const Colour kListRule {0xE0, 0xE2, 0xE6, 255};
+
+/** The inspector's curve displays: the first channel's EQ above its dynamics. */
+constexpr int32_t kCurveHeight = 240;
+const char* const kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
+
+String textOf (IParameter* param)
+{
+	String text;
+	if (param)
+		param->getValue ().toString (text);
+	return text;
+}
+
+void collectViews (IView* view, std::vector<AutoPtr<IView>>& views)
+{
+	views.push_back (AutoPtr<IView>::shared (view));
+	for (int32_t i = 0; i < view->countChildViews (); i++)
+		if (IView* child = view->getChildView (i))
+			collectViews (child, views);
+}
+
+/** The window's attachment, as a window tells the views of a tree put into
+    it: every view of the tree as it stands now. */
+void tellAttachment (IView* top, bool attached)
+{
+	if (!top)
+		return;
+	std::vector<AutoPtr<IView>> views;
+	collectViews (top, views);
+	GuiEvent event;
+	event.eventClass = GuiEvent::kView;
+	event.subCode = attached ? GuiEvent::kAttached : GuiEvent::kRemoved;
+	for (const AutoPtr<IView>& view : views)
+		if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
+			driver->injectEvent (event);
+}
+
+/** The view of what a view factory made (its reference passes on), or null. */
+IView* takeView (IUnknown* made)
+{
+	AutoPtr<IUnknown> held (made);
+	AutoPtr<IView> view = queryAs<IView> (held);
+	if (view)
+		view->retain ();
+	return view;
+}
+
+/** The view the object at the "/"-separated path below the start makes. */
+IView* makeView (IUnknown* start, const char* path, const char* name, const Rect& size)
+{
+	IUnknown* object = start;
+	std::string rest (path);
+	size_t at = 0;
+	while (object && at <= rest.size ())
+	{
+		size_t slash = rest.find ('/', at);
+		std::string segment = rest.substr (at, slash == std::string::npos ? std::string::npos : slash - at);
+		AutoPtr<IObjectNode> node = queryAs<IObjectNode> (object);
+		object = node ? node->findChildNode (String (segment.c_str ())) : nullptr;
+		if (slash == std::string::npos)
+			break;
+		at = slash + 1;
+	}
+	AutoPtr<IViewFactory> factory = queryAs<IViewFactory> (object);
+	if (!factory)
+		return nullptr;
+	return takeView (factory->createView (CString (name), Variant (), size));
+}
+
+/** What the list shows, to tell when it changed. */
+std::string listSignature ()
+{
+	std::string signature;
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	for (int32_t i = 0, count = manager ? manager->countSpeakerItems () : 0; i < count; i++)
+		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (i))
+		{
+			MutableCString name (textOf (item->findParameter (CString ("name"))), TextEncoding::kUTF8);
+			MutableCString id (item->getSpeakerID (), TextEncoding::kUTF8);
+			signature += std::string (name.str () ? name.str () : "") + '\t' + (id.str () ? id.str () : "") + '\t' +
+			             (item->isSelected () ? '1' : '0') + '\n';
+		}
+	return signature;
+}
+
+} // namespace
+
+// SpeakerListView ------------------------------------------------------------------
+
+SpeakerListView::SpeakerListView (const Rect& size)
+: UserControl (size, StyleFlags (), String ("NetworkBrowser"))
+{}
+
+void SpeakerListView::draw (const GuiEvent& event)
+{
+	AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	if (!port || !getView () || !manager)
+		return;
+	int32_t width = getView ()->getSize ().getWidth ();
+	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
+	for (int32_t row = 0; row < manager->countSpeakerItems (); row++)
+	{
+		SpeakerNetworkItem* item = manager->getSpeakerItemAt (row);
+		if (!item)
+			continue;
+		int32_t top = row * kRowHeight;
+		if (item->isSelected ())
+			port->fillRect (Rect (0, top, width, top + kRowHeight), Brush::solid (kListSelection));
+		port->drawText (Rect (6, top, width * 3 / 5, top + kRowHeight), textOf (item->findParameter (CString ("name"))),
+		                font, Brush::solid (kListText), IGraphicsPort::kAlignLeft);
+		port->drawText (Rect (width * 3 / 5, top, width - 4, top + kRowHeight), item->getSpeakerID (), font,
+		                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
+		port->drawLine ({0, top + kRowHeight - 1}, {width, top + kRowHeight - 1}, Pen {Pen::kSolid, kListRule, 1.f});
+	}
+}
+
+// MainWindowContent ----------------------------------------------------------------
+
+MainWindowContent::MainWindowContent (const Rect& size)
+: window (new MainWindow (size)),
+  root (window->getView ())
+{}
+
+MainWindowContent::~MainWindowContent ()
+{
+	GetGUI ()->removeIdleTask (this);
+	setOnScreen (false);
+	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
+		window->setContent (MainWindow::Panel (panel), nullptr);
+	window->clearMeterStrips ();
+}
+
+tresult MainWindowContent::queryInterface (UIDRef iid, void** object)
+{
+	if (iid != IIdleTask::kIID && iid != IUnknown::kIID)
+	{
+		*object = nullptr;
+		return kNoInterface;
+	}
+	*object = static_cast<IIdleTask*> (this);
+	return kResultOk;
+}
+
+void MainWindowContent::setOnScreen (bool state)
+{
+	if (state == onScreen)
+		return;
+	onScreen = state;
+	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
+		tellAttachment (window->getContent (MainWindow::Panel (panel)), state);
+	for (IView* view : meterViews)
+		tellAttachment (view, state);
+}
+
+void MainWindowContent::onIdle ()
+{
+	int64_t now = GetSystemTicks ();
+	if (now - lastRefresh < kRefreshPeriod)
+		return;
+	lastRefresh = now;
+	refresh ();
+}
+
+void MainWindowContent::place (MainWindow::Panel panel, IView* view)
+{
+	if (onScreen)
+		tellAttachment (window->getContent (panel), false);
+	window->setContent (panel, view);
+	if (onScreen && view)
+		tellAttachment (view, true);
+}
+
+void MainWindowContent::refresh ()
+{
+	if (!list)
+	{
+		list = new SpeakerListView (Rect ());
+		place (MainWindow::Panel::kList, list->getView ());
+	}
+	std::string signature = listSignature ();
+	if (signature != shownList)
+	{
+		shownList = signature;
+		list->getViewBox ().invalidate ();
+	}
+
+	Venue* venue = VenueHost::get ().getActiveVenue ();
+	SpeakerRoom* room = venue ? venue->getActiveRoom () : nullptr;
+	if (venue != shownVenue || room != shownRoom)
+	{
+		shownVenue = venue;
+		shownRoom = room;
+		IView* plan = nullptr;
+		if (venue)
+			plan = takeView (venue->createView (CString ("RoomEditView"), Variant (), Rect ()));
+		place (MainWindow::Panel::kPlan, plan);
+	}
+
+	SpeakerInspector* inspector = SpeakerInspector::peek ();
+	SpeakerComponent* focus = inspector ? inspector->getTarget () : nullptr;
+	if (focus != shownFocus)
+	{
+		shownFocus = focus;
+		IView* panel = nullptr;
+		if (focus)
+		{
+			panel = ViewClasses::create (ViewClasses::kPlainView);
+			int32_t top = 0;
+			for (const char* path : kCurvePaths)
+				if (IView* curve = makeView (focus->asUnknown (), path, "CurveDisplay",
+				                             Rect (0, 0, MainWindowLayout::kInspectorWidth, kCurveHeight)))
+				{
+					curve->setSize (Rect (0, top, MainWindowLayout::kInspectorWidth, top + kCurveHeight), false);
+					panel->addChildView (curve);
+					top += kCurveHeight;
+				}
+		}
+		place (MainWindow::Panel::kInspector, panel);
+	}
+
+	std::vector<SpeakerComponent*> speakers;
+	if (room)
+		room->collectSpeakers (speakers);
+	if (speakers != shownMeters)
+	{
+		shownMeters = speakers;
+		for (IView* view : meterViews)
+			if (onScreen)
+				tellAttachment (view, false);
+		meterViews.clear ();
+		window->clearMeterStrips ();
+		Rect size (0, 0, MainWindow::kStripMeterWidth, MainWindowLayout::kMetersHeight);
+		for (SpeakerComponent* speaker : speakers)
+		{
+			IView* meter = takeView (speaker->createView (CString ("MeterDisplay"), Variant (), size));
+			IView* scale = takeView (speaker->createView (CString ("MeterScale"), Variant (), size));
+			window->addMeterStrip (meter, scale);
+			for (IView* view : {meter, scale})
+				if (view)
+				{
+					meterViews.push_back (view);
+					if (onScreen)
+						tellAttachment (view, true);
+				}
+		}
+	}
+}
+
+// MainWindowScreen -------------------------------------------------------------------
+
+namespace {
+
+/** The size the main window opens at, in units. */
+const Rect kOpeningSize (0, 0, 1280, 800);
+
+class ScreenState: public Object
+{
+public:
+	MainWindowScreen::IHost* host = nullptr;
+	std::unique_ptr<MainWindowContent> content;
+	SignalSink sink {Application::kChannel};
+
+	void notify (ISubject*, IMessage& message) override
+	{
+		if (!messageIdEquals (message, Application::kUIInitialized) || content || !host)
+			return;
+		content = std::make_unique<MainWindowContent> (kOpeningSize);
+		// The window tells the views it holds that they are on screen; the
+		// content tells those it adds later.
+		host->open (content->getRootView ());
+		content->setOnScreen (true);
+		content->refresh ();
+		GetGUI ()->addIdleTask (content.get ());
+	}
+};
+
+ScreenState& screen ()
+{
+	static ScreenState* state = new ScreenState;
+	return *state;
+}
+
+// Before the program's components go: the window's views use them.
+const Terminator closeAtShutdown ([] { MainWindowScreen::close (); }, 2000);
+
+} // namespace
+
+namespace MainWindowScreen {
+
+void install (IHost* host)
+{
+	ScreenState& state = screen ();
+	state.host = host;
+	state.sink.setTarget (host ? state.asObserver () : nullptr);
+	state.sink.enable (host != nullptr);
+}
+
+MainWindowContent* getContent ()
+{
+	return screen ().content.get ();
+}
+
+void close ()
+{
+	ScreenState& state = screen ();
+	if (!state.content)
+		return;
+	// The panels go first, each told that it leaves the screen; then the window.
+	state.content.reset ();
+	if (state.host)
+		state.host->close ();
+}
+
+} // namespace MainWindowScreen
