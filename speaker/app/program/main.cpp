@@ -25,6 +25,10 @@ public:
 		const Rect& size = root->getSize ();
 		window = DesktopWindow::create (String (SpeakerApp::kTitle), size.getWidth (), size.getHeight ());
 		window->setStateName (String ("MainWindow"));
+		// The application's menu bar reads the program's menu file, which the
+		// window's menu bar shows.
+		if (Application* application = Application::getInstance ())
+			menuBar = AutoPtr<IUnknown> (application->createMenuBar (0));
 		window->showMenuBar ();
 		window->setRootView (root);
 		window->setCloseHandler ([] {
@@ -47,10 +51,12 @@ public:
 		window->close ();
 		window->release ();
 		window = nullptr;
+		menuBar = nullptr;
 	}
 
 private:
 	DesktopWindow* window = nullptr;
+	AutoPtr<IUnknown> menuBar;
 };
 
 /** The headless option or a scenario keep the program off the screen. */
