@@ -123,6 +123,7 @@ def environment(folder):
         "XDG_DATA_HOME": os.path.join(home, "data"),
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "XDG_DOCUMENTS_DIR": os.path.join(home, "Documents"),
+        "ZC_SERVICE_TRACE": "1",
     })
     os.makedirs(env["XDG_DOCUMENTS_DIR"], exist_ok=True)
     return env
@@ -259,6 +260,9 @@ def first_run(args, folder, env, checks):
     checks.expect(near(sent_value(log, "Speaker/line/ch1/eq/gain1"), normalized(GAIN_DB, GAIN_RANGE)),
                   "the EQ band's gain of +4.5 dB reached the speaker")
     checks.expect("Unsubscribe" in log, "the program unsubscribed when it quit")
+    trace = [line[len("trace: "):] for line in text.splitlines() if line.startswith("trace: ")]
+    stop = trace[trace.index("GUI::shutdown"):] if "GUI::shutdown" in trace else []
+    checks.expect("text:2" in stop, f"the frameworks were stopped after the GUI ({stop})")
     return seconds, output
 
 
@@ -292,11 +296,7 @@ def check_documents(checks, env, run=1):
         checks.expect(channel.get("volume") == VOLUME_DB,
                       f"run {run}: the stored volume is -6 dB ({channel.get('volume')})")
         gain = channel.get("eq", {}).get("gain1")
-        if run == 1:
-            checks.expect(gain == GAIN_DB, f"run 1: the stored EQ gain is +4.5 dB ({gain})")
-        elif gain != GAIN_DB:
-            # Open: a reopened venue does not yet give the EQ band its stored gain.
-            print(f"KNOWN: run {run}: the stored EQ gain is {gain}, not +4.5 dB", flush=True)
+        checks.expect(gain == GAIN_DB, f"run {run}: the stored EQ gain is +4.5 dB ({gain})")
     summaries = glob.glob(os.path.join(base, "Cache", "Demo_*.cache"))
     checks.expect(len(summaries) == 1, "one summary file")
     if summaries:
@@ -340,9 +340,8 @@ def second_run(args, folder, env, checks, location):
     volume, gain = last_sent(log, "Speaker/line/ch1/volume"), last_sent(log, "Speaker/line/ch1/eq/gain1")
     checks.expect(volume is not None and near([volume], normalized(VOLUME_DB, VOLUME_RANGE)),
                   f"run 2: the speaker's volume ends at the stored -6 dB (last position {volume})")
-    if gain is None or not near([gain], normalized(GAIN_DB, GAIN_RANGE)):
-        # Open: a reopened venue does not yet give the EQ band its stored gain.
-        print(f"KNOWN: run 2: the speaker's EQ gain is not the stored +4.5 dB (last position {gain})", flush=True)
+    checks.expect(gain is not None and near([gain], normalized(GAIN_DB, GAIN_RANGE)),
+                  f"run 2: the speaker's EQ gain ends at the stored +4.5 dB (last position {gain})")
     path = os.path.join(output, "plan-reopened.png")
     checks.expect(os.path.exists(path), "plan-reopened.png written")
     if os.path.exists(path):
