@@ -1,4 +1,5 @@
 #include "platform/gui/AlertBox.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/factory/ClassFactory.h"
 #include "core/object/Object.h"
@@ -77,6 +78,8 @@ IUnknown* createAlertBox (UIDRef, void*)
 {
 	if (!creationEnabled)
 		return nullptr;
+	if (ScreenHooks::AlertBoxMaker native = ScreenHooks::getAlertBoxMaker ())
+		return native ();
 	return static_cast<IAlertBox*> (new AlertBox);
 }
 

@@ -2,6 +2,7 @@
 // a flush turns the content into the "system" text that tests read.
 
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/portable/RefCounted.h"
 #include "text/streams/IStream.h"
@@ -40,6 +41,8 @@ public:
 		data = nullptr;
 		text = newText;
 		hasText = true;
+		if (ISystemClipboard* system = ScreenHooks::getSystemClipboard ())
+			system->putText (text);
 	}
 
 	void setData (IUnknown* newData) override
@@ -47,6 +50,7 @@ public:
 		data = AutoPtr<IUnknown>::shared (newData);
 		text = String ();
 		hasText = false;
+		offerToSystem ();
 	}
 
 	void setContent (IUnknown* object) override
@@ -54,6 +58,7 @@ public:
 		data = AutoPtr<IUnknown> (object);
 		text = String ();
 		hasText = false;
+		offerToSystem ();
 	}
 
 	IUnknown* getContent () const override { return data; }
@@ -66,7 +71,11 @@ public:
 			return true;
 		}
 		if (!data)
-			return false;
+		{
+			// Nothing of ours: what another program put on the system's.
+			ISystemClipboard* system = ScreenHooks::getSystemClipboard ();
+			return system && system->readText (out);
+		}
 		for (IClipboardConverter* converter : converters)
 			if (converter->canConvert (data, kClipboardTextFormat))
 			{
@@ -79,8 +88,16 @@ public:
 	void flush () override
 	{
 		String content;
-		if (getText (content))
+		bool ours = hasText || data;
+		if (ours && getText (content))
+		{
 			systemText = content;
+			if (ISystemClipboard* system = ScreenHooks::getSystemClipboard ())
+			{
+				system->putText (content);
+				system->store ();
+			}
+		}
 		data = nullptr;
 		flushes++;
 	}
@@ -128,6 +145,16 @@ public:
 
 private:
 	std::vector<IClipboardConverter*> converters;
+
+	/** Data that converts to text is offered to other programs as that text. */
+	void offerToSystem ()
+	{
+		ISystemClipboard* system = ScreenHooks::getSystemClipboard ();
+		String converted;
+		if (system && data && getText (converted))
+			system->putText (converted);
+	}
+
 	AutoPtr<IUnknown> data;
 	String text;
 	bool hasText = false;

@@ -1,4 +1,5 @@
 #include "platform/gui/DragDriver.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "platform/guiapi/IUserControlCallback.h"
 #include "platform/gui/DragTarget.h"
@@ -87,6 +88,8 @@ int32_t run (IDragOperation* operation)
 	DriverState& driver = state ();
 	driver.runs++;
 	driver.lastRun = AutoPtr<IDragOperation>::shared (operation);
+	if (IDragLoop* loop = ScreenHooks::getDragLoop ())
+		return loop->runDrag (operation);
 	// A copy: the drop may start or reset drags of its own.
 	AutoPtr<IView> target = driver.target;
 	std::vector<Point> points = driver.points;

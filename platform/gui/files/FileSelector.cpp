@@ -1,4 +1,5 @@
 #include "platform/gui/FileSelector.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/factory/ClassFactory.h"
 #include "core/object/Object.h"
@@ -68,6 +69,8 @@ IUnknown* createSelector (UIDRef, void*)
 {
 	if (!creationEnabled)
 		return nullptr;
+	if (ScreenHooks::FileSelectorMaker native = ScreenHooks::getFileSelectorMaker ())
+		return native ();
 	return static_cast<IFileSelector*> (new FileSelector);
 }
 

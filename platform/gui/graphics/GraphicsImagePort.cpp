@@ -15,6 +15,14 @@ struct GraphicsImagePort::Surface
 {
 	cairo_surface_t* image = nullptr;
 	cairo_t* context = nullptr;
+	bool isImage = true;
+
+	/** Shares the context and its target. */
+	explicit Surface (cairo_t* shared)
+	: image (cairo_surface_reference (cairo_get_target (shared))),
+	  context (cairo_reference (shared)),
+	  isImage (cairo_surface_get_type (image) == CAIRO_SURFACE_TYPE_IMAGE)
+	{}
 
 	explicit Surface (cairo_surface_t* image)
 	: image (image)
@@ -250,6 +258,14 @@ AutoPtr<GraphicsImagePort> GraphicsImagePort::readPng (const char* path)
 	return AutoPtr<GraphicsImagePort> (new GraphicsImagePort (std::move (surface)));
 }
 
+AutoPtr<GraphicsImagePort> GraphicsImagePort::onContext (void* cairoContext)
+{
+	auto* shared = static_cast<cairo_t*> (cairoContext);
+	if (shared == nullptr || cairo_status (shared) != CAIRO_STATUS_SUCCESS)
+		return nullptr;
+	return AutoPtr<GraphicsImagePort> (new GraphicsImagePort (std::make_unique<Surface> (shared)));
+}
+
 AutoPtr<GraphicsImagePort> GraphicsImagePort::onBitmap (IBitmap* bitmap)
 {
 	CairoImage::Source source;
@@ -275,17 +291,17 @@ bool GraphicsImagePort::hasImage () const
 
 int32_t GraphicsImagePort::getWidth () const
 {
-	return hasImage () ? cairo_image_surface_get_width (surface->image) : 0;
+	return hasImage () && surface->isImage ? cairo_image_surface_get_width (surface->image) : 0;
 }
 
 int32_t GraphicsImagePort::getHeight () const
 {
-	return hasImage () ? cairo_image_surface_get_height (surface->image) : 0;
+	return hasImage () && surface->isImage ? cairo_image_surface_get_height (surface->image) : 0;
 }
 
 Colour GraphicsImagePort::getPixel (int32_t x, int32_t y) const
 {
-	return hasImage () ? CairoImage::pixelOf (surface->image, x, y) : Colour {0, 0, 0, 0};
+	return hasImage () && surface->isImage ? CairoImage::pixelOf (surface->image, x, y) : Colour {0, 0, 0, 0};
 }
 
 bool GraphicsImagePort::writePng (const char* path) const

@@ -2,6 +2,7 @@
 
 #include "platform/guiapi/IApplication.h"
 #include "core/portable/RefCounted.h"
+#include "platform/gui/ScreenHooks.h"
 #include "platform/system/ServiceTrace.h"
 #include "platform/system/SignalHandler.h"
 
@@ -73,6 +74,13 @@ public:
 
 	int32_t runEventLoop () override
 	{
+		if (IGuiLoopDriver* driver = ScreenHooks::getLoopDriver ())
+		{
+			if (!quitting)
+				driver->run ();
+			quitting = false;
+			return exitCode;
+		}
 		while (!quitting)
 		{
 			if (quitOnTerminationSignal ())
@@ -147,15 +155,22 @@ public:
 		if (startPending && passDepth == 0)
 			startApplication ();
 		int32_t delivered = GetSignalHandler ()->processPending ();
-		if (passDepth > 0)
+		if (passDepth > 0 && !ScreenHooks::getNestedPassesRunTasks ())
 			return delivered; // a pass started from an idle task does not run the tasks again
 		passDepth++;
+		// A pass inside a modal loop that a task opened runs the other tasks,
+		// never one that is still running further up the stack.
 		size_t count = tasks.size ();
 		for (size_t i = 0; i < count; i++)
-			if (IIdleTask* task = tasks[i])
+			if (IIdleTask* task = tasks[i];
+			    task && std::find (running.begin (), running.end (), task) == running.end ())
+			{
+				running.push_back (task);
 				task->onIdle ();
+				running.pop_back ();
+			}
 		passDepth--;
-		if (removedDuringPass)
+		if (removedDuringPass && passDepth == 0)
 		{
 			tasks.erase (std::remove (tasks.begin (), tasks.end (), nullptr), tasks.end ());
 			removedDuringPass = false;
@@ -179,6 +194,7 @@ private:
 	bool startPending = false;
 	bool refusingStart = false;
 	std::vector<IIdleTask*> tasks;
+	std::vector<IIdleTask*> running;
 	int32_t passDepth = 0;
 	bool removedDuringPass = false;
 	bool quitting = false;

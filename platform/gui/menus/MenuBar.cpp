@@ -2,6 +2,7 @@
 // plug-in manager while the program loads.
 
 #include "platform/gui/Menu.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/factory/ClassFactory.h"
 #include "core/portable/RefCounted.h"
@@ -42,7 +43,12 @@ public:
 		menuBarLog ().files.push_back (MutableCString (text, TextEncoding::kUTF8).str ());
 		menuBarLog ().lastExtension = newExtension;
 		extension = AutoPtr<IUnknown>::shared (newExtension);
-		return GetFileSystem ().fileExists (location);
+		bool exists = GetFileSystem ().fileExists (location);
+		char path[4096] = {};
+		if (IMenuFileListener* listener = ScreenHooks::getMenuFileListener ();
+		    listener && exists && location.getNativePathUTF8 (path, int32_t (sizeof (path))))
+			listener->onMenusLoaded (path);
+		return exists;
 	}
 
 private:

@@ -1,5 +1,7 @@
 #include "progress/RecordingProgress.h"
 
+#include "platform/gui/ScreenHooks.h"
+
 #include "core/factory/ClassFactory.h"
 #include "core/object/Message.h"
 #include "platform/system/PlugInManager.h"
@@ -39,6 +41,8 @@ RecordingProgress::~RecordingProgress ()
 {
 	if (latestDialog == this)
 		latestDialog = nullptr;
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen (); screen && isDialog ())
+		screen->showProgress (shared.get (), false);
 }
 
 tresult RecordingProgress::queryInterface (UIDRef iid, void** object)
@@ -58,21 +62,29 @@ void RecordingProgress::record (const std::string& call)
 void RecordingProgress::setTitle (const String& title)
 {
 	record ("setTitle(" + utf8 (title) + ")");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen (); screen && isDialog ())
+		screen->setProgressTitle (shared.get (), title);
 }
 
 void RecordingProgress::setCancelEnabled (bool state)
 {
 	record (state ? "setCancelEnabled(true)" : "setCancelEnabled(false)");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen ())
+		screen->setCancelEnabled (shared.get (), state);
 }
 
 void RecordingProgress::beginProgress ()
 {
 	record ("beginProgress");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen (); screen && isDialog ())
+		screen->showProgress (shared.get (), true);
 }
 
 void RecordingProgress::endProgress ()
 {
 	record ("endProgress");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen (); screen && isDialog ())
+		screen->showProgress (shared.get (), false);
 }
 
 IProgressSink* RecordingProgress::createSubProgress ()
@@ -87,6 +99,8 @@ IProgressSink* RecordingProgress::createSubProgress ()
 void RecordingProgress::setProgressText (const String& text)
 {
 	record ("setProgressText(" + utf8 (text) + ")");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen ())
+		screen->setProgressText (shared.get (), text);
 }
 
 void RecordingProgress::updateProgress (const ProgressState& state)
@@ -94,11 +108,15 @@ void RecordingProgress::updateProgress (const ProgressState& state)
 	char text[64];
 	std::snprintf (text, sizeof (text), "updateProgress(%g, %u)", state.value, unsigned (state.flags));
 	record (text);
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen ())
+		screen->setProgressValue (shared.get (), state.value, (state.flags & ProgressState::kValueUnknown) != 0);
 }
 
 bool RecordingProgress::isCanceled ()
 {
 	record ("isCanceled");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen (); screen && screen->isCancelPressed (shared.get ()))
+		shared->canceled = true;
 	return shared->canceled;
 }
 
@@ -116,11 +134,15 @@ void RecordingProgress::setLevels (int32_t count, int32_t shown)
 void RecordingProgress::beginDisplay ()
 {
 	record ("beginDisplay");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen ())
+		screen->showProgress (shared.get (), true);
 }
 
 void RecordingProgress::endDisplay ()
 {
 	record ("endDisplay");
+	if (IProgressScreen* screen = ScreenHooks::getProgressScreen ())
+		screen->showProgress (shared.get (), false);
 }
 
 void RecordingProgress::setDetails (const String& text)

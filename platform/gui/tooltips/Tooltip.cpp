@@ -1,4 +1,5 @@
 #include "platform/gui/Tooltip.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/object/Object.h"
 
@@ -100,11 +101,15 @@ std::pair<bool, bool> answersFor (IView* view)
 
 bool isDragStart (IView* view)
 {
+	if (IPressJudge* judge = ScreenHooks::getPressJudge ())
+		return judge->isDragStart (view);
 	return answersFor (view).first;
 }
 
 bool isDoubleClick (IView* view)
 {
+	if (IPressJudge* judge = ScreenHooks::getPressJudge ())
+		return judge->isDoubleClick (view);
 	return answersFor (view).second;
 }
 

@@ -4,6 +4,7 @@
 // and updates, so tests read what was done to a view. A view class derives
 // from it and adds its class id, its window and its own interfaces.
 
+#include "platform/gui/ScreenHooks.h"
 #include "platform/gui/View.h"
 
 #include "core/portable/RefCounted.h"
@@ -43,8 +44,18 @@ public:
 		if (invalidateIt)
 			invalidate ({0, 0, size.getWidth (), size.getHeight ()});
 	}
-	void invalidate (const Rect&) override { invalidates++; }
-	void update () override { updates++; }
+	void invalidate (const Rect& area) override
+	{
+		invalidates++;
+		if (IViewRedrawListener* listener = ScreenHooks::getRedrawListener ())
+			listener->onInvalidate (this, area);
+	}
+	void update () override
+	{
+		updates++;
+		if (IViewRedrawListener* listener = ScreenHooks::getRedrawListener ())
+			listener->onUpdate (this);
+	}
 	void convertPoint (Point& point) const override
 	{
 		point.x -= size.left;

@@ -1,4 +1,5 @@
 #include "platform/gui/WindowManager.h"
+#include "platform/gui/ScreenHooks.h"
 
 #include "core/values/CString.h"
 #include "core/values/String.h"
@@ -10,18 +11,36 @@ class WindowManager final: public IWindowManager
 public:
 	void setWindowMode (int32_t newMode) override { mode = newMode; }
 	int32_t getWindowMode () const override { return mode; }
-	void storeWindowStates (Settings&) override { stores++; }
-	void restoreWindowStates (Settings&) override { restores++; }
+	void storeWindowStates (Settings& settings) override
+	{
+		stores++;
+		if (IWindowStateKeeper* keeper = ScreenHooks::getWindowStateKeeper ())
+			keeper->storeWindowStates (settings);
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->storeWindowStates (settings);
+	}
+	void restoreWindowStates (Settings& settings) override
+	{
+		restores++;
+		if (IWindowStateKeeper* keeper = ScreenHooks::getWindowStateKeeper ())
+			keeper->restoreWindowStates (settings);
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->restoreWindowStates (settings);
+	}
 
 	bool openWindow (const String& name) override
 	{
 		calls.push_back (std::string ("open ") + MutableCString (name, TextEncoding::kUTF8).str ());
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->showWindow (name, true);
 		return true;
 	}
 
 	bool closeWindow (const String& name) override
 	{
 		calls.push_back (std::string ("close ") + MutableCString (name, TextEncoding::kUTF8).str ());
+		if (IWindowNameHandler* handler = ScreenHooks::getWindowNameHandler ())
+			handler->showWindow (name, false);
 		return true;
 	}
 

@@ -1,6 +1,9 @@
 #include "platform/system/ServiceTrace.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace ServiceTrace {
 
@@ -14,11 +17,24 @@ std::mutex& traceLock ()
 
 Recording* current = nullptr;
 
+/** With ZC_SERVICE_TRACE set (and not "0"), every line also goes to standard
+    error, so a whole program run can be followed from outside. */
+bool echoing ()
+{
+	static const bool echo = [] {
+		const char* value = std::getenv ("ZC_SERVICE_TRACE");
+		return value && *value && std::string (value) != "0";
+	}();
+	return echo;
+}
+
 } // namespace
 
 void record (const std::string& line)
 {
 	std::lock_guard<std::mutex> guard (traceLock ());
+	if (echoing ())
+		std::fprintf (stderr, "trace: %s\n", line.c_str ());
 	if (current)
 		current->lines.push_back (line);
 }

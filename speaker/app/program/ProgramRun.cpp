@@ -12,9 +12,12 @@
 #include "platform/system/ModuleBundles.h"
 #include "platform/system/OpenFileLimit.h"
 #include "platform/system/PlugInManager.h"
+#include "platform/system/ServiceTrace.h"
 #include "platform/system/ThreadPool.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,14 +26,22 @@ const StringArray* commandLine = nullptr;
 // Made by the unit's static initializer, before main; never released to zero.
 ApplicationModule theModule;
 
-/** A missing module or entry is skipped without a word. */
+/** A missing module or entry is skipped without a word; a call is traced as
+    the framework's short name and the phase ("text:1"). */
 void callModuleEntry (const char* identifier, int32_t phase)
 {
 	ModuleReference bundle = GetBundleWithIdentifier (identifier);
 	if (bundle == nullptr)
 		return;
-	if (auto entry = reinterpret_cast<ModuleMainFunction> (GetBundleFunction (bundle, kModuleMainName)))
-		entry (const_cast<void*> (bundle), phase);
+	auto entry = reinterpret_cast<ModuleMainFunction> (GetBundleFunction (bundle, kModuleMainName));
+	if (entry == nullptr)
+		return;
+	entry (const_cast<void*> (bundle), phase);
+	std::string name (identifier);
+	static constexpr std::string_view kPrefix = "com.kestrova.vyr";
+	if (name.starts_with (kPrefix))
+		name.erase (0, kPrefix.size ());
+	ServiceTrace::record (name + ":" + std::to_string (phase));
 }
 
 /** The shut-down steps that the GUI's and the program's shut-down share;

@@ -35,10 +35,9 @@ inline void note (const std::string& word)
 	ServiceTrace::record (word);
 }
 
-/** A framework stand-in: its module is its short name. */
-inline int32_t standInMain (void* module, int32_t phase)
+/** A framework stand-in; the run road traces each call of it. */
+inline int32_t standInMain (void*, int32_t)
 {
-	note (std::string (static_cast<const char*> (module)) + ":" + std::to_string (phase));
 	return 0;
 }
 

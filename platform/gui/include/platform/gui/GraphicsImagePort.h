@@ -33,6 +33,13 @@ public:
 	/** A port drawing into the bitmap (kept alive by the port); null for a
 	    recording bitmap or null. */
 	static AutoPtr<GraphicsImagePort> onBitmap (IBitmap* bitmap);
+	/** A port drawing through a cairo context (cairo_t*) that the caller
+	    owns, as a window's paint hands it out: the port keeps a reference to
+	    it and draws in its current transformation and clip, which the caller
+	    may change between calls. The port's size and pixels read as those of
+	    no image (0, transparent); its content scale is the target's device
+	    scale. Null for a null or failed context. */
+	static AutoPtr<GraphicsImagePort> onContext (void* cairoContext);
 
 	tresult queryInterface (UIDRef iid, void** object) override;
 	DELEGATE_REFCOUNT (Object)

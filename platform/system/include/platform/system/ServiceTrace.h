@@ -3,7 +3,9 @@
 // lookups, executable starts, the plug-in manager's exit, the thread pool's
 // and the service manager's start and stop, the GUI's start and shut-down.
 // Each service adds one line when it is called; the lines are kept only while
-// a recording exists, so a test sees the order in which a run road calls them.
+// a recording exists, so a test sees the order in which a run road calls them. With the
+// environment variable ZC_SERVICE_TRACE set, every line is also written to
+// standard error.
 
 #include <string>
 #include <vector>

@@ -1,0 +1,134 @@
+#pragma once
+// A top-level window of the desktop set: one drawing area that holds a root
+// view (ViewClasses::setRootView) and paints it through the cairo image port
+// into a back buffer, only where views were invalidated (a view's update
+// paints it there at once); each frame copies the buffer to the screen. The
+// views of the tree learn that they are attached to a window (and removed
+// from it) with the root. The window turns the pointer, wheel,
+// key and touch input that reaches it into the events of the view under the
+// pointer:
+//
+// - press, release, motion and crossing: mouse events (class 2, sub-codes 0
+//   to 4) at ViewClasses::findViewAt's view, in its coordinates; after the
+//   press the view's control is asked for a mouse handler, which then tracks
+//   the press (begin, trigger on each move, finish at the release; Escape
+//   cancels it, modifier changes reach onKeyEvent);
+// - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
+// - keys: the command table's shortcuts (check, then perform);
+// - GTK's tooltip query: tooltip events (class 9: begin, move, end) with a
+//   tooltip object the view under the pointer fills; its text is shown;
+// - a drag a source runs (DragSession::run) follows the pointer over the
+//   views of the program's windows: the view under it is asked for a drag
+//   handler, which gets enter, over, and at the release drop and afterDrop
+//   (leave when the pointer moves on); Escape or a release over no handler
+//   leaves the result at "no drop".
+//
+// The window's content scale is GTK's; a change reaches every control in the
+// tree as a display-properties event.
+
+#include "platform/gui/Window.h"
+
+#include "core/portable/RefCounted.h"
+#include "core/values/String.h"
+#include "platform/guiapi/GraphicsTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct IView;
+
+class DesktopWindow final: public RefCounted,
+						   public IWindow
+{
+public:
+	/** A new window (one reference), not shown yet, of the size in units. */
+	static DesktopWindow* create (const String& title, int32_t width, int32_t height);
+
+	tresult queryInterface (UIDRef iid, void** object) override;
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	// IWindow
+	float getContentScaleFactor () const override;
+	bool setContentScaleFactor (float factor) override;
+
+	/** Holds the root view (or none), sized to the window's client area. */
+	void setRootView (IView* root);
+	IView* getRootView () const;
+
+	void show ();
+	void hide ();
+	bool isVisible () const;
+	/** Destroys the native window; the object stays, without a window. */
+	void close ();
+
+	/** Asked when the user or the window manager asks to close the window;
+	    true closes it (the default hides it). */
+	void setCloseHandler (std::function<bool ()> handler);
+
+	/** Queues an area (window units) to be painted at the next frame. */
+	void invalidate (const Rect& area);
+	/** Paints an area (window units) into the window's back buffer at once;
+	    the screen shows it at the next frame. */
+	void redrawNow (const Rect& area);
+	/** Puts what is invalidated on the screen now. */
+	void paintNow ();
+
+	/** Ends the press being tracked with the release (a GdkEventButton*)
+	    that a drag took: for the desktop set's drag loop. */
+	void endPress (void* release);
+	/** Whether a press in the window waits for its release. */
+	bool isPressed () const;
+
+	/** Position and size in units, as the window manager knows them. */
+	Rect getFrame () const;
+	/** Moves and sizes the window, clamped whole onto the work area of the
+	    monitor nearest to the frame's centre. */
+	void setFrame (const Rect& frame);
+	bool isMaximized () const;
+	void setMaximized (bool state);
+
+	/** The name the window's state (position, size, maximized) is kept
+	    under by the window manager's storeWindowStates and
+	    restoreWindowStates, in the settings section "WindowStates"; a window
+	    without one keeps none. A restored frame is clamped onto a monitor. */
+	void setStateName (const String& name);
+	/** UTF-8; empty when none. */
+	std::string getStateName () const;
+
+	/** A menu bar above the views, of the menu file the program's menu bar
+	    loaded; false when none was loaded. */
+	bool showMenuBar ();
+
+	/** The GtkWindow (a GtkWidget*), or null once closed: for dialogs that
+	    stay above it and for tests. */
+	void* getNativeWindow () const;
+	/** The drawing area that holds the views (a GtkWidget*), or null. */
+	void* getNativeArea () const;
+
+	/** The window that holds the root view, or null. */
+	static DesktopWindow* fromRootView (IView* root);
+
+	struct Native;
+
+private:
+	std::unique_ptr<Native> native;
+
+	DesktopWindow ();
+	~DesktopWindow () override;
+};
+
+namespace ViewRendering {
+
+/** Paints white, then the view and its children (in their rectangles, in
+    order) through the cairo context (cairo_t*) in its current transformation
+    and clip: the root at its rectangle's origin. The same paint that windows
+    do. */
+void paint (IView* root, void* cairoContext);
+
+/** The root view's paint into a PNG file of width x height units at the
+    scale (device pixels = units x scale); false when it cannot be written. */
+bool writePng (IView* root, int32_t width, int32_t height, int32_t scale, const char* path);
+
+} // namespace ViewRendering

@@ -1,0 +1,1442 @@
+#include "platform/guidesktop/DesktopWindow.h"
+
+#include "native/NativeMenus.h"
+#include "windows/DesktopScreen.h"
+
+#include "platform/gui/CommandTable.h"
+#include "platform/gui/DragOperation.h"
+#include "platform/gui/DragTarget.h"
+#include "platform/gui/KeyText.h"
+#include "platform/gui/ScreenHooks.h"
+#include "platform/gui/Tooltip.h"
+#include "platform/gui/UserControlView.h"
+#include "platform/gui/View.h"
+#include "platform/guiapi/IMouseHandler.h"
+#include "platform/guiapi/IUserControlCallback.h"
+
+#include "core/values/CString.h"
+#include "core/values/Variant.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMaxDepth = 1000;
+/** Sub-codes of the tooltip events (class 9). */
+constexpr uint32_t kTooltipBegin = 0;
+constexpr uint32_t kTooltipEnd = 1;
+constexpr uint32_t kTooltipMove = 2;
+/** The largest back buffer: a side of the image port's limit and 64 million
+    pixels (256 MB). A window beyond it paints straight into its frames. */
+constexpr int64_t kMaxBackingSide = 32767;
+constexpr int64_t kMaxBackingPixels = int64_t (1) << 26;
+
+std::vector<DesktopWindow*>& openWindows ()
+{
+	static std::vector<DesktopWindow*> windows;
+	return windows;
+}
+
+// Modifier bits of a mouse event's key word (bits 3 to 6).
+constexpr uint32_t kShiftBit = 1 << 3;
+constexpr uint32_t kCtrlBit = 1 << 4;
+constexpr uint32_t kAltBit = 1 << 5;
+constexpr uint32_t kMetaBit = 1 << 6;
+
+GuiEvent mouseRecord (uint32_t subCode, Point where, uint64_t buttons)
+{
+	GuiEvent event;
+	event.eventClass = GuiEvent::kMouse;
+	event.subCode = subCode;
+	event.first = GuiEvent::wordOf (where);
+	event.second = buttons;
+	return event;
+}
+
+bool inject (IView* view, const GuiEvent& event)
+{
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view);
+	return driver && driver->injectEvent (event);
+}
+
+IUserControlCallback* callbackOf (IView* view)
+{
+	AutoPtr<IUserControlView> control = queryAs<IUserControlView> (view);
+	return control ? control->getCallback () : nullptr;
+}
+
+/** Every view of the tree, the root first. */
+void collectViews (IView* view, std::vector<IView*>& views, int32_t depth)
+{
+	views.push_back (view);
+	if (depth < kMaxDepth)
+		for (int32_t index = 0; index < view->countChildViews (); index++)
+			if (IView* child = view->getChildView (index))
+				collectViews (child, views, depth + 1);
+}
+
+bool searchOffset (IView* view, IView* target, Point& offset, int32_t depth)
+{
+	const Rect& size = view->getSize ();
+	Point here {offset.x + size.left, offset.y + size.top};
+	if (view == target)
+	{
+		offset = here;
+		return true;
+	}
+	if (depth >= kMaxDepth)
+		return false;
+	for (int32_t index = 0; index < view->countChildViews (); index++)
+		if (IView* child = view->getChildView (index))
+		{
+			Point inner = here;
+			if (searchOffset (child, target, inner, depth + 1))
+			{
+				offset = inner;
+				return true;
+			}
+		}
+	return false;
+}
+
+/** The text of a key as the command table writes it ("K", "F5", "Delete"),
+    or empty for a key that no shortcut names. */
+std::string keyName (guint keyval)
+{
+	switch (keyval)
+	{
+	case GDK_KEY_Delete:
+		return "Delete";
+	case GDK_KEY_BackSpace:
+		return "Backspace";
+	case GDK_KEY_Return:
+	case GDK_KEY_KP_Enter:
+		return "Return";
+	case GDK_KEY_Escape:
+		return "Escape";
+	case GDK_KEY_Tab:
+		return "Tab";
+	case GDK_KEY_space:
+		return "Space";
+	case GDK_KEY_Left:
+		return "Left";
+	case GDK_KEY_Right:
+		return "Right";
+	case GDK_KEY_Up:
+		return "Up";
+	case GDK_KEY_Down:
+		return "Down";
+	case GDK_KEY_Home:
+		return "Home";
+	case GDK_KEY_End:
+		return "End";
+	case GDK_KEY_Page_Up:
+		return "PageUp";
+	case GDK_KEY_Page_Down:
+		return "PageDown";
+	default:
+		break;
+	}
+	if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F35)
+		return "F" + std::to_string (keyval - GDK_KEY_F1 + 1);
+	gunichar character = gdk_keyval_to_unicode (gdk_keyval_to_upper (keyval));
+	if (character <= 0x20 || character == 0x7F)
+		return {};
+	char text[8] = {};
+	g_unichar_to_utf8 (character, text);
+	return text;
+}
+
+/** Sends the key to the command whose shortcut it is: true when one took it. */
+bool runShortcut (guint keyval, guint state)
+{
+	std::string name = keyName (keyval);
+	if (name.empty ())
+		return false;
+	KeyCombination pressed;
+	if (state & GDK_CONTROL_MASK)
+		pressed.modifiers |= KeyCombination::kCtrl;
+	if (state & GDK_MOD1_MASK)
+		pressed.modifiers |= KeyCombination::kAlt;
+	if (state & GDK_SHIFT_MASK)
+		pressed.modifiers |= KeyCombination::kShift;
+	if (state & (GDK_SUPER_MASK | GDK_META_MASK))
+		pressed.modifiers |= KeyCombination::kMeta;
+	pressed.key.appendCString (TextEncoding::kUTF8, name.c_str (), int32_t (name.size ()));
+	String wanted = KeyText::toText (pressed);
+	ICommandTable* table = GetCommandTable ();
+	// Copied: a command may change the bindings while it runs.
+	std::vector<KeyBinding> bindings = table->getKeyBindings ();
+	for (const KeyBinding& binding : bindings)
+	{
+		KeyCombination bound;
+		if (!KeyText::fromText (bound, String (binding.key.str ())) || KeyText::toText (bound) != wanted)
+			continue;
+		CommandMsg command;
+		command.category = binding.category;
+		command.name = binding.name;
+		command.checkOnly = true;
+		if (!table->interpretCommand (command, ICommandTable::kCheck))
+			continue;
+		command.checkOnly = false;
+		table->interpretCommand (command, ICommandTable::kPerform);
+		return true;
+	}
+	return false;
+}
+
+/** The press being classified, and the one before it for double clicks. */
+struct Press
+{
+	GtkWidget* area = nullptr;
+	IView* view = nullptr;
+	double x = 0; ///< root coordinates of the screen, in units
+	double y = 0;
+	guint32 time = 0;
+	guint button = 0;
+	bool doubleClick = false;
+	bool judging = false;
+	bool decided = false;
+	bool dragStart = false;
+	bool released = false; ///< the release came while judging
+	bool canceled = false; ///< Escape came while judging
+	GdkEventButton release {};
+};
+
+/** The drag that runs, between its start and the release or Escape. */
+struct ActiveDrag
+{
+	AutoPtr<IDragOperation> operation;
+	AutoPtr<IView> target;
+	AutoPtr<IDragHandler> handler;
+	bool ended = false;
+};
+
+ActiveDrag*& activeDrag ()
+{
+	static ActiveDrag* drag = nullptr;
+	return drag;
+}
+
+DragEvent dragEventAt (Point where, IDragOperation* operation)
+{
+	DragEvent event;
+	event.where = where;
+	event.operation = operation;
+	return event;
+}
+
+Press& currentPress ()
+{
+	static Press press;
+	return press;
+}
+
+Press& previousPress ()
+{
+	static Press press;
+	return press;
+}
+
+} // namespace
+
+struct DesktopWindow::Native
+{
+	DesktopWindow* owner = nullptr;
+	GtkWidget* window = nullptr;
+	GtkWidget* box = nullptr;
+	GtkWidget* area = nullptr;
+	GtkWidget* menuBar = nullptr;
+	AutoPtr<IView> root;
+	std::function<bool ()> closeHandler;
+	int32_t scale = 1;
+	std::string stateName;
+
+	/** What the views painted last, in device pixels: frames copy from it,
+	    and only its dirty parts are painted again. */
+	cairo_surface_t* backing = nullptr;
+	cairo_region_t* dirty = cairo_region_create ();
+
+	AutoPtr<IView> hover;
+	AutoPtr<IView> pressView;
+	/** The view whose tooltip is tracked, and the tooltip it fills. */
+	AutoPtr<IView> tooltipView;
+	AutoPtr<ITooltip> tooltip;
+	AutoPtr<IMouseHandler> handler;
+	Point pressOffset;
+	MouseEvent last;
+
+	Point localOf (IView* view, double x, double y) const
+	{
+		Point offset;
+		DesktopScreen::offsetOf (root, view, offset);
+		return Point {int32_t (x) - offset.x, int32_t (y) - offset.y};
+	}
+
+	MouseEvent mouseEvent (uint32_t subCode, Point where, guint32 time, guint state, uint32_t buttons) const
+	{
+		MouseEvent event;
+		event.subCode = subCode;
+		event.time = time / 1000.0;
+		event.keys = buttons | DesktopScreen::modifiersOf (state);
+		event.inputKind = 0; // the mouse
+		event.where = where;
+		return event;
+	}
+
+	void setHover (IView* view, Point where, uint64_t buttons)
+	{
+		if (view == hover.get ())
+			return;
+		if (AutoPtr<IView> old = hover)
+		{
+			hover = nullptr;
+			Point offset;
+			DesktopScreen::offsetOf (root, old, offset);
+			inject (old, mouseRecord (MouseEvent::kLeave, Point {where.x - offset.x, where.y - offset.y}, buttons));
+		}
+		hover = AutoPtr<IView>::shared (view);
+		if (view)
+		{
+			Point offset;
+			DesktopScreen::offsetOf (root, view, offset);
+			inject (view, mouseRecord (MouseEvent::kEnter, Point {where.x - offset.x, where.y - offset.y}, buttons));
+		}
+	}
+
+	void finishTracking (const MouseEvent& event, bool canceled)
+	{
+		AutoPtr<IMouseHandler> ending = handler;
+		handler = nullptr;
+		if (ending)
+			ending->finish (event, canceled);
+	}
+
+	void onPress (GdkEventButton* event)
+	{
+		if (!root || event->type != GDK_BUTTON_PRESS)
+			return; // GTK's own double-press records are judged from the presses themselves
+		Point where {int32_t (event->x), int32_t (event->y)};
+		IView* view = ViewClasses::findViewAt (root, where);
+		if (!view)
+			return;
+		AutoPtr<IView> held = AutoPtr<IView>::shared (view);
+		Point local = localOf (view, event->x, event->y);
+		if (event->button == 3)
+		{
+			GuiEvent menu;
+			menu.eventClass = GuiEvent::kContextMenu;
+			menu.first = GuiEvent::wordOf (local);
+			inject (view, menu);
+			return;
+		}
+		if (event->button != 1 || handler)
+			return;
+		judgePress (view, event);
+		inject (view, mouseRecord (MouseEvent::kDown, local, MouseEvent::kPrimaryButton));
+		last = mouseEvent (MouseEvent::kDown, local, event->time, event->state, MouseEvent::kPrimaryButton);
+		pressView = held;
+		if (IUserControlCallback* callback = callbackOf (view))
+		{
+			AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+			handler = AutoPtr<IMouseHandler> (callback->createMouseHandler (last));
+			if (handler)
+				handler->begin (last);
+		}
+		Press& press = currentPress ();
+		press.view = nullptr;
+		if (press.canceled)
+		{
+			finishTracking (last, true);
+			pressView = nullptr;
+		}
+		else if (press.released)
+			onRelease (&press.release);
+	}
+
+	void judgePress (IView* view, GdkEventButton* event)
+	{
+		Press& press = currentPress ();
+		Press& before = previousPress ();
+		GtkSettings* settings = gtk_widget_get_settings (area);
+		gint doubleTime = 400;
+		gint doubleDistance = 5;
+		g_object_get (settings, "gtk-double-click-time", &doubleTime, "gtk-double-click-distance", &doubleDistance,
+		              nullptr);
+		press = Press ();
+		press.area = area;
+		press.view = view;
+		press.x = event->x_root;
+		press.y = event->y_root;
+		press.time = event->time;
+		press.button = event->button;
+		press.doubleClick = before.area == area && before.view == view && before.button == event->button &&
+		                    event->time - before.time <= guint32 (doubleTime) &&
+		                    std::abs (event->x_root - before.x) <= doubleDistance &&
+		                    std::abs (event->y_root - before.y) <= doubleDistance;
+		// A third press does not make another double click.
+		before = press.doubleClick ? Press () : press;
+	}
+
+	void onRelease (GdkEventButton* event)
+	{
+		if (event->button != 1 || !pressView)
+			return;
+		AutoPtr<IView> view = pressView;
+		pressView = nullptr;
+		Point local = localOf (view, event->x, event->y);
+		last = mouseEvent (MouseEvent::kUp, local, event->time, event->state, 0);
+		finishTracking (last, false);
+		inject (view, mouseRecord (MouseEvent::kUp, local, 0));
+	}
+
+	void onMotion (GdkEventMotion* event)
+	{
+		if (!root)
+			return;
+		uint64_t buttons = (event->state & GDK_BUTTON1_MASK) ? uint64_t (MouseEvent::kPrimaryButton) : 0;
+		if (pressView)
+		{
+			Point local = localOf (pressView, event->x, event->y);
+			MouseEvent moved = mouseEvent (MouseEvent::kMove, local, event->time, event->state, uint32_t (buttons));
+			if (handler)
+			{
+				int32_t flags = moved.where != last.where ? IMouseHandler::kPositionChanged : 0;
+				if ((moved.keys & MouseEvent::kModifierMask) != (last.keys & MouseEvent::kModifierMask))
+					flags |= IMouseHandler::kKeysChanged;
+				last = moved;
+				AutoPtr<IMouseHandler> tracking = handler;
+				if (!tracking->trigger (moved, flags) && handler == tracking)
+					finishTracking (moved, false);
+			}
+			return;
+		}
+		Point where {int32_t (event->x), int32_t (event->y)};
+		IView* view = ViewClasses::findViewAt (root, where);
+		setHover (view, where, buttons);
+		if (view)
+			inject (view, mouseRecord (MouseEvent::kMove, localOf (view, event->x, event->y), buttons));
+	}
+
+	/** The pointer moved during a drag: the view under it is the target. */
+	void dragMotion (ActiveDrag& drag, double x, double y, bool inside)
+	{
+		Point where {int32_t (x), int32_t (y)};
+		IView* view = inside && root ? ViewClasses::findViewAt (root, where) : nullptr;
+		if (view != drag.target.get ())
+		{
+			if (drag.handler)
+				drag.handler->dragLeave (dragEventAt (localOf (drag.target, x, y), drag.operation));
+			drag.handler = nullptr;
+			drag.operation->setTargetHandler (nullptr);
+			drag.target = AutoPtr<IView>::shared (view);
+			if (IUserControlCallback* callback = view ? callbackOf (view) : nullptr)
+			{
+				AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+				drag.handler = AutoPtr<IDragHandler> (
+					callback->createDragHandler (dragEventAt (localOf (view, x, y), drag.operation)));
+				if (drag.handler)
+					drag.handler->dragEnter (dragEventAt (localOf (view, x, y), drag.operation));
+			}
+		}
+		if (drag.handler)
+			drag.handler->dragOver (dragEventAt (localOf (drag.target, x, y), drag.operation));
+	}
+
+	/** The release ends the drag: a drop on the target there, else none. */
+	void dragRelease (ActiveDrag& drag, GdkEventButton* event)
+	{
+		bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width (area) &&
+		              event->y < gtk_widget_get_allocated_height (area);
+		dragMotion (drag, event->x, event->y, inside);
+		if (AutoPtr<IDragHandler> handler = drag.handler)
+		{
+			handler->drop (dragEventAt (localOf (drag.target, event->x, event->y), drag.operation));
+			handler->afterDrop ();
+		}
+		else
+			drag.operation->setResultCode (IDragOperation::kNoDrop);
+		drag.ended = true;
+	}
+
+	/** GTK asks what the tooltip at the point says: the view under it fills
+	    a tooltip object through its tooltip events. */
+	bool queryTooltip (int x, int y, GtkTooltip* shown)
+	{
+		Point where {x, y};
+		IView* view = root ? ViewClasses::findViewAt (root, where) : nullptr;
+		if (view != tooltipView.get ())
+			endTooltip ();
+		if (!view)
+			return false;
+		bool beginning = tooltipView == nullptr;
+		if (beginning)
+		{
+			tooltipView = AutoPtr<IView>::shared (view);
+			tooltip = AutoPtr<ITooltip> (TooltipService::createTooltip ());
+		}
+		AutoPtr<IView> held = tooltipView;
+		AutoPtr<ITooltip> filled = tooltip;
+		GuiEvent event;
+		event.eventClass = GuiEvent::kTooltip;
+		event.subCode = beginning ? kTooltipBegin : kTooltipMove;
+		event.first = uint64_t (reinterpret_cast<uintptr_t> (static_cast<IUnknown*> (filled.get ())));
+		event.second = GuiEvent::wordOf (localOf (held, x, y));
+		if (!inject (held, event) || !filled)
+			return false;
+		String text = filled->getText ();
+		if (text.isEmpty ())
+			return false;
+		gtk_tooltip_set_text (shown, MutableCString (text, TextEncoding::kUTF8).str ());
+		return true;
+	}
+
+	void endTooltip ()
+	{
+		AutoPtr<IView> view = tooltipView;
+		AutoPtr<ITooltip> ended = tooltip;
+		tooltipView = nullptr;
+		tooltip = nullptr;
+		if (!view)
+			return;
+		GuiEvent event;
+		event.eventClass = GuiEvent::kTooltip;
+		event.subCode = kTooltipEnd;
+		event.first = uint64_t (reinterpret_cast<uintptr_t> (static_cast<IUnknown*> (ended.get ())));
+		inject (view, event);
+	}
+
+	void onScroll (GdkEventScroll* event)
+	{
+		if (!root)
+			return;
+		uint32_t code = 0;
+		if (event->direction == GDK_SCROLL_UP)
+			code = 0;
+		else if (event->direction == GDK_SCROLL_DOWN)
+			code = 1;
+		else if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0)
+			code = event->delta_y < 0 ? 0 : 1;
+		else
+			return;
+		Point where {int32_t (event->x), int32_t (event->y)};
+		IView* view = ViewClasses::findViewAt (root, where);
+		if (!view)
+			return;
+		GuiEvent wheel;
+		wheel.eventClass = GuiEvent::kWheel;
+		wheel.subCode = code;
+		wheel.first = GuiEvent::wordOf (localOf (view, event->x, event->y));
+		inject (view, wheel);
+	}
+
+	bool onKey (GdkEventKey* event, bool pressed)
+	{
+		if (handler)
+		{
+			if (pressed && event->keyval == GDK_KEY_Escape)
+			{
+				finishTracking (last, true);
+				return true;
+			}
+			if (event->is_modifier)
+			{
+				// The state is the one before this key: the key's own bit flips.
+				guint state = event->state;
+				guint bit = 0;
+				switch (event->keyval)
+				{
+				case GDK_KEY_Shift_L:
+				case GDK_KEY_Shift_R:
+					bit = GDK_SHIFT_MASK;
+					break;
+				case GDK_KEY_Control_L:
+				case GDK_KEY_Control_R:
+					bit = GDK_CONTROL_MASK;
+					break;
+				case GDK_KEY_Alt_L:
+				case GDK_KEY_Alt_R:
+					bit = GDK_MOD1_MASK;
+					break;
+				case GDK_KEY_Super_L:
+				case GDK_KEY_Super_R:
+					bit = GDK_SUPER_MASK;
+					break;
+				default:
+					break;
+				}
+				state = pressed ? (state | bit) : (state & ~bit);
+				KeyEvent keys;
+				keys.eventClass = pressed ? 1 : 2;
+				keys.modifiers = (last.keys & ~MouseEvent::kModifierMask) | DesktopScreen::modifiersOf (state);
+				last.keys = keys.modifiers;
+				AutoPtr<IMouseHandler> tracking = handler;
+				tracking->onKeyEvent (keys);
+			}
+			return true;
+		}
+		return pressed && runShortcut (event->keyval, event->state);
+	}
+
+	void onResize (int32_t width, int32_t height)
+	{
+		if (!root)
+			return;
+		root->setSize (Rect (0, 0, width, height), true);
+		GuiEvent sized;
+		sized.eventClass = GuiEvent::kView;
+		sized.subCode = GuiEvent::kSizeChanged;
+		sized.first = GuiEvent::wordOf (Point {width, height});
+		inject (root, sized);
+	}
+
+	void onScaleChanged ()
+	{
+		int32_t now = area ? gtk_widget_get_scale_factor (area) : 1;
+		if (now == scale)
+			return;
+		scale = now;
+		tellScale ();
+	}
+
+	/** Tells every view of the tree that it is now in a window, or no more. */
+	static void tellAttachment (IView* top, bool attached)
+	{
+		if (!top)
+			return;
+		std::vector<IView*> views;
+		collectViews (top, views, 0);
+		std::vector<AutoPtr<IView>> held;
+		for (IView* view : views)
+			held.push_back (AutoPtr<IView>::shared (view));
+		GuiEvent event;
+		event.eventClass = GuiEvent::kView;
+		event.subCode = attached ? GuiEvent::kAttached : GuiEvent::kRemoved;
+		for (IView* view : views)
+			inject (view, event);
+	}
+
+	/** Every control of the tree learns the window's scale. */
+	void tellScale ()
+	{
+		if (!root)
+			return;
+		std::vector<IView*> views;
+		collectViews (root, views, 0);
+		std::vector<AutoPtr<IView>> held;
+		for (IView* view : views)
+			held.push_back (AutoPtr<IView>::shared (view));
+		GuiEvent display;
+		display.eventClass = GuiEvent::kDisplayProperties;
+		float factor = float (scale);
+		uint32_t bits = 0;
+		std::memcpy (&bits, &factor, sizeof (bits));
+		display.first = bits;
+		for (IView* view : views)
+		{
+			if (AutoPtr<IWindow> window = queryAs<IWindow> (view->getWindow ()))
+				window->setContentScaleFactor (factor);
+			inject (view, display);
+		}
+	}
+
+	~Native ()
+	{
+		dropBacking ();
+		cairo_region_destroy (dirty);
+	}
+
+	void dropBacking ()
+	{
+		if (backing)
+			cairo_surface_destroy (backing);
+		backing = nullptr;
+	}
+
+	/** The back buffer of the area's size and scale; false when there is no
+	    area or the size would make an image above the limits (the views are
+	    then painted straight into the frame). */
+	bool ensureBacking ()
+	{
+		if (!area || !gtk_widget_get_realized (area))
+			return false;
+		int32_t width = gtk_widget_get_allocated_width (area);
+		int32_t height = gtk_widget_get_allocated_height (area);
+		int32_t factor = gtk_widget_get_scale_factor (area);
+		int64_t pixelsWide = int64_t (width) * factor;
+		int64_t pixelsHigh = int64_t (height) * factor;
+		if (width < 1 || height < 1 || pixelsWide > kMaxBackingSide || pixelsHigh > kMaxBackingSide ||
+		    pixelsWide * pixelsHigh > kMaxBackingPixels)
+		{
+			dropBacking ();
+			return false;
+		}
+		if (backing && cairo_image_surface_get_width (backing) == pixelsWide &&
+		    cairo_image_surface_get_height (backing) == pixelsHigh)
+			return true;
+		dropBacking ();
+		backing = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, int (pixelsWide), int (pixelsHigh));
+		if (cairo_surface_status (backing) != CAIRO_STATUS_SUCCESS)
+		{
+			dropBacking ();
+			return false;
+		}
+		cairo_surface_set_device_scale (backing, factor, factor);
+		cairo_rectangle_int_t whole {0, 0, width, height};
+		cairo_region_union_rectangle (dirty, &whole);
+		return true;
+	}
+
+	/** Window units of the area to paint again, cut to the area. */
+	void markDirty (const Rect& units)
+	{
+		cairo_rectangle_int_t part {units.left, units.top, units.getWidth (), units.getHeight ()};
+		if (part.width > 0 && part.height > 0)
+			cairo_region_union_rectangle (dirty, &part);
+	}
+
+	/** Paints the dirty part inside the limit into the back buffer. */
+	void paintDirty (const cairo_region_t* limit)
+	{
+		if (!backing || !root)
+			return;
+		cairo_region_t* due = cairo_region_copy (dirty);
+		if (limit)
+			cairo_region_intersect (due, limit);
+		if (!cairo_region_is_empty (due))
+		{
+			cairo_t* context = cairo_create (backing);
+			for (int index = 0, count = cairo_region_num_rectangles (due); index < count; index++)
+			{
+				cairo_rectangle_int_t part;
+				cairo_region_get_rectangle (due, index, &part);
+				cairo_rectangle (context, part.x, part.y, part.width, part.height);
+			}
+			cairo_clip (context);
+			ViewRendering::paint (root, context);
+			cairo_destroy (context);
+			cairo_region_subtract (dirty, due);
+		}
+		cairo_region_destroy (due);
+	}
+
+	void onDraw (cairo_t* context)
+	{
+		if (!root || !ensureBacking ())
+		{
+			if (root)
+				ViewRendering::paint (root, context);
+			else
+			{
+				cairo_set_source_rgb (context, 1, 1, 1);
+				cairo_paint (context);
+			}
+			return;
+		}
+		cairo_region_t* clip = cairo_region_create ();
+		cairo_rectangle_list_t* parts = cairo_copy_clip_rectangle_list (context);
+		if (parts->status == CAIRO_STATUS_SUCCESS)
+			for (int index = 0; index < parts->num_rectangles; index++)
+			{
+				const cairo_rectangle_t& part = parts->rectangles[index];
+				cairo_rectangle_int_t whole {int (std::floor (part.x)), int (std::floor (part.y)),
+				                             int (std::ceil (part.x + part.width) - std::floor (part.x)),
+				                             int (std::ceil (part.y + part.height) - std::floor (part.y))};
+				cairo_region_union_rectangle (clip, &whole);
+			}
+		cairo_rectangle_list_destroy (parts);
+		paintDirty (clip);
+		cairo_region_destroy (clip);
+		cairo_set_source_surface (context, backing, 0, 0);
+		cairo_set_operator (context, CAIRO_OPERATOR_SOURCE);
+		cairo_paint (context);
+	}
+
+	/** Queues the window area (units) for the next frame. */
+	void invalidate (const Rect& units)
+	{
+		if (!area)
+			return;
+		int32_t width = gtk_widget_get_allocated_width (area);
+		int32_t height = gtk_widget_get_allocated_height (area);
+		Rect cut (std::max (units.left, 0), std::max (units.top, 0), std::min (units.right, width),
+		          std::min (units.bottom, height));
+		if (cut.right <= cut.left || cut.bottom <= cut.top)
+			return;
+		markDirty (cut);
+		gtk_widget_queue_draw_area (area, cut.left, cut.top, cut.getWidth (), cut.getHeight ());
+	}
+
+	/** Paints the window area into the back buffer at once; the screen
+	    shows it at the next frame. */
+	void redrawNow (const Rect& units)
+	{
+		invalidate (units);
+		if (!ensureBacking ())
+			return;
+		cairo_rectangle_int_t part {units.left, units.top, units.getWidth (), units.getHeight ()};
+		cairo_region_t* limit = cairo_region_create_rectangle (&part);
+		paintDirty (limit);
+		cairo_region_destroy (limit);
+	}
+
+	void destroyNative ()
+	{
+		dropBacking ();
+		if (!window)
+			return;
+		GtkWidget* going = window;
+		window = nullptr;
+		box = nullptr;
+		area = nullptr;
+		menuBar = nullptr;
+		gtk_widget_destroy (going);
+	}
+};
+
+// Signal handlers ----------------------------------------------------------
+
+namespace {
+
+DesktopWindow::Native* nativeOf (gpointer data)
+{
+	return static_cast<DesktopWindow::Native*> (data);
+}
+
+gboolean onDraw (GtkWidget*, cairo_t* context, gpointer data)
+{
+	nativeOf (data)->onDraw (context);
+	return TRUE;
+}
+
+gboolean onButtonPress (GtkWidget* widget, GdkEventButton* event, gpointer data)
+{
+	gtk_widget_grab_focus (widget);
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	nativeOf (data)->onPress (event);
+	return TRUE;
+}
+
+/** Ends the press that the drag's release ended as well. */
+void endPressAfterDrag (GdkEventButton* release)
+{
+	Press& press = currentPress ();
+	if (press.view)
+	{
+		// Still inside the press's own handling: it finishes there.
+		press.release = *release;
+		press.released = true;
+		return;
+	}
+	for (DesktopWindow* window : openWindows ())
+		window->endPress (release);
+}
+
+gboolean onButtonRelease (GtkWidget*, GdkEventButton* event, gpointer data)
+{
+	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended && event->button == 1)
+	{
+		AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+		nativeOf (data)->dragRelease (*drag, event);
+		endPressAfterDrag (event);
+		return TRUE;
+	}
+	Press& press = currentPress ();
+	if (press.judging && press.area && event->button == press.button)
+	{
+		press.release = *event;
+		press.released = true;
+		press.decided = true;
+		return TRUE;
+	}
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	nativeOf (data)->onRelease (event);
+	return TRUE;
+}
+
+gboolean onMotion (GtkWidget* widget, GdkEventMotion* event, gpointer data)
+{
+	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended)
+	{
+		bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width (widget) &&
+		              event->y < gtk_widget_get_allocated_height (widget);
+		AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+		nativeOf (data)->dragMotion (*drag, event->x, event->y, inside);
+		return TRUE;
+	}
+	Press& press = currentPress ();
+	if (press.judging)
+	{
+		if (gtk_drag_check_threshold (widget, int (press.x), int (press.y), int (event->x_root), int (event->y_root)))
+		{
+			press.dragStart = true;
+			press.decided = true;
+		}
+		return TRUE;
+	}
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	nativeOf (data)->onMotion (event);
+	return TRUE;
+}
+
+gboolean onCrossing (GtkWidget*, GdkEventCrossing* event, gpointer data)
+{
+	DesktopWindow::Native* native = nativeOf (data);
+	if (event->type == GDK_LEAVE_NOTIFY && !native->pressView && event->mode == GDK_CROSSING_NORMAL)
+	{
+		native->setHover (nullptr, Point {int32_t (event->x), int32_t (event->y)}, 0);
+		native->endTooltip ();
+	}
+	return FALSE;
+}
+
+gboolean onQueryTooltip (GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data)
+{
+	if (keyboard)
+		return FALSE;
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	return nativeOf (data)->queryTooltip (x, y, tooltip);
+}
+
+gboolean onScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
+{
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	nativeOf (data)->onScroll (event);
+	return TRUE;
+}
+
+gboolean onKeyPress (GtkWidget*, GdkEventKey* event, gpointer data)
+{
+	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended)
+	{
+		if (event->keyval == GDK_KEY_Escape)
+		{
+			if (drag->handler)
+				drag->handler->dragLeave (dragEventAt (Point (), drag->operation));
+			drag->handler = nullptr;
+			drag->operation->setResultCode (IDragOperation::kNoDrop);
+			drag->ended = true;
+		}
+		return TRUE;
+	}
+	Press& press = currentPress ();
+	if (press.judging && event->keyval == GDK_KEY_Escape)
+	{
+		press.canceled = true;
+		press.decided = true;
+		return TRUE;
+	}
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	return nativeOf (data)->onKey (event, true);
+}
+
+gboolean onKeyRelease (GtkWidget*, GdkEventKey* event, gpointer data)
+{
+	return nativeOf (data)->onKey (event, false);
+}
+
+void onSizeAllocate (GtkWidget*, GdkRectangle* allocation, gpointer data)
+{
+	nativeOf (data)->onResize (allocation->width, allocation->height);
+}
+
+void onScaleNotify (GObject*, GParamSpec*, gpointer data)
+{
+	nativeOf (data)->onScaleChanged ();
+}
+
+gboolean onDelete (GtkWidget*, GdkEvent*, gpointer data)
+{
+	DesktopWindow::Native* native = nativeOf (data);
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (native->owner);
+	if (native->closeHandler)
+	{
+		if (native->closeHandler ())
+			native->owner->close ();
+	}
+	else if (native->window)
+		gtk_widget_hide (native->window);
+	return TRUE; // the window goes through close (), never by GTK's default
+}
+
+} // namespace
+
+// DesktopWindow ------------------------------------------------------------
+
+DesktopWindow::DesktopWindow ()
+: native (std::make_unique<Native> ())
+{
+	native->owner = this;
+}
+
+DesktopWindow::~DesktopWindow ()
+{
+	close ();
+}
+
+DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_t height)
+{
+	auto* made = new DesktopWindow;
+	Native& parts = *made->native;
+	parts.window = gtk_window_new (GTK_WINDOW_TOPLEVEL);
+	gtk_window_set_title (GTK_WINDOW (parts.window), MutableCString (title, TextEncoding::kUTF8).str ());
+	gtk_window_set_default_size (GTK_WINDOW (parts.window), std::max (width, 1), std::max (height, 1));
+	parts.area = gtk_drawing_area_new ();
+	gtk_widget_set_can_focus (parts.area, TRUE);
+	gtk_widget_add_events (parts.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+	                                       GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
+	                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_TOUCH_MASK);
+	parts.box = gtk_box_new (GTK_ORIENTATION_VERTICAL, 0);
+	gtk_box_pack_end (GTK_BOX (parts.box), parts.area, TRUE, TRUE, 0);
+	gtk_container_add (GTK_CONTAINER (parts.window), parts.box);
+	Native* data = made->native.get ();
+	g_signal_connect (parts.area, "draw", G_CALLBACK (onDraw), data);
+	g_signal_connect (parts.area, "button-press-event", G_CALLBACK (onButtonPress), data);
+	g_signal_connect (parts.area, "button-release-event", G_CALLBACK (onButtonRelease), data);
+	g_signal_connect (parts.area, "motion-notify-event", G_CALLBACK (::onMotion), data);
+	g_signal_connect (parts.area, "enter-notify-event", G_CALLBACK (onCrossing), data);
+	g_signal_connect (parts.area, "leave-notify-event", G_CALLBACK (onCrossing), data);
+	g_signal_connect (parts.area, "scroll-event", G_CALLBACK (::onScroll), data);
+	gtk_widget_set_has_tooltip (parts.area, TRUE);
+	g_signal_connect (parts.area, "query-tooltip", G_CALLBACK (onQueryTooltip), data);
+	g_signal_connect (parts.area, "key-press-event", G_CALLBACK (onKeyPress), data);
+	g_signal_connect (parts.area, "key-release-event", G_CALLBACK (onKeyRelease), data);
+	g_signal_connect (parts.area, "size-allocate", G_CALLBACK (onSizeAllocate), data);
+	g_signal_connect (parts.area, "notify::scale-factor", G_CALLBACK (onScaleNotify), data);
+	g_signal_connect (parts.window, "delete-event", G_CALLBACK (onDelete), data);
+	parts.scale = gtk_widget_get_scale_factor (parts.area);
+	openWindows ().push_back (made);
+	return made;
+}
+
+tresult DesktopWindow::queryInterface (UIDRef iid, void** object)
+{
+	return queryInterfaceOf<RefCounted, IWindow> (this, iid, object);
+}
+
+float DesktopWindow::getContentScaleFactor () const
+{
+	return float (native->scale);
+}
+
+bool DesktopWindow::setContentScaleFactor (float)
+{
+	return false; // the display decides
+}
+
+void DesktopWindow::setRootView (IView* root)
+{
+	if (native->root)
+		native->setHover (nullptr, Point (), 0);
+	native->endTooltip ();
+	native->handler = nullptr;
+	native->pressView = nullptr;
+	AutoPtr<IView> old = native->root;
+	native->root = AutoPtr<IView>::shared (root);
+	if (old && native->window)
+		Native::tellAttachment (old, false);
+	ViewClasses::setRootView (static_cast<IWindow*> (this), root);
+	if (root && native->area)
+	{
+		Native::tellAttachment (root, true);
+		int32_t width = gtk_widget_get_allocated_width (native->area);
+		int32_t height = gtk_widget_get_allocated_height (native->area);
+		if (gtk_widget_get_realized (native->area))
+			native->onResize (width, height);
+		native->tellScale ();
+		native->invalidate (Rect (0, 0, width, height));
+	}
+}
+
+IView* DesktopWindow::getRootView () const
+{
+	return native->root;
+}
+
+void DesktopWindow::show ()
+{
+	if (native->window)
+	{
+		gtk_widget_show_all (native->window);
+		gtk_widget_grab_focus (native->area);
+	}
+}
+
+void DesktopWindow::hide ()
+{
+	if (native->window)
+		gtk_widget_hide (native->window);
+}
+
+bool DesktopWindow::isVisible () const
+{
+	return native->window && gtk_widget_get_visible (native->window);
+}
+
+void DesktopWindow::close ()
+{
+	if (!native->window)
+		return;
+	if (native->handler)
+		native->finishTracking (native->last, true);
+	native->pressView = nullptr;
+	native->hover = nullptr;
+	native->endTooltip ();
+	std::erase (openWindows (), this);
+	native->destroyNative ();
+	ViewClasses::setRootView (static_cast<IWindow*> (this), nullptr);
+	AutoPtr<IView> old = native->root;
+	native->root = nullptr;
+	Native::tellAttachment (old, false);
+}
+
+bool DesktopWindow::isPressed () const
+{
+	return native->pressView != nullptr;
+}
+
+void DesktopWindow::endPress (void* release)
+{
+	if (native->pressView)
+		native->onRelease (static_cast<GdkEventButton*> (release));
+}
+
+void DesktopWindow::setCloseHandler (std::function<bool ()> handler)
+{
+	native->closeHandler = std::move (handler);
+}
+
+void DesktopWindow::invalidate (const Rect& area)
+{
+	native->invalidate (area);
+}
+
+void DesktopWindow::redrawNow (const Rect& area)
+{
+	native->redrawNow (area);
+}
+
+void DesktopWindow::paintNow ()
+{
+	if (native->area && gtk_widget_get_realized (native->area))
+	{
+		// GTK 3 keeps this for painting at once outside the frame clock.
+		G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+		gdk_window_process_updates (gtk_widget_get_window (native->area), TRUE);
+		G_GNUC_END_IGNORE_DEPRECATIONS
+	}
+}
+
+Rect DesktopWindow::getFrame () const
+{
+	if (!native->window)
+		return Rect ();
+	gint x = 0;
+	gint y = 0;
+	gint width = 0;
+	gint height = 0;
+	gtk_window_get_position (GTK_WINDOW (native->window), &x, &y);
+	gtk_window_get_size (GTK_WINDOW (native->window), &width, &height);
+	return Rect (x, y, x + width, y + height);
+}
+
+void DesktopWindow::setFrame (const Rect& frame)
+{
+	if (!native->window)
+		return;
+	// Kept on the monitor nearest to the frame's centre: a frame that went
+	// off-screen or grew absurd (stored states of another set-up) comes back
+	// whole onto it.
+	GdkDisplay* display = gtk_widget_get_display (native->window);
+	int64_t centreX = (int64_t (frame.left) + frame.right) / 2;
+	int64_t centreY = (int64_t (frame.top) + frame.bottom) / 2;
+	GdkMonitor* monitor =
+		gdk_display_get_monitor_at_point (display, int (std::clamp<int64_t> (centreX, INT32_MIN, INT32_MAX)),
+	                                      int (std::clamp<int64_t> (centreY, INT32_MIN, INT32_MAX)));
+	GdkRectangle area {0, 0, 1, 1};
+	if (monitor)
+		gdk_monitor_get_workarea (monitor, &area);
+	int32_t width = int32_t (std::clamp<int64_t> (int64_t (frame.right) - frame.left, 1, std::max (area.width, 1)));
+	int32_t height = int32_t (std::clamp<int64_t> (int64_t (frame.bottom) - frame.top, 1, std::max (area.height, 1)));
+	int32_t left = std::clamp (frame.left, area.x, area.x + std::max (area.width, 1) - width);
+	int32_t top = std::clamp (frame.top, area.y, area.y + std::max (area.height, 1) - height);
+	gtk_window_move (GTK_WINDOW (native->window), left, top);
+	gtk_window_resize (GTK_WINDOW (native->window), width, height);
+}
+
+bool DesktopWindow::isMaximized () const
+{
+	return native->window && gtk_window_is_maximized (GTK_WINDOW (native->window));
+}
+
+void DesktopWindow::setMaximized (bool state)
+{
+	if (!native->window)
+		return;
+	if (state)
+		gtk_window_maximize (GTK_WINDOW (native->window));
+	else
+		gtk_window_unmaximize (GTK_WINDOW (native->window));
+}
+
+void* DesktopWindow::getNativeWindow () const
+{
+	return native->window;
+}
+
+void* DesktopWindow::getNativeArea () const
+{
+	return native->area;
+}
+
+bool DesktopWindow::showMenuBar ()
+{
+	if (!native->box || native->menuBar)
+		return native->menuBar != nullptr;
+	native->menuBar = static_cast<GtkWidget*> (NativeMenus::createMenuBar ());
+	if (!native->menuBar)
+		return false;
+	gtk_box_pack_start (GTK_BOX (native->box), native->menuBar, FALSE, FALSE, 0);
+	gtk_widget_show_all (native->menuBar);
+	return true;
+}
+
+void DesktopWindow::setStateName (const String& name)
+{
+	native->stateName = MutableCString (name, TextEncoding::kUTF8).str ();
+}
+
+std::string DesktopWindow::getStateName () const
+{
+	return native->stateName;
+}
+
+DesktopWindow* DesktopWindow::fromRootView (IView* root)
+{
+	for (DesktopWindow* window : openWindows ())
+		if (root && window->native->root.get () == root)
+			return window;
+	return nullptr;
+}
+
+// What the windows share ----------------------------------------------------
+
+namespace {
+
+class RedrawRouter final: public IViewRedrawListener
+{
+public:
+	void onInvalidate (IView* view, const Rect& area) override
+	{
+		for (DesktopWindow* window : openWindows ())
+		{
+			Point offset;
+			if (window->getRootView () && DesktopScreen::offsetOf (window->getRootView (), view, offset))
+				window->invalidate (moved (area, offset));
+		}
+	}
+
+	/** The whole view is drawn again at once. */
+	void onUpdate (IView* view) override
+	{
+		const Rect& size = view->getSize ();
+		Rect whole (0, 0, size.getWidth (), size.getHeight ());
+		for (DesktopWindow* window : openWindows ())
+		{
+			Point offset;
+			if (window->getRootView () && DesktopScreen::offsetOf (window->getRootView (), view, offset))
+				window->redrawNow (moved (whole, offset));
+		}
+	}
+
+private:
+	static Rect moved (const Rect& area, Point offset)
+	{
+		auto clampSum = [] (int32_t a, int32_t b) {
+			return int32_t (std::clamp<int64_t> (int64_t (a) + b, INT32_MIN, INT32_MAX));
+		};
+		return Rect (clampSum (area.left, offset.x), clampSum (area.top, offset.y), clampSum (area.right, offset.x),
+		             clampSum (area.bottom, offset.y));
+	}
+};
+
+class PressJudge final: public IPressJudge
+{
+public:
+	bool isDragStart (IView* view) override
+	{
+		Press& press = currentPress ();
+		if (view == nullptr || view != press.view || press.area == nullptr)
+			return false;
+		if (!press.decided)
+		{
+			// Waits for the pointer to pass GTK's drag threshold or for the
+			// release, whichever comes first; other events go on meanwhile.
+			press.judging = true;
+			GtkWidget* area = press.area;
+			g_object_ref (area);
+			while (!press.decided && gtk_widget_get_realized (area))
+				g_main_context_iteration (nullptr, TRUE);
+			g_object_unref (area);
+			press.judging = false;
+			press.decided = true;
+		}
+		return press.dragStart;
+	}
+
+	bool isDoubleClick (IView* view) override
+	{
+		Press& press = currentPress ();
+		return view != nullptr && view == press.view && press.doubleClick;
+	}
+};
+
+/** Frames of the named windows in the section "WindowStates": per window
+    "<name>.left", ".top", ".width", ".height" and ".maximized". */
+class WindowStateKeeper final: public IWindowStateKeeper
+{
+public:
+	void storeWindowStates (Settings& settings) override
+	{
+		Attributes& values = settings.getAttributes (String (kSection));
+		for (DesktopWindow* window : openWindows ())
+		{
+			std::string name = window->getStateName ();
+			if (name.empty ())
+				continue;
+			Rect frame = window->getFrame ();
+			values.setAttribute (MutableCString ((name + ".left").c_str ()), Variant (int64_t (frame.left)));
+			values.setAttribute (MutableCString ((name + ".top").c_str ()), Variant (int64_t (frame.top)));
+			values.setAttribute (MutableCString ((name + ".width").c_str ()), Variant (int64_t (frame.getWidth ())));
+			values.setAttribute (MutableCString ((name + ".height").c_str ()), Variant (int64_t (frame.getHeight ())));
+			values.setAttribute (MutableCString ((name + ".maximized").c_str ()),
+			                     Variant (int64_t (window->isMaximized () ? 1 : 0)));
+		}
+	}
+
+	void restoreWindowStates (Settings& settings) override
+	{
+		Settings::Section* section = settings.findSection (String (kSection));
+		Attributes* values = section ? section->findAttributes () : nullptr;
+		if (!values)
+			return;
+		for (DesktopWindow* window : openWindows ())
+		{
+			std::string name = window->getStateName ();
+			int64_t left = 0;
+			int64_t top = 0;
+			int64_t width = 0;
+			int64_t height = 0;
+			if (name.empty () || !read (*values, name + ".left", left) || !read (*values, name + ".top", top) ||
+			    !read (*values, name + ".width", width) || !read (*values, name + ".height", height))
+				continue;
+			// Stored numbers of any size are cut to what a frame can hold;
+			// setFrame brings it onto a monitor.
+			auto cut = [] (int64_t value) { return int32_t (std::clamp<int64_t> (value, -(1 << 24), 1 << 24)); };
+			int32_t x = cut (left);
+			int32_t y = cut (top);
+			window->setFrame (
+				Rect (x, y, x + cut (std::max<int64_t> (width, 1)), y + cut (std::max<int64_t> (height, 1))));
+			int64_t maximized = 0;
+			window->setMaximized (read (*values, name + ".maximized", maximized) && maximized != 0);
+		}
+	}
+
+private:
+	static constexpr const char* kSection = "WindowStates";
+
+	static bool read (const Attributes& values, const std::string& key, int64_t& out)
+	{
+		Variant value;
+		if (!values.getAttribute (value, MutableCString (key.c_str ())) || !value.isNumeric ())
+			return false;
+		out = value.asInt ();
+		return true;
+	}
+};
+
+/** Follows the pointer until the release or Escape: the view under it is
+    the target, as the drag handlers of the views answer. */
+class DragLoop final: public IDragLoop
+{
+public:
+	int32_t runDrag (IDragOperation* operation) override
+	{
+		if (!operation || activeDrag ())
+			return operation ? operation->getResultCode () : IDragOperation::kNoDrop;
+		// A drag follows a press whose release has not been handled yet (it
+		// may wait in the queue); without one it ends at once.
+		bool pressed = currentPress ().view != nullptr;
+		for (DesktopWindow* window : openWindows ())
+			pressed = pressed || window->isPressed ();
+		if (!pressed)
+			return operation->getResultCode ();
+		ActiveDrag drag;
+		drag.operation = AutoPtr<IDragOperation>::shared (operation);
+		activeDrag () = &drag;
+		while (!drag.ended && !openWindows ().empty ())
+			g_main_context_iteration (nullptr, TRUE);
+		activeDrag () = nullptr;
+		if (drag.handler && !drag.ended)
+			drag.handler->dragLeave (dragEventAt (Point (), operation));
+		operation->setTargetHandler (nullptr);
+		return operation->getResultCode ();
+	}
+};
+
+RedrawRouter redrawRouter;
+DragLoop dragLoop;
+PressJudge pressJudge;
+WindowStateKeeper stateKeeper;
+
+} // namespace
+
+namespace DesktopScreen {
+
+void install ()
+{
+	ScreenHooks::setRedrawListener (&redrawRouter);
+	ScreenHooks::setPressJudge (&pressJudge);
+	ScreenHooks::setWindowStateKeeper (&stateKeeper);
+	ScreenHooks::setDragLoop (&dragLoop);
+}
+
+void uninstall ()
+{
+	ScreenHooks::setRedrawListener (nullptr);
+	ScreenHooks::setPressJudge (nullptr);
+	ScreenHooks::setWindowStateKeeper (nullptr);
+	ScreenHooks::setDragLoop (nullptr);
+}
+
+uint32_t modifiersOf (uint32_t gdkState)
+{
+	uint32_t bits = 0;
+	if (gdkState & GDK_SHIFT_MASK)
+		bits |= kShiftBit;
+	if (gdkState & GDK_CONTROL_MASK)
+		bits |= kCtrlBit;
+	if (gdkState & GDK_MOD1_MASK)
+		bits |= kAltBit;
+	if (gdkState & (GDK_SUPER_MASK | GDK_META_MASK))
+		bits |= kMetaBit;
+	return bits;
+}
+
+bool offsetOf (IView* root, IView* view, Point& offset)
+{
+	offset = Point ();
+	return root && view && searchOffset (root, view, offset, 0);
+}
+
+} // namespace DesktopScreen

@@ -1,0 +1,81 @@
+#include "platform/guidesktop/DesktopWindow.h"
+
+#include "platform/gui/GraphicsImagePort.h"
+#include "platform/gui/UserControlView.h"
+#include "platform/gui/View.h"
+#include "platform/guiapi/GuiEvent.h"
+
+#include <cairo.h>
+
+namespace {
+
+constexpr int32_t kMaxDepth = 1000;
+
+/** Paints the view at the context's origin, its children inside it. */
+void paintView (IView* view, cairo_t* context, IGraphicsPort* port, int32_t depth)
+{
+	const Rect& size = view->getSize ();
+	double left = 0;
+	double top = 0;
+	double right = 0;
+	double bottom = 0;
+	cairo_clip_extents (context, &left, &top, &right, &bottom);
+	if (size.right <= left || size.left >= right || size.bottom <= top || size.top >= bottom || size.getWidth () <= 0 ||
+	    size.getHeight () <= 0)
+		return;
+	cairo_save (context);
+	cairo_translate (context, size.left, size.top);
+	cairo_rectangle (context, 0, 0, size.getWidth (), size.getHeight ());
+	cairo_clip (context);
+	if (AutoPtr<IUserControlViewDriver> control = queryAs<IUserControlViewDriver> (view))
+	{
+		GuiEvent draw;
+		draw.eventClass = GuiEvent::kView;
+		draw.subCode = GuiEvent::kDraw;
+		draw.first = uint64_t (reinterpret_cast<uintptr_t> (static_cast<IUnknown*> (port)));
+		control->injectEvent (draw);
+	}
+	if (depth < kMaxDepth)
+		for (int32_t index = 0; index < view->countChildViews (); index++)
+			if (IView* child = view->getChildView (index))
+				paintView (child, context, port, depth + 1);
+	cairo_restore (context);
+}
+
+} // namespace
+
+namespace ViewRendering {
+
+void paint (IView* root, void* cairoContext)
+{
+	auto* context = static_cast<cairo_t*> (cairoContext);
+	if (!root || !context)
+		return;
+	AutoPtr<GraphicsImagePort> port = GraphicsImagePort::onContext (context);
+	if (!port)
+		return;
+	cairo_save (context);
+	cairo_set_source_rgb (context, 1, 1, 1);
+	cairo_paint (context);
+	cairo_restore (context);
+	AutoPtr<IView> held = AutoPtr<IView>::shared (root);
+	paintView (root, context, port, 0);
+}
+
+bool writePng (IView* root, int32_t width, int32_t height, int32_t scale, const char* path)
+{
+	if (!root || !path || width < 1 || height < 1 || scale < 1 ||
+	    int64_t (width) * scale > GraphicsImagePort::kMaxSize || int64_t (height) * scale > GraphicsImagePort::kMaxSize)
+		return false;
+	cairo_surface_t* image = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+	cairo_surface_set_device_scale (image, scale, scale);
+	cairo_t* context = cairo_create (image);
+	paint (root, context);
+	cairo_destroy (context);
+	cairo_surface_flush (image);
+	bool written = cairo_surface_write_to_png (image, path) == CAIRO_STATUS_SUCCESS;
+	cairo_surface_destroy (image);
+	return written;
+}
+
+} // namespace ViewRendering

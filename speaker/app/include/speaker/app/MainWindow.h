@@ -1,0 +1,109 @@
+#pragma once
+// The program's main window as one root view, the same on screen and
+// headless. No skin gives its form, so its layout is fixed, in units:
+//
+//     +-----------+---------------------------+------------+
+//     | speaker   | room parameters (32)      | inspector  |
+//     | list      +---------------------------+ or group   |
+//     | (240)     | room plan                 | inspector  |
+//     |           +---------------------------+ (320)      |
+//     |           | meters (100)              |            |
+//     +-----------+---------------------------+------------+
+//
+// The speaker list is the window "NetworkBrowser", the right column
+// "Inspector" or "GroupInspector" (the one opened last while both are open);
+// opening or closing a window of those names through the window manager
+// shows or hides its panel, and the centre takes the room. The meters panel
+// holds one strip per placed speaker: its level meter beside its scale.
+
+#include "app/UserControl.h"
+#include "platform/gui/ScreenHooks.h"
+
+#include <array>
+#include <vector>
+
+class MainWindowLayout
+{
+public:
+	enum Panel : int32_t
+	{
+		kList = 0,
+		kRoomRow,
+		kPlan,
+		kInspector,
+		kGroupInspector,
+		kMeters,
+		kPanelCount
+	};
+
+	static constexpr int32_t kListWidth = 240;
+	static constexpr int32_t kInspectorWidth = 320;
+	static constexpr int32_t kMetersHeight = 100;
+	static constexpr int32_t kRoomRowHeight = 32;
+
+	/** Opens or closes the panel of the window name; false for another name. */
+	bool showWindow (const CString& name, bool show);
+	bool isShown (Panel panel) const;
+	/** The panel's rectangle in a window of the size; empty when it is
+	    hidden. Panels shrink, never below nothing, in small windows. */
+	Rect getRect (Panel panel, int32_t width, int32_t height) const;
+
+private:
+	bool listShown = true;
+	bool inspectorShown = true;
+	bool groupInspectorShown = false;
+	/** Which of the two takes the right column while both are open. */
+	Panel rightPanel = kInspector;
+};
+
+class MainWindow: public UserControl,
+				  public IWindowNameHandler
+{
+public:
+	using Panel = MainWindowLayout::Panel;
+
+	/** The width of one speaker's meter strip, and the meter's share of it. */
+	static constexpr int32_t kStripWidth = 56;
+	static constexpr int32_t kStripMeterWidth = 20;
+
+	/** A main window of the size; it takes the window names from the window
+	    manager while it lives. */
+	explicit MainWindow (const Rect& size);
+	~MainWindow () override;
+
+	/** Puts the view into the panel (the reference passes to the window);
+	    null empties it. */
+	void setContent (Panel panel, IView* view);
+	/** No reference added; null when empty. */
+	IView* getContent (Panel panel) const;
+
+	/** Adds a placed speaker's strip (both references pass to the window). */
+	void addMeterStrip (IView* meter, IView* scale);
+	void clearMeterStrips ();
+	int32_t countMeterStrips () const { return int32_t (strips.size ()); }
+
+	const MainWindowLayout& getLayout () const { return layout; }
+
+	// IWindowNameHandler
+	bool showWindow (const String& name, bool show) override;
+	/** Which panels are shown, in the section "MainWindow": the window names
+	    with 1 (shown) or 0. */
+	void storeWindowStates (Settings& settings) override;
+	void restoreWindowStates (Settings& settings) override;
+
+	void onSizeChanged (Point size) override;
+	void draw (const GuiEvent& event) override;
+
+private:
+	MainWindowLayout layout;
+	std::array<IView*, MainWindowLayout::kPanelCount> contents {};
+	struct Strip
+	{
+		IView* meter;
+		IView* scale;
+	};
+	std::vector<Strip> strips;
+
+	void arrange ();
+	void removeChild (IView*& child);
+};

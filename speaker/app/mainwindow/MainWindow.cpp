@@ -1,0 +1,254 @@
+#include "speaker/app/MainWindow.h"
+
+#include "audioviews/graphics/ViewEvents.h"
+#include "platform/gui/GraphicsPort.h"
+#include "platform/gui/View.h"
+
+#include "core/values/CString.h"
+#include "core/values/Variant.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
+
+#include <algorithm>
+#include <iterator>
+
+// MainWindowLayout -------------------------------------------------------------
+
+bool MainWindowLayout::showWindow (const CString& name, bool show)
+{
+	if (name == "NetworkBrowser")
+		listShown = show;
+	else if (name == "Inspector")
+	{
+		inspectorShown = show;
+		if (show)
+			rightPanel = kInspector;
+	}
+	else if (name == "GroupInspector")
+	{
+		groupInspectorShown = show;
+		if (show)
+			rightPanel = kGroupInspector;
+	}
+	else
+		return false;
+	if (!show && inspectorShown != groupInspectorShown)
+		rightPanel = inspectorShown ? kInspector : kGroupInspector;
+	return true;
+}
+
+bool MainWindowLayout::isShown (Panel panel) const
+{
+	switch (panel)
+	{
+	case kList:
+		return listShown;
+	case kInspector:
+		return inspectorShown && (rightPanel == kInspector || !groupInspectorShown);
+	case kGroupInspector:
+		return groupInspectorShown && (rightPanel == kGroupInspector || !inspectorShown);
+	case kRoomRow:
+	case kPlan:
+	case kMeters:
+		return true;
+	default:
+		return false;
+	}
+}
+
+Rect MainWindowLayout::getRect (Panel panel, int32_t width, int32_t height) const
+{
+	if (!isShown (panel))
+		return Rect ();
+	width = std::max (width, 0);
+	height = std::max (height, 0);
+	int32_t left = listShown ? std::min (kListWidth, width) : 0;
+	bool rightShown = inspectorShown || groupInspectorShown;
+	int32_t right = rightShown ? std::max (width - kInspectorWidth, left) : width;
+	int32_t rowBottom = std::min (kRoomRowHeight, height);
+	int32_t metersTop = std::max (height - kMetersHeight, rowBottom);
+	switch (panel)
+	{
+	case kList:
+		return Rect (0, 0, left, height);
+	case kRoomRow:
+		return Rect (left, 0, right, rowBottom);
+	case kPlan:
+		return Rect (left, rowBottom, right, metersTop);
+	case kMeters:
+		return Rect (left, metersTop, right, height);
+	case kInspector:
+	case kGroupInspector:
+		return Rect (right, 0, width, height);
+	default:
+		return Rect ();
+	}
+}
+
+// MainWindow ---------------------------------------------------------------------
+
+MainWindow::MainWindow (const Rect& size)
+: UserControl (size, StyleFlags (), String ("MainWindow"))
+{
+	ScreenHooks::setWindowNameHandler (this);
+	arrange ();
+}
+
+MainWindow::~MainWindow ()
+{
+	if (ScreenHooks::getWindowNameHandler () == this)
+		ScreenHooks::setWindowNameHandler (nullptr);
+}
+
+void MainWindow::removeChild (IView*& child)
+{
+	IView* going = child;
+	child = nullptr;
+	if (going && getView ())
+		getView ()->removeChildView (going);
+}
+
+void MainWindow::setContent (Panel panel, IView* view)
+{
+	if (panel < 0 || panel >= MainWindowLayout::kPanelCount)
+	{
+		if (view)
+			view->release ();
+		return;
+	}
+	removeChild (contents[size_t (panel)]);
+	if (view && getView ())
+	{
+		contents[size_t (panel)] = view;
+		getView ()->addChildView (view);
+	}
+	else if (view)
+		view->release ();
+	arrange ();
+}
+
+IView* MainWindow::getContent (Panel panel) const
+{
+	return panel >= 0 && panel < MainWindowLayout::kPanelCount ? contents[size_t (panel)] : nullptr;
+}
+
+void MainWindow::addMeterStrip (IView* meter, IView* scale)
+{
+	if (!getView ())
+	{
+		if (meter)
+			meter->release ();
+		if (scale)
+			scale->release ();
+		return;
+	}
+	if (meter)
+		getView ()->addChildView (meter);
+	if (scale)
+		getView ()->addChildView (scale);
+	strips.push_back ({meter, scale});
+	arrange ();
+}
+
+void MainWindow::clearMeterStrips ()
+{
+	for (Strip& strip : strips)
+	{
+		removeChild (strip.meter);
+		removeChild (strip.scale);
+	}
+	strips.clear ();
+}
+
+bool MainWindow::showWindow (const String& name, bool show)
+{
+	if (!layout.showWindow (MutableCString (name, TextEncoding::kUTF8), show))
+		return false;
+	arrange ();
+	if (getView ())
+		getViewBox ().invalidate ();
+	return true;
+}
+
+namespace {
+
+constexpr const char* kPanelWindows[] = {"NetworkBrowser", "Inspector", "GroupInspector"};
+constexpr MainWindowLayout::Panel kPanelOfWindow[] = {MainWindowLayout::kList, MainWindowLayout::kInspector,
+                                                      MainWindowLayout::kGroupInspector};
+
+} // namespace
+
+void MainWindow::storeWindowStates (Settings& settings)
+{
+	Attributes& values = settings.getAttributes (String ("MainWindow"));
+	for (size_t i = 0; i < std::size (kPanelWindows); i++)
+		values.setAttribute (CString (kPanelWindows[i]),
+		                     Variant (int64_t (layout.isShown (kPanelOfWindow[i]) ? 1 : 0)));
+}
+
+void MainWindow::restoreWindowStates (Settings& settings)
+{
+	Settings::Section* section = settings.findSection (String ("MainWindow"));
+	Attributes* values = section ? section->findAttributes () : nullptr;
+	if (!values)
+		return;
+	// A state with both inspectors shown gives the right column to the group inspector.
+	for (size_t i = 0; i < std::size (kPanelWindows); i++)
+	{
+		Variant value;
+		if (values->getAttribute (value, CString (kPanelWindows[i])) && value.isNumeric ())
+			layout.showWindow (CString (kPanelWindows[i]), value.asInt () != 0);
+	}
+	arrange ();
+}
+
+void MainWindow::onSizeChanged (Point size)
+{
+	arrange ();
+	UserControl::onSizeChanged (size);
+}
+
+void MainWindow::arrange ()
+{
+	IView* view = getView ();
+	if (!view)
+		return;
+	const Rect& size = view->getSize ();
+	int32_t width = size.getWidth ();
+	int32_t height = size.getHeight ();
+	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
+		if (IView* content = contents[size_t (panel)])
+			content->setSize (layout.getRect (Panel (panel), width, height), true);
+	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
+	int32_t left = meters.left;
+	for (Strip& strip : strips)
+	{
+		// Strips that no longer fit are given no room.
+		int32_t right = std::min (left + kStripWidth, meters.right);
+		int32_t split = std::min (left + kStripMeterWidth, right);
+		if (strip.meter)
+			strip.meter->setSize (Rect (left, meters.top, split, meters.bottom), true);
+		if (strip.scale)
+			strip.scale->setSize (Rect (split, meters.top, right, meters.bottom), true);
+		left = right;
+	}
+}
+
+void MainWindow::draw (const GuiEvent& event)
+{
+	AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+	IView* view = getView ();
+	if (!port || !view)
+		return;
+	int32_t width = view->getSize ().getWidth ();
+	int32_t height = view->getSize ().getHeight ();
+	port->fillRect (Rect (0, 0, width, height), Brush::solid ({246, 247, 249, 255}));
+	const Pen divider {Pen::kSolid, {196, 200, 208, 255}, 1.f};
+	for (Panel panel : {MainWindowLayout::kList, MainWindowLayout::kRoomRow, MainWindowLayout::kMeters,
+	                    MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
+	{
+		Rect area = layout.getRect (panel, width, height);
+		if (area.getWidth () > 0 && area.getHeight () > 0)
+			port->frameRect (area, divider);
+	}
+}

@@ -1,0 +1,317 @@
+#include "DesktopSupport.h"
+
+#include "platform/gui/DragSession.h"
+#include "platform/gui/DragTarget.h"
+#include "platform/gui/GraphicsPort.h"
+#include "platform/gui/Tooltip.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace DesktopTest {
+
+namespace {
+
+Display* xDisplay ()
+{
+	return GDK_DISPLAY_XDISPLAY (gdk_display_get_default ());
+}
+
+std::string pointText (Point point)
+{
+	return std::to_string (point.x) + "," + std::to_string (point.y);
+}
+
+class RecordingHandler final: public RefCounted,
+							  public IMouseHandler
+{
+public:
+	explicit RecordingHandler (RecordingControl* control)
+	: control (AutoPtr<RecordingControl>::shared (control))
+	{}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IMouseHandler> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	uint32_t getFlags () const override { return 0; }
+	void begin (const MouseEvent& event) override { control->log.push_back ("begin " + pointText (event.where)); }
+	bool trigger (const MouseEvent& event, int32_t) override
+	{
+		control->log.push_back ("trigger " + pointText (event.where));
+		return true;
+	}
+	bool onKeyEvent (const KeyEvent& event) override
+	{
+		control->log.push_back ("keys " + std::to_string (event.modifiers & MouseEvent::kModifierMask));
+		return true;
+	}
+	void finish (const MouseEvent& event, bool canceled) override
+	{
+		control->log.push_back (canceled ? "cancel" : "finish " + pointText (event.where));
+	}
+
+private:
+	AutoPtr<RecordingControl> control;
+};
+
+class RecordingDragHandler final: public RefCounted,
+								  public IDragHandler
+{
+public:
+	explicit RecordingDragHandler (RecordingControl* control)
+	: control (AutoPtr<RecordingControl>::shared (control))
+	{}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IDragHandler> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	bool dragEnter (const DragEvent&) override
+	{
+		overNoted = false;
+		return note ("drag enter");
+	}
+	/** Noted once after an enter: how many moves GTK merges varies. */
+	bool dragOver (const DragEvent&) override
+	{
+		if (!overNoted)
+			note ("drag over");
+		overNoted = true;
+		return true;
+	}
+	bool dragLeave (const DragEvent&) override { return note ("drag leave"); }
+	bool drop (const DragEvent& event) override
+	{
+		if (event.operation)
+			event.operation->setResultCode (4);
+		return note ("drop " + pointText (event.where));
+	}
+	bool afterDrop () override { return true; }
+	bool hasSprite () override { return false; }
+	bool isNull () override { return false; }
+	bool isAvailable () override { return true; }
+	void updateSprite (const DragEvent&) override {}
+
+private:
+	AutoPtr<RecordingControl> control;
+	bool overNoted = false;
+
+	bool note (const std::string& line)
+	{
+		control->log.push_back (line);
+		return true;
+	}
+};
+
+} // namespace
+
+bool hasDesktop ()
+{
+	return DesktopGui::isInstalled ();
+}
+
+bool waitUntil (const std::function<bool ()>& condition, int32_t milliseconds)
+{
+	bool expired = false;
+	guint timer = g_timeout_add (
+		guint (milliseconds),
+		[] (gpointer flag) -> gboolean {
+			*static_cast<bool*> (flag) = true;
+			return G_SOURCE_REMOVE;
+		},
+		&expired);
+	while (!condition () && !expired)
+		g_main_context_iteration (nullptr, TRUE);
+	if (!expired)
+		g_source_remove (timer);
+	return condition ();
+}
+
+void moveTo (int32_t x, int32_t y)
+{
+	XTestFakeMotionEvent (xDisplay (), -1, x, y, CurrentTime);
+	XFlush (xDisplay ());
+}
+
+void button (uint32_t number, bool press, uint32_t delayMs)
+{
+	XTestFakeButtonEvent (xDisplay (), number, press, delayMs);
+	XFlush (xDisplay ());
+}
+
+void key (const char* keysymName, bool press)
+{
+	KeyCode code = XKeysymToKeycode (xDisplay (), XStringToKeysym (keysymName));
+	XTestFakeKeyEvent (xDisplay (), code, press, CurrentTime);
+	XFlush (xDisplay ());
+}
+
+void tap (const char* keysymName, const std::vector<const char*>& modifiers)
+{
+	for (const char* modifier : modifiers)
+		key (modifier, true);
+	key (keysymName, true);
+	key (keysymName, false);
+	for (auto it = modifiers.rbegin (); it != modifiers.rend (); ++it)
+		key (*it, false);
+}
+
+// RecordingControl ------------------------------------------------------------
+
+tresult RecordingControl::queryInterface (UIDRef iid, void** object)
+{
+	return queryInterfaceOf<RefCounted, IUserControlCallback> (this, iid, object);
+}
+
+bool RecordingControl::onEvent (const GuiEvent& event)
+{
+	Point where = GuiEvent::pointOf (event.first);
+	switch (event.eventClass)
+	{
+	case GuiEvent::kMouse:
+	{
+		static const char* names[] = {"down", "up", "enter", "move", "leave"};
+		if (event.subCode <= 4)
+			log.push_back (std::string (names[event.subCode]) + (event.subCode <= 1 ? " " + pointText (where) : ""));
+		if (event.subCode == MouseEvent::kDown && startsDrag)
+		{
+			AutoPtr<DragSession> session (new DragSession (static_cast<IUserControlCallback*> (this)));
+			log.push_back ("result " + std::to_string (session->run ()));
+		}
+		return true;
+	}
+	case GuiEvent::kWheel:
+		log.push_back ("wheel " + std::to_string (event.subCode) + " " + pointText (where));
+		return true;
+	case GuiEvent::kTooltip:
+		if (AutoPtr<ITooltip> tooltip = queryAs<ITooltip> (reinterpret_cast<IUnknown*> (uintptr_t (event.first))))
+		{
+			if (event.subCode != 1)
+				tooltip->setText (String ("Level -12 dB"));
+			log.push_back (event.subCode == 0 ? "tooltip begin" : event.subCode == 1 ? "tooltip end" : "tooltip move");
+		}
+		return true;
+	case GuiEvent::kContextMenu:
+		log.push_back ("menu " + pointText (where));
+		return true;
+	case GuiEvent::kDisplayProperties:
+	{
+		float factor = 0;
+		uint32_t bits = uint32_t (event.first);
+		std::memcpy (&factor, &bits, sizeof (factor));
+		log.push_back ("scale " + std::to_string (int (factor)));
+		return true;
+	}
+	case GuiEvent::kView:
+		if (event.subCode == GuiEvent::kDraw)
+		{
+			AutoPtr<IGraphicsPort> port =
+				queryAs<IGraphicsPort> (reinterpret_cast<IUnknown*> (uintptr_t (event.first)));
+			if (port && view)
+			{
+				const Rect& size = view->getSize ();
+				port->fillRect (Rect (0, 0, size.getWidth (), size.getHeight ()), Brush {0, fill});
+				lastPortScale = port->getContentScale ();
+			}
+			draws++;
+		}
+		return true;
+	default:
+		return false;
+	}
+}
+
+IDragHandler* RecordingControl::createDragHandler (const DragEvent&)
+{
+	return takesDrops ? new RecordingDragHandler (this) : nullptr;
+}
+
+IMouseHandler* RecordingControl::createMouseHandler (const MouseEvent&)
+{
+	if (askDragStart)
+		log.push_back (PressClassifier::isDragStart (view) ? "drag" : "click");
+	if (askDoubleClick)
+		log.push_back (PressClassifier::isDoubleClick (view) ? "double" : "single");
+	return makeHandler ? new RecordingHandler (this) : nullptr;
+}
+
+std::vector<std::string> RecordingControl::lines (const std::vector<std::string>& prefixes) const
+{
+	std::vector<std::string> chosen;
+	for (const std::string& line : log)
+		if (prefixes.empty () || std::any_of (prefixes.begin (), prefixes.end (), [&] (const std::string& prefix) {
+				return line.compare (0, prefix.size (), prefix) == 0;
+			}))
+			chosen.push_back (line);
+	return chosen;
+}
+
+bool RecordingControl::saw (const std::string& line) const
+{
+	return std::find (log.begin (), log.end (), line) != log.end ();
+}
+
+// WindowFixture ---------------------------------------------------------------
+
+void WindowFixture::SetUp ()
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	window = AutoPtr<DesktopWindow> (DesktopWindow::create (String ("Desktop test"), 400, 300));
+	root = AutoPtr<IView> (ViewClasses::create (ViewClasses::kPlainView));
+	root->setSize (Rect (0, 0, 400, 300), false);
+	controlView = AutoPtr<IView> (ViewClasses::createUserControlView ());
+	controlView->setSize (kControlRect, false);
+	control = AutoPtr<RecordingControl> (new RecordingControl);
+	control->view = controlView;
+	queryAs<IUserControlView> (controlView)->setCallback (control);
+	root->addChildView (controlView.get ());
+	controlView->retain (); // the root took one reference, the fixture keeps its own
+	window->setFrame (Rect (0, 0, 400, 300));
+	window->setRootView (root);
+	window->show ();
+	ASSERT_TRUE (waitUntil ([&] { return control->draws > 0; }));
+	// Keys go where the pointer is: no window manager gives focus.
+	moveTo (origin ().x + 5, origin ().y + 5);
+	waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+	control->clear ();
+}
+
+void WindowFixture::TearDown ()
+{
+	if (control)
+		queryAs<IUserControlView> (controlView)->setCallback (nullptr);
+	if (window)
+		window->close ();
+	if (hasDesktop ())
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+}
+
+Point WindowFixture::origin () const
+{
+	auto* area = static_cast<GtkWidget*> (window->getNativeArea ());
+	gint x = 0;
+	gint y = 0;
+	gdk_window_get_origin (gtk_widget_get_window (area), &x, &y);
+	return Point {x, y};
+}
+
+Point WindowFixture::screenOf (Point inControl) const
+{
+	Point at = origin ();
+	return Point {at.x + kControlRect.left + inControl.x, at.y + kControlRect.top + inControl.y};
+}
+
+} // namespace DesktopTest

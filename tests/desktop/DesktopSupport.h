@@ -1,0 +1,122 @@
+#pragma once
+// Driving the desktop set under an X server (Xvfb) with real input: XTest
+// presses, moves and keys, and blocking waits on GTK's main loop that end at
+// a condition or a time-out, never a sleep.
+
+#include "platform/gui/UserControlView.h"
+#include "platform/gui/View.h"
+#include "platform/guidesktop/DesktopGui.h"
+#include "platform/guidesktop/DesktopWindow.h"
+#include "platform/guiapi/IMouseHandler.h"
+#include "platform/guiapi/ICommandHandler.h"
+#include "platform/guiapi/IUserControlCallback.h"
+
+#include "core/portable/RefCounted.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DesktopTest {
+
+/** Whether the desktop set runs (an X display was opened). */
+bool hasDesktop ();
+
+/** Runs GTK's loop until the condition holds or the milliseconds pass;
+    answers the condition. */
+bool waitUntil (const std::function<bool ()>& condition, int32_t milliseconds = 5000);
+
+/** Real input through XTest, in root-window pixels. */
+void moveTo (int32_t x, int32_t y);
+void button (uint32_t number, bool press, uint32_t delayMs = 0);
+void key (const char* keysymName, bool press);
+/** Presses and releases the key, with the modifiers (keysym names) held. */
+void tap (const char* keysymName, const std::vector<const char*>& modifiers = {});
+
+/** What a recording control saw, one line each: "down 10,20", "begin 10,20",
+    "trigger 15,20", "finish 15,20", "cancel", "up 15,20", "wheel 0 10,20",
+    "menu 10,20", "enter", "leave", "move", "draw", "scale 2". */
+class RecordingControl final: public RefCounted,
+							  public IUserControlCallback
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override;
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	bool onEvent (const GuiEvent& event) override;
+	IMouseHandler* createMouseHandler (const MouseEvent& event) override;
+	ITouchHandler* createTouchHandler (const TouchEvent&) override { return nullptr; }
+	IDragHandler* createDragHandler (const DragEvent& event) override;
+	IUnknown* getController () override { return nullptr; }
+
+	/** The lines for the given prefixes only (all when empty). */
+	std::vector<std::string> lines (const std::vector<std::string>& prefixes = {}) const;
+	bool saw (const std::string& line) const;
+	void clear () { log.clear (); }
+
+	IView* view = nullptr;     ///< set by the fixture
+	bool askDragStart = false; ///< createMouseHandler asks the press judge
+	bool askDoubleClick = false;
+	bool makeHandler = true;
+	bool startsDrag = false;        ///< a press runs a drag of this control: "result N"
+	bool takesDrops = false;        ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
+	Colour fill {200, 40, 40, 255}; ///< what a draw fills the view with
+	std::vector<std::string> log;
+	int32_t draws = 0;
+	float lastPortScale = 0;
+};
+
+/** The command table's global handler for a test: records "check Cat/Name"
+    and "perform Cat/Name", and answers true except for checks of the
+    commands named in refused ("Cat/Name"). */
+class CommandRecorder final: public RefCounted,
+							 public ICommandHandler
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, ICommandHandler> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	bool checkCommandCategory (const CommandMsg&) override { return true; }
+	bool interpretCommand (const CommandMsg& command) override
+	{
+		std::string name = std::string (command.category.str ()) + "/" + command.name.str ();
+		calls.push_back ((command.checkOnly ? "check " : "perform ") + name);
+		return !command.checkOnly || std::find (refused.begin (), refused.end (), name) == refused.end ();
+	}
+
+	bool saw (const std::string& call) const { return std::find (calls.begin (), calls.end (), call) != calls.end (); }
+
+	std::vector<std::string> calls;
+	std::vector<std::string> refused;
+};
+
+/** A shown window at the screen's top-left: a plain root view of the window's
+    size holding one recording control at controlRect. */
+class WindowFixture: public ::testing::Test
+{
+protected:
+	static constexpr Rect kControlRect {50, 40, 250, 190};
+
+	void SetUp () override;
+	void TearDown () override;
+
+	/** Root-window pixels of a point of the control. */
+	Point screenOf (Point inControl) const;
+	/** The window's area origin on the screen. */
+	Point origin () const;
+
+	AutoPtr<DesktopWindow> window;
+	AutoPtr<IView> root;
+	AutoPtr<IView> controlView;
+	AutoPtr<RecordingControl> control;
+};
+
+} // namespace DesktopTest

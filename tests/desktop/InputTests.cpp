@@ -1,0 +1,269 @@
+// Real pointer and key input on a desktop window, through XTest: what the
+// control under the pointer receives, in its own coordinates.
+
+#include "DesktopSupport.h"
+
+#include "platform/gui/CommandTable.h"
+#include "platform/gui/Tooltip.h"
+
+#include <gtk/gtk.h>
+
+using namespace DesktopTest;
+
+namespace {
+
+class DesktopInput: public WindowFixture
+{
+public:
+	void press (Point at, uint32_t number = 1)
+	{
+		Point screen = screenOf (at);
+		moveTo (screen.x, screen.y);
+		button (number, true);
+	}
+	void move (Point at)
+	{
+		Point screen = screenOf (at);
+		moveTo (screen.x, screen.y);
+	}
+	void click (Point at, uint32_t number, uint32_t delayMs = 0)
+	{
+		Point screen = screenOf (at);
+		moveTo (screen.x, screen.y);
+		button (number, true, delayMs);
+		button (number, false);
+	}
+};
+
+struct InputCase
+{
+	const char* name;
+	std::function<void (DesktopInput&)> act;
+	std::vector<std::string> prefixes;
+	std::vector<std::string> expected;
+};
+
+TEST_F (DesktopInput, EventsReachTheControlUnderThePointerInItsCoordinates)
+{
+	const std::vector<InputCase> cases = {
+		{"press, drag, release",
+	     [] (DesktopInput& t) {
+			 t.press ({10, 20});
+			 t.move ({40, 25});
+			 button (1, false);
+		 },
+	     {"down", "begin", "trigger", "finish", "up"},
+	     {"down 10,20", "begin 10,20", "trigger 40,25", "finish 40,25", "up 40,25"}},
+		{"wheel both ways",
+	     [] (DesktopInput& t) {
+			 t.click ({30, 30}, 4);
+			 t.click ({30, 30}, 5);
+		 },
+	     {"wheel"},
+	     {"wheel 0 30,30", "wheel 1 30,30"}},
+		{"right press",
+	     [] (DesktopInput& t) {
+			 t.click ({5, 6}, 3);
+		 },
+	     {"menu", "down", "begin"},
+	     {"menu 5,6"}},
+		{"Escape mid-drag",
+	     [] (DesktopInput& t) {
+			 t.press ({10, 10});
+			 t.move ({20, 10});
+			 tap ("Escape");
+			 t.move ({30, 10});
+			 button (1, false);
+		 },
+	     {"begin", "trigger", "cancel", "finish", "up"},
+	     {"begin 10,10", "trigger 20,10", "cancel", "up 30,10"}},
+		{"released outside the window",
+	     [] (DesktopInput& t) {
+			 t.press ({10, 10});
+			 t.move ({500, 10});
+			 button (1, false);
+		 },
+	     {"begin", "finish", "up"},
+	     {"begin 10,10", "finish 500,10", "up 500,10"}},
+		{"a storm of eight buttons",
+	     [] (DesktopInput& t) {
+			 for (uint32_t number : {2u, 6u, 7u, 8u, 9u, 1u})
+				 t.click ({12, 12}, number);
+		 },
+	     {"down", "up", "menu"},
+	     {"down 12,12", "up 12,12"}},
+	};
+	for (const InputCase& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		control->clear ();
+		entry.act (*this);
+		const std::string& lastLine = entry.expected.back ();
+		EXPECT_TRUE (waitUntil ([&] { return control->saw (lastLine); }));
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 100);
+		EXPECT_EQ (control->lines (entry.prefixes), entry.expected);
+	}
+}
+
+TEST_F (DesktopInput, PressesAreJudgedByGtksDragThresholdAndDoubleClickTime)
+{
+	control->askDragStart = true;
+	control->askDoubleClick = true;
+	g_object_set (gtk_settings_get_default (), "gtk-double-click-time", 250, nullptr);
+	struct Case
+	{
+		const char* name;
+		std::function<void (DesktopInput&)> act;
+		std::vector<std::string> expected;
+	};
+	const std::vector<Case> cases = {
+		{"a click",
+	     [] (DesktopInput& t) {
+			 t.click ({10, 10}, 1);
+		 },
+	     {"click", "single"}},
+		{"a drag past the threshold",
+	     [] (DesktopInput& t) {
+			 t.press ({150, 100});
+			 t.move ({180, 130});
+			 button (1, false);
+		 },
+	     {"drag", "single"}},
+		{"a double click in time",
+	     [] (DesktopInput& t) {
+			 t.click ({60, 10}, 1);
+			 t.click ({60, 10}, 1);
+		 },
+	     {"click", "single", "click", "double"}},
+		{"two clicks out of time",
+	     [] (DesktopInput& t) {
+			 t.click ({90, 10}, 1);
+			 t.click ({90, 10}, 1, 400);
+		 },
+	     {"click", "single", "click", "single"}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		control->clear ();
+		entry.act (*this);
+		size_t ups = std::count (entry.expected.begin (), entry.expected.end (), std::string ("click")) +
+		             std::count (entry.expected.begin (), entry.expected.end (), std::string ("drag"));
+		EXPECT_TRUE (waitUntil ([&] { return control->lines ({"up"}).size () == ups; }));
+		EXPECT_EQ (control->lines ({"click", "drag", "single", "double"}), entry.expected);
+	}
+	g_object_set (gtk_settings_get_default (), "gtk-double-click-time", 400, nullptr);
+}
+
+TEST_F (DesktopInput, AShortcutKeyRunsItsCommandAfterTheCheck)
+{
+	ICommandTable* table = GetCommandTable ();
+	std::vector<KeyBinding> before = table->getKeyBindings ();
+	KeyBinding binding;
+	binding.category = "Edit";
+	binding.name = "Probe";
+	binding.key = "Ctrl+K";
+	table->setKeyBindings ({binding});
+	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
+	table->registerGlobalHandler (recorder);
+
+	tap ("k"); // no command without Ctrl
+	tap ("k", {"Control_L"});
+	EXPECT_TRUE (waitUntil ([&] { return recorder->calls.size () >= 2; }));
+	EXPECT_EQ (recorder->calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
+
+	table->unregisterGlobalHandler (recorder);
+	table->setKeyBindings (before);
+}
+
+TEST_F (DesktopInput, ModifierChangesWhileTrackingReachTheHandler)
+{
+	press ({10, 10});
+	key ("Shift_L", true);
+	key ("Shift_L", false);
+	button (1, false);
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("up 10,10"); }));
+	EXPECT_EQ (control->lines ({"keys"}), (std::vector<std::string> {"keys 8", "keys 0"}));
+}
+
+TEST_F (DesktopInput, ACrossingIntoAndOutOfTheControlIsEnterAndLeave)
+{
+	move ({-20, -20});
+	waitUntil ([] { return !g_main_context_pending (nullptr); }, 100);
+	control->clear ();
+	// GDK merges moves that queue up: each crossing is waited for.
+	move ({20, 20});
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("enter"); }));
+	move ({-20, -20});
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("leave"); }));
+	EXPECT_EQ (control->lines ({"enter", "leave"}), (std::vector<std::string> {"enter", "leave"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
+{
+	IView* targetView = ViewClasses::createUserControlView ();
+	targetView->setSize (Rect (300, 40, 380, 140), false);
+	AutoPtr<RecordingControl> target (new RecordingControl);
+	target->view = targetView;
+	target->takesDrops = true;
+	queryAs<IUserControlView> (targetView)->setCallback (target);
+	root->addChildView (targetView);
+	control->startsDrag = true;
+	control->makeHandler = false;
+
+	struct Case
+	{
+		const char* name;
+		std::function<void (DesktopInput&)> act;
+		std::vector<std::string> source;
+		std::vector<std::string> target;
+	};
+	// The target lies at 250..330 x 0..100 of the control's coordinates.
+	const std::vector<Case> cases = {
+		{"dropped on the target",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({150, 30});
+			 t.move ({270, 50});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 4", "up 270,50"},
+	     {"drag enter", "drag over", "drop 20,50"}},
+		{"released outside the window",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({270, 50});
+			 t.move ({600, 50});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 0", "up 600,50"},
+	     {"drag enter", "drag over", "drag leave"}},
+		{"Escape mid-drag",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({270, 50});
+			 tap ("Escape");
+			 t.move ({275, 55});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 0", "up 275,55"},
+	     {"drag enter", "drag over", "drag leave"}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		control->clear ();
+		target->clear ();
+		entry.act (*this);
+		EXPECT_TRUE (waitUntil ([&] { return control->lines ({"up"}).size () == 1; }));
+		EXPECT_EQ (control->lines ({"down", "result", "up"}), entry.source);
+		EXPECT_EQ (target->lines ({"drag", "drop"}), entry.target);
+	}
+	queryAs<IUserControlView> (targetView)->setCallback (nullptr);
+}
+
+} // namespace

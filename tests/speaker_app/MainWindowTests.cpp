@@ -1,0 +1,197 @@
+// The main window's fixed layout, its panels shown and hidden by window name,
+// and the speakers' meter strips.
+
+#include "speaker/app/MainWindow.h"
+
+#include "audioviews/graphics/ViewEvents.h"
+#include "platform/gui/View.h"
+#include "platform/gui/UserControlView.h"
+#include "platform/gui/WindowManager.h"
+#include "storage/Attributes.h"
+#include "storage/Settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Layout = MainWindowLayout;
+
+TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
+{
+	struct Case
+	{
+		const char* name;
+		int32_t width;
+		int32_t height;
+		std::vector<std::pair<const char*, bool>> windows;
+		Rect list, row, plan, inspector, meters;
+	};
+	const Case cases[] = {
+		{"1280 x 800",
+	     1280,
+	     800,
+	     {},
+	     {0, 0, 240, 800},
+	     {240, 0, 960, 32},
+	     {240, 32, 960, 700},
+	     {960, 0, 1280, 800},
+	     {240, 700, 960, 800}},
+		{"no speaker list",
+	     1280,
+	     800,
+	     {{"NetworkBrowser", false}},
+	     {},
+	     {0, 0, 960, 32},
+	     {0, 32, 960, 700},
+	     {960, 0, 1280, 800},
+	     {0, 700, 960, 800}},
+		{"no inspector",
+	     1280,
+	     800,
+	     {{"Inspector", false}},
+	     {0, 0, 240, 800},
+	     {240, 0, 1280, 32},
+	     {240, 32, 1280, 700},
+	     {},
+	     {240, 700, 1280, 800}},
+		{"narrow",
+	     400,
+	     120,
+	     {},
+	     {0, 0, 240, 120},
+	     {240, 0, 240, 32},
+	     {240, 32, 240, 32},
+	     {240, 0, 400, 120},
+	     {240, 32, 240, 120}},
+		{"1 x 1", 1, 1, {}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		Layout layout;
+		for (auto [name, shown] : entry.windows)
+			EXPECT_TRUE (layout.showWindow (CString (name), shown));
+		EXPECT_EQ (layout.getRect (Layout::kList, entry.width, entry.height), entry.list);
+		EXPECT_EQ (layout.getRect (Layout::kRoomRow, entry.width, entry.height), entry.row);
+		EXPECT_EQ (layout.getRect (Layout::kPlan, entry.width, entry.height), entry.plan);
+		EXPECT_EQ (layout.getRect (Layout::kInspector, entry.width, entry.height), entry.inspector);
+		EXPECT_EQ (layout.getRect (Layout::kMeters, entry.width, entry.height), entry.meters);
+	}
+	EXPECT_FALSE (Layout ().showWindow (CString ("Preferences"), true));
+}
+
+TEST (MainWindowLayout, TheRightColumnShowsTheInspectorOpenedLast)
+{
+	Layout layout;
+	EXPECT_TRUE (layout.isShown (Layout::kInspector));
+	EXPECT_FALSE (layout.isShown (Layout::kGroupInspector));
+	layout.showWindow (CString ("GroupInspector"), true);
+	EXPECT_FALSE (layout.isShown (Layout::kInspector));
+	EXPECT_TRUE (layout.isShown (Layout::kGroupInspector));
+	layout.showWindow (CString ("Inspector"), true);
+	EXPECT_TRUE (layout.isShown (Layout::kInspector));
+	layout.showWindow (CString ("Inspector"), false);
+	EXPECT_TRUE (layout.isShown (Layout::kGroupInspector));
+	layout.showWindow (CString ("GroupInspector"), false);
+	EXPECT_FALSE (layout.isShown (Layout::kGroupInspector));
+	EXPECT_EQ (layout.getRect (Layout::kPlan, 1280, 800), Rect (240, 32, 1280, 700));
+}
+
+struct MainWindowFixture: ::testing::Test
+{
+	MainWindow* window = new MainWindow (Rect (0, 0, 1280, 800));
+	AutoPtr<IView> root {window->getView ()};
+
+	IView* panelView (MainWindow::Panel panel)
+	{
+		IView* view = ViewClasses::create (ViewClasses::kPlainView);
+		window->setContent (panel, view);
+		return view;
+	}
+
+	void TearDown () override { GetWindowManager ()->reset (); }
+};
+
+TEST_F (MainWindowFixture, WindowsOpenedAndClosedByNameShowAndHideTheirPanels)
+{
+	ASSERT_TRUE (root);
+	IView* list = panelView (MainWindow::Panel::kList);
+	IView* inspector = panelView (MainWindow::Panel::kInspector);
+	IView* group = panelView (MainWindow::Panel::kGroupInspector);
+	IView* plan = panelView (MainWindow::Panel::kPlan);
+	EXPECT_EQ (list->getSize (), Rect (0, 0, 240, 800));
+	EXPECT_EQ (group->getSize (), Rect ());
+
+	GetWindowManager ()->closeWindow (String ("NetworkBrowser"));
+	EXPECT_EQ (list->getSize (), Rect ());
+	EXPECT_EQ (plan->getSize (), Rect (0, 32, 960, 700));
+	GetWindowManager ()->openWindow (String ("GroupInspector"));
+	EXPECT_EQ (inspector->getSize (), Rect ());
+	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));
+	GetWindowManager ()->openWindow (String ("NetworkBrowser"));
+	EXPECT_EQ (list->getSize (), Rect (0, 0, 240, 800));
+	// A hidden panel takes no clicks.
+	EXPECT_EQ (ViewClasses::findViewAt (root, Point {1000, 400}), group);
+}
+
+TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindowsSize)
+{
+	std::vector<IView*> meters;
+	for (int i = 0; i < 20; i++)
+	{
+		IView* meter = ViewClasses::create (ViewClasses::kPlainView);
+		IView* scale = ViewClasses::create (ViewClasses::kPlainView);
+		window->addMeterStrip (meter, scale);
+		meters.push_back (meter);
+		if (i == 0)
+		{
+			EXPECT_EQ (scale->getSize (), Rect (260, 700, 296, 800));
+		}
+	}
+	EXPECT_EQ (window->countMeterStrips (), 20);
+	EXPECT_EQ (meters[0]->getSize (), Rect (240, 700, 260, 800));
+	EXPECT_EQ (meters[1]->getSize (), Rect (296, 700, 316, 800));
+	// 720 units hold 12 whole strips and part of one; the rest get no room.
+	EXPECT_EQ (meters[12]->getSize ().getWidth (), 20);
+	EXPECT_EQ (meters[13]->getSize ().getWidth (), 0);
+
+	root->setSize (Rect (0, 0, 1600, 900), false);
+	queryAs<IUserControlViewDriver> (root)->injectEvent (
+		ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf (Point {1600, 900})));
+	EXPECT_EQ (meters[0]->getSize (), Rect (240, 800, 260, 900));
+	EXPECT_EQ (meters[13]->getSize ().getWidth (), 20);
+	window->clearMeterStrips ();
+	EXPECT_EQ (root->countChildViews (), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F (MainWindowFixture, ShownPanelsAreKeptWithTheWindowStates)
+{
+	IView* list = panelView (MainWindow::Panel::kList);
+	IView* group = panelView (MainWindow::Panel::kGroupInspector);
+	GetWindowManager ()->closeWindow (String ("NetworkBrowser"));
+	GetWindowManager ()->openWindow (String ("GroupInspector"));
+	Settings settings;
+	GetWindowManager ()->storeWindowStates (settings);
+
+	GetWindowManager ()->openWindow (String ("NetworkBrowser"));
+	GetWindowManager ()->closeWindow (String ("GroupInspector"));
+	EXPECT_EQ (group->getSize (), Rect ());
+	GetWindowManager ()->restoreWindowStates (settings);
+	EXPECT_EQ (list->getSize (), Rect ());
+	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));
+	EXPECT_FALSE (window->getLayout ().isShown (MainWindowLayout::kInspector));
+
+	// Values of the wrong kind are passed over.
+	Variant text;
+	text.fromString (String ("yes"));
+	text.share ();
+	settings.getAttributes (String ("MainWindow")).setAttribute (CString ("NetworkBrowser"), text);
+	GetWindowManager ()->restoreWindowStates (settings);
+	EXPECT_FALSE (window->getLayout ().isShown (MainWindowLayout::kList));
+}
+
+} // namespace
