@@ -123,6 +123,7 @@ def environment(folder):
         "XDG_DATA_HOME": os.path.join(home, "data"),
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "XDG_DOCUMENTS_DIR": os.path.join(home, "Documents"),
+        "ZC_SERVICE_TRACE": "1",
     })
     os.makedirs(env["XDG_DOCUMENTS_DIR"], exist_ok=True)
     return env
@@ -259,13 +260,23 @@ def first_run(args, folder, env, checks):
     checks.expect(near(sent_value(log, "Speaker/line/ch1/eq/gain1"), normalized(GAIN_DB, GAIN_RANGE)),
                   "the EQ band's gain of +4.5 dB reached the speaker")
     checks.expect("Unsubscribe" in log, "the program unsubscribed when it quit")
+    trace = [line[len("trace: "):] for line in text.splitlines() if line.startswith("trace: ")]
+    stop = trace[trace.index("GUI::shutdown"):] if "GUI::shutdown" in trace else []
+    checks.expect("text:2" in stop, f"the frameworks were stopped after the GUI ({stop})")
     return seconds, output
 
 
-def check_documents(checks, env):
+def last_sent(log, path):
+    values = sent_value(log, path)
+    return values[-1] if values else None
+
+
+def check_documents(checks, env, run=1):
+    """The venue file and its summary as the run left them; after run 2 the
+    file saved at its quit still holds what run 1 stored."""
     base = os.path.join(env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control")
     venues = glob.glob(os.path.join(base, "Venues", "Demo_*.venue"))
-    checks.expect(len(venues) == 1, f"one venue file named Demo ({venues})")
+    checks.expect(len(venues) == 1, f"run {run}: one venue file named Demo ({venues})")
     location = (GRID, 0)
     if len(venues) != 1:
         return location, base
@@ -282,8 +293,10 @@ def check_documents(checks, env):
         location = (position.get("locationX"), position.get("locationY"))
         checks.expect(location == (GRID, 0), f"the position lies in the grid cell of the drop ({location})")
         channel = position.get("speaker", {}).get("line", {}).get("ch1", {})
-        checks.expect(channel.get("volume") == VOLUME_DB, f"the stored volume is -6 dB ({channel.get('volume')})")
-        checks.expect(channel.get("eq", {}).get("gain1") == GAIN_DB, "the stored EQ gain is +4.5 dB")
+        checks.expect(channel.get("volume") == VOLUME_DB,
+                      f"run {run}: the stored volume is -6 dB ({channel.get('volume')})")
+        gain = channel.get("eq", {}).get("gain1")
+        checks.expect(gain == GAIN_DB, f"run {run}: the stored EQ gain is +4.5 dB ({gain})")
     summaries = glob.glob(os.path.join(base, "Cache", "Demo_*.cache"))
     checks.expect(len(summaries) == 1, "one summary file")
     if summaries:
@@ -322,6 +335,13 @@ def second_run(args, folder, env, checks, location):
           f"{sent_value(log, 'Speaker/line/ch1/volume')} and EQ gain positions "
           f"{sent_value(log, 'Speaker/line/ch1/eq/gain1')}", flush=True)
     checks.expect(code == 0, f"run 2 exits with 0 (got {code})")
+    # The reopened venue gives the speaker its stored settings, and nothing
+    # sent later (such as the room's group settings) takes them back.
+    volume, gain = last_sent(log, "Speaker/line/ch1/volume"), last_sent(log, "Speaker/line/ch1/eq/gain1")
+    checks.expect(volume is not None and near([volume], normalized(VOLUME_DB, VOLUME_RANGE)),
+                  f"run 2: the speaker's volume ends at the stored -6 dB (last position {volume})")
+    checks.expect(gain is not None and near([gain], normalized(GAIN_DB, GAIN_RANGE)),
+                  f"run 2: the speaker's EQ gain ends at the stored +4.5 dB (last position {gain})")
     path = os.path.join(output, "plan-reopened.png")
     checks.expect(os.path.exists(path), "plan-reopened.png written")
     if os.path.exists(path):
@@ -347,6 +367,7 @@ def main():
     location, documents = check_documents(checks, env)
     check_pictures(checks, output, location)
     second = second_run(args, folder, env, checks, location)
+    check_documents(checks, env, 2)
     no_password(checks, folder)
     checks.expect(first + second < RUN_LIMIT_S, f"both runs within {RUN_LIMIT_S} s ({first + second:.1f} s)")
     print(f"run folder: {folder}")

@@ -3,6 +3,7 @@
 // positions that remember them.
 
 #include "AppTestSupport.h"
+#include "DocumentTestSupport.h"
 
 #include "speaker/app/RoomEditor.h"
 #include "speaker/app/SpeakerGroup.h"
@@ -171,6 +172,42 @@ TEST_F (Venues, ALeavingSpeakerKeepsItsPlaceAndComesBackWithItsSettings)
 	EXPECT_FALSE (back->isSelected ());
 	EXPECT_FALSE (linesOf (1, "PV Speaker/line/ch1/volume").empty ()) << "the stored values were sent";
 	EXPECT_TRUE (back->getSpeakerComponent ()->getSoloParam ()->isEnabled ());
+}
+
+TEST_F (Venues, AReopenedVenueGivesItsSpeakersTheirStoredSettingsAndKeepsThem)
+{
+	Venue& v = useVenue ();
+	SpeakerRoom* room = v.getActiveRoom ();
+	SpeakerNetworkItem* item = list ("SIM-S");
+	ASSERT_NE (item, nullptr);
+	RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
+	idle (1000);
+	const char* volumePath = "line/ch1/volume";
+	const char* gainPath = "line/ch1/eq/gain1";
+	item->getSpeakerComponent ()->findParameterByPath (String (volumePath))->setValue (Variant (-6.0), true);
+	item->getSpeakerComponent ()->findParameterByPath (String (gainPath))->setValue (Variant (4.5), true);
+	idle (100);
+	std::string saved = saveText (v);
+
+	// The speaker comes back with its factory values and the venue is opened
+	// again in place, as the venue files open it.
+	withdraw (0);
+	v.resetRooms ();
+	v.ensureActiveRoom ();
+	SpeakerNetworkItem* back = list ("SIM-S");
+	ASSERT_NE (back, nullptr);
+	clearLogs ();
+	ASSERT_TRUE (loadText (v, saved));
+	ASSERT_EQ (v.getActiveRoom ()->findPositionForItem (back)->getItem (), back);
+	// Long past the building of the room's group settings and its deferred signals.
+	idle (1500);
+
+	SpeakerComponent* speaker = back->getSpeakerComponent ();
+	EXPECT_DOUBLE_EQ (speaker->findParameterByPath (String (volumePath))->getValue ().asFloat (), -6.0);
+	EXPECT_DOUBLE_EQ (speaker->findParameterByPath (String (gainPath))->getValue ().asFloat (), 4.5);
+	EXPECT_NEAR (lastValue (1, std::string ("Speaker/") + volumePath), (-6.0 + 80.0) / 90.0, 1e-3);
+	EXPECT_NEAR (lastValue (1, std::string ("Speaker/") + gainPath), (4.5 + 15.0) / 30.0, 1e-3);
+	EXPECT_TRUE (saveText (v) == saved) << "saving again writes the same settings";
 }
 
 TEST_F (Venues, TheFilterOffersOnlyFreeSpeakersThatAreNoLinkedSlaves)

@@ -5,6 +5,8 @@
 #include "speaker/app/SpeakerPositionComponent.h"
 #include "speaker/app/ViewStyle.h"
 
+#include "speaker/SpeakerComponent.h"
+
 #include "app/Font.h"
 #include "audioviews/graphics/StyleReader.h"
 #include "audioviews/graphics/ViewEvents.h"
@@ -114,7 +116,14 @@ void SpeakerItemView::draw (const GuiEvent& event)
 	else
 		frameDashed (*port, icon, Pen {Pen::kSolid, reader.getColour ("missingcolor", kGrey), 1.f});
 
-	String title = speaker ? speaker->getTitle () : (position ? position->getSpeakerID () : String ());
+	// A placed speaker shows its title: the name its speaker component carries
+	// (its identifier until renamed); a missing one its stored identifier.
+	String title;
+	SpeakerComponent* component = speaker ? speaker->getSpeakerComponent () : nullptr;
+	if (IParameter* name = component ? component->getNameParam () : nullptr)
+		name->getValue ().toString (title);
+	if (title.isEmpty () && position)
+		title = position->getSpeakerID ();
 	Font font = reader.getFont ("itemfont", Font::getDefaultFont ());
 	// Identifiers are wider than the item: end them with "..." rather than
 	// letting both ends fall outside the item.

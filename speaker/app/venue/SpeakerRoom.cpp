@@ -533,6 +533,10 @@ bool SpeakerRoom::load (const Storage& storage)
 	for (int32_t i = 0; i < loaded.count (); i++)
 		addGroup (static_cast<SpeakerGroup*> (loaded.at (i)));
 
+	// The group's values just read are what it stored, not edits for the
+	// speakers about to be bound with settings of their own.
+	if (groupSettings)
+		groupSettings->dropPendingChanges ();
 	if (!DetachedScope::isActive ())
 		bindSpeakers ();
 	Message configured ("roomConfigured");

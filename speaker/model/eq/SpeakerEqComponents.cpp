@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 DEFINE_CLASS (TolvaEqComponent, EQComponent, "TolvaEqComponent");
 DEFINE_CLASS (ZeltEqComponent, TolvaEqComponent, "ZeltEqComponent");
@@ -146,9 +148,24 @@ bool ZeltEqComponent::load (const Storage& storage)
 	// Settings carried through a filter keep it for the rest: what they lack stays.
 	stashFilter = filterOf (storage) ? AutoPtr<Object>::shared (storage.getContextObject ("filter")) : nullptr;
 
+	// The device answers a changed band type with new ranges, which bring the
+	// rest of the stash back. Types that load unchanged bring no such answer,
+	// so then the next idle pass restores the rest by itself; otherwise the
+	// stored gains, frequencies and Qs would be lost.
+	auto typeValues = [this] {
+		std::vector<Variant> values;
+		for (int32_t i = 0; i < countParameters (); i++)
+			if (IParameter* param = getParameterAt (i);
+			    std::string_view (param->getName ().str ()).starts_with ("eqtype"))
+				values.push_back (param->getValue ());
+		return values;
+	};
+	const std::vector<Variant> typesBefore = typeValues ();
 	AutoPtr<EqTypeFilter> filter (new EqTypeFilter);
 	const bool result = loadFiltered (storage.getAttributes (), filter);
 	stashTime = GetSystemTicks ();
+	if (typeValues () == typesBefore && !stash->isEmpty ())
+		restorePending = true;
 	return result;
 }
 

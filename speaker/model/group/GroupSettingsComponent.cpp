@@ -8,6 +8,7 @@
 #include "params/IListParam.h"
 #include "params/IParameter.h"
 #include "params/ListParam.h"
+#include "platform/system/SignalHandler.h"
 #include "platform/system/SystemTicks.h"
 
 #include <algorithm>
@@ -306,6 +307,25 @@ void GroupSettingsComponent::observeParameters (Component& component, bool on)
 	observingBlocks = on;
 }
 
+void GroupSettingsComponent::dropPendingChanges (Component& component)
+{
+	ParamContainer& params = component.getParams ();
+	for (int32_t p = 0; p < params.count (); p++)
+		if (AutoPtr<ISubject> subject = queryAs<ISubject> (params.at (p)))
+			GetSignalHandler ()->cancelSignals (subject);
+	for (int32_t i = 0; i < component.countChildren (); i++)
+	{
+		Object* object = Object::fromUnknown (component.getChild (i));
+		if (object && object->canCast (Component::classRecord))
+			dropPendingChanges (static_cast<Component&> (*object));
+	}
+}
+
+void GroupSettingsComponent::dropPendingChanges ()
+{
+	dropPendingChanges (*this);
+}
+
 tresult GroupSettingsComponent::initialize (IUnknown* context)
 {
 	tresult result = ZeltSpeakerComponent::initialize (context);
@@ -318,6 +338,8 @@ tresult GroupSettingsComponent::initialize (IUnknown* context)
 	for (uint32_t tag : {34u, 35u, 36u})
 		if (IParameter* masterSwitch = getParameterByTag (tag))
 			masterSwitch->performUpdate ();
+	// What building the group set is its starting state, not a change for the members.
+	dropPendingChanges ();
 	return result;
 }
 

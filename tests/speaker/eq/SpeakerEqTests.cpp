@@ -175,6 +175,27 @@ TEST_F (SpeakerEq, StoredSettingsRestoreTypesAtOnceAndTheRestAfterARangeChange)
 	eq->terminate ();
 }
 
+// Band types that load unchanged bring no new ranges from the device, so
+// nothing else would bring the stored gains, frequencies and Qs back.
+TEST_F (SpeakerEq, StoredSettingsWithUnchangedTypesRestoreTheRestAtTheNextIdlePass)
+{
+	AutoPtr<ZeltEqComponent> eq = make<ZeltEqComponent> ("eq", 2, {"Peaking", "LowShelf", "HighShelf"});
+	eq->initialize (nullptr);
+	param (*eq, "gain1")->setValue (Variant (4.5), false);
+	param (*eq, "q2")->setValue (Variant (3.), false);
+	AutoPtr<Attributes> stored (new Attributes);
+	ASSERT_TRUE (eq->save (Storage (*stored)));
+	param (*eq, "gain1")->setValue (Variant (0.), false);
+	param (*eq, "q2")->setValue (Variant (1.), false);
+
+	EXPECT_TRUE (eq->load (Storage (*stored)));
+	EXPECT_TRUE (eq->isRestorePending ());
+	eq->onIdle ();
+	EXPECT_DOUBLE_EQ (param (*eq, "gain1")->getValue ().asFloat (), 4.5);
+	EXPECT_DOUBLE_EQ (param (*eq, "q2")->getValue ().asFloat (), 3.);
+	eq->terminate ();
+}
+
 TEST_F (SpeakerEq, GroupEqRangesFollowTheBandType)
 {
 	AutoPtr<ZeltGroupEqComponent> eq (new ZeltGroupEqComponent);

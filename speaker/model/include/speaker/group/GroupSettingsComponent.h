@@ -55,6 +55,12 @@ public:
 	void stepMembers ();
 	/** Joins not finished yet. */
 	int32_t countPendingMembers () const { return int32_t (members.size ()); }
+	/** Drops the "changed" signals still pending on the group's parameters.
+	    Values the group was built or loaded with are no edit of the user's:
+	    delivered later they would copy themselves over the settings that the
+	    member speakers were given in the meantime (a loaded room binds its
+	    speakers with their own stored settings). */
+	void dropPendingChanges ();
 
 	// SpeakerComponent ----------------------------------------------------
 	tresult initialize (IUnknown* context) override;
@@ -107,6 +113,7 @@ private:
 	void applyMasterSwitch (IParameter* param);
 	void propagateToMembers (IParameter* param);
 	void observeParameters (Component& component, bool on);
+	static void dropPendingChanges (Component& component);
 	void releaseRoom ();
 	/** A member speaker that goes away while its join is pending. */
 	void forgetSpeaker (SpeakerComponent* speaker);
