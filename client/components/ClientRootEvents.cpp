@@ -463,16 +463,7 @@ void ClientRootComponent::onIdle ()
 		setFromDevice (parameter, value);
 		break;
 	}
-	// The children's idle pass, straight over the child array: this runs on
-	// every pass for every listed speaker, and finding each child's object
-	// through its interfaces cost more than the idle calls themselves.
-	ObjectArray* children = getChildren ();
-	for (int32_t index = 0; index < children->count (); index++)
-	{
-		Object* child = children->at (index);
-		if (child && child->canCast (UniversalComponent::classRecord))
-			static_cast<UniversalComponent*> (child)->onIdle ();
-	}
+	UniversalComponent::onIdle ();
 }
 
 bool ClientRootComponent::applyIncomingValue (IParameter* parameter, float value, uint32_t flags, int32_t mode)

@@ -99,12 +99,89 @@ IStateFilter* UniversalComponent::filterOf (const Storage& storage)
 
 void UniversalComponent::onIdle ()
 {
-	for (int32_t i = 0; i < countChildren (); i++)
+	if (!idleList.valid)
+		subtreeHasIdleWork ();
+	for (size_t i = 0; i < idleList.children.size (); i++)
 	{
-		Object* child = Object::fromUnknown (getChild (i));
-		if (child && child->canCast (UniversalComponent::classRecord))
-			static_cast<UniversalComponent*> (child)->onIdle ();
+		int32_t index = idleList.children[i].index;
+		idleList.children[i].component->onIdle ();
+		if (idleList.valid)
+			continue;
+		// The children changed during the pass: the rest of it goes by index
+		// over the children as they are now.
+		for (index++; index < countChildren (); index++)
+		{
+			Object* child = getChildren ()->at (index);
+			if (child && child->canCast (UniversalComponent::classRecord))
+				static_cast<UniversalComponent*> (child)->onIdle ();
+		}
+		return;
 	}
+}
+
+bool UniversalComponent::subtreeHasIdleWork ()
+{
+	if (idleList.valid)
+		return idleList.subtreeWork;
+	idleList.children.clear ();
+	if (ObjectArray* children = countChildren () > 0 ? getChildren () : nullptr)
+		for (int32_t index = 0; index < children->count (); index++)
+		{
+			Object* child = children->at (index);
+			if (child && child->canCast (UniversalComponent::classRecord))
+			{
+				auto* component = static_cast<UniversalComponent*> (child);
+				if (component->subtreeHasIdleWork ())
+					idleList.children.push_back ({component, index});
+			}
+		}
+	idleList.subtreeWork = hasIdleWork () || !idleList.children.empty ();
+	idleList.valid = true;
+	return idleList.subtreeWork;
+}
+
+void UniversalComponent::idleListChanged ()
+{
+	// A component whose list is stale has ancestors whose lists are stale too:
+	// each rebuild asks the children first.
+	for (IObjectNode* node = this; node;)
+	{
+		Object* object = Object::fromUnknown (node);
+		if (object == nullptr || !object->canCast (UniversalComponent::classRecord))
+			break;
+		auto* component = static_cast<UniversalComponent*> (object);
+		if (!component->idleList.valid && component != this)
+			break;
+		component->idleList.valid = false;
+		node = component->getParent ();
+	}
+}
+
+bool UniversalComponent::addChild (ObjectNode* node)
+{
+	bool added = Component::addChild (node);
+	idleListChanged ();
+	return added;
+}
+
+bool UniversalComponent::insertChild (int32_t index, ObjectNode* node)
+{
+	bool inserted = Component::insertChild (index, node);
+	idleListChanged ();
+	return inserted;
+}
+
+bool UniversalComponent::removeChild (ObjectNode* node)
+{
+	bool removed = Component::removeChild (node);
+	idleListChanged ();
+	return removed;
+}
+
+void UniversalComponent::removeAll ()
+{
+	Component::removeAll ();
+	idleListChanged ();
 }
 
 void UniversalComponent::restoreDefaults (bool update, bool recurse, IStateFilter* filter)

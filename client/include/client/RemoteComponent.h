@@ -9,6 +9,8 @@
 #include "params/IParamResolver.h"
 #include "storage/Attributes.h"
 
+#include <vector>
+
 class ComponentModel;
 class ParamElement;
 
@@ -46,8 +48,22 @@ public:
 	UIDRef getClassUID () const override;
 	void setClassUID (const UID& uid) { classUID = uid; }
 
-	/** Walks the children that are universal components. */
+	/** Walks the children that are universal components, skipping those
+	    whose subtree holds no component with idle work of its own. */
 	virtual void onIdle ();
+	/** True for a class whose onIdle does work of its own: every class that
+	    overrides onIdle returns true here, or its idle pass is skipped. */
+	virtual bool hasIdleWork () const { return false; }
+	/** Whether this component or one below it (through universal
+	    components) has idle work; kept up to date as children change. */
+	bool subtreeHasIdleWork ();
+
+	// Children: each change marks this component's idle list (and its
+	// ancestors') for a rebuild.
+	bool addChild (ObjectNode* node) override;
+	bool insertChild (int32_t index, ObjectNode* node) override;
+	bool removeChild (ObjectNode* node) override;
+	void removeAll () override;
 	/** Storable parameters to their defaults (with update), children too when asked. */
 	void restoreDefaults (bool update, bool recurse, IStateFilter* filter);
 	/** Storable parameters (a missing value resets to the default) and children. */
@@ -87,6 +103,31 @@ protected:
 
 private:
 	UID classUID {};
+
+	/** The children that the idle pass visits, with their index among the
+	    children, in child order; a copy of a component starts without one. */
+	struct IdleList
+	{
+		struct Entry
+		{
+			UniversalComponent* component;
+			int32_t index;
+		};
+		std::vector<Entry> children;
+		bool valid = false;
+		bool subtreeWork = false;
+
+		IdleList () = default;
+		IdleList (const IdleList&) {}
+		IdleList& operator= (const IdleList&)
+		{
+			valid = false;
+			return *this;
+		}
+	};
+	IdleList idleList;
+
+	void idleListChanged ();
 
 	const char* nameText (MutableCString& buffer) const;
 

@@ -92,6 +92,7 @@ public:
 	bool interpretCommand (const CommandMsg& command) override;
 	/** Ages the meters, refreshes the models and "meter", then the children. */
 	void onIdle () override;
+	bool hasIdleWork () const override { return true; }
 
 	// Commands ----------------------------------------------------------------
 	bool volumeStep (bool up);

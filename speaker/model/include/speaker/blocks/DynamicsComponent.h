@@ -59,6 +59,7 @@ public:
 	void loadDefinition (const Attributes& attributes) override;
 	/** Signals a gathered change; children are not visited. */
 	void onIdle () override;
+	bool hasIdleWork () const override { return true; }
 	/** "CurveDisplay", "CurveMicroDisplay" and "CurveSelectDisplay". */
 	IUnknown* createView (const CString& name, const Variant& data, const Rect& bounds) override;
 

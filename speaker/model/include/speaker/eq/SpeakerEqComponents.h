@@ -57,6 +57,7 @@ public:
 	    that follows the device's next range change. */
 	bool load (const Storage& storage) override;
 	void onIdle () override;
+	bool hasIdleWork () const override { return true; }
 
 	/** The formatter of the band's q, or null. */
 	EqQFormatter* getQFormatter (int32_t band) const;
