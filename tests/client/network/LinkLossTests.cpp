@@ -30,20 +30,6 @@ namespace {
 
 const std::string kPeerScript = ZC_SOURCE_DIR "/tests/support/peer-namespace.sh";
 
-std::string ascii (const String& text)
-{
-	MutableCString bytes (text, TextEncoding::kUTF8);
-	return bytes.str () ? bytes.str () : "";
-}
-
-std::string paramText (Component& component, const char* name)
-{
-	String text;
-	if (IParameter* param = component.getParams ().lookup (name))
-		param->getValue ().toString (text);
-	return ascii (text);
-}
-
 bool logged (const std::vector<std::string>& log, const std::string& line)
 {
 	return std::find (log.begin (), log.end (), line) != log.end ();
