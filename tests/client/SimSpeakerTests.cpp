@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace SimSpeaker;
@@ -155,6 +156,34 @@ TEST (SimSpeaker, MetersComeEvery50MsForTheIdsAskedForAsTheSpeakerModelReadsThem
 	EXPECT_FALSE (sim.speaker ().hasClients ());
 }
 
+TEST (SimSpeaker, ASetMeterLevelFillsEveryMeterValueUntilThePatternIsBack)
+{
+	struct Case
+	{
+		double decibels;
+		int byte;
+	};
+	for (const Case& test : {Case {0, 255}, Case {-6, 128}, Case {-20, 26}, Case {12, 255}, Case {-200, 0}})
+		EXPECT_EQ (SimulatedSpeaker::meterByteOf (test.decibels), test.byte) << test.decibels;
+
+	InProcessSpeakers sim;
+	ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+	sim.sendJson (subscribeText (kZm, "levl redu"));
+	sim.speaker ().setMeterLevel (-6);
+	sim.runFor (200);
+	auto lastValues = [&sim] {
+		const MeterBytesEvent& event = sim.endpoint.of (MeterBytesEvent::kType).back ()->as<MeterBytesEvent> ();
+		return std::vector<uint8_t> (event.values, event.values + event.valueCount);
+	};
+	std::vector<uint8_t> set = lastValues ();
+	ASSERT_FALSE (set.empty ());
+	EXPECT_EQ (set, std::vector<uint8_t> (set.size (), 128));
+	sim.speaker ().clearMeterLevel ();
+	sim.runFor (200);
+	std::vector<uint8_t> pattern = lastValues ();
+	EXPECT_NE (pattern, std::vector<uint8_t> (pattern.size (), 128)) << "the moving pattern again";
+}
+
 TEST (SimSpeaker, ParameterEventsAreStoredAndLoggedAndAFactoryResetSynchronizesTheDefaults)
 {
 	InProcessSpeakers sim;
@@ -275,6 +304,11 @@ TEST (SimSpeaker, ControlLinesAreAnsweredAndBadOnesRefused)
 		{"pv Speaker/line/ch1/volume 0.5 4", "ok\n"},
 		{"foreign 1e20", "error foreign ID\n"},
 		{"unknown 2", "ok\n"},
+		{"level -6", "ok\n"},
+		{"level", "error level DB|off\n"},
+		{"level loud", "error level DB|off\n"},
+		{"level nan", "error level DB|off\n"},
+		{"level off", "ok\n"},
 		{"bomb -5", "error bomb BYTES\n"},
 		{"confirm maybe", "error confirm on|off|withhold\n"},
 		{"entry nowhere", "error no such entry\n"},

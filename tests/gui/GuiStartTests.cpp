@@ -6,9 +6,13 @@
 #include "core/values/String.h"
 #include "platform/system/Logger.h"
 #include "platform/system/ProcessControl.h"
+#include "platform/system/ServiceTrace.h"
+
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -46,7 +50,7 @@ private:
 };
 
 class StubProvider: public RefCounted,
-					public IApplicationProvider
+					public ApplicationProvider
 {
 public:
 	StubProvider (std::vector<std::string>& journal, bool answer)
@@ -56,17 +60,18 @@ public:
 	{}
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		return queryInterfaceOf<RefCounted, IApplicationProvider> (this, iid, object);
+		return queryInterfaceOf<RefCounted, ApplicationProvider> (this, iid, object);
 	}
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
 
-	bool startupApplication () override
+	bool startup () override
 	{
 		journal.push_back ("startup");
 		return answer;
 	}
-	IUnknown* getApplication () override { return static_cast<IApplication*> (application.get ()); }
+	void shutdown () override { journal.push_back ("shutdown"); }
+	IApplication* getApplication () override { return application.get (); }
 
 private:
 	std::vector<std::string>& journal;
@@ -139,4 +144,67 @@ TEST (ProcessControl, RelaunchAndDebugExitGoThroughTheirHooks)
 	EXPECT_EQ (exits, (std::vector<int32_t> {3}));
 	ProcessControl::setRelaunchHook (nullptr);
 	ProcessControl::setExitHook (nullptr);
+}
+
+TEST (GuiStart, StartAndShutDownAreTracedAndAStartWithoutProviderOrWhenToldIsRefused)
+{
+	std::vector<std::string> journal;
+	AutoPtr<StubProvider> provider (new StubProvider (journal, true));
+	ServiceTrace::Recording trace;
+	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, nullptr));
+	GetGUI ()->setRefuseStart (true);
+	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, provider));
+	EXPECT_EQ (GetGUI ()->getModule (), nullptr);
+	GetGUI ()->setRefuseStart (false);
+	ASSERT_TRUE (GetGUI ()->start (&moduleMarker, provider));
+	GetGUI ()->shutdown ();
+	// The GUI's own shut-down asks the provider nothing.
+	EXPECT_TRUE (journal.empty ());
+	EXPECT_EQ (trace.getLines (),
+	           (std::vector<std::string> {"GUI::start refused", "GUI::start refused", "GUI::start", "GUI::shutdown"}));
+}
+
+TEST (GuiTermination, AFirstSignalQuitsTheLoopBeforeTheApplicationStarts)
+{
+	std::vector<std::string> journal;
+	AutoPtr<StubProvider> provider (new StubProvider (journal, true));
+	GetGUI ()->handleTerminationSignals (true);
+	ASSERT_TRUE (GetGUI ()->start (&moduleMarker, provider));
+	std::string said = TestSupport::captureStderr ([] { std::raise (SIGTERM); });
+	EXPECT_EQ (said, "Terminated: quitting\n");
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 128 + SIGTERM);
+	EXPECT_TRUE (journal.empty ());
+
+	// Once handled, the loop runs on as usual.
+	GetGUI ()->quit (5);
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 5);
+	GetGUI ()->shutdown ();
+	GetGUI ()->handleTerminationSignals (false);
+}
+
+TEST (GuiTermination, AFirstSignalInARunningLoopEndsItAfterThePass)
+{
+	std::vector<std::string> journal;
+	AutoPtr<StubProvider> provider (new StubProvider (journal, true));
+	GetGUI ()->handleTerminationSignals (true);
+	ASSERT_TRUE (GetGUI ()->start (&moduleMarker, provider));
+	GetGUI ()->runPass ();
+	EXPECT_EQ (journal, (std::vector<std::string> {"startup", "ui"}));
+	TestSupport::captureStderr ([] { std::raise (SIGINT); });
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 128 + SIGINT);
+	GetGUI ()->shutdown ();
+	GetGUI ()->handleTerminationSignals (false);
+}
+
+TEST (GuiTerminationDeathTest, ASecondSignalEndsTheProcessAtOnce)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	EXPECT_EXIT (
+		{
+			GetGUI ()->handleTerminationSignals (true);
+			std::raise (SIGTERM);
+			std::raise (SIGTERM);
+			std::_Exit (0);
+		},
+		testing::ExitedWithCode (128 + SIGTERM), "Terminated again: exiting now");
 }

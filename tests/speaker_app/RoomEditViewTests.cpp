@@ -205,3 +205,19 @@ TEST_F (RoomPlan, OnlyItsTwoPropertiesAreAnswered)
 	plan.inject (ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf ({120, 80})));
 	EXPECT_GT (plan.view->countInvalidates (), invalidates);
 }
+
+TEST_F (PlanFixture, TheVenuesRoomEditViewIsThePlanOfItsActiveRoomAndMayGoBeforeTheVenue)
+{
+	useVenue ();
+	AutoPtr<IUnknown> made (venue->createView (CString ("RoomEditView"), Variant (), {0, 0, 300, 200}));
+	AutoPtr<IUserControlView> view = queryAs<IUserControlView> (made);
+	ASSERT_TRUE (view);
+	auto* control = unknownCast<RoomEditView> (view->getCallback ());
+	ASSERT_NE (control, nullptr);
+	EXPECT_EQ (control->getRoom (), venue->getActiveRoom ());
+	EXPECT_EQ (venue->getEditView (), made.get ());
+	// The view goes first: the venue forgets it, as the GUI tells it.
+	view = nullptr;
+	made = nullptr;
+	EXPECT_EQ (venue->getEditView (), nullptr);
+}

@@ -8,6 +8,7 @@
 
 #include "speaker/app/RoomEditView.h"
 #include "speaker/app/RoomEditor.h"
+#include "speaker/app/ScenarioRunner.h"
 #include "speaker/app/SpeakerGroup.h"
 #include "speaker/app/SpeakerGroupView.h"
 #include "speaker/app/SpeakerPosition.h"
@@ -169,23 +170,7 @@ inline std::vector<GraphicsRecordingPort::Call> drawnBy (IView* view)
     at its rectangle, as the screen would show them. */
 inline void renderTree (IView* view, IGraphicsPort& port)
 {
-	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view);
-	if (driver)
-		driver->injectEvent (ViewEvents::draw (&port));
-	for (int32_t index = 0; index < view->countChildViews (); index++)
-	{
-		IView* child = view->getChildView (index);
-		Rect rect = child->getSize ();
-		if (rect.isEmpty () || rect.getWidth () > 4000 || rect.getHeight () > 4000)
-			continue;
-		AutoPtr<IBitmap> bitmap (
-			GetGraphicsService ()->createBitmap (rect.getWidth (), rect.getHeight (), IBitmap::kAlpha, 1.f));
-		AutoPtr<IGraphicsPort> childPort (GetGraphicsService ()->createBitmapGraphics (bitmap));
-		if (!childPort)
-			continue;
-		renderTree (child, *childPort);
-		port.drawImage (bitmap, {0, 0, rect.getWidth (), rect.getHeight ()}, rect, ImageMode ());
-	}
+	ScenarioRunner::renderTree (view, port);
 }
 
 /** The view tree on a white image written as PNG into the folder and, when

@@ -5,6 +5,7 @@
 #include "app/CommandTable.h"
 #include "app/DebugMenuComponent.h"
 #include "app/DialogRunner.h"
+#include "app/FrameworkStringIds.h"
 #include "app/RuntimeEnvironment.h"
 #include "app/ShortcutOverview.h"
 #include "app/UserCommands.h"
@@ -44,6 +45,12 @@
 #include "storage/XmlSettings.h"
 
 DEFINE_CLASS (Application, Component, "Application");
+
+const CString& Application::kChannel = FrameworkStringIds::kApplicationChannel;
+const CString& Application::kRequestRestart = FrameworkStringIds::kRequestRestart;
+const CString& Application::kRequestQuit = FrameworkStringIds::kRequestQuit;
+const CString& Application::kUIInitialized = FrameworkStringIds::kUIInitialized;
+const CString& Application::kFeatureDisabled = FrameworkStringIds::kFeatureDisabled;
 
 namespace {
 
@@ -177,9 +184,8 @@ void Application::connectChannel ()
 	if (subject == nullptr)
 		return;
 	getSignalSlots ().add (
-		new MemberSlot<Application> (subject, this, &Application::handleRestartMessage, CString (kRequestRestart)));
-	getSignalSlots ().add (
-		new MemberSlot<Application> (subject, this, &Application::handleQuitMessage, CString (kRequestQuit)));
+		new MemberSlot<Application> (subject, this, &Application::handleRestartMessage, kRequestRestart));
+	getSignalSlots ().add (new MemberSlot<Application> (subject, this, &Application::handleQuitMessage, kRequestQuit));
 }
 
 void Application::setAppNameAndVersion (const String& text)
@@ -355,7 +361,7 @@ void Application::onRequestQuit (IMessage& message)
 
 void Application::onUIInitialized ()
 {
-	Message initialized ((CString (kUIInitialized)));
+	Message initialized (kUIInitialized);
 	channel.signal (initialized);
 }
 

@@ -261,6 +261,7 @@ void ParamEqCurveDisplay::refreshBand (int32_t band, int32_t width)
 	record.gain = eq->getBandGain (band);
 	record.freq = eq->getBandFrequency (band);
 	record.valid = eq->getBandResponse (record.response.data (), band, width);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::refreshFilter (int32_t filter, int32_t width)
@@ -272,6 +273,7 @@ void ParamEqCurveDisplay::refreshFilter (int32_t filter, int32_t width)
 		record.responseSize = width;
 	}
 	record.valid = eq->getFilterResponse (record.response.data (), filter, width);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::layout ()
@@ -289,6 +291,7 @@ void ParamEqCurveDisplay::layout ()
 	handlePainter.area = client;
 	if (analysisPainter)
 		analysisPainter->setRect (client);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::readStyle ()
@@ -318,6 +321,7 @@ void ParamEqCurveDisplay::readStyle ()
 	readOpacities ();
 	if (analysisPainter)
 		analysisPainter->readStyle (style);
+	pictureStale = true;
 }
 
 void ParamEqCurveDisplay::readOpacities ()
@@ -328,24 +332,31 @@ void ParamEqCurveDisplay::readOpacities ()
 	bandPainter.alpha = float (reader.getMetric ("opacityCurve", 1.) * factor);
 	sumPainter.alpha = float (reader.getMetric ("opacityCurveSUM", opacity) * factor);
 	handlePainter.alpha = float (opacity * factor);
+	pictureStale = true;
 }
 
-IBitmap* ParamEqCurveDisplay::createLayer () const
+IBitmap* ParamEqCurveDisplay::createLayer (int32_t format) const
 {
 	Rect client = getViewBox ().getClientRect ();
-	return GraphicsFactory::createBitmap (std::max (1, client.getWidth ()), std::max (1, client.getHeight ()),
-	                                      IBitmap::kAlpha, getScaleFactor ());
+	return GraphicsFactory::createBitmap (std::max (1, client.getWidth ()), std::max (1, client.getHeight ()), format,
+	                                      getScaleFactor ());
+}
+
+bool ParamEqCurveDisplay::hasOpaqueBackground () const
+{
+	return !getBackImage () && getBackColor ().alpha == 255;
 }
 
 void ParamEqCurveDisplay::renderUnits ()
 {
 	unitsImage = nullptr;
+	pictureStale = true;
 	if (!eq || (!analysisPainter && hasSelectOption ()))
 		return;
 	if (StyleReader (getVisualStyle ()).getMetric ("drawUnits", 1) == 0)
 		return;
 	configureAnalysis (1);
-	unitsImage = createLayer ();
+	unitsImage = createLayer (IBitmap::kAlpha);
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (unitsImage));
 	if (port && analysisPainter && !hasSelectOption ())
 	{
@@ -357,13 +368,23 @@ void ParamEqCurveDisplay::renderUnits ()
 void ParamEqCurveDisplay::renderGrid ()
 {
 	gridImage = nullptr;
+	gridHasBackground = false;
+	pictureStale = true;
 	if (!eq || (!analysisPainter && hasSelectOption ()) || !drawGrid)
 		return;
 	configureAnalysis (1);
-	gridImage = createLayer ();
+	// Over an opaque background the grid is drawn on it, so that a picture
+	// starts with one copy instead of a fill and a blend.
+	const bool withBackground = hasOpaqueBackground ();
+	gridImage = createLayer (withBackground ? IBitmap::kOpaque : IBitmap::kAlpha);
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (gridImage));
 	if (!port)
 		return;
+	if (withBackground)
+	{
+		drawBackground (*port, getViewBox ().getClientRect ());
+		gridHasBackground = true;
+	}
 	if (analysisPainter && !hasSelectOption ())
 		analysisPainter->drawScale (*port);
 	drawZeroLine (*port);
@@ -381,16 +402,72 @@ void ParamEqCurveDisplay::drawZeroLine (IGraphicsPort& port) const
 
 void ParamEqCurveDisplay::draw (const GuiEvent& event)
 {
-	ParamDisplay::draw (event);
 	AutoPtr<IGraphicsPort> port = DisplayEvents::interfaceOf<IGraphicsPort> (event.first);
 	if (!port || !eq)
+	{
+		ParamDisplay::draw (event);
 		return;
+	}
+	const PictureKey key = pictureKeyFor (*port);
+	const bool empty = key.width < 1 || key.height < 1;
+	if (empty || ((pictureStale || !picture || key != pictureKey) && !renderPicture (key)))
+	{
+		drawPicture (*port);
+		return;
+	}
+	port->drawImage (picture, Point {0, 0});
+}
+
+ParamEqCurveDisplay::PictureKey ParamEqCurveDisplay::pictureKeyFor (const IGraphicsPort& port) const
+{
+	Rect client = getViewBox ().getClientRect ();
+	PictureKey key;
+	key.width = client.getWidth ();
+	key.height = client.getHeight ();
+	key.scale = getScaleFactor ();
+	key.mode = port.getMode ();
+	key.bands = countBands ();
+	key.filters = countFilters ();
+	key.selected = eq->getSelectedBand ();
+	key.current = eq->getCurrentBandValue ();
+	return key;
+}
+
+bool ParamEqCurveDisplay::renderPicture (const PictureKey& key)
+{
+	// An opaque background covers every pixel, so the bitmap of the same
+	// size can be drawn over again; otherwise a new, transparent one is made
+	// (and a recording bitmap, which keeps every call, is always made anew).
+	const bool opaque = hasOpaqueBackground ();
+	const int32_t width = std::max (1, key.width), height = std::max (1, key.height);
+	const bool reusable = picture && opaque && !picture->getRecording () && picture->getFormat () == IBitmap::kOpaque &&
+	                      picture->getWidth () == width && picture->getHeight () == height &&
+	                      picture->getContentScale () == key.scale;
+	if (!reusable)
+		picture = GraphicsFactory::createBitmap (width, height, opaque ? IBitmap::kOpaque : IBitmap::kAlpha, key.scale);
+	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (picture));
+	if (!port)
+	{
+		picture = nullptr;
+		return false;
+	}
+	port->setMode (key.mode);
+	drawPicture (*port);
+	pictureKey = key;
+	pictureStale = false;
+	return true;
+}
+
+void ParamEqCurveDisplay::drawPicture (IGraphicsPort& port)
+{
+	if (!gridImage || !gridHasBackground)
+		drawBackground (port, getViewBox ().getClientRect ());
 	if (gridImage)
-		port->drawImage (gridImage, Point {0, 0});
+		port.drawImage (gridImage, Point {0, 0});
 	else if (drawGrid)
-		drawZeroLine (*port);
+		drawZeroLine (port);
 	if (unitsImage && unitsOnTop)
-		port->drawImage (unitsImage, Point {0, 0});
+		port.drawImage (unitsImage, Point {0, 0});
 
 	const int32_t count = countBands ();
 	const int32_t selected = eq->getSelectedBand ();
@@ -413,10 +490,10 @@ void ParamEqCurveDisplay::draw (const GuiEvent& event)
 		if (i == selected || i == hoverBand)
 		{
 			bandPainter.colour = bandColours[colourIndex (i, count)];
-			bandPainter.draw (*port, band.response.data (), int32_t (band.response.size ()));
+			bandPainter.draw (port, band.response.data (), int32_t (band.response.size ()));
 		}
 	}
-	sumPainter.draw (*port, sum.data (), width);
+	sumPainter.draw (port, sum.data (), width);
 
 	if (hasSelectOption () || count < 1)
 		return;
@@ -434,9 +511,9 @@ void ParamEqCurveDisplay::draw (const GuiEvent& event)
 			flags |= CurveHandlePainter::kHovered;
 		if (i == current)
 			flags |= CurveHandlePainter::kSelected;
-		handlePainter.draw (*port, flags, band.freq, band.gain);
+		handlePainter.draw (port, flags, band.freq, band.gain);
 		if (hasMicroOption () && band.active)
-			drawBandInfo (*port, band);
+			drawBandInfo (port, band);
 	}
 }
 
@@ -522,6 +599,7 @@ void ParamEqCurveDisplay::setHoverBand (int32_t band)
 	if (band == hoverBand)
 		return;
 	hoverBand = band;
+	pictureStale = true;
 	getViewBox ().invalidate ();
 }
 
@@ -547,6 +625,7 @@ bool ParamEqCurveDisplay::onMouseLeave (const GuiEvent& event)
 	if (hoverBand == -1)
 		return true;
 	hoverBand = -1;
+	pictureStale = true;
 	if (eq)
 		eq->selectBand (-1);
 	getViewBox ().invalidate ();
@@ -594,6 +673,7 @@ void ParamEqCurveDisplay::onDetached (uint64_t payload)
 {
 	unitsImage = nullptr;
 	gridImage = nullptr;
+	picture = nullptr;
 	stopObserving ();
 	ParamDisplay::onDetached (payload);
 }

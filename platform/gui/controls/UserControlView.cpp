@@ -5,9 +5,12 @@
 
 #include "views/RecordingView.h"
 
+#include "core/object/IObserver.h"
+#include "core/object/Message.h"
 #include "core/portable/RefCounted.h"
 #include "core/values/Variant.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -15,6 +18,7 @@ namespace {
 
 class UserControlView: public RefCounted,
 					   public RecordingView,
+					   public ISubject,
 					   public IUserControlView,
 					   public IViewEventHandler,
 					   public IUserControlViewDriver,
@@ -25,11 +29,18 @@ public:
 	UserControlView ()
 	: RecordingView ({0, 0, 100, 100})
 	{}
+	/** Its observers hear "destroyed" before the view lets its control go,
+	    as the GUI tells those who keep a view without a reference. */
+	~UserControlView () override
+	{
+		Message destroyed ("destroyed");
+		signal (destroyed);
+	}
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		return queryInterfaceOf<RefCounted, IView, IUserControlView, IViewEventHandler, IUserControlViewDriver,
-		                        IViewController> (this, iid, object);
+		return queryInterfaceOf<RefCounted, IView, ISubject, IUserControlView, IViewEventHandler,
+		                        IUserControlViewDriver, IViewController> (this, iid, object);
 	}
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
@@ -38,6 +49,34 @@ public:
 	/** A window of its own, so that controls can ask for the scale factor. */
 	IUnknown* getWindow () const override { return window.get (); }
 	const UID& getViewClassUid () const override { return ViewClasses::kUserControlView; }
+
+	// ISubject: observers held without a reference, in the order they came.
+	void addObserver (IObserver* observer) override
+	{
+		if (observer)
+			observers.push_back (observer);
+	}
+	void removeObserver (IObserver* observer) override
+	{
+		auto found = std::find (observers.begin (), observers.end (), observer);
+		if (found != observers.end ())
+			observers.erase (found);
+	}
+	void signal (IMessage& message) override
+	{
+		std::vector<IObserver*> now = observers;
+		for (IObserver* observer : now)
+			if (std::find (observers.begin (), observers.end (), observer) != observers.end ())
+				observer->notify (this, message);
+	}
+	/** Nothing defers a view's signals: delivered at once. */
+	void deferSignal (IMessage* message) override
+	{
+		if (message == nullptr)
+			return;
+		signal (*message);
+		message->release ();
+	}
 
 	// IUserControlView
 	void setCallback (IUserControlCallback* newCallback) override
@@ -76,6 +115,7 @@ private:
 	AutoPtr<IWindow> window {WindowClasses::createWindow ()};
 	std::vector<GuiEvent> ownEvents;
 	bool ownAnswer = false;
+	std::vector<IObserver*> observers;
 };
 
 std::atomic<bool> refused {false};

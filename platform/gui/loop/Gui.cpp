@@ -2,7 +2,12 @@
 
 #include "platform/guiapi/IApplication.h"
 #include "core/portable/RefCounted.h"
+#include "platform/system/ServiceTrace.h"
 #include "platform/system/SignalHandler.h"
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +15,29 @@
 #include <vector>
 
 namespace {
+
+/** The first termination signal that came, 0 before. */
+volatile sig_atomic_t terminationSignal = 0;
+
+const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+/** Only async-signal-safe calls here. */
+void say (const char* text)
+{
+	ssize_t ignored = ::write (STDERR_FILENO, text, std::strlen (text));
+	(void)ignored;
+}
+
+void onTerminationSignal (int signal)
+{
+	if (terminationSignal != 0)
+	{
+		say ("Terminated again: exiting now\n");
+		::_exit (128 + signal);
+	}
+	terminationSignal = signal;
+	say ("Terminated: quitting\n");
+}
 
 class Gui: public IGui
 {
@@ -19,18 +47,23 @@ public:
 
 	Gui () { tasks.reserve (64); }
 
-	bool start (const void* newModule, IApplicationProvider* newProvider) override
+	bool start (const void* newModule, ApplicationProvider* newProvider) override
 	{
-		if (provider || newProvider == nullptr)
+		if (provider || newProvider == nullptr || refusingStart)
+		{
+			ServiceTrace::record ("GUI::start refused");
 			return false;
+		}
+		ServiceTrace::record ("GUI::start");
 		module = newModule;
-		provider = AutoPtr<IApplicationProvider>::shared (newProvider);
+		provider = AutoPtr<ApplicationProvider>::shared (newProvider);
 		startPending = true;
 		return true;
 	}
 
 	void shutdown () override
 	{
+		ServiceTrace::record ("GUI::shutdown");
 		provider = nullptr;
 		module = nullptr;
 		startPending = false;
@@ -42,6 +75,8 @@ public:
 	{
 		while (!quitting)
 		{
+			if (quitOnTerminationSignal ())
+				break;
 			auto passStart = std::chrono::steady_clock::now ();
 			bool busy = runPass () > 0;
 			if (quitting || busy)
@@ -56,6 +91,22 @@ public:
 		}
 		quitting = false;
 		return exitCode;
+	}
+
+	void handleTerminationSignals (bool state) override
+	{
+		struct sigaction action;
+		std::memset (&action, 0, sizeof (action));
+		sigemptyset (&action.sa_mask);
+		action.sa_handler = state ? onTerminationSignal : SIG_DFL;
+		action.sa_flags = SA_RESTART;
+		for (int signal : kTerminationSignals)
+			::sigaction (signal, &action, nullptr);
+		if (!state)
+		{
+			terminationSignal = 0;
+			terminationHandled = false;
+		}
 	}
 
 	void quit (int32_t code) override
@@ -87,8 +138,12 @@ public:
 			tasks.erase (found);
 	}
 
+	void setRefuseStart (bool state) override { refusingStart = state; }
+
 	int32_t runPass () override
 	{
+		if (quitOnTerminationSignal ())
+			return 0;
 		if (startPending && passDepth == 0)
 			startApplication ();
 		int32_t delivered = GetSignalHandler ()->processPending ();
@@ -119,25 +174,39 @@ public:
 	}
 
 private:
-	AutoPtr<IApplicationProvider> provider;
+	AutoPtr<ApplicationProvider> provider;
 	const void* module = nullptr;
 	bool startPending = false;
+	bool refusingStart = false;
 	std::vector<IIdleTask*> tasks;
 	int32_t passDepth = 0;
 	bool removedDuringPass = false;
 	bool quitting = false;
 	int32_t exitCode = 0;
+	bool terminationHandled = false;
+
+	/** Quits once for a termination signal that came; true when it did now. */
+	bool quitOnTerminationSignal ()
+	{
+		int signal = terminationSignal;
+		if (signal == 0 || terminationHandled)
+			return false;
+		terminationHandled = true;
+		startPending = false; // an application not started yet is not started now
+		quit (128 + signal);
+		return true;
+	}
 
 	void startApplication ()
 	{
 		startPending = false;
-		AutoPtr<IApplicationProvider> starting = provider;
-		if (!starting->startupApplication ())
+		AutoPtr<ApplicationProvider> starting = provider;
+		if (!starting->startup ())
 		{
 			quit (1);
 			return;
 		}
-		if (AutoPtr<IApplication> application = queryAs<IApplication> (starting->getApplication ()))
+		if (IApplication* application = starting->getApplication ())
 			application->onUIInitialized ();
 	}
 };

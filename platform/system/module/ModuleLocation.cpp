@@ -2,18 +2,16 @@
 
 #include "core/values/String.h"
 
-#include <climits>
-#include <unistd.h>
+#include "base/ExecutablePath.h"
 
 tresult GetModuleLocation (String& path, ModuleReference module)
 {
 	path.empty ();
 	if (module != GetMainModule ())
 		return kResultFailed;
-	char buffer[PATH_MAX];
-	ssize_t length = readlink ("/proc/self/exe", buffer, sizeof (buffer) - 1);
-	if (length <= 0)
+	std::string executable = SystemBase::executablePath ();
+	if (executable.empty ())
 		return kResultFailed;
-	path.appendCString (TextEncoding::kUTF8, buffer, int32_t (length));
+	path.appendCString (TextEncoding::kUTF8, executable.data (), int32_t (executable.size ()));
 	return kResultOk;
 }

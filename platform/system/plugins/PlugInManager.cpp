@@ -3,6 +3,7 @@
 #include "core/factory/IClassFactory.h"
 #include "core/object/IObject.h"
 #include "core/object/ITypeInfo.h"
+#include "platform/system/ServiceTrace.h"
 
 #include <algorithm>
 #include <vector>
@@ -88,6 +89,13 @@ public:
 		return 0;
 	}
 
+	void exit () override
+	{
+		// No plug-in code is ever loaded (see scanFolder), so there is none to unload.
+		ServiceTrace::record ("PlugInManager::exit");
+		exits++;
+	}
+
 	void releaseInstance (IUnknown* instance) override
 	{
 		if (instance == nullptr)
@@ -136,17 +144,20 @@ public:
 
 	const std::vector<PlugInScanRecord>& getScans () const override { return scans; }
 	int32_t countReleasedInstances () const override { return released; }
+	int32_t countExits () const override { return exits; }
 
 	void resetRecords () override
 	{
 		scans.clear ();
 		released = 0;
+		exits = 0;
 	}
 
 private:
 	std::vector<IClassFactory*> factories; ///< one reference each
 	std::vector<PlugInScanRecord> scans;
 	int32_t released = 0;
+	int32_t exits = 0;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "speaker/app/SpeakerPositionComponent.h"
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/SpeakerView.h"
+#include "speaker/app/Venue.h"
 #include "speaker/app/ViewStyle.h"
 
 #include "NamedControls.h"
@@ -28,6 +29,7 @@
 #include "platform/gui/Image.h"
 #include "platform/gui/Tooltip.h"
 #include "platform/gui/Touch.h"
+#include "platform/gui/UserControlView.h"
 #include "platform/system/SystemTicks.h"
 #include "core/values/Variant.h"
 
@@ -282,3 +284,30 @@ IDragHandler* RoomEditView::createDragHandler (const DragEvent& event)
 	}
 	return handler.detach ()->asDragHandler ();
 }
+
+namespace {
+
+/** The venue's "RoomEditView" is the room plan, shown the venue's active room. */
+IUnknown* makeVenueEditView (Venue&, const Rect& bounds)
+{
+	auto* control = new RoomEditView (bounds);
+	IView* view = control->getView ();
+	if (!view)
+		control->release ();
+	return view;
+}
+
+void showRoomIn (IUnknown* view, SpeakerRoom* room)
+{
+	AutoPtr<IUserControlView> userView = queryAs<IUserControlView> (view);
+	if (auto* control = userView ? unknownCast<RoomEditView> (userView->getCallback ()) : nullptr)
+		control->setRoom (room);
+}
+
+const bool venueViewInstalled = [] {
+	Venue::setEditViewFactory (makeVenueEditView);
+	Venue::setEditViewRoomSetter (showRoomIn);
+	return true;
+}();
+
+} // namespace

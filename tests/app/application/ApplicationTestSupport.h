@@ -92,7 +92,7 @@ private:
 
 /** The provider of the run entry: the runtime's start-up, then the command line. */
 class TestProvider: public RefCounted,
-					public IApplicationProvider
+					public ApplicationProvider
 {
 public:
 	explicit TestProvider (const StringArray& arguments)
@@ -101,12 +101,12 @@ public:
 
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		return queryInterfaceOf<RefCounted, IApplicationProvider> (this, iid, object);
+		return queryInterfaceOf<RefCounted, ApplicationProvider> (this, iid, object);
 	}
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
 
-	bool startupApplication () override
+	bool startup () override
 	{
 		// The runtime's start-up functions: of those, the root's ("Runtime") matters here.
 		if (!RuntimeEnvironment::initializeRuntime ())
@@ -116,7 +116,8 @@ public:
 		return true;
 	}
 
-	IUnknown* getApplication () override { return application ? static_cast<IApplication*> (application) : nullptr; }
+	void shutdown () override {}
+	IApplication* getApplication () override { return application; }
 
 	Application* application = nullptr;
 

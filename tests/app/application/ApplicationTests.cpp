@@ -465,13 +465,13 @@ TEST_F (ApplicationTest, ChannelMessagesOfAnyArgumentsAreTakenWithoutHarm)
 	                                    Variant (int64_t (0))};
 	GetDesktop ()->setCanClose (false); // so that nothing quits
 	int32_t sent = 0;
-	for (const char* id : {Application::kRequestRestart, Application::kRequestQuit, Application::kUIInitialized,
-	                       Application::kFeatureDisabled, "unknown"})
+	for (const CString& id : {Application::kRequestRestart, Application::kRequestQuit, Application::kUIInitialized,
+	                          Application::kFeatureDisabled, CString ("unknown")})
 		for (size_t count = 0; count <= 5; count++)
 			for (const Variant& kind : kinds)
 			{
 				std::vector<Variant> arguments (count, kind);
-				Message message (CString (id), arguments.data (), int32_t (arguments.size ()));
+				Message message (id, arguments.data (), int32_t (arguments.size ()));
 				sendOnChannel (message);
 				sent++;
 			}

@@ -72,9 +72,25 @@ void pokeEverywhere (Host<Display>& host)
 template<class Display>
 void paintBoth (Host<Display>& host, int32_t width, int32_t height, const std::string& what)
 {
+	// A display that copies a picture it keeps has that picture record
+	// what it is drawn with.
+	constexpr bool keepsPicture = requires (Display & display)
+	{
+		display.getPictureImage ();
+	};
+	const IGraphicsService::BackEnd backEnd = GetGraphicsService ()->getBackEnd ();
+	if (keepsPicture)
+		GetGraphicsService ()->setBackEnd (IGraphicsService::kRecording);
 	GraphicsRecordingPort port;
 	host.paint (&port);
+	GetGraphicsService ()->setBackEnd (backEnd);
 	expectSaneCalls (port, what);
+	if constexpr (keepsPicture)
+	{
+		IBitmap* picture = host.display->getPictureImage ();
+		if (picture && picture->getRecording ())
+			expectSaneCalls (*picture->getRecording (), what + " picture");
+	}
 	AutoPtr<IBitmap> bitmap (GraphicsFactory::createBitmap (width, height, IBitmap::kOpaque, 1.f));
 	AutoPtr<IGraphicsPort> cairo (GraphicsFactory::createBitmapGraphics (bitmap));
 	host.paint (cairo);

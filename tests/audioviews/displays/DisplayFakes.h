@@ -129,10 +129,14 @@ public:
 	/** What the counts report; -1 follows the arrays. */
 	int32_t reportedBands = -1;
 	int32_t selected = -1, current = -1;
+	/** selectBand leaves the selected band as it is, when set. */
+	bool keepsSelected = false;
 	bool off = false;
 	/** Filled into every response instead of the model, when set. */
 	bool fixedResponse = false;
 	float fixedValue = 0.f;
+	/** Every filter's response otherwise. */
+	float filterValue = -1.f;
 	int32_t displays = 0;
 	std::vector<Call> calls;
 
@@ -192,7 +196,8 @@ public:
 	void selectBand (int32_t band) override
 	{
 		note ("selectBand", {double (band)});
-		selected = band;
+		if (!keepsSelected)
+			selected = band;
 	}
 	int32_t getFilterCount () override { return filterCount; }
 	bool getFilterResponse (float* values, int32_t filter, int32_t count) override
@@ -200,7 +205,7 @@ public:
 		if (filter < 0 || filter >= filterCount)
 			return false;
 		for (int32_t i = 0; i < count; i++)
-			values[i] = fixedResponse ? fixedValue : -1.f;
+			values[i] = fixedResponse ? fixedValue : filterValue;
 		return true;
 	}
 	EqDisplayRange getDisplayRange () override { return range; }

@@ -10,10 +10,12 @@
 
 #include "core/object/Message.h"
 #include "storage/files/TestFolder.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -51,6 +53,23 @@ struct Eq
 		const auto& b = fake->bands[size_t (band)];
 		return host->display->pixelOf (b.freq, b.gain);
 	}
+	/** Repaints into a recording port and answers the calls that drew the
+	    picture the display copied (none when it kept none), without the
+	    port's mode taken over. Bitmaps made meanwhile record their calls. */
+	std::vector<PortCall> paintRecorded ()
+	{
+		GetGraphicsService ()->setBackEnd (IGraphicsService::kRecording);
+		GraphicsRecordingPort port;
+		host->paint (&port);
+		GetGraphicsService ()->setBackEnd (IGraphicsService::kCairo);
+		IBitmap* picture = host->display->getPictureImage ();
+		if (!picture || !picture->getRecording () || port.getCalls ().size () != 1 ||
+		    port.getCall (0).kind != PortCall::kDrawImage)
+			return {};
+		std::vector<PortCall> calls = picture->getRecording ()->getCalls ();
+		std::erase_if (calls, [] (const PortCall& call) { return call.kind == PortCall::kSetMode; });
+		return calls;
+	}
 };
 
 } // namespace
@@ -81,10 +100,10 @@ TEST (ParamEqCurveDisplay, BandColoursSpreadOverTheSevenEntries)
 		{
 			eq.host->hover (eq.handleOf (band));
 			ASSERT_EQ (eq.display ().getHoverBand (), band);
-			GraphicsRecordingPort port;
-			eq.host->paint (&port);
+			const std::vector<PortCall> calls = eq.paintRecorded ();
+			ASSERT_FALSE (calls.empty ());
 			std::vector<PortCall> strokes;
-			for (const PortCall& call : port.getCalls ())
+			for (const PortCall& call : calls)
 				if (call.kind == PortCall::kStrokePath)
 					strokes.push_back (call);
 			ASSERT_EQ (strokes.size (), 2u) << "the band, then the sum";
@@ -118,10 +137,10 @@ TEST (ParamEqCurveDisplay, BandInfoTexts)
 	eq.fake->bands[1] = {1000.f, 3.f, 1.f, true};
 	eq.signal (DisplaySignals::kEqBandChanged, 1);
 	eq.host->hover (eq.handleOf (1));
-	GraphicsRecordingPort port;
-	eq.host->paint (&port);
+	const std::vector<PortCall> calls = eq.paintRecorded ();
+	ASSERT_FALSE (calls.empty ());
 	int texts = 0;
-	for (const PortCall& call : port.getCalls ())
+	for (const PortCall& call : calls)
 		if (call.kind == PortCall::kDrawText)
 		{
 			texts++;
@@ -357,10 +376,10 @@ TEST (ParamEqCurveDisplay, TheSelectViewDrawsZeroLineSumAndSelectedBandOnly)
 	EXPECT_EQ (eq.display ().getGridImage (), nullptr);
 	EXPECT_EQ (eq.display ().getUnitsImage (), nullptr);
 	eq.fake->selected = 1;
-	GraphicsRecordingPort port;
-	eq.host->paint (&port);
+	const std::vector<PortCall> calls = eq.paintRecorded ();
+	ASSERT_FALSE (calls.empty ());
 	std::vector<PortCall::Kind> kinds;
-	for (const PortCall& call : port.getCalls ())
+	for (const PortCall& call : calls)
 		kinds.push_back (call.kind);
 	EXPECT_EQ (kinds, (std::vector<PortCall::Kind> {PortCall::kFillRect, PortCall::kDrawLine, PortCall::kStrokePath,
 	                                                PortCall::kStrokePath}));
@@ -368,4 +387,151 @@ TEST (ParamEqCurveDisplay, TheSelectViewDrawsZeroLineSumAndSelectedBandOnly)
 	EXPECT_FALSE (eq.host->hover (eq.handleOf (1)));
 	EXPECT_FALSE (eq.host->leave ());
 	EXPECT_FALSE (eq.host->wheel (0, eq.handleOf (1)));
+}
+
+namespace {
+
+/** The display's repaint into a new opaque 400 × 200 bitmap through a port
+    of the given mode. */
+AutoPtr<IBitmap> repaint (Eq& eq, uint32_t mode = IGraphicsPort::kAntialias)
+{
+	AutoPtr<IBitmap> bitmap (GraphicsFactory::createBitmap (400, 200, IBitmap::kOpaque, 1.f));
+	AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (bitmap));
+	port->setMode (mode);
+	eq.host->paint (port);
+	return bitmap;
+}
+
+/** Where two pictures first differ; empty when they are equal. */
+std::string firstDifference (const IBitmap& a, const IBitmap& b)
+{
+	for (int32_t y = 0; y < a.getPixelHeight (); y++)
+		for (int32_t x = 0; x < a.getPixelWidth (); x++)
+			if (!(a.getPixel (x, y) == b.getPixel (x, y)))
+				return "pixel " + std::to_string (x) + ", " + std::to_string (y);
+	return std::string ();
+}
+
+} // namespace
+
+// A repaint copies the picture the display kept; whatever changes pixels
+// must make it draw the picture again. The steps of each case are made on a
+// display that paints after each of them (and so keeps a picture) and on a
+// new one before its first paint: both must end with the same pixels, and
+// the last step must change what the first display showed.
+TEST (ParamEqCurveDisplay, TheKeptPictureFollowsEveryChange)
+{
+	using Step = std::function<void (Eq&)>;
+	struct Case
+	{
+		const char* name;
+		std::vector<Step> steps;
+		uint32_t mode = IGraphicsPort::kAntialias;
+	};
+	auto signalled = [] (std::function<void (FakeEq&)> edit, const CString& id, int64_t index) -> Step {
+		return [=] (Eq& eq) {
+			edit (*eq.fake);
+			eq.signal (id, index);
+		};
+	};
+	const Step hover = [] (Eq& eq) { eq.host->hover (eq.handleOf (2)); };
+	const Step hoverKeepingSelection = [] (Eq& eq) {
+		eq.fake->keepsSelected = true;
+		eq.host->hover (eq.handleOf (2));
+	};
+	const Case cases[] = {
+		{"band gain",
+	     {signalled ([] (FakeEq& fake) { fake.bands[2].gain = -9.f; }, DisplaySignals::kEqBandChanged, 2)}},
+		{"band frequency",
+	     {signalled ([] (FakeEq& fake) { fake.bands[0].freq = 80.f; }, DisplaySignals::kEqBandChanged, 0)}},
+		{"band off",
+	     {signalled ([] (FakeEq& fake) { fake.bands[1].active = false; }, DisplaySignals::kEqBandChanged, 1)}},
+		{"filter", {signalled ([] (FakeEq& fake) { fake.filterValue = -6.f; }, DisplaySignals::kFilterChanged, 0)}},
+		{"EQ off", {signalled ([] (FakeEq& fake) { fake.off = true; }, DisplaySignals::kEqCurrentChanged, 0)}},
+		{"hover", {hover}},
+		{"hover left", {hover, [] (Eq& eq) { eq.host->leave (); }}},
+		{"hover moved", {hover, [] (Eq& eq) { eq.host->hover (eq.handleOf (3)); }}},
+		{"hover, the component keeping its selection", {hoverKeepingSelection}},
+		{"hover left, the component keeping its selection",
+	     {hoverKeepingSelection, [] (Eq& eq) { eq.host->leave (); }}},
+		{"selected by the component", {[] (Eq& eq) { eq.fake->selected = 3; }}},
+		{"current band", {[] (Eq& eq) { eq.fake->current = 2; }}},
+		{"band count", {[] (Eq& eq) { eq.fake->reportedBands = 2; }}},
+		{"size", {[] (Eq& eq) { eq.host->resize (300, 150); }}},
+		{"content scale", {[] (Eq& eq) { eq.display ().onEvent (DisplayEvents::contentScale (2.f)); }}},
+		{"style", {[] (Eq& eq) {
+			 eq.host->detach ();
+			 ViewBox (eq.host->view).setOwnStyle (ViewTests::styleOf ("colour.curveSUM = #00FF00\n"));
+			 eq.host->attach ();
+		 }}},
+		{"port without antialiasing", {[] (Eq&) {}}, 0},
+	};
+	// A selected handle is framed apart from the others.
+	for (std::string back : {"", "colour.displayback = #20304080\n"})
+		for (const Case& c : cases)
+		{
+			const std::string what = std::string (c.name) + (back.empty () ? "" : " (translucent)");
+			const std::string look = back + "colour.handleHiLite = #FF00FF\nmetric.selectedSize = 6\n";
+			// One filter, band 1 selected by the component.
+			auto make = [&] () {
+				auto eq = std::make_unique<Eq> (4, 0, look);
+				eq->fake->filterCount = 1;
+				eq->fake->selected = 1;
+				eq->host = std::make_unique<Host<ParamEqCurveDisplay>> (new ParamEqCurveDisplay ({}, eq->fake, {16, 0}),
+				                                                        400, 200, look);
+				eq->host->attach ();
+				return eq;
+			};
+			auto kept = make ();
+			AutoPtr<IBitmap> before = repaint (*kept);
+			ASSERT_NE (kept->display ().getPictureImage (), nullptr) << what;
+			AutoPtr<IBitmap> after;
+			for (size_t i = 0; i < c.steps.size (); i++)
+			{
+				c.steps[i](*kept);
+				if (i + 1 < c.steps.size ())
+					before = repaint (*kept);
+			}
+			after = repaint (*kept, c.mode);
+
+			auto fresh = make ();
+			for (const Step& step : c.steps)
+				step (*fresh);
+			AutoPtr<IBitmap> expected = repaint (*fresh, c.mode);
+			EXPECT_EQ (firstDifference (*after, *expected), "") << what;
+			EXPECT_NE (firstDifference (*after, *before), "") << what << ": the change shows";
+		}
+}
+
+TEST (ParamEqCurveDisplay, ARepaintWithoutChangeCopiesTheKeptPicture)
+{
+	for (const char* look : {"", "colour.displayback = #20304080\n"})
+	{
+		Eq eq (4, 0, look);
+		eq.host->hover (eq.handleOf (2));
+		AutoPtr<IBitmap> first = repaint (eq);
+		IBitmap* kept = eq.display ().getPictureImage ();
+		const int64_t made = GetGraphicsService ()->countBitmapsCreated ();
+		eq.host->hover ({eq.handleOf (2).x + 1, eq.handleOf (2).y}); // still band 2
+		AutoPtr<IBitmap> bitmap (GraphicsFactory::createBitmap (400, 200, IBitmap::kOpaque, 1.f));
+		AutoPtr<IGraphicsPort> port (GraphicsFactory::createBitmapGraphics (bitmap));
+		int64_t blocks = 0;
+		{
+			AllocationCounter::Scope counter;
+			eq.host->paint (port);
+			blocks = counter.count ();
+		}
+		EXPECT_EQ (firstDifference (*bitmap, *first), "") << look;
+		EXPECT_EQ (GetGraphicsService ()->countBitmapsCreated (), made + 1) << "only the test's bitmap";
+		EXPECT_EQ (eq.display ().getPictureImage (), kept);
+		if (AllocationCounter::isAvailable ())
+		{
+			EXPECT_EQ (blocks, 0) << look;
+		}
+
+		// A change is drawn over the same bitmap when the background covers it.
+		eq.host->hover (eq.handleOf (3));
+		repaint (eq);
+		EXPECT_EQ (eq.display ().getPictureImage () == kept, !*look) << look;
+	}
 }

@@ -2,8 +2,9 @@
 // - one EQ mouse move with 8 bands and 2 filters at 1000 px: the band set on
 //   the component, its record refreshed by "eqBandChanged", the view
 //   repainted into a cairo image (goal: under 5 ms);
-// - a repaint of the EQ view without change, counting heap blocks (goal:
-//   none), on cairo and on a warmed recording port;
+// - a repaint of the EQ view without change, which copies the picture the
+//   view keeps, counting heap blocks and bitmaps made (goal: under 1 ms, no
+//   heap block, no bitmap), on cairo and on a warmed recording port;
 // - the 400 x 300 dynamics curve bitmap rebuilt (goal: under 2 ms), and a
 //   plain repaint, which only copies it.
 
@@ -87,6 +88,7 @@ void EqRepaint (benchmark::State& state, bool cairo, const char* style)
 	IGraphicsPort* target = cairo ? port.get () : static_cast<IGraphicsPort*> (recording.get ());
 	setup.display->onEvent (DisplayEvents::draw (target)); // warm
 	recording->clear ();
+	const int64_t made = GetGraphicsService ()->countBitmapsCreated ();
 	int64_t blocks = 0;
 	{
 		AllocationCounter::Scope counter;
@@ -98,10 +100,12 @@ void EqRepaint (benchmark::State& state, bool cairo, const char* style)
 		blocks = counter.count ();
 	}
 	state.counters["allocs_per_repaint"] = double (blocks) / double (state.iterations ());
+	state.counters["bitmaps_made"] = double (GetGraphicsService ()->countBitmapsCreated () - made);
+	state.counters["goal_ms"] = 1;
 }
 BENCHMARK_CAPTURE (EqRepaint, cairo, true, "")->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (EqRepaint, recording, false, "")->Unit (benchmark::kMicrosecond);
-// Without the recorded labels: what the cairo back end's text costs.
+// Without the unit labels.
 BENCHMARK_CAPTURE (EqRepaint, cairo_without_labels, true, "metric.drawUnits = 0\n")->Unit (benchmark::kMicrosecond);
 
 struct DynamicsSetup

@@ -96,7 +96,12 @@ SimulatedSpeaker::SimulatedSpeaker (const std::string& type, const std::string& 
 		  aborts.push_back ({from, to, id});
 	  }),
   kvFamily (type.rfind ("KV", 0) == 0)
-{}
+{
+	// A device reports the identifier it announces as its own "id".
+	int32_t id = this->image.findSpeakerTag (kIdTag);
+	if (id >= 0 && this->image.parameter (id).name == "id" && this->image.parameter (id).isString ())
+		this->image.parameter (id).text = this->image.parameter (id).defaultText = pid;
+}
 
 SimulatedSpeaker::~SimulatedSpeaker ()
 {
@@ -340,7 +345,7 @@ void SimulatedSpeaker::tick ()
 	for (auto& entry : subscribers)
 	{
 		Subscriber& subscriber = entry.second;
-		if (subscriber.meters.empty () || time < subscriber.nextMeters)
+		if (!streamingMeters || subscriber.meters.empty () || time < subscriber.nextMeters)
 			continue;
 		for (uint32_t meter : subscriber.meters)
 			sendMeters (entry.first, meter, time);
@@ -359,6 +364,20 @@ void SimulatedSpeaker::tick ()
 		note ("sent FA");
 	}
 	aborts.clear ();
+}
+
+void SimulatedSpeaker::setMeterLevel (double decibels)
+{
+	meterByte = meterByteOf (decibels);
+	note ("meter level " + std::to_string (meterByte));
+}
+
+uint8_t SimulatedSpeaker::meterByteOf (double decibels)
+{
+	if (std::isnan (decibels))
+		return 0;
+	double amplitude = std::pow (10.0, std::min (decibels, 0.0) / 20.0);
+	return uint8_t (std::lround (amplitude * 255.0));
 }
 
 void SimulatedSpeaker::sendMeters (uint32_t clientId, uint32_t meterId, int64_t time)
@@ -397,10 +416,11 @@ void SimulatedSpeaker::sendMeters (uint32_t clientId, uint32_t meterId, int64_t 
 		if (record.groups[g].first + record.groups[g].count > count)
 			count = uint16_t (record.groups[g].first + record.groups[g].count);
 	record.valueCount = count;
-	// A slow sawtooth per value, so that a client sees the meters move.
+	// A slow sawtooth per value, so that a client sees the meters move,
+	// unless a level was set.
 	uint32_t step = uint32_t (time / kMeterPeriod);
 	for (uint16_t i = 0; i < count; i++)
-		record.values[i] = uint8_t ((step * 5 + i * 37) & 0xFF);
+		record.values[i] = meterByte >= 0 ? uint8_t (meterByte) : uint8_t ((step * 5 + i * 37) & 0xFF);
 	send (record, false);
 }
 

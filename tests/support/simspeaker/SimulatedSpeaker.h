@@ -38,6 +38,7 @@ public:
 
 	static constexpr int64_t kMeterPeriod = 50;     ///< ms between meter frames
 	static constexpr int32_t kFactoryResetTag = 44; ///< a speaker parameter; 1.0 restores the defaults
+	static constexpr int32_t kIdTag = 1;            ///< the speaker's "id", which shows the announced pid
 	static constexpr size_t kLogLimit = 20000;      ///< lines kept; older ones go first
 
 	static constexpr const char* kFirmwareStart = "Speaker/firmware/start";
@@ -90,6 +91,16 @@ public:
 	void setNextTransfer (SpeakerFiles::Mode mode) { files.setNextMode (mode); }
 	/** Whether a firmware start after a checked set announces a power cycle (true at first). */
 	void setFirmwarePowerCycle (bool state) { firmwarePowerCycle = state; }
+	/** Every meter value from now on shows the level (dB; linear amplitude
+	    in 255 steps, so -48 dB and below read as silence), in place of the
+	    moving test pattern. */
+	void setMeterLevel (double decibels);
+	/** Back to the moving test pattern. */
+	void clearMeterLevel () { meterByte = -1; }
+	/** A quiet speaker sends no meter frames (it streams them at first). */
+	void setStreamingMeters (bool state) { streamingMeters = state; }
+	/** The byte that a meter value of the level is sent as. */
+	static uint8_t meterByteOf (double decibels);
 	void setConfirmingStores (bool confirming, bool sendConfirmation)
 	{
 		files.setConfirming (confirming, sendConfirmation);
@@ -164,6 +175,8 @@ private:
 	JsonValue lastSubscribe;
 	std::vector<Abort> aborts;
 	bool firmwarePowerCycle = true;
+	int32_t meterByte = -1; ///< the level every meter value shows, or -1: the test pattern
+	bool streamingMeters = true;
 	WifiJoin wifiPending;
 	std::vector<WifiJoin> wifiJoins;
 

@@ -1,5 +1,6 @@
 #include "SpeakerCommands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -13,7 +14,7 @@ const char* const kHelp =
 	"pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]] | sync | syncpart PART | menu PARAM | lost |\n"
 	"fail | refuse | abort | cut | confirm on|off|withhold | firmware powercycle|drop | wifi | badjson | badzlib | "
 	"bomb BYTES | unknown COUNT |\n"
-	"fulllist PATH | overclaim | foreign ID | cutsync | log | clearlog | entry PATH | quit\n.\n";
+	"fulllist PATH | overclaim | foreign ID | cutsync | level DB|off | log | clearlog | entry PATH | quit\n.\n";
 
 /** A whole number of the range from the next word. */
 bool whole (std::istringstream& words, int64_t min, int64_t max, int64_t& value)
@@ -180,6 +181,20 @@ std::string SpeakerCommands::run (const std::string& line)
 	{
 		words >> path;
 		speaker.sendFullList (path);
+	}
+	else if (command == "level")
+	{
+		std::string word;
+		words >> word;
+		if (word == "off")
+			speaker.clearMeterLevel ();
+		else
+		{
+			std::istringstream levelWord (word);
+			if (!number (levelWord, value) || !std::isfinite (value))
+				return "error level DB|off\n";
+			speaker.setMeterLevel (value);
+		}
 	}
 	else if (command == "overclaim")
 		speaker.sendOverclaimingMeter ();

@@ -30,11 +30,13 @@ class Application: public Component,
 public:
 	DECLARE_CLASS (Application, Component)
 
-	static constexpr const char* kChannel = "Vyr.Application";
-	static constexpr const char* kRequestRestart = "RequestRestart";
-	static constexpr const char* kRequestQuit = "RequestQuit";
-	static constexpr const char* kUIInitialized = "UIInitialized";
-	static constexpr const char* kFeatureDisabled = "FeatureDisabled";
+	/** The channel "Vyr.Application" and its signals: the framework's string
+	    ids of the same names (FrameworkStringIds). */
+	static const CString& kChannel;
+	static const CString& kRequestRestart;
+	static const CString& kRequestQuit;
+	static const CString& kUIInitialized;
+	static const CString& kFeatureDisabled;
 	/** The options value of the about box's dialog. */
 	static constexpr int32_t kAboutOptions = 66;
 
@@ -126,7 +128,7 @@ private:
 	String website;
 	ApplicationSpecifics* specifics = nullptr; ///< owned as a child
 	DebugMenuComponent* debugMenu = nullptr;   ///< owned as a child
-	SignalSource channel {CString (kChannel)};
+	SignalSource channel {kChannel};
 	bool aboutShowing = false;
 
 	void connectChannel ();

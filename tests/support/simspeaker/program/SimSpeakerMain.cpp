@@ -3,10 +3,13 @@
 // lines on its standard input (see SpeakerCommands). Run it only inside a
 // private network namespace (netns-run): it binds the discovery port.
 //
-//     simspeaker [--count N] [--type ZeltJ5/1.4] [--pid SIM-0001] [--images DIR] [--large PARAMS] [--verbose]
+//     simspeaker [--count N] [--type ZeltJ5/1.4] [--pid SIM-0001] [--images DIR] [--large PARAMS]
+//                [--meter-level DB] [--quiet] [--verbose]
 //
 // --large fills each speaker up to that many parameters, as the large speaker
-// definitions do.
+// definitions do; --meter-level makes every speaker's meters show that level
+// (the control line "level DB|off" changes it for the selected speaker);
+// --quiet speakers send no meter frames.
 
 #include "SimulatedSpeaker.h"
 #include "SpeakerCommands.h"
@@ -17,6 +20,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,12 +77,16 @@ int main (int argc, char** argv)
 	std::string pid = "SIM-0001";
 	std::string images = DeviceImage::imagesFolder ();
 	int large = 0;
+	double meterLevel = std::nan ("");
+	bool quiet = false;
 	for (int i = 1; i < argc; i++)
 	{
 		std::string option = argv[i];
 		const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
 		if (option == "--verbose")
 			ZQSetReportFunction (report);
+		else if (option == "--quiet")
+			quiet = true;
 		else if (value && option == "--count")
 			count = std::atoi (argv[++i]);
 		else if (value && option == "--type")
@@ -89,10 +97,20 @@ int main (int argc, char** argv)
 			images = argv[++i];
 		else if (value && option == "--large")
 			large = std::atoi (argv[++i]);
+		else if (value && option == "--meter-level")
+		{
+			char* end = nullptr;
+			meterLevel = std::strtod (argv[++i], &end);
+			if (end == argv[i] || *end != 0 || !std::isfinite (meterLevel))
+			{
+				std::fprintf (stderr, "simspeaker: --meter-level takes a level in dB\n");
+				return 2;
+			}
+		}
 		else
 		{
 			std::fprintf (stderr, "usage: simspeaker [--count N] [--type T/V] [--pid P] [--images DIR] "
-			                      "[--large PARAMS] [--verbose]\n");
+			                      "[--large PARAMS] [--meter-level DB] [--quiet] [--verbose]\n");
 			return 2;
 		}
 	}
@@ -125,6 +143,9 @@ int main (int argc, char** argv)
 	for (int i = 0; i < count; i++)
 	{
 		speakers.push_back (std::make_unique<SimulatedSpeaker> (type, pidAt (pid, i), image));
+		if (!std::isnan (meterLevel))
+			speakers.back ()->setMeterLevel (meterLevel);
+		speakers.back ()->setStreamingMeters (!quiet);
 		if (speakers.back ()->open (0) != 0)
 		{
 			std::fprintf (stderr, "simspeaker: speaker %d does not open\n", i);

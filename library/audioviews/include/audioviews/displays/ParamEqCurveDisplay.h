@@ -10,8 +10,10 @@
 // The band and filter records are sized once, from the counts the component
 // reports at construction; layout, drawing, hit tests and change signals
 // count no further than them. Responses are cached per pixel column and
-// refreshed per band change, the grid and labels drawn into bitmaps per size, so that
-// a repaint only adds arrays and draws polylines.
+// refreshed per band change, the grid and labels drawn into bitmaps per size.
+// The whole picture (background, grid, labels, curves, handles) is kept as
+// one more bitmap, redrawn only when something that changes its pixels has
+// changed, so that a repaint without change only copies it.
 
 #include "audioviews/curves/CurveHandlePainter.h"
 #include "audioviews/curves/CurveLinePainter.h"
@@ -78,6 +80,9 @@ public:
 	SonogramPainter* getAnalysisPainter () const { return analysisPainter.get (); }
 	IBitmap* getGridImage () const { return gridImage; }
 	IBitmap* getUnitsImage () const { return unitsImage; }
+	/** The whole picture as the last repaint copied it; null before the
+	    first repaint, after detaching, or when no bitmap could be made. */
+	IBitmap* getPictureImage () const { return picture; }
 
 	// ParamDisplay
 	void onAttached (uint64_t payload) override;
@@ -109,6 +114,27 @@ private:
 	// repaint only copies them.
 	AutoPtr<IBitmap> gridImage;
 	AutoPtr<IBitmap> unitsImage;
+	// The grid was drawn over the opaque background.
+	bool gridHasBackground = false;
+	// What the picture was drawn from besides the display's own state: the
+	// component's answers read while drawing, the size and the port's mode.
+	struct PictureKey
+	{
+		int32_t width = 0;
+		int32_t height = 0;
+		float scale = 0.f;
+		uint32_t mode = 0;
+		int32_t bands = 0;
+		int32_t filters = 0;
+		int32_t selected = -1;
+		int32_t current = -1;
+
+		bool operator== (const PictureKey&) const = default;
+	};
+	AutoPtr<IBitmap> picture;
+	PictureKey pictureKey;
+	// Set by every change of the display's own state that changes pixels.
+	bool pictureStale = true;
 	std::vector<BandRecord> bands;
 	std::vector<FilterRecord> filters;
 	std::vector<float> sum;
@@ -130,13 +156,21 @@ private:
 	void layout ();
 	void readStyle ();
 	void readOpacities ();
-	/** A transparent bitmap of the client size at the content scale. */
-	IBitmap* createLayer () const;
+	/** A bitmap of the format and the client size at the content scale. */
+	IBitmap* createLayer (int32_t format) const;
+	/** The background covers every pixel: no back image, an opaque colour. */
+	bool hasOpaqueBackground () const;
 	void renderUnits ();
 	void renderGrid ();
 	void refreshBand (int32_t band, int32_t width);
 	void refreshFilter (int32_t filter, int32_t width);
 	void drawZeroLine (IGraphicsPort& port) const;
+	PictureKey pictureKeyFor (const IGraphicsPort& port) const;
+	/** Draws the picture into a bitmap (kept in picture); false when no
+	    bitmap or port could be made. */
+	bool renderPicture (const PictureKey& key);
+	/** Everything the display shows, straight into the port. */
+	void drawPicture (IGraphicsPort& port);
 	void drawBandInfo (IGraphicsPort& port, const BandRecord& band) const;
 	void setHoverBand (int32_t band);
 	/** A new painter configuration over the display range, in the mode. */

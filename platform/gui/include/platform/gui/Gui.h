@@ -13,8 +13,15 @@
 // first pass after it runs the provider's start-up and then tells the
 // application that the user interface is up. A start-up that fails ends the
 // loop with exit code 1.
+//
+// When told to, the GUI handles the termination signals (SIGTERM, SIGINT,
+// SIGHUP) as a quit: the first one prints a message and ends the loop with
+// 128 + the signal number, before the application is started if it has not
+// been yet; a second one prints a message and ends the process at once with
+// the same code, so a stuck shut-down never hangs.
 
 #include "core/portable/IUnknown.h"
+#include "platform/guiapi/ApplicationProvider.h"
 
 #include <cstdint>
 
@@ -29,32 +36,22 @@ protected:
 	~IIdleTask () = default;
 };
 
-/** The program's side of the start: its start-up and its application. */
-struct IApplicationProvider: IUnknown
-{
-	/** The program's start-up; false ends it. */
-	virtual bool startupApplication () = 0;
-	/** The application's IApplication interface (no reference added), or null. */
-	virtual IUnknown* getApplication () = 0;
-
-	static constexpr UID kIID {0x8F3B61D2, 0x47A9, 0x4C0E, 0x95, 0x7D, 0x2E, 0x61, 0xB4, 0x0C, 0xD8, 0x13};
-
-protected:
-	~IApplicationProvider () = default;
-};
-
 struct IGui
 {
 	/** Keeps the module and the provider (with a reference) until shutdown;
 	    false when started already or without a provider. */
-	virtual bool start (const void* module, IApplicationProvider* provider) = 0;
-	/** Drops the provider; the GUI can be started again. */
+	virtual bool start (const void* module, ApplicationProvider* provider) = 0;
+	/** Drops the provider without asking it anything; the GUI can be
+	    started again. */
 	virtual void shutdown () = 0;
 	/** The module given to start, or null. */
 	virtual const void* getModule () const = 0;
 
 	/** Passes until quit; answers the exit code given to quit. */
 	virtual int32_t runEventLoop () = 0;
+	/** Installs (true) or removes (false) the handling of the termination
+	    signals; removing it also forgets a signal that came. */
+	virtual void handleTerminationSignals (bool state) = 0;
 	/** Ends the running loop after the current pass. */
 	virtual void quit (int32_t exitCode) = 0;
 	/** Whether quit was asked and the loop has not ended yet (the query
@@ -65,6 +62,9 @@ struct IGui
 	virtual void removeIdleTask (IIdleTask* task) = 0;
 
 	// For tests and the loop ------------------------------------------------
+	/** Makes start refuse (true) as a GUI that cannot start would, until
+	    switched back. */
+	virtual void setRefuseStart (bool state) = 0;
 	/** One pass; answers the number of messages the signal handler delivered. */
 	virtual int32_t runPass () = 0;
 	virtual int32_t countIdleTasks () const = 0;

@@ -44,6 +44,9 @@ struct IPlugInManager
 	/** Scans the folder (a native path, UTF-8) for plug-ins of the category,
 	    with an optional file filter; answers how many were found. */
 	virtual int32_t scanFolder (const std::string& folder, const char* category, bool recursive, IUnknown* filter) = 0;
+	/** The exit at the end of the program: unloads the plug-ins. Factories
+	    and objects made already stay; later scans still work. */
+	virtual void exit () = 0;
 	/** Takes over the caller's reference to a plug-in object and lets it go. */
 	virtual void releaseInstance (IUnknown* instance) = 0;
 	/** The class of the object as a registered factory describes it: the
@@ -58,6 +61,7 @@ struct IPlugInManager
 	// For tests -------------------------------------------------------------
 	virtual const std::vector<PlugInScanRecord>& getScans () const = 0;
 	virtual int32_t countReleasedInstances () const = 0;
+	virtual int32_t countExits () const = 0;
 	virtual void resetRecords () = 0;
 
 	/** createInstance for an interface type. */
