@@ -13,6 +13,7 @@
 
 #include "base/Clock.h"
 #include "devicenet/INetworkManager.h"
+#include "params/IParameter.h"
 #include "platform/gui/Gui.h"
 
 #include <string>
@@ -231,6 +232,22 @@ public:
 		return n;
 	}
 };
+
+/** A text as UTF-8. */
+inline std::string ascii (const String& text)
+{
+	MutableCString bytes (text, TextEncoding::kUTF8);
+	return bytes.str () ? bytes.str () : "";
+}
+
+/** The text of a component's parameter, or "" when it has none of that name. */
+inline std::string paramText (Component& component, const char* name)
+{
+	String text;
+	if (IParameter* param = component.getParams ().lookup (name))
+		param->getValue ().toString (text);
+	return ascii (text);
+}
 
 /** Delivers what the signal handler has due and runs the idle tasks once. */
 inline void pass ()

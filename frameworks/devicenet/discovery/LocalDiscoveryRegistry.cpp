@@ -111,13 +111,15 @@ void LocalDiscoveryRegistry::add (uint32_t hid, uint16_t tcpPort, uint16_t udpPo
 	}
 	if (claimed == nullptr)
 		return;
-	claimed->timestamp = now;
+	__atomic_store_n (&claimed->timestamp, now, __ATOMIC_SEQ_CST);
 	claimed->hid = hid;
 	claimed->ownerPid = ownPid;
 	claimed->tcpPort = tcpPort;
 	claimed->udpPort = udpPort;
 	std::memcpy (static_cast<void*> (&claimed->block), &block, sizeof (DiscoveryBlock));
-	__atomic_thread_fence (__ATOMIC_SEQ_CST);
+	// The stamp once more, as a release store, publishes what was written above
+	// (a plain fence here is one that the thread sanitizer cannot follow).
+	__atomic_store_n (&claimed->timestamp, now, __ATOMIC_RELEASE);
 }
 
 void LocalDiscoveryRegistry::remove (uint32_t hid)

@@ -31,20 +31,6 @@ using namespace SimSpeaker;
 
 namespace {
 
-std::string ascii (const String& text)
-{
-	MutableCString bytes (text, TextEncoding::kUTF8);
-	return bytes.str () ? bytes.str () : "";
-}
-
-std::string paramText (Component& component, const char* name)
-{
-	String text;
-	if (IParameter* param = component.getParams ().lookup (name))
-		param->getValue ().toString (text);
-	return ascii (text);
-}
-
 int countOf (const std::vector<std::string>& log, const std::string& line)
 {
 	int n = 0;

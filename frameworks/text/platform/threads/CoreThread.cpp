@@ -225,8 +225,9 @@ void CoreThread::applyName ()
 {
 	// Linux keeps at most 15 characters of a thread's name.
 	char shortName[16];
-	std::strncpy (shortName, name, sizeof (shortName) - 1);
-	shortName[sizeof (shortName) - 1] = 0;
+	size_t length = strnlen (name, sizeof (shortName) - 1);
+	std::memcpy (shortName, name, length);
+	shortName[length] = 0;
 	pthread_setname_np (pthread_self (), shortName);
 }
 
