@@ -237,7 +237,14 @@ def play(args, folder, env, run, simulator_options):
     try:
         code, text, seconds = run_program(args.program, scenario, os.path.join(folder, "pictures"), env,
                                           os.path.join(folder, f"run{run}.log"))
+        # The program's last messages may still wait in the simulator's socket
+        # when it exits; each "log" round trip is one turn of the simulator's
+        # loop, which reads them, so ask again until "Unsubscribe" is there.
         log = sim.command("log")
+        for _ in range(50):
+            if "Unsubscribe" in log:
+                break
+            log = sim.command("log")
     finally:
         sim.stop()
     with open(os.path.join(folder, f"simspeaker-{run}-control.log"), "w") as file:

@@ -2,6 +2,7 @@
 #include "speaker/app/ScenarioRunner.h"
 
 #include "platform/gui/Gui.h"
+#include "platform/gui/GraphicsText.h"
 
 #if ZC_DESKTOP
 #include "speaker/app/MainWindowContent.h"
@@ -82,6 +83,10 @@ int main (int argc, char* argv[])
 		MainWindowScreen::install (&host);
 #endif
 	GetGUI ()->handleTerminationSignals (true);
+	// Every picture of the program is drawn through cairo, on screen and in
+	// the headless pictures alike, so texts are measured the way they are
+	// drawn; otherwise labels sized by the fixed test metrics get cut.
+	GetGraphicsText ()->setMetrics (IGraphicsText::kCairoMetrics);
 	// The headless user, only with its command-line option; a bad script ends here.
 	if (int32_t code = ScenarioRunner::startFromArguments (argc, argv); code > 0)
 		return code;
