@@ -1,11 +1,20 @@
 #include "platform/gui/GuiServices.h"
 
+#include "platform/gui/Menu.h"
+#include "platform/gui/ScreenHooks.h"
+
 #include "core/object/Object.h"
+#include "platform/files/SystemFolders.h"
+#include "platform/system/PlugInManager.h"
+#include "storage/Url.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,4 +220,47 @@ TEST (Image, SizeAndFramesByName)
 	EXPECT_EQ (asImage->getFrameIndex ("pressed"), 1);
 	EXPECT_EQ (asImage->getFrameIndex ("Pressed"), -1);
 	EXPECT_EQ (asImage->getFrameIndex (""), -1);
+}
+
+namespace {
+
+/** Notes the files that menu bars report as read. */
+struct MenuFiles: IMenuFileListener
+{
+	std::vector<std::string> paths;
+	void onMenusLoaded (const char* path) override { paths.emplace_back (path); }
+};
+
+} // namespace
+
+// The desktop reads the menu file itself, so a resource location is handed
+// on as the file inside the program's resource folder, not as its bare path.
+TEST (MenuBar, ReportsTheFileOnDiskOfAFileOrResourceLocation)
+{
+	std::filesystem::path folder = std::filesystem::path (testing::TempDir ()) / "menubar-resources";
+	std::filesystem::create_directories (folder);
+	std::ofstream (folder / "menubar.xml") << "<MenuBar/>\n";
+	const std::string resourcesBefore = PlatformFiles::SystemFolders::getResourceFolder ();
+	PlatformFiles::SystemFolders::setResourceFolder (folder.string ());
+	MenuFiles files;
+	ScreenHooks::setMenuFileListener (&files);
+
+	void* made = nullptr;
+	GetPlugInManager ()->createInstance (kMenuBarClassUID, IMenuBar::kIID, &made);
+	AutoPtr<IMenuBar> bar (static_cast<IMenuBar*> (made));
+	ASSERT_TRUE (bar);
+	AutoPtr<Url> resource (new Url);
+	resource->setUrl (String ("resource:///menubar.xml"), Url::kFile);
+	EXPECT_TRUE (bar->loadMenus (*resource, nullptr, nullptr));
+	AutoPtr<Url> file (new Url);
+	file->setNativePathUTF8 ((folder / "menubar.xml").string ().c_str (), Url::kFile);
+	EXPECT_TRUE (bar->loadMenus (*file, nullptr, nullptr));
+	AutoPtr<Url> missing (new Url);
+	missing->setUrl (String ("resource:///nomenus.xml"), Url::kFile);
+	EXPECT_FALSE (bar->loadMenus (*missing, nullptr, nullptr));
+
+	ScreenHooks::setMenuFileListener (nullptr);
+	PlatformFiles::SystemFolders::setResourceFolder (resourcesBefore);
+	const std::string expected = (folder / "menubar.xml").string ();
+	EXPECT_EQ (files.paths, (std::vector<std::string> {expected, expected}));
 }

@@ -6,9 +6,12 @@
 
 #include "core/factory/ClassFactory.h"
 #include "core/portable/RefCounted.h"
+#include "platform/files/SystemFolders.h"
 #include "platform/system/PlugInManager.h"
 #include "storage/IFileSystem.h"
 #include "storage/IUrl.h"
+
+#include <string>
 
 namespace {
 
@@ -36,6 +39,25 @@ public:
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
 
+	/** The file a menu location names on disk: a file URL's own path, a
+	    resource URL's path inside the program's resource folder; empty for
+	    anything else. */
+	static std::string nativePathOf (IUrl& location)
+	{
+		char path[4096] = {};
+		if (!location.getNativePathUTF8 (path, int32_t (sizeof (path))))
+			return {};
+		const String& protocol = location.getProtocol ();
+		if (protocol == String ("file"))
+			return path;
+		if (protocol == String ("resource"))
+		{
+			std::string folder = PlatformFiles::SystemFolders::getResourceFolder ();
+			return folder.empty () ? std::string () : folder + path;
+		}
+		return {};
+	}
+
 	bool loadMenus (IUrl& location, IUnknown* newExtension, ITranslationTable*) override
 	{
 		String text;
@@ -44,10 +66,9 @@ public:
 		menuBarLog ().lastExtension = newExtension;
 		extension = AutoPtr<IUnknown>::shared (newExtension);
 		bool exists = GetFileSystem ().fileExists (location);
-		char path[4096] = {};
-		if (IMenuFileListener* listener = ScreenHooks::getMenuFileListener ();
-		    listener && exists && location.getNativePathUTF8 (path, int32_t (sizeof (path))))
-			listener->onMenusLoaded (path);
+		if (IMenuFileListener* listener = ScreenHooks::getMenuFileListener (); listener && exists)
+			if (std::string path = nativePathOf (location); !path.empty ())
+				listener->onMenusLoaded (path.c_str ());
 		return exists;
 	}
 
