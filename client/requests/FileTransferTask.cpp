@@ -144,7 +144,9 @@ bool FileTransferTask::finish ()
 
 bool FileTransferTask::run (IProgressSink* progress)
 {
-	auto* request = unknownCast<FileRequestOperation> (operation.get ());
+	// Held for the whole run: a cancel may make this task let it go.
+	AutoPtr<IAsyncOperation> held = operation;
+	auto* request = unknownCast<FileRequestOperation> (held.get ());
 	if (progress == nullptr || request == nullptr)
 		return false;
 	ProgressState unknown;
@@ -152,10 +154,10 @@ bool FileTransferTask::run (IProgressSink* progress)
 	unknown.flags = ProgressState::kValueUnknown;
 	progress->updateProgress (unknown);
 	request->setProgress (progress);
-	while (operation->getState () == IAsyncOperation::kStarted)
+	while (held->getState () == IAsyncOperation::kStarted)
 	{
 		if (progress->isCanceled ())
-			operation->cancel ();
+			cancel ();
 		else
 			GetGUI ()->runPass ();
 	}
@@ -180,8 +182,10 @@ IAsyncOperation* FileTransferTask::runAsync ()
 
 void FileTransferTask::cancel ()
 {
-	if (operation)
-		operation->cancel ();
+	// A cancel completes the operation, and the completion may let this task
+	// drop it; it is held for the length of its own cancel.
+	if (AutoPtr<IAsyncOperation> held = operation)
+		held->cancel ();
 }
 
 void FileTransferTask::onCompleted (IAsyncOperation* completed)
