@@ -252,6 +252,7 @@ NetworkSetupManager::~NetworkSetupManager ()
 {
 	handOff.reset ();
 	stop ();
+	stopObservingScans ();
 	networks.removeAll ();
 	if (theManager == this)
 		theManager = nullptr;
@@ -292,6 +293,7 @@ tresult NetworkSetupManager::terminate ()
 	if (speakerList)
 		getSignalSlots ().removeAll (speakerList->asSubject ());
 	speakerList = nullptr;
+	stopObservingScans ();
 	stop ();
 	return Component::terminate ();
 }
@@ -306,13 +308,28 @@ void NetworkSetupManager::onSpeakerListChanged (IMessage& message)
 	if (!speaker)
 		return;
 	if (IParameter* scan = speaker->getWifiSettings ())
-	{
-		if (added)
-			addObserverTo (scan, asObserver ());
-		else
-			removeObserverFrom (scan, asObserver ());
-	}
+		if (AutoPtr<ISubject> subject = queryAs<ISubject> (scan))
+		{
+			auto observed = std::find (observedScans.begin (), observedScans.end (), subject.get ());
+			if (added && observed == observedScans.end ())
+			{
+				subject->addObserver (asObserver ());
+				observedScans.push_back (subject);
+			}
+			else if (!added && observed != observedScans.end ())
+			{
+				subject->removeObserver (asObserver ());
+				observedScans.erase (observed);
+			}
+		}
 	scheduleRescan ();
+}
+
+void NetworkSetupManager::stopObservingScans ()
+{
+	for (ISubject* subject : observedScans)
+		subject->removeObserver (asObserver ());
+	observedScans.clear ();
 }
 
 void NetworkSetupManager::notify (ISubject* subject, IMessage& message)
@@ -325,7 +342,10 @@ void NetworkSetupManager::notify (ISubject* subject, IMessage& message)
 			scheduleRescan ();
 	}
 	else if (message.getID () == "destroyed" && subject)
+	{
 		subject->removeObserver (asObserver ());
+		std::erase (observedScans, subject);
+	}
 	Component::notify (subject, message);
 }
 

@@ -446,3 +446,19 @@ TEST_F (WifiSetup, ScanListsOfAnyBytesAndSpeakersLeavingAreTakenSafely)
 	EXPECT_TRUE (rows ().empty ());
 	EXPECT_EQ (propertyOf (*setup, "hasWifi"), 0);
 }
+
+// A manager that ends while speakers are still listed stops observing their
+// scan lists, which outlive it; a listed speaker's list that goes first is
+// forgotten.
+TEST_F (WifiSetup, AnEndedManagerNoLongerObservesTheScanListsOfListedSpeakers)
+{
+	SpeakerNetworkItem* a = listWith ("SIM-A", "Home*80");
+	ASSERT_NE (a, nullptr);
+	AutoPtr<ISubject> scan = queryAs<ISubject> (a->getSpeakerComponent ()->getWifiSettings ());
+	ASSERT_TRUE (scan);
+	const int32_t observers = GetSignalHandler ()->countObservers (scan);
+	ASSERT_GE (observers, 1);
+	setup->terminate ();
+	EXPECT_EQ (GetSignalHandler ()->countObservers (scan), observers - 1);
+	setup->initialize (nullptr);
+}

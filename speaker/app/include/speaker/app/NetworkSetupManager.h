@@ -21,6 +21,7 @@
 #include "core/object/ObjectArray.h"
 
 #include <memory>
+#include <vector>
 
 struct IImage;
 struct IParameter;
@@ -191,7 +192,12 @@ private:
 	int64_t joinTime = 0;
 	std::unique_ptr<WifiHandOff> handOff;
 	SpeakerNetworkManager* speakerList = nullptr; ///< observed from initialize to terminate
+	/** The speakers' scan lists this manager observes; each leaves when its
+	    speaker leaves the list or the list is destroyed, the rest when the
+	    manager ends. */
+	std::vector<ISubject*> observedScans;
 
 	void onSpeakerListChanged (IMessage& message);
+	void stopObservingScans ();
 	void setText (uint32_t tag, const String& text, bool update);
 };
