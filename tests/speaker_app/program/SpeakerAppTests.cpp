@@ -19,7 +19,8 @@
 #include "platform/system/ProcessControl.h"
 #include "storage/FileUtilities.h"
 
-#include <regex>
+#include <string>
+#include <string_view>
 
 using namespace AppTest;
 
@@ -125,6 +126,30 @@ TEST_F (SpeakerAppTest, TheApplicationAndItsManagersAreTheRootsChildrenInOrder)
 	EXPECT_NE (SpeakerLinkManager::peek (), nullptr);
 }
 
+namespace {
+
+/** Ends in " (Built on Mmm dd yyyy)": a capitalised three-letter month, the
+    day padded to two places with a space, four digits of year. */
+bool endsWithBuildDate (const std::string& text)
+{
+	static constexpr std::string_view kOpen = " (Built on ";
+	constexpr size_t kDate = 11; // "May 19 2020"
+	if (text.size () < kOpen.size () + kDate + 1 || text.back () != ')')
+		return false;
+	std::string_view tail = std::string_view (text).substr (text.size () - kOpen.size () - kDate - 1);
+	if (!tail.starts_with (kOpen))
+		return false;
+	std::string_view date = tail.substr (kOpen.size (), kDate);
+	auto upper = [] (char c) { return c >= 'A' && c <= 'Z'; };
+	auto lower = [] (char c) { return c >= 'a' && c <= 'z'; };
+	auto digit = [] (char c) { return c >= '0' && c <= '9'; };
+	return upper (date[0]) && lower (date[1]) && lower (date[2]) && date[3] == ' ' &&
+	       (date[4] == ' ' || (date[4] >= '1' && date[4] <= '3')) && digit (date[5]) && date[6] == ' ' &&
+	       digit (date[7]) && digit (date[8]) && digit (date[9]) && digit (date[10]);
+}
+
+} // namespace
+
 TEST_F (SpeakerAppTest, TheApplicationTellsItsNameAndVersion)
 {
 	IParameter* param = app->findParameter ("appNameAndVersion");
@@ -132,7 +157,7 @@ TEST_F (SpeakerAppTest, TheApplicationTellsItsNameAndVersion)
 	std::string text = textOf (param);
 	EXPECT_EQ (text.rfind ("Zelt Control 1.5.0.58513 Linux ", 0), 0u) << text;
 	// "(Built on May 19 2020)": the month's name, the day and the year.
-	EXPECT_TRUE (std::regex_match (text, std::regex (".* \\(Built on [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}\\)"))) << text;
+	EXPECT_TRUE (endsWithBuildDate (text)) << text;
 	EXPECT_EQ (ascii (app->getTitle ()), "Zelt Control");
 	EXPECT_STREQ (RuntimeEnvironment::instance ().getApplicationId ().str (), "speakerapp");
 }
