@@ -21,8 +21,10 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/gui/DragSession.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
+#include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/system/SystemTicks.h"
@@ -149,6 +151,33 @@ void SpeakerListView::draw (const GuiEvent& event)
 		                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
 		port->drawLine ({0, top + kRowHeight - 1}, {width, top + kRowHeight - 1}, Pen {Pen::kSolid, kListRule, 1.f});
 	}
+}
+
+bool SpeakerListView::onMouseDown (const GuiEvent& event)
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	Point where = GuiEvent::pointOf (event.first);
+	if (!manager || !getView () || where.y < 0 || !(event.second & ViewEvents::kLeftButton))
+		return UserControl::onMouseDown (event);
+	AutoPtr<SpeakerNetworkItem> item =
+		AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt (where.y / kRowHeight));
+	if (!item)
+		return UserControl::onMouseDown (event);
+	if (PressClassifier::isDragStart (getView ()))
+	{
+		if (item->canDrag ())
+		{
+			AutoPtr<DragSession> session (new DragSession (asUnknown ()));
+			session->addItem (item->asUnknown ());
+			session->run ();
+		}
+		return true;
+	}
+	MouseEvent press;
+	press.where = where;
+	press.keys = uint32_t (event.second);
+	item->onEdit (EditEvent::of (press));
+	return true;
 }
 
 // MainWindowContent ----------------------------------------------------------------
@@ -302,6 +331,9 @@ public:
 		if (!messageIdEquals (message, Application::kUIInitialized) || content || !host)
 			return;
 		content = std::make_unique<MainWindowContent> (kOpeningSize);
+		// The window's centre is the venue editor: the active venue is shown
+		// for as long as the window is, so speakers can be dragged onto its plan.
+		VenueHost::get ().setShowVenue (true);
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());

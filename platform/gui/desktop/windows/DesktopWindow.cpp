@@ -428,26 +428,44 @@ struct DesktopWindow::Native
 			inject (view, mouseRecord (MouseEvent::kMove, localOf (view, event->x, event->y), buttons));
 	}
 
-	/** The pointer moved during a drag: the view under it is the target. */
+	/** The pointer moved during a drag: the target is the innermost view
+	    under it whose control makes a drag handler, the views enclosing the
+	    one under the pointer asked in turn (a plan's layers cover the view
+	    that takes the drops). The present target is kept while the pointer
+	    stays over it and no view inside it takes the drag. */
 	void dragMotion (ActiveDrag& drag, double x, double y, bool inside)
 	{
 		Point where {int32_t (x), int32_t (y)};
-		IView* view = inside && root ? ViewClasses::findViewAt (root, where) : nullptr;
-		if (view != drag.target.get ())
+		std::vector<IView*> views;
+		if (inside && root)
+			views = ViewClasses::findViewsAt (root, where);
+		IView* target = nullptr;
+		AutoPtr<IDragHandler> made;
+		for (auto view = views.rbegin (); view != views.rend () && !target; ++view)
+		{
+			if (*view == drag.target.get ())
+				target = *view;
+			else if (IUserControlCallback* callback = callbackOf (*view))
+			{
+				AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+				made = AutoPtr<IDragHandler> (
+					callback->createDragHandler (dragEventAt (localOf (*view, x, y), drag.operation)));
+				if (made)
+					target = *view;
+			}
+		}
+		if (target != drag.target.get ())
 		{
 			if (drag.handler)
 				drag.handler->dragLeave (dragEventAt (localOf (drag.target, x, y), drag.operation));
 			drag.handler = nullptr;
-			drag.operation->setTargetHandler (nullptr);
-			drag.target = AutoPtr<IView>::shared (view);
-			if (IUserControlCallback* callback = view ? callbackOf (view) : nullptr)
-			{
-				AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
-				drag.handler = AutoPtr<IDragHandler> (
-					callback->createDragHandler (dragEventAt (localOf (view, x, y), drag.operation)));
-				if (drag.handler)
-					drag.handler->dragEnter (dragEventAt (localOf (view, x, y), drag.operation));
-			}
+			// A handler just made may have made itself the operation's target.
+			if (!made)
+				drag.operation->setTargetHandler (nullptr);
+			drag.target = AutoPtr<IView>::shared (target);
+			drag.handler = made;
+			if (drag.handler)
+				drag.handler->dragEnter (dragEventAt (localOf (target, x, y), drag.operation));
 		}
 		if (drag.handler)
 			drag.handler->dragOver (dragEventAt (localOf (drag.target, x, y), drag.operation));

@@ -23,7 +23,9 @@ class SpeakerRoom;
 class Venue;
 
 /** The speakers of the program's speaker list, one row each: name and
-    identifier; selected speakers highlighted. */
+    identifier; selected speakers highlighted. A click on a row hands the
+    press to its item (which toggles the speaker's selection); a press that
+    becomes a drag takes the speaker along while the item may be dragged. */
 class SpeakerListView: public UserControl
 {
 public:
@@ -31,6 +33,7 @@ public:
 
 	explicit SpeakerListView (const Rect& size);
 	void draw (const GuiEvent& event) override;
+	bool onMouseDown (const GuiEvent& event) override;
 };
 
 class MainWindowContent: public IIdleTask
