@@ -211,6 +211,11 @@ TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 	target->view = targetView;
 	target->takesDrops = true;
 	queryAs<IUserControlView> (targetView)->setCallback (target);
+	// A plain view inside the target covers its right half: a drag over it
+	// goes to the target, the innermost view that takes drags.
+	IView* cover = ViewClasses::create (ViewClasses::kPlainView);
+	cover->setSize (Rect (40, 0, 80, 100), false);
+	targetView->addChildView (cover);
 	root->addChildView (targetView);
 	control->startsDrag = true;
 	control->makeHandler = false;
@@ -233,6 +238,15 @@ TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 		 },
 	     {"down 20,20", "result 4", "up 270,50"},
 	     {"drag enter", "drag over", "drop 20,50"}},
+		{"dropped on a view inside the target",
+	     [] (DesktopInput& t) {
+			 t.press ({20, 20});
+			 t.move ({150, 30});
+			 t.move ({310, 50});
+			 button (1, false);
+		 },
+	     {"down 20,20", "result 4", "up 310,50"},
+	     {"drag enter", "drag over", "drop 60,50"}},
 		{"released outside the window",
 	     [] (DesktopInput& t) {
 			 t.press ({20, 20});

@@ -262,6 +262,7 @@ def compare(failures, screen, render, origin, scale, rect, what, condition):
             shown.append(on_screen)
             drawn.append(rendered)
     share = same / total if total else 0
+    print(f"{what}: {share:.1%} of {total} pixels alike on the screen and in the render", flush=True)
     failures.expect(share >= 0.95, f"{what}: the screen and the render agree ({share:.1%} of {total} pixels alike)")
     failures.expect(condition(shown), f"{what}: seen on the screen")
     failures.expect(condition(drawn), f"{what}: seen in the render")

@@ -65,7 +65,7 @@ Rect inWindow (IView* view, Point parentOrigin)
 	return view ? moved (view->getSize (), parentOrigin) : Rect ();
 }
 
-template <class Control>
+template<class Control>
 Control* controlOf (IView* view)
 {
 	AutoPtr<IUserControlView> userView = queryAs<IUserControlView> (view);
@@ -79,8 +79,8 @@ void collectTitled (IView* view, Point parentOrigin, std::string& out)
 	Rect rect = inWindow (view, parentOrigin);
 	String title = ViewBox (view).getTitle ();
 	if (!title.isEmpty ())
-		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (title) + ", \"rect\": " +
-		       rectText (rect) + "}";
+		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (title) +
+		       ", \"rect\": " + rectText (rect) + "}";
 	for (int32_t i = 0; i < view->countChildViews (); i++)
 		collectTitled (view->getChildView (i), {rect.left, rect.top}, out);
 }
@@ -106,8 +106,8 @@ std::string describePlan (IView* plan)
 				continue;
 			// Item views lie in their group's layer, which covers the room view.
 			positions += std::string (positions.empty () ? "" : ", ") +
-			             "{\"id\": " + quoted (position->getSpeakerID ()) + ", \"location\": " +
-			             pointText (position->getLocationX (), position->getLocationY ()) +
+			             "{\"id\": " + quoted (position->getSpeakerID ()) +
+			             ", \"location\": " + pointText (position->getLocationX (), position->getLocationY ()) +
 			             ", \"rect\": " + rectText (inWindow (item->getView (), {area.left, area.top})) + "}";
 		}
 		out += ", \"positions\": [" + positions + "]";
@@ -162,8 +162,8 @@ std::string describe (const MainWindowContent& content)
 
 	std::string meters;
 	for (int32_t i = 0; i < window.countMeterStrips (); i++)
-		meters += std::string (i ? ", " : "") + "{\"meter\": " +
-		          rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
+		meters += std::string (i ? ", " : "") +
+		          "{\"meter\": " + rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
 		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) + "}";
 	out += ", \"meters\": [" + meters + "]";
 

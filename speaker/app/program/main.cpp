@@ -51,8 +51,9 @@ public:
 		std::string name;
 		std::ifstream (request) >> name;
 		std::filesystem::remove (request, error);
-		if (name.empty () || name.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
-		                         std::string::npos)
+		if (name.empty () ||
+		    name.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+		        std::string::npos)
 			return;
 		answer (name);
 	}
