@@ -304,7 +304,8 @@ def run(args, folder, scale, ending, failures):
 
         # The volume slider, where the inspector has one.
         description = program.probe()
-        slider = next((control for control in description["controls"] if control["name"] == "volume"), None)
+        slider = next((control for control in description["controls"]
+                       if control["name"] == "Volume" and control["kind"] == "slider"), None)
         if slider is None:
             print(f"{label}: no volume slider in the window: its step is left out", flush=True)
         else:

@@ -9,11 +9,11 @@
 #include "speaker/app/SpeakerPositionComponent.h"
 #include "speaker/app/SpeakerView.h"
 
-#include "app/ViewBox.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/gui/StandardControl.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
@@ -72,17 +72,29 @@ Control* controlOf (IView* view)
 	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
 }
 
-void collectTitled (IView* view, Point parentOrigin, std::string& out)
+/** The standard controls of the panel, each named by the label in its row
+    or by its own title. */
+void collectControls (IView* panel, std::string& out)
 {
-	if (!view)
+	ControlPanel* controls = controlOf<ControlPanel> (panel);
+	if (!controls)
 		return;
-	Rect rect = inWindow (view, parentOrigin);
-	String title = ViewBox (view).getTitle ();
-	if (!title.isEmpty ())
-		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (title) +
-		       ", \"rect\": " + rectText (rect) + "}";
-	for (int32_t i = 0; i < view->countChildViews (); i++)
-		collectTitled (view->getChildView (i), {rect.left, rect.top}, out);
+	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
+	Rect area = inWindow (panel, {0, 0});
+	for (int32_t i = 0; i < panel->countChildViews (); i++)
+	{
+		IView* view = panel->getChildView (i);
+		IStandardControl* control = StandardControls::find (view);
+		if (!control)
+			continue;
+		const StandardControlState& state = control->getState ();
+		String name = controls->findLabel (view->getSize ().top);
+		int32_t kind = control->getKind ();
+		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (name.isEmpty () ? state.title : name) +
+		       ", \"kind\": \"" + (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
+		       "\", \"text\": " + quoted (state.text) +
+		       ", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
+	}
 }
 
 std::string describePlan (IView* plan)
@@ -169,7 +181,7 @@ std::string describe (const MainWindowContent& content)
 
 	std::string controls;
 	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
-		collectTitled (window.getContent (panel), {0, 0}, controls);
+		collectControls (window.getContent (panel), controls);
 	out += ", \"controls\": [" + controls + "]}";
 	return out;
 }

@@ -9,11 +9,12 @@
 //      "plan": {"rect": [...], "layer": [...], "grid": [gx, gy], "offset": [ox, oy],
 //               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
 //      "meters": [{"id": "...", "meter": [...], "scale": [...]}],
-//      "controls": [{"name": "...", "rect": [...]}]}
+//      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}]}
 //
 // "layer" is the plan's first group layer, the one drops land on; locations
-// are in its coordinates. "controls" lists the inspector's views that carry a
-// title, for a test to find a control by name.
+// are in its coordinates. "controls" lists the inspector's standard controls
+// (kind "check", "slider", "combo", "entry" or "button"), each named by the
+// label of its row or its own title, with the text it shows.
 
 #include <string>
 
