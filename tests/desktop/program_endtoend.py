@@ -302,6 +302,12 @@ def run(args, folder, scale, ending, failures):
                         f"{label}: the speaker lies in the grid cell of the drop ({placed['location']}, not {cell})")
         print(f"{label}: dropped at {aim} in the plan's layer, placed at {placed['location']}", flush=True)
 
+        # The new position gives the speaker its settings (a factory reset and
+        # the position's values, the volume among them) once it is placed;
+        # the slider is dragged after they reached the speaker.
+        wait_for(lambda: sent_value(simulator_log(sim), "Speaker/line/ch1/volume"),
+                 f"{label}: the placed speaker's settings at the simulator")
+
         # The volume slider, where the inspector has one.
         description = program.probe()
         slider = next((control for control in description["controls"]
@@ -320,8 +326,8 @@ def run(args, folder, scale, ending, failures):
                             f"{label}: a new volume at the simulator")
             failures.expect(sent[-1] < (before[-1] if before else 1.0),
                             f"{label}: the slider dragged down lowers the volume ({before[-1:]} -> {sent[-1]})")
-            print(f"{label}: the slider sent volume positions {sent} "
-                  f"(-6 dB is {normalized(-6.0, VOLUME_RANGE):.3f})", flush=True)
+            print(f"{label}: the slider dragged from {slider['text']!r} sent volume positions {sent} "
+                  f"(0 dB is {normalized(0.0, VOLUME_RANGE):.3f})", flush=True)
 
         # The meter lit by the streamed levels, in the program's render.
         def meter_lit():
