@@ -270,17 +270,6 @@ MainWindowContent::~MainWindowContent ()
 	window->clearMeterStrips ();
 }
 
-tresult MainWindowContent::queryInterface (UIDRef iid, void** object)
-{
-	if (iid != IIdleTask::kIID && iid != IUnknown::kIID)
-	{
-		*object = nullptr;
-		return kNoInterface;
-	}
-	*object = static_cast<IIdleTask*> (this);
-	return kResultOk;
-}
-
 void MainWindowContent::setOnScreen (bool state)
 {
 	if (state == onScreen)

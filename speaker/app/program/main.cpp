@@ -28,7 +28,7 @@ namespace {
     render of the root view (NAME.png, at the window's scale), the main
     window's description (NAME.json, MainWindowProbe.h) and last NAME.done,
     and removes the request. A test compares the render with the screen. */
-class WindowProbe: public IIdleTask
+class WindowProbe: public OwnedIdleTask
 {
 public:
 	static constexpr int64_t kPeriod = 50;
@@ -57,19 +57,6 @@ public:
 			return;
 		answer (name);
 	}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		if (iid != IIdleTask::kIID && iid != IUnknown::kIID)
-		{
-			*object = nullptr;
-			return kNoInterface;
-		}
-		*object = static_cast<IIdleTask*> (this);
-		return kResultOk;
-	}
-	int32_t retain () override { return 1; }
-	int32_t release () override { return 1; }
 
 private:
 	std::filesystem::path folder;

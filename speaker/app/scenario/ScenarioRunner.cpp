@@ -222,7 +222,7 @@ std::unique_ptr<ScenarioRunner>& theRunner ()
 
 } // namespace
 
-struct ScenarioRunner::State: IIdleTask
+struct ScenarioRunner::State: OwnedIdleTask
 {
 	Scenario::Script script;
 	std::string outputFolder;
@@ -236,18 +236,6 @@ struct ScenarioRunner::State: IIdleTask
 	std::string error;
 	std::map<std::string, AutoPtr<IView>> views;
 
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		if (iid != IIdleTask::kIID && iid != IUnknown::kIID)
-		{
-			*object = nullptr;
-			return kNoInterface;
-		}
-		*object = static_cast<IIdleTask*> (this);
-		return kResultOk;
-	}
-	int32_t retain () override { return 1; }
-	int32_t release () override { return 1; }
 	void onIdle () override;
 
 	void finish (int32_t code, const std::string& message);

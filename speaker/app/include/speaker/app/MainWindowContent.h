@@ -102,7 +102,7 @@ constexpr int32_t kPresetsTop = kCurvesTop + 2 * kCurveHeight + 8;
 
 } // namespace InspectorLayout
 
-class MainWindowContent: public IIdleTask
+class MainWindowContent: public OwnedIdleTask
 {
 public:
 	/** How often the idle pass looks for changes, in milliseconds. */
@@ -127,9 +127,6 @@ public:
 
 	/** Refreshes at most every kRefreshPeriod while listed as an idle task. */
 	void onIdle () override;
-	tresult queryInterface (UIDRef iid, void** object) override;
-	int32_t retain () override { return 1; }
-	int32_t release () override { return 1; }
 
 private:
 	MainWindow* window;
