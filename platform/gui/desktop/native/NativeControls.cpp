@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +56,9 @@ public:
 			widget = gtk_scale_new_with_range (GTK_ORIENTATION_HORIZONTAL, 0, 1, 0.001);
 			gtk_scale_set_draw_value (GTK_SCALE (widget), TRUE);
 			gtk_scale_set_value_pos (GTK_SCALE (widget), GTK_POS_RIGHT);
+			// The value text takes the stand-in's width, whatever it reads.
+			gtk_style_context_add_provider (gtk_widget_get_style_context (widget), valueWidth (),
+			                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 			g_signal_connect (widget, "format-value", G_CALLBACK (onFormatValue), this);
 			g_signal_connect (widget, "value-changed", G_CALLBACK (onValueChanged), this);
 			g_signal_connect (widget, "button-press-event", G_CALLBACK (onSliderPress), this);
@@ -145,6 +149,12 @@ public:
 			// While pressed, the pointer places the slider; the text follows.
 			if (!pressed)
 				gtk_range_set_value (GTK_RANGE (widget), state.position);
+			if (state.text != shownText)
+			{
+				// The scale measures its text when it is laid out.
+				shownText = state.text;
+				gtk_widget_queue_resize (widget);
+			}
 			gtk_widget_queue_draw (widget);
 			break;
 		case StandardControlState::kComboBox:
@@ -184,6 +194,7 @@ private:
 	GtkWidget* widget = nullptr;
 	Rect place;
 	std::vector<String> items;
+	String shownText;
 	bool updating = false;
 	bool pressed = false;
 
@@ -198,6 +209,18 @@ private:
 	}
 
 	static Peer* of (gpointer data) { return static_cast<Peer*> (data); }
+
+	static GtkStyleProvider* valueWidth ()
+	{
+		static GtkCssProvider* provider = [] {
+			GtkCssProvider* made = gtk_css_provider_new ();
+			std::string css =
+				"scale value { min-width: " + std::to_string (StandardControls::kSliderTextWidth) + "px; }";
+			gtk_css_provider_load_from_data (made, css.c_str (), -1, nullptr);
+			return made;
+		}();
+		return GTK_STYLE_PROVIDER (provider);
+	}
 	bool live () const { return control && !updating; }
 
 	static void onDestroyed (GtkWidget* widget, gpointer data)
