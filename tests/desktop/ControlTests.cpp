@@ -267,10 +267,16 @@ TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
 	EXPECT_FALSE (gtk_widget_get_sensitive (check));
 	EXPECT_TRUE (log->lines.empty ()) << "state set by the owner is no user edit";
 
-	// A view that moves takes its widget along; one taken out takes it away.
+	// A view that moves takes its widget along, one that leaves what holds it
+	// hides it, and one taken out takes it away.
 	IView* buttonView = controls[4]->getControlView ();
+	GtkWidget* button = widgetOf (controls[4]);
 	buttonView->setSize (Rect (200, 200, 320, 228), true);
 	EXPECT_TRUE (waitUntil ([&] { return widgetOf (controls[4]) != nullptr; }));
+	buttonView->setSize (Rect (350, 200, 470, 228), true);
+	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_get_visible (button); }));
+	buttonView->setSize (Rect (200, 200, 320, 228), true);
+	EXPECT_TRUE (waitUntil ([&] { return gtk_widget_get_visible (button) && widgetOf (controls[4]) == button; }));
 	GList* before = gtk_container_get_children (GTK_CONTAINER (window->getNativeOverlay ()));
 	guint count = g_list_length (before);
 	g_list_free (before);

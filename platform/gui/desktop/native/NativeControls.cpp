@@ -1,7 +1,5 @@
 #include "native/NativeControls.h"
 
-#include "windows/DesktopScreen.h"
-
 #include "platform/gui/ScreenHooks.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/View.h"
@@ -12,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@ namespace {
 
 constexpr const char* kPeerKey = "zc-control-peer";
 constexpr const char* kOverlayKey = "zc-control-overlay";
+constexpr int32_t kMaxDepth = 1000;
 
 String fromUtf8 (const char* text)
 {
@@ -106,15 +106,41 @@ public:
 			gtk_widget_destroy (widget);
 	}
 
-	/** The view's rectangle in the window; empty when the view is not in it. */
+	/** The view's rectangle in the window; empty when the view is not in
+	    it or not wholly inside every view that holds it (a hidden panel has
+	    no size, and a widget is not cut). */
 	Rect currentPlace () const
 	{
 		IView* view = control ? control->getControlView () : nullptr;
-		Point offset;
-		if (!view || !window->getRootView () || !DesktopScreen::offsetOf (window->getRootView (), view, offset))
+		IView* root = window->getRootView ();
+		Rect place;
+		if (!view || !root ||
+		    !placeIn (root, view, Point (), Rect (INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), place, 0))
 			return Rect ();
-		const Rect& size = view->getSize ();
-		return Rect (offset.x, offset.y, offset.x + size.getWidth (), offset.y + size.getHeight ());
+		return place;
+	}
+
+	/** Searches the view below the parent's view at the offset, inside the clip. */
+	static bool placeIn (IView* at, IView* target, Point offset, Rect clip, Rect& place, int32_t depth)
+	{
+		const Rect& size = at->getSize ();
+		Rect mine (offset.x + size.left, offset.y + size.top, offset.x + size.right, offset.y + size.bottom);
+		if (at == target)
+		{
+			bool inside = mine.left >= clip.left && mine.top >= clip.top && mine.right <= clip.right &&
+			              mine.bottom <= clip.bottom && !mine.isEmpty ();
+			place = inside ? mine : Rect ();
+			return true;
+		}
+		if (depth > kMaxDepth)
+			return false;
+		Rect inner (std::max (clip.left, mine.left), std::max (clip.top, mine.top), std::min (clip.right, mine.right),
+		            std::min (clip.bottom, mine.bottom));
+		for (int32_t i = 0; i < at->countChildViews (); i++)
+			if (IView* child = at->getChildView (i))
+				if (placeIn (child, target, Point {mine.left, mine.top}, inner, place, depth + 1))
+					return true;
+		return false;
 	}
 
 	/** True when the widget must be placed again. */
