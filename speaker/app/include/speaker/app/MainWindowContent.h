@@ -132,11 +132,11 @@ constexpr Item kItems[] = {
 	{"locked", {226, 4, 298, 28}, "Locked"},
 	{"viewNetwork", {302, 4, 384, 28}, "Speakers"},
 	{"viewGroupInspector", {388, 4, 456, 28}, "Group"},
-	{"closeInspector", {460, 4, 520, 28}, "Close"},
+	{"closeInspector", {460, 4, 526, 28}, "Close"},
 	{"comments", {624, 4, 716, 28}, ""},
 };
 /** The room's mode text ("roomLabel"), shown as text. */
-constexpr Rect kRoomLabel {524, 4, 620, 28};
+constexpr Rect kRoomLabel {530, 4, 620, 28};
 
 } // namespace RoomRowLayout
 
