@@ -4,6 +4,7 @@
 #include "DesktopSupport.h"
 
 #include "platform/gui/CommandTable.h"
+#include "platform/gui/DragDriver.h"
 #include "platform/gui/Tooltip.h"
 
 #include <gtk/gtk.h>
@@ -276,6 +277,7 @@ TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 		EXPECT_TRUE (waitUntil ([&] { return control->lines ({"up"}).size () == 1; }));
 		EXPECT_EQ (control->lines ({"down", "result", "up"}), entry.source);
 		EXPECT_EQ (target->lines ({"drag", "drop"}), entry.target);
+		EXPECT_EQ (DragDriver::getLastRun (), nullptr) << "a drag on screen is let go when it ends";
 	}
 	queryAs<IUserControlView> (targetView)->setCallback (nullptr);
 }
