@@ -15,6 +15,9 @@
 //   cancels it, modifier changes reach onKeyEvent);
 // - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
 // - keys: the command table's shortcuts (check, then perform);
+// - touch: one touch at a time, while no press is tracked, goes to the touch
+//   handler of the control it began on (begin, a move event per update,
+//   finish at its end or cancel), its point in the window's touch collection;
 // - GTK's tooltip query: tooltip events (class 9: begin, move, end) with a
 //   tooltip object the view under the pointer fills; its text is shown;
 // - a drag a source runs (DragSession::run) follows the pointer over the
@@ -109,6 +112,9 @@ public:
 
 	/** The window that holds the root view, or null. */
 	static DesktopWindow* fromRootView (IView* root);
+	/** The window whose views include the view, with the offset of the
+	    view's coordinates in the window; null when none shows it. */
+	static DesktopWindow* showing (IView* view, Point& offset);
 
 	struct Native;
 
