@@ -21,10 +21,13 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "storage/Settings.h"
+#include "storage/XmlSettings.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
+#include "platform/gui/WindowManager.h"
 #include "platform/system/SystemTicks.h"
 
 #include <string>
@@ -305,6 +308,9 @@ public:
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());
+		// The settings were read before the window and its panels existed:
+		// they take the states the user left now.
+		GetWindowManager ()->restoreWindowStates (Settings::instance ());
 		content->setOnScreen (true);
 		content->refresh ();
 		GetGUI ()->addIdleTask (content.get ());
@@ -342,7 +348,9 @@ void close ()
 	ScreenState& state = screen ();
 	if (!state.content)
 		return;
-	// The panels go first, each told that it leaves the screen; then the window.
+	// The states are kept while the window and its panels are still there;
+	// the panels go first, each told that it leaves the screen; then the window.
+	GetWindowManager ()->storeWindowStates (Settings::instance ());
 	state.content.reset ();
 	if (state.host)
 		state.host->close ();
