@@ -14,6 +14,7 @@ struct IDragOperation;
 struct IAlertBox;
 struct IFileSelector;
 struct IPopupSelector;
+struct IStandardControlScreen;
 class Settings;
 class String;
 
@@ -180,5 +181,9 @@ IDragLoop* getDragLoop ();
 /** Not owned; null: progress displays show nothing. */
 void setProgressScreen (IProgressScreen* screen);
 IProgressScreen* getProgressScreen ();
+
+/** Not owned; null: standard controls draw themselves. */
+void setControlScreen (IStandardControlScreen* screen);
+IStandardControlScreen* getControlScreen ();
 
 } // namespace ScreenHooks
