@@ -31,41 +31,55 @@ using namespace DesktopTest;
 
 namespace {
 
-/** Answers every dialog that maps with a few keys (or a command), once the
-    pointer is over it: keys go where the pointer is. */
-class DialogAnswerer
+/** Hands every widget that maps to the answer, which tells whether it was
+    one of those it answers (they are counted). */
+class MapAnswerer
 {
 public:
-	explicit DialogAnswerer (std::function<void ()> answer)
+	explicit MapAnswerer (std::function<bool (GtkWidget*)> answer)
 	: answer (std::move (answer))
 	{
 		signalId = g_signal_lookup ("map-event", GTK_TYPE_WIDGET);
 		hookId = g_signal_add_emission_hook (signalId, 0, onMapped, this, nullptr);
 	}
-	~DialogAnswerer () { g_signal_remove_emission_hook (signalId, hookId); }
+	~MapAnswerer () { g_signal_remove_emission_hook (signalId, hookId); }
+	MapAnswerer (const MapAnswerer&) = delete;
+	MapAnswerer& operator= (const MapAnswerer&) = delete;
 
-	int32_t dialogs = 0;
+	int32_t answered = 0;
 
 private:
-	std::function<void ()> answer;
+	std::function<bool (GtkWidget*)> answer;
 	guint signalId = 0;
 	gulong hookId = 0;
 
 	static gboolean onMapped (GSignalInvocationHint*, guint, const GValue* values, gpointer data)
 	{
-		auto* self = static_cast<DialogAnswerer*> (data);
-		auto* widget = GTK_WIDGET (g_value_get_object (&values[0]));
-		if (!GTK_IS_DIALOG (widget))
-			return TRUE;
-		self->dialogs++;
-		gint x = 0;
-		gint y = 0;
-		gdk_window_get_origin (gtk_widget_get_window (widget), &x, &y);
-		moveTo (x + gtk_widget_get_allocated_width (widget) / 2, y + 10);
-		gdk_window_focus (gtk_widget_get_window (widget), GDK_CURRENT_TIME);
-		self->answer ();
+		auto* self = static_cast<MapAnswerer*> (data);
+		if (self->answer (GTK_WIDGET (g_value_get_object (&values[0]))))
+			self->answered++;
 		return TRUE;
 	}
+};
+
+/** Answers every dialog that maps with a few keys (or a command), once the
+    pointer is over it: keys go where the pointer is. */
+class DialogAnswerer: public MapAnswerer
+{
+public:
+	explicit DialogAnswerer (std::function<void ()> answer)
+	: MapAnswerer ([answer = std::move (answer)] (GtkWidget* widget) {
+		  if (!GTK_IS_DIALOG (widget))
+			  return false;
+		  gint x = 0;
+		  gint y = 0;
+		  gdk_window_get_origin (gtk_widget_get_window (widget), &x, &y);
+		  moveTo (x + gtk_widget_get_allocated_width (widget) / 2, y + 10);
+		  gdk_window_focus (gtk_widget_get_window (widget), GDK_CURRENT_TIME);
+		  answer ();
+		  return true;
+	  })
+	{}
 };
 
 AutoPtr<IAlertBox> makeAlert ()
@@ -103,7 +117,7 @@ TEST (DesktopNative, AlertsAnswerByTheirButtons)
 		else
 			box->setText (String ("Something happened"), 2);
 		EXPECT_EQ (box->runModal (), entry.answer);
-		EXPECT_EQ (answerer.dialogs, 1);
+		EXPECT_EQ (answerer.answered, 1);
 	}
 }
 
@@ -277,7 +291,7 @@ TEST (DesktopLoop, OtherIdleTasksGoOnWhileATaskShowsAnAlert)
 	GetGUI ()->removeIdleTask (keepAlive);
 	EXPECT_GE (passesDuringAlert, 3);
 	EXPECT_EQ (opener->maxRunning, 1);
-	EXPECT_EQ (answerer.dialogs, 1);
+	EXPECT_EQ (answerer.answered, 1);
 }
 
 } // namespace
@@ -424,35 +438,18 @@ TEST_F (DesktopTooltips, TheViewUnderThePointerFillsTheTooltipThatGtkShows)
 namespace {
 
 /** Answers a popup menu once it maps on screen. */
-class PopupAnswerer
+class PopupAnswerer: public MapAnswerer
 {
 public:
 	explicit PopupAnswerer (std::function<void (GtkWidget*)> answer)
-	: answer (std::move (answer))
-	{
-		signalId = g_signal_lookup ("map-event", GTK_TYPE_WIDGET);
-		hookId = g_signal_add_emission_hook (signalId, 0, onMapped, this, nullptr);
-	}
-	~PopupAnswerer () { g_signal_remove_emission_hook (signalId, hookId); }
-
-	int32_t popups = 0;
-
-private:
-	std::function<void (GtkWidget*)> answer;
-	guint signalId = 0;
-	gulong hookId = 0;
-
-	static gboolean onMapped (GSignalInvocationHint*, guint, const GValue* values, gpointer data)
-	{
-		auto* self = static_cast<PopupAnswerer*> (data);
-		auto* widget = GTK_WIDGET (g_value_get_object (&values[0]));
-		if (!GTK_IS_WINDOW (widget) || gtk_window_get_window_type (GTK_WINDOW (widget)) != GTK_WINDOW_POPUP ||
-		    !GTK_IS_MENU (gtk_bin_get_child (GTK_BIN (widget))))
-			return TRUE;
-		self->popups++;
-		self->answer (gtk_bin_get_child (GTK_BIN (widget)));
-		return TRUE;
-	}
+	: MapAnswerer ([answer = std::move (answer)] (GtkWidget* widget) {
+		  if (!GTK_IS_WINDOW (widget) || gtk_window_get_window_type (GTK_WINDOW (widget)) != GTK_WINDOW_POPUP ||
+		      !GTK_IS_MENU (gtk_bin_get_child (GTK_BIN (widget))))
+			  return false;
+		  answer (gtk_bin_get_child (GTK_BIN (widget)));
+		  return true;
+	  })
+	{}
 };
 
 class DesktopPopups: public WindowFixture
@@ -504,7 +501,7 @@ TEST_F (DesktopPopups, AChosenItemRunsItsCommandAndEscapeOrAClickOutsideNone)
 		placement.position = {20, 30};
 		int32_t before = PopupRecords::count ();
 		EXPECT_TRUE (selector->popup (menu->asUnknown (), placement, CString ("TreeMenu")));
-		EXPECT_EQ (answerer.popups, 1);
+		EXPECT_EQ (answerer.answered, 1);
 		EXPECT_EQ (PopupRecords::count (), before) << "shown on screen, not recorded";
 		std::vector<std::string> performed;
 		for (const std::string& call : recorder->calls)

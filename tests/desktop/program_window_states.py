@@ -7,7 +7,6 @@ screen or is absurdly large comes back whole onto the screen.
     program_window_states.py --program zelt-control --simspeaker simspeaker --xdotool xdotool
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -141,41 +140,14 @@ def check(args, env, home, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--simspeaker", required=True)
-    parser.add_argument("--xdotool", required=True)
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: run under xvfb-run")
+    args = program_window.parse_arguments()
+    if not args:
         return 1
     folder = tempfile.mkdtemp(prefix="program-window-states-")
     failures = []
     try:
         home = os.path.join(folder, "home")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                   XDG_DOCUMENTS_DIR=os.path.join(home, "Documents"))
-        os.makedirs(env["XDG_DOCUMENTS_DIR"])
-        with open(os.path.join(folder, "simspeaker.log"), "w") as simlog:
-            sim = subprocess.Popen([args.simspeaker, "--pid", "SIM-0001"], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=simlog)
-            try:
-                ready = sim.stdout.readline().decode("utf-8", "replace")
-                if not ready.startswith("ready"):
-                    raise RuntimeError(f"simspeaker did not start: {ready!r}")
-                failures = check(args, env, home, folder)
-            finally:
-                try:
-                    sim.stdin.write(b"quit\n")
-                    sim.stdin.close()
-                except BrokenPipeError:
-                    pass
-                try:
-                    sim.wait(10)
-                except subprocess.TimeoutExpired:
-                    sim.kill()
-                    sim.wait()
+        failures = program_window.beside_simspeaker(args.simspeaker, folder, lambda env: check(args, env, home, folder))
         for failure in failures:
             print("FAILED:", failure)
         if failures:
