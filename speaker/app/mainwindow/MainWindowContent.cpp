@@ -387,9 +387,6 @@ public:
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());
-		// The settings were read before the window and its panels existed:
-		// they take the states the user left now.
-		GetWindowManager ()->restoreWindowStates (Settings::instance ());
 		content->setOnScreen (true);
 		content->refresh ();
 		GetGUI ()->addIdleTask (content.get ());

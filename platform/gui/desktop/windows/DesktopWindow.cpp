@@ -1283,7 +1283,11 @@ void DesktopWindow::setFrame (const Rect& frame)
 	if (monitor)
 		gdk_monitor_get_workarea (monitor, &area);
 	// GTK does not make a window smaller than its contents need (the menu
-	// bar among them): the frame is clamped at the size it will have.
+	// bar among them): the frame is clamped at the size it will have, which
+	// its contents tell once they are visible (a window not shown yet shows
+	// them with itself anyway).
+	if (native->box)
+		gtk_widget_show_all (native->box);
 	GtkRequisition least {1, 1};
 	gtk_widget_get_preferred_size (native->window, &least, nullptr);
 	int32_t width = int32_t (std::clamp<int64_t> (int64_t (frame.right) - frame.left, std::max (least.width, 1),
