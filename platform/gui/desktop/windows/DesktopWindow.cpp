@@ -1292,9 +1292,10 @@ void DesktopWindow::setFrame (const Rect& frame)
 	// GTK does not make a window smaller than its contents need (the menu
 	// bar among them): the frame is clamped at the size it will have, which
 	// its contents tell once they are visible (a window not shown yet shows
-	// them with itself anyway).
-	if (native->box)
-		gtk_widget_show_all (native->box);
+	// them with itself anyway; the menu bar shows when it is made).
+	for (GtkWidget* part : {native->box, native->overlay, native->area})
+		if (part)
+			gtk_widget_show (part);
 	GtkRequisition least {1, 1};
 	gtk_widget_get_preferred_size (native->window, &least, nullptr);
 	int32_t width = int32_t (std::clamp<int64_t> (int64_t (frame.right) - frame.left, std::max (least.width, 1),
