@@ -832,7 +832,7 @@ struct DesktopWindow::Native
 				cairo_rectangle (context, part.x, part.y, part.width, part.height);
 			}
 			cairo_clip (context);
-			ViewRendering::paint (root, context);
+			ViewRendering::paint (root, context, due);
 			cairo_destroy (context);
 			cairo_region_subtract (dirty, due);
 		}

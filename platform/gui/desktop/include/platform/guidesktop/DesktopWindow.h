@@ -134,8 +134,9 @@ namespace ViewRendering {
 /** Paints white, then the view and its children (in their rectangles, in
     order) through the cairo context (cairo_t*) in its current transformation
     and clip: the root at its rectangle's origin. The same paint that windows
-    do. */
-void paint (IView* root, void* cairoContext);
+    do. With an area (a cairo_region_t* in the root's units), views that lie
+    wholly outside it are not asked to draw. */
+void paint (IView* root, void* cairoContext, const void* area = nullptr);
 
 /** The root view's paint into a PNG file of width x height units at the
     scale (device pixels = units x scale); false when it cannot be written. */
