@@ -83,7 +83,6 @@ TEST (IdlePass, FollowsTheTreeAsChildrenComeGoAndAreReplaced)
 	EXPECT_EQ (pass (*root), (Names {"a", "deep"}));
 
 	// A subtree taken out and put under another parent.
-	middle->retain ();
 	ASSERT_TRUE (quiet->removeChild (middle));
 	EXPECT_EQ (pass (*root), (Names {"a"}));
 	root->findChild (String ("b3"))->addChild (middle);
