@@ -18,7 +18,7 @@ packages=(
   binutils iproute2 util-linux
   gettext libxml2-utils opensp w3c-sgml-lib docbook-xml unrtf
   locales
-  libgtk-3-dev librsvg2-common libxtst-dev xvfb xdotool
+  libgtk-3-dev librsvg2-common libxtst-dev xvfb xdotool python3-gi gir1.2-gtk-3.0
 )
 missing=()
 for p in "${packages[@]}"; do

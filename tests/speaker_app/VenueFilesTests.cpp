@@ -101,6 +101,16 @@ TEST_F (VenueFiles, AutosaveWritesAChangeAtTheNextTickOnlyWhileTheEditorIsShownA
 	EXPECT_FALSE (DocumentsScope::exists (file));
 	EXPECT_TRUE (venue.interpretCommand (fileCommand ("Save")));
 	EXPECT_TRUE (DocumentsScope::exists (file));
+
+	// The menu bar's File/Save reaches the venue through the manager: its
+	// check enables the item without writing, the command writes.
+	PlatformFiles::NativeFileSystem::removeFile (file);
+	CommandMsg check = fileCommand ("Save");
+	check.checkOnly = true;
+	EXPECT_TRUE (manager.interpretCommand (check));
+	EXPECT_FALSE (DocumentsScope::exists (file));
+	EXPECT_TRUE (manager.interpretCommand (fileCommand ("Save")));
+	EXPECT_TRUE (DocumentsScope::exists (file));
 }
 
 TEST_F (VenueFiles, TheHistoryListsVenueFilesWithTheirCountsAndDeletesInTwoSteps)

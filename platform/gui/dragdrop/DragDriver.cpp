@@ -87,9 +87,14 @@ int32_t run (IDragOperation* operation)
 		return IDragOperation::kNoDrop;
 	DriverState& driver = state ();
 	driver.runs++;
-	driver.lastRun = AutoPtr<IDragOperation>::shared (operation);
+	// A drag on screen is not kept once it ended: its items belong to the
+	// program, which lets them go long before the process ends.
 	if (IDragLoop* loop = ScreenHooks::getDragLoop ())
+	{
+		driver.lastRun = nullptr;
 		return loop->runDrag (operation);
+	}
+	driver.lastRun = AutoPtr<IDragOperation>::shared (operation);
 	// A copy: the drop may start or reset drags of its own.
 	AutoPtr<IView> target = driver.target;
 	std::vector<Point> points = driver.points;

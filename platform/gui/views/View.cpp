@@ -98,9 +98,17 @@ namespace ViewClasses {
 
 IView* findViewAt (IView* root, Point where)
 {
+	std::vector<IView*> views = findViewsAt (root, where);
+	return views.empty () ? nullptr : views.back ();
+}
+
+std::vector<IView*> findViewsAt (IView* root, Point where)
+{
+	std::vector<IView*> views;
 	if (!root || !contains (root->getSize (), where))
-		return nullptr;
+		return views;
 	IView* found = root;
+	views.push_back (found);
 	// Down the tree without recursion: each step moves into the topmost
 	// child under the point, in that child's parent coordinates.
 	for (int32_t depth = 0; depth < 1000; depth++)
@@ -117,9 +125,10 @@ IView* findViewAt (IView* root, Point where)
 		if (!next)
 			break;
 		found = next;
+		views.push_back (found);
 		where = local;
 	}
-	return found;
+	return views;
 }
 
 void setRootView (IUnknown* window, IView* root)

@@ -150,6 +150,14 @@ void MainWindow::addMeterStrip (IView* meter, IView* scale)
 	arrange ();
 }
 
+IView* MainWindow::getMeterStripView (int32_t index, bool scale) const
+{
+	if (index < 0 || index >= countMeterStrips ())
+		return nullptr;
+	const Strip& strip = strips[size_t (index)];
+	return scale ? strip.scale : strip.meter;
+}
+
 void MainWindow::clearMeterStrips ()
 {
 	for (Strip& strip : strips)

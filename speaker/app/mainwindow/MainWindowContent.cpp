@@ -26,12 +26,17 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/gui/DragSession.h"
+#include "storage/Settings.h"
+#include "storage/XmlSettings.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
 #include "platform/gui/ItemView.h"
 #include "platform/gui/StandardControl.h"
+#include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
+#include "platform/gui/WindowManager.h"
 #include "platform/system/PlugInManager.h"
 #include "platform/system/SystemTicks.h"
 
@@ -186,6 +191,33 @@ void SpeakerListView::draw (const GuiEvent& event)
 	}
 }
 
+bool SpeakerListView::onMouseDown (const GuiEvent& event)
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	Point where = GuiEvent::pointOf (event.first);
+	if (!manager || !getView () || where.y < 0 || !(event.second & ViewEvents::kLeftButton))
+		return UserControl::onMouseDown (event);
+	AutoPtr<SpeakerNetworkItem> item =
+		AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt (where.y / kRowHeight));
+	if (!item)
+		return UserControl::onMouseDown (event);
+	if (PressClassifier::isDragStart (getView ()))
+	{
+		if (item->canDrag ())
+		{
+			AutoPtr<DragSession> session (new DragSession (asUnknown ()));
+			session->addItem (item->asUnknown ());
+			session->run ();
+		}
+		return true;
+	}
+	MouseEvent press;
+	press.where = where;
+	press.keys = uint32_t (event.second);
+	item->onEdit (EditEvent::of (press));
+	return true;
+}
+
 // ControlPanel -----------------------------------------------------------------------
 
 ControlPanel::ControlPanel (const Rect& size, const String& title)
@@ -210,6 +242,14 @@ void ControlPanel::addLabel (const String& label, const Rect& place)
 	labels.push_back ({label, place});
 	if (getView ())
 		getView ()->invalidate (place);
+}
+
+String ControlPanel::findLabel (int32_t top) const
+{
+	for (const Label& label : labels)
+		if (label.place.top == top)
+			return label.text;
+	return String ();
 }
 
 void ControlPanel::setLabelText (size_t index, const String& text)
@@ -311,17 +351,6 @@ MainWindowContent::~MainWindowContent ()
 	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
 		window->setContent (MainWindow::Panel (panel), nullptr);
 	window->clearMeterStrips ();
-}
-
-tresult MainWindowContent::queryInterface (UIDRef iid, void** object)
-{
-	if (iid != IIdleTask::kIID && iid != IUnknown::kIID)
-	{
-		*object = nullptr;
-		return kNoInterface;
-	}
-	*object = static_cast<IIdleTask*> (this);
-	return kResultOk;
 }
 
 void MainWindowContent::setOnScreen (bool state)
@@ -533,6 +562,9 @@ public:
 		if (!messageIdEquals (message, Application::kUIInitialized) || content || !host)
 			return;
 		content = std::make_unique<MainWindowContent> (kOpeningSize);
+		// The window's centre is the venue editor: the active venue is shown
+		// for as long as the window is, so speakers can be dragged onto its plan.
+		VenueHost::get ().setShowVenue (true);
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());
@@ -573,7 +605,9 @@ void close ()
 	ScreenState& state = screen ();
 	if (!state.content)
 		return;
-	// The panels go first, each told that it leaves the screen; then the window.
+	// The states are kept while the window and its panels are still there;
+	// the panels go first, each told that it leaves the screen; then the window.
+	GetWindowManager ()->storeWindowStates (Settings::instance ());
 	state.content.reset ();
 	if (state.host)
 		state.host->close ();

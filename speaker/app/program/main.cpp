@@ -6,15 +6,84 @@
 
 #if ZC_DESKTOP
 #include "speaker/app/MainWindowContent.h"
+#include "speaker/app/MainWindowProbe.h"
 #include "speaker/app/SpeakerApp.h"
 
+#include "storage/Settings.h"
+#include "storage/XmlSettings.h"
+
 #include "platform/gui/View.h"
+#include "platform/gui/WindowManager.h"
 #include "platform/guidesktop/DesktopGui.h"
 #include "platform/guidesktop/DesktopWindow.h"
+#include "platform/system/SystemTicks.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string_view>
 
 namespace {
+
+/** A test hook, on only with ZC_WINDOW_PROBE naming a folder: when a file
+    "request" appears there holding a name (letters, digits, "-" and "_"),
+    the window paints what is pending, then the program writes its own
+    render of the root view (NAME.png, at the window's scale), the main
+    window's description (NAME.json, MainWindowProbe.h) and last NAME.done,
+    and removes the request. A test compares the render with the screen. */
+class WindowProbe: public OwnedIdleTask
+{
+public:
+	static constexpr int64_t kPeriod = 50;
+
+	WindowProbe (std::filesystem::path folder, DesktopWindow* window)
+	: folder (std::move (folder)),
+	  window (window)
+	{}
+
+	void onIdle () override
+	{
+		int64_t now = GetSystemTicks ();
+		if (now - lastLook < kPeriod)
+			return;
+		lastLook = now;
+		std::error_code error;
+		std::filesystem::path request = folder / "request";
+		if (!std::filesystem::is_regular_file (request, error))
+			return;
+		std::string name;
+		std::ifstream (request) >> name;
+		std::filesystem::remove (request, error);
+		if (name.empty () ||
+		    name.find_first_not_of ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+		        std::string::npos)
+			return;
+		answer (name);
+	}
+
+private:
+	std::filesystem::path folder;
+	DesktopWindow* window;
+	int64_t lastLook = 0;
+
+	void answer (const std::string& name)
+	{
+		MainWindowContent* content = MainWindowScreen::getContent ();
+		IView* root = content ? content->getRootView () : nullptr;
+		if (!root)
+			return;
+		content->refresh ();
+		window->paintNow ();
+		const Rect& size = root->getSize ();
+		std::string picture = (folder / (name + ".png")).string ();
+		ViewRendering::writePng (root, size.getWidth (), size.getHeight (), DesktopGui::getScale (), picture.c_str ());
+		std::string description = MainWindowProbe::describe (*content);
+		description.insert (description.size () - 1, ", \"scale\": " + std::to_string (DesktopGui::getScale ()));
+		std::ofstream (folder / (name + ".json")) << description << "\n";
+		std::ofstream (folder / (name + ".done")) << "done\n";
+	}
+};
 
 /** The main window on screen: closing it asks for File/Quit, which closes it
     at shut-down when the program quits (and leaves it open when not). */
@@ -42,12 +111,25 @@ public:
 			}
 			return false;
 		});
+		// The settings were read before the window and its panels existed:
+		// they take the states the user left before the window shows.
+		GetWindowManager ()->restoreWindowStates (Settings::instance ());
 		window->show ();
+		if (const char* folder = std::getenv ("ZC_WINDOW_PROBE"); folder && *folder)
+		{
+			probe = std::make_unique<WindowProbe> (folder, window);
+			GetGUI ()->addIdleTask (probe.get ());
+		}
 	}
 	void close () override
 	{
 		if (!window)
 			return;
+		if (probe)
+		{
+			GetGUI ()->removeIdleTask (probe.get ());
+			probe.reset ();
+		}
 		window->setRootView (nullptr);
 		window->close ();
 		window->release ();
@@ -58,6 +140,7 @@ public:
 private:
 	DesktopWindow* window = nullptr;
 	AutoPtr<IUnknown> menuBar;
+	std::unique_ptr<WindowProbe> probe;
 };
 
 /** The headless option or a scenario keep the program off the screen. */

@@ -444,6 +444,10 @@ bool VenueManager::interpretCommand (const CommandMsg& command)
 {
 	if (lookupCommand (VenueManagerCommands::rows, this, command))
 		return true;
+	// File/Save of the menu bar reaches the venue being edited, which is not
+	// a child of the manager.
+	if (command.category == "File" && command.name == "Save" && activeVenue->interpretCommand (command))
+		return true;
 	return Component::interpretCommand (command);
 }
 

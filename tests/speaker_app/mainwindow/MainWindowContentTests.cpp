@@ -11,6 +11,7 @@
 #include "speaker/app/ScenarioRunner.h"
 #include "speaker/app/SpeakerGroup.h"
 #include "speaker/app/SpeakerInspector.h"
+#include "speaker/app/SpeakerPosition.h"
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/PresetList.h"
 #include "app/ListViewItem.h"
@@ -22,7 +23,9 @@
 
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/DragDriver.h"
 #include "platform/gui/StandardControl.h"
+#include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
@@ -101,6 +104,60 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	EXPECT_EQ (window.getContent (Panel::kPlan), nullptr);
 	EXPECT_EQ (window.countMeterStrips (), 0);
 	EXPECT_EQ (window.getContent (Panel::kList), listView);
+}
+
+TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWhileTheVenueIsShown)
+{
+	RoomViewTest::ThemeScope theme;
+	Venue& venue = useVenue ();
+	SpeakerNetworkItem* first = list ("SIM-0001");
+	SpeakerNetworkItem* second = list ("SIM-0002");
+	ASSERT_TRUE (first && second);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	IView* rows = content.getWindow ().getContent (Panel::kList);
+	IView* plan = content.getWindow ().getContent (Panel::kPlan);
+	ASSERT_TRUE (rows && plan);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
+	auto press = [&] (int32_t y) { return driver->injectEvent (ViewEvents::mouseDown ({100, y}, 1)); };
+	DragDriver::reset ();
+	PressClassifier::reset ();
+
+	struct Click
+	{
+		int32_t y;
+		bool firstSelected, secondSelected;
+	} clicks[] = {{5, true, false},
+	              {SpeakerListView::kRowHeight + 5, false, true},
+	              {SpeakerListView::kRowHeight + 19, false, false}};
+	for (const Click& click : clicks)
+	{
+		SCOPED_TRACE (click.y);
+		EXPECT_TRUE (press (click.y));
+		EXPECT_EQ (first->isSelected (), click.firstSelected);
+		EXPECT_EQ (second->isSelected (), click.secondSelected);
+	}
+	EXPECT_FALSE (press (3 * SpeakerListView::kRowHeight)) << "below the rows";
+	EXPECT_EQ (DragDriver::countRuns (), 0);
+
+	// A press that becomes a drag takes the speaker along only while the
+	// venue is shown; then it lands on the plan, in the grid cell.
+	PressClassifier::setAnswers (rows, true, false);
+	DragDriver::setTarget (plan, {{70, 50}});
+	VenueHost::get ().setShowVenue (false);
+	EXPECT_TRUE (press (5));
+	EXPECT_EQ (DragDriver::countRuns (), 0);
+	VenueHost::get ().setShowVenue (true);
+	EXPECT_TRUE (press (5));
+	EXPECT_EQ (DragDriver::countRuns (), 1);
+	SpeakerPosition* placed = venue.getActiveRoom ()->findPositionForItem (first);
+	ASSERT_NE (placed, nullptr);
+	// The cell holds the drop point (the default grid steps are 40).
+	EXPECT_TRUE (placed->getLocationX () <= 70 && 70 < placed->getLocationX () + 40) << placed->getLocationX ();
+	EXPECT_TRUE (placed->getLocationY () <= 50 && 50 < placed->getLocationY () + 40) << placed->getLocationY ();
+	DragDriver::reset ();
+	PressClassifier::reset ();
 }
 
 /** Counts the edit brackets a parameter signals. */

@@ -53,7 +53,8 @@ Outcome dragOnto (IView* view, IDragOperation* operation, const std::vector<Poin
 void setTarget (IView* view, const std::vector<Point>& points, bool drop = true);
 /** Runs a source's drag to its end (see setTarget); the result code. */
 int32_t run (IDragOperation* operation);
-/** Drags run since the last reset, and the last one (held). */
+/** Drags run since the last reset, and the last one the drag driver played
+    (held; a drag the screen's drag loop ran is not kept). */
 int32_t countRuns ();
 IDragOperation* getLastRun ();
 /** Forgets the target, the count and the last drag. */

@@ -36,6 +36,27 @@ protected:
 	~IIdleTask () = default;
 };
 
+/** An idle task that its owner keeps: it answers its own interfaces and
+    counts no references. */
+struct OwnedIdleTask: IIdleTask
+{
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		if (iid != IIdleTask::kIID && iid != IUnknown::kIID)
+		{
+			*object = nullptr;
+			return kNoInterface;
+		}
+		*object = static_cast<IIdleTask*> (this);
+		return kResultOk;
+	}
+	int32_t retain () override { return 1; }
+	int32_t release () override { return 1; }
+
+protected:
+	~OwnedIdleTask () = default;
+};
+
 struct IGui
 {
 	/** Keeps the module and the provider (with a reference) until shutdown;

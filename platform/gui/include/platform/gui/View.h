@@ -8,6 +8,7 @@
 #include "platform/guiapi/GraphicsTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class CString;
 class Variant;
@@ -88,6 +89,9 @@ namespace ViewClasses {
     search goes on in the last child that holds it (children drawn later lie
     on top). Null when the point is outside the root. No reference added. */
 IView* findViewAt (IView* root, Point where);
+/** The views findViewAt passes through, from the root down to the view it
+    finds; empty when the point is outside the root. No references added. */
+std::vector<IView*> findViewsAt (IView* root, Point where);
 
 /** The root view of a window, held until another one (or null) is set. */
 void setRootView (IUnknown* window, IView* root);

@@ -81,6 +81,9 @@ public:
 	void addMeterStrip (IView* meter, IView* scale);
 	void clearMeterStrips ();
 	int32_t countMeterStrips () const { return int32_t (strips.size ()); }
+	/** The meter or the scale of the index-th strip (no reference added); null
+	    outside. */
+	IView* getMeterStripView (int32_t index, bool scale) const;
 
 	const MainWindowLayout& getLayout () const { return layout; }
 

@@ -28,7 +28,9 @@ class SpeakerRoom;
 class Venue;
 
 /** The speakers of the program's speaker list, one row each: name and
-    identifier; selected speakers highlighted. */
+    identifier; selected speakers highlighted. A click on a row hands the
+    press to its item (which toggles the speaker's selection); a press that
+    becomes a drag takes the speaker along while the item may be dragged. */
 class SpeakerListView: public UserControl
 {
 public:
@@ -36,6 +38,7 @@ public:
 
 	explicit SpeakerListView (const Rect& size);
 	void draw (const GuiEvent& event) override;
+	bool onMouseDown (const GuiEvent& event) override;
 };
 
 /** A panel of standard controls at fixed places, each with an optional
@@ -53,6 +56,9 @@ public:
 	/** Changes the text of the label at the index (in the order added). */
 	void setLabelText (size_t index, const String& text);
 	size_t countLabels () const { return labels.size (); }
+	/** The text of the first label whose place begins at the top; empty
+	    when none does. */
+	String findLabel (int32_t top) const;
 	void draw (const GuiEvent& event) override;
 
 private:
@@ -161,7 +167,7 @@ private:
 	AutoPtr<IItemView> items;
 };
 
-class MainWindowContent: public IIdleTask
+class MainWindowContent: public OwnedIdleTask
 {
 public:
 	/** How often the idle pass looks for changes, in milliseconds. */
@@ -186,9 +192,6 @@ public:
 
 	/** Refreshes at most every kRefreshPeriod while listed as an idle task. */
 	void onIdle () override;
-	tresult queryInterface (UIDRef iid, void** object) override;
-	int32_t retain () override { return 1; }
-	int32_t release () override { return 1; }
 
 private:
 	MainWindow* window;

@@ -1,0 +1,28 @@
+#pragma once
+// A test hook of the main window: what it shows and where, as one JSON
+// object in window units, so that a test driving the window with real input
+// knows where to point and what to expect there without a fixed picture.
+//
+//     {"width": W, "height": H,
+//      "panels": {"list": [l, t, r, b], "plan": [...], "meters": [...], "inspector": [...]},
+//      "rows": [{"id": "SIM-0001", "name": "...", "selected": true, "rect": [...]}],
+//      "plan": {"rect": [...], "layer": [...], "grid": [gx, gy], "offset": [ox, oy],
+//               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
+//      "meters": [{"id": "...", "meter": [...], "scale": [...]}],
+//      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}]}
+//
+// "layer" is the plan's first group layer, the one drops land on; locations
+// are in its coordinates. "controls" lists the inspector's standard controls
+// (kind "check", "slider", "combo", "entry" or "button"), each named by the
+// label of its row or its own title, with the text it shows.
+
+#include <string>
+
+class MainWindowContent;
+
+namespace MainWindowProbe {
+
+/** The content's state as described above. */
+std::string describe (const MainWindowContent& content);
+
+} // namespace MainWindowProbe

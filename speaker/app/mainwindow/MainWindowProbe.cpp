@@ -1,0 +1,189 @@
+#include "speaker/app/MainWindowProbe.h"
+
+#include "speaker/app/MainWindowContent.h"
+#include "speaker/app/RoomEditView.h"
+#include "speaker/app/SpeakerGroupView.h"
+#include "speaker/app/SpeakerNetworkItem.h"
+#include "speaker/app/SpeakerNetworkManager.h"
+#include "speaker/app/SpeakerPosition.h"
+#include "speaker/app/SpeakerPositionComponent.h"
+#include "speaker/app/SpeakerView.h"
+
+#include "core/values/CString.h"
+#include "core/values/String.h"
+#include "core/values/Variant.h"
+#include "params/IParameter.h"
+#include "platform/gui/StandardControl.h"
+#include "platform/gui/UserControlView.h"
+#include "platform/gui/View.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string quoted (const String& text)
+{
+	MutableCString utf8 (text, TextEncoding::kUTF8);
+	std::string out = "\"";
+	for (const char* c = utf8.str () ? utf8.str () : ""; *c; c++)
+	{
+		unsigned char byte = static_cast<unsigned char> (*c);
+		if (byte == '"' || byte == '\\')
+			out += '\\', out += char (byte);
+		else if (byte < 0x20)
+		{
+			char escaped[8];
+			std::snprintf (escaped, sizeof escaped, "\\u%04x", byte);
+			out += escaped;
+		}
+		else
+			out += char (byte);
+	}
+	return out + '"';
+}
+
+std::string rectText (const Rect& rect)
+{
+	return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " + std::to_string (rect.right) +
+	       ", " + std::to_string (rect.bottom) + "]";
+}
+
+std::string pointText (int32_t x, int32_t y)
+{
+	return "[" + std::to_string (x) + ", " + std::to_string (y) + "]";
+}
+
+Rect moved (const Rect& rect, Point by)
+{
+	return Rect (rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y);
+}
+
+/** The view's rectangle in the coordinates of the view whose child it is
+    placed in at the offset (that parent's origin in window units). */
+Rect inWindow (IView* view, Point parentOrigin)
+{
+	return view ? moved (view->getSize (), parentOrigin) : Rect ();
+}
+
+template<class Control>
+Control* controlOf (IView* view)
+{
+	AutoPtr<IUserControlView> userView = queryAs<IUserControlView> (view);
+	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
+}
+
+/** The standard controls of the panel, each named by the label in its row
+    or by its own title. */
+void collectControls (IView* panel, std::string& out)
+{
+	ControlPanel* controls = controlOf<ControlPanel> (panel);
+	if (!controls)
+		return;
+	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
+	Rect area = inWindow (panel, {0, 0});
+	for (int32_t i = 0; i < panel->countChildViews (); i++)
+	{
+		IView* view = panel->getChildView (i);
+		IStandardControl* control = StandardControls::find (view);
+		if (!control)
+			continue;
+		const StandardControlState& state = control->getState ();
+		String name = controls->findLabel (view->getSize ().top);
+		int32_t kind = control->getKind ();
+		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (name.isEmpty () ? state.title : name) +
+		       ", \"kind\": \"" + (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
+		       "\", \"text\": " + quoted (state.text) +
+		       ", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
+	}
+}
+
+std::string describePlan (IView* plan)
+{
+	Rect rect = inWindow (plan, {0, 0});
+	std::string out = "{\"rect\": " + rectText (rect);
+	RoomEditView* room = controlOf<RoomEditView> (plan);
+	IView* first = plan && plan->countChildViews () > 0 ? plan->getChildView (0) : nullptr;
+	SpeakerGroupView* layer = controlOf<SpeakerGroupView> (first);
+	if (room && layer)
+	{
+		Rect area = inWindow (first, {rect.left, rect.top});
+		out += ", \"layer\": " + rectText (area) + ", \"grid\": " + pointText (layer->getGridX (), layer->getGridY ()) +
+		       ", \"offset\": " + pointText (layer->getOffsetX (), layer->getOffsetY ());
+		std::string positions;
+		for (SpeakerView* item : room->getSpeakerViews ())
+		{
+			SpeakerPositionComponent* component = item->getPositionComponent ();
+			SpeakerPosition* position = component ? component->getPosition () : nullptr;
+			if (!position || !item->getView ())
+				continue;
+			// Item views lie in their group's layer, which covers the room view.
+			positions += std::string (positions.empty () ? "" : ", ") +
+			             "{\"id\": " + quoted (position->getSpeakerID ()) +
+			             ", \"location\": " + pointText (position->getLocationX (), position->getLocationY ()) +
+			             ", \"rect\": " + rectText (inWindow (item->getView (), {area.left, area.top})) + "}";
+		}
+		out += ", \"positions\": [" + positions + "]";
+	}
+	return out + "}";
+}
+
+} // namespace
+
+namespace MainWindowProbe {
+
+std::string describe (const MainWindowContent& content)
+{
+	MainWindow& window = content.getWindow ();
+	IView* root = content.getRootView ();
+	const Rect& size = root->getSize ();
+	int32_t width = size.getWidth ();
+	int32_t height = size.getHeight ();
+	const MainWindowLayout& layout = window.getLayout ();
+	std::string out = "{\"width\": " + std::to_string (width) + ", \"height\": " + std::to_string (height);
+
+	static constexpr std::pair<const char*, MainWindowLayout::Panel> kPanels[] = {
+		{"list", MainWindowLayout::kList},
+		{"plan", MainWindowLayout::kPlan},
+		{"meters", MainWindowLayout::kMeters},
+		{"inspector", MainWindowLayout::kInspector},
+		{"groupInspector", MainWindowLayout::kGroupInspector}};
+	out += ", \"panels\": {";
+	for (size_t i = 0; i < std::size (kPanels); i++)
+		out += std::string (i ? ", " : "") + "\"" + kPanels[i].first +
+		       "\": " + rectText (layout.getRect (kPanels[i].second, width, height));
+	out += "}";
+
+	std::string rows;
+	Rect list = layout.getRect (MainWindowLayout::kList, width, height);
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	for (int32_t row = 0, count = manager ? manager->countSpeakerItems () : 0; row < count; row++)
+		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (row))
+		{
+			String name;
+			if (IParameter* param = item->findParameter (CString ("name")))
+				param->getValue ().toString (name);
+			int32_t top = list.top + row * SpeakerListView::kRowHeight;
+			rows += std::string (rows.empty () ? "" : ", ") + "{\"id\": " + quoted (item->getSpeakerID ()) +
+			        ", \"name\": " + quoted (name) + ", \"selected\": " + (item->isSelected () ? "true" : "false") +
+			        ", \"rect\": " + rectText (Rect (list.left, top, list.right, top + SpeakerListView::kRowHeight)) +
+			        "}";
+		}
+	out += ", \"rows\": [" + rows + "]";
+
+	out += ", \"plan\": " + describePlan (window.getContent (MainWindowLayout::kPlan));
+
+	std::string meters;
+	for (int32_t i = 0; i < window.countMeterStrips (); i++)
+		meters += std::string (i ? ", " : "") +
+		          "{\"meter\": " + rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
+		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) + "}";
+	out += ", \"meters\": [" + meters + "]";
+
+	std::string controls;
+	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
+		collectControls (window.getContent (panel), controls);
+	out += ", \"controls\": [" + controls + "]}";
+	return out;
+}
+
+} // namespace MainWindowProbe

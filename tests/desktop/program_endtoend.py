@@ -1,0 +1,433 @@
+"""The program on an X display, worked with real pointer and key input
+(xdotool) against a simulated speaker, once at scale 1 and once at scale 2
+(GDK_SCALE), each run in fresh folders:
+
+- the main window maps (the time is reported beside the 5 s goal) and lists
+  SIM-0001;
+- a click on its row selects it (the simulator is sent "select" 1);
+- a drag from its row onto the room plan places it in the grid cell under
+  the pointer;
+- a drag of the inspector's volume slider, where the window has one, sends
+  the simulator a new volume;
+- the speaker's meter is lit by the levels the simulator streams;
+- the X screen (xshot.py) and the program's own render of its main window
+  agree where the row is highlighted, where the speaker sits on the plan and
+  where its meter is lit;
+- File/Save by clicks on the menu bar and by keys writes the venue file,
+  which holds the speaker in its cell;
+- the program ends with exit 0 and unsubscribes from the speaker on
+  File/Quit by clicks (scale 1) and on the window manager's close,
+  WM_DELETE_WINDOW (scale 2).
+
+The program describes and renders its main window on request through its
+test hook ZC_WINDOW_PROBE (a folder): where the rows, the plan's grid, the
+placed speakers, the meters and named controls are, in window units.
+
+    program_endtoend.py --program zelt-control --simspeaker simspeaker --xdotool xdotool [--keep DIR]
+
+Run it under xvfb-run with a screen of at least 2560 x 1664 (the window at
+scale 2), inside a private network namespace.
+"""
+
+import argparse
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
+sys.path.insert(0, HERE)
+from demo import PID, Simulator, environment, lit, normalized, sent_value  # noqa: E402
+from program_window import TITLE, send_delete_window  # noqa: E402
+
+# The window maps within 5 s on an idle machine (1 to 2 s here); on a loaded
+# one the time is reported and only a window missing after MAP_WAIT_S fails.
+MAP_GOAL_S = 5
+MAP_WAIT_S = 20
+WAIT_LIMIT_S = 15
+METER_LEVEL_DB = -12.0
+LIST_SELECTION = (0xCC, 0xDD, 0xF5)
+VOLUME_RANGE = (-80.0, 10.0)
+# The items of the program's File menu, top to bottom.
+FILE_MENU = ["New", "Save", "Quit"]
+
+
+class Failures(list):
+    def expect(self, condition, what):
+        if not condition:
+            self.append(what)
+            print(f"FAILED: {what}", flush=True)
+        return condition
+
+
+class Picture:
+    """A PNG file's pixels, read through GdkPixbuf."""
+
+    def __init__(self, path):
+        image = GdkPixbuf.Pixbuf.new_from_file(path)
+        self.width, self.height = image.get_width(), image.get_height()
+        self._channels, self._stride = image.get_n_channels(), image.get_rowstride()
+        self._pixels = image.get_pixels()
+
+    def pixel(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
+        at = y * self._stride + x * self._channels
+        return tuple(self._pixels[at:at + 3])
+
+
+def wait_for(condition, what, limit=WAIT_LIMIT_S):
+    """Asks the condition again until it answers something true; each ask is
+    a round trip to the program, the simulator or the X server."""
+    deadline = time.monotonic() + limit
+    while True:
+        answer = condition()
+        if answer or time.monotonic() > deadline:
+            if not answer:
+                raise TimeoutError(f"{what}: not within {limit} s")
+            return answer
+        time.sleep(0.05)
+
+
+class Program:
+    """zelt-control with its window probe, on the X display."""
+
+    def __init__(self, args, folder, scale):
+        self.args = args
+        self.folder = folder
+        self.scale = scale
+        self.probes = os.path.join(folder, "probe")
+        os.makedirs(self.probes)
+        self.env = environment(folder)
+        self.env.update(GDK_SCALE=str(scale), ZC_WINDOW_PROBE=self.probes)
+        self.env.pop("ZC_SERVICE_TRACE", None)
+        self.log = open(os.path.join(folder, "program.log"), "w")
+        started = time.monotonic()
+        self.process = subprocess.Popen([args.program], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        try:
+            found = self.xdotool("search", "--sync", "--name", TITLE, timeout=MAP_WAIT_S)
+        except subprocess.TimeoutExpired:
+            found = ""
+        self.map_seconds = time.monotonic() - started
+        windows = found.split()
+        self.window = int(windows[0]) if windows else None
+        self.count = 0
+
+    def xdotool(self, *words, timeout=WAIT_LIMIT_S):
+        result = subprocess.run([self.args.xdotool] + [str(word) for word in words], capture_output=True, text=True,
+                                check=True, timeout=timeout)
+        return result.stdout
+
+    def probe(self, tag="probe"):
+        """The main window's description; its render lies beside it."""
+        self.count += 1
+        name = f"{tag}-{self.count}"
+        request = os.path.join(self.probes, "request")
+        with open(request + ".new", "w") as file:
+            file.write(name)
+        os.rename(request + ".new", request)
+        done = os.path.join(self.probes, name + ".done")
+        wait_for(lambda: os.path.exists(done), f"the window's description {name}")
+        with open(os.path.join(self.probes, name + ".json")) as file:
+            description = json.load(file)
+        description["render"] = os.path.join(self.probes, name + ".png")
+        return description
+
+    def geometry(self):
+        """The window's frame on the screen, device pixels."""
+        values = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", self.window).split():
+            key, _, value = line.partition("=")
+            values[key] = int(value)
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def origin(self, description):
+        """The root view's top-left on the screen: the views fill the window
+        below its menu bar."""
+        x, y, _, height = self.geometry()
+        return x, y + height - description["height"] * self.scale
+
+    def on_screen(self, description, point):
+        x, y = self.origin(description)
+        return (x + int(point[0] * self.scale + self.scale // 2), y + int(point[1] * self.scale + self.scale // 2))
+
+    # Pointer moves go without xdotool's --sync, which waits for ever when the
+    # pointer is at the place already; each xdotool call ends with a round
+    # trip to the X server, so the next one finds the pointer moved.
+    def click(self, position, button=1):
+        self.xdotool("mousemove", *position)
+        self.xdotool("click", button)
+
+    def drag(self, start, end, steps=12):
+        """Press at start, move there in steps (past the drag threshold at
+        once), release at the end."""
+        self.xdotool("mousemove", *start)
+        self.xdotool("mousedown", 1)
+        for step in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * step // steps
+            y = start[1] + (end[1] - start[1]) * step // steps
+            self.xdotool("mousemove", x, y)
+        self.xdotool("mouseup", 1)
+
+    def menu_item(self, menu_x, item):
+        """Opens the menu bar's menu at menu_x (device pixels from the
+        window's left) by a click and clicks its item."""
+        x, y, _, height = self.geometry()
+        bar = height - self.probe_height * self.scale
+        before = set(self.xdotool("search", "--onlyvisible", "--class", "zelt-control").split())
+        self.click((x + menu_x, y + bar // 2))
+
+        def popup():
+            shown = set(self.xdotool("search", "--onlyvisible", "--class", "zelt-control").split()) - before
+            return sorted(shown)
+
+        menu = int(wait_for(popup, "the menu")[0])
+        left, top, width, popup_height = self.geometry_of(menu)
+        index = FILE_MENU.index(item)
+        self.click((left + width // 2, top + popup_height * (2 * index + 1) // (2 * len(FILE_MENU))))
+
+    def geometry_of(self, window):
+        values = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", window).split():
+            key, _, value = line.partition("=")
+            values[key] = int(value)
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def wait_exit(self):
+        try:
+            return self.process.wait(WAIT_LIMIT_S)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+def row_of(description, pid=PID):
+    return next((row for row in description["rows"] if row["id"] == pid), None)
+
+
+def position_of(description, pid=PID):
+    return next((position for position in description["plan"].get("positions", []) if position["id"] == pid), None)
+
+
+def centre(rect):
+    return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+
+
+def snapped(point, grid, offset):
+    """The grid place a drop at the point (layer coordinates) lands on."""
+    return [(value - start) - (value - start) % step + start for value, step, start in zip(point, grid, offset)]
+
+
+def simulator_log(sim):
+    return sim.command("log")
+
+
+def venue_positions(env):
+    base = os.path.join(env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control", "Venues")
+    found = []
+    for path in glob.glob(os.path.join(base, "*.venue")):
+        try:
+            with open(path) as file:
+                venue = json.load(file)
+        except (OSError, ValueError):
+            continue
+        found += [(path, position) for room in venue.get("rooms", []) for group in room.get("groups", [])
+                  for position in group.get("positions", [])]
+    return found
+
+
+def compare(failures, screen, render, origin, scale, rect, what, condition):
+    """The probe rectangle (window units) on the screen and in the render:
+    the same pixels, and the condition holds in both."""
+    left, top, right, bottom = (value * scale for value in rect)
+    same = total = 0
+    shown, drawn = [], []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            on_screen = screen.pixel(origin[0] + x, origin[1] + y)
+            rendered = render.pixel(x, y)
+            total += 1
+            same += on_screen == rendered
+            shown.append(on_screen)
+            drawn.append(rendered)
+    share = same / total if total else 0
+    print(f"{what}: {share:.1%} of {total} pixels alike on the screen and in the render", flush=True)
+    failures.expect(share >= 0.95, f"{what}: the screen and the render agree ({share:.1%} of {total} pixels alike)")
+    failures.expect(condition(shown), f"{what}: seen on the screen")
+    failures.expect(condition(drawn), f"{what}: seen in the render")
+
+
+def run(args, folder, scale, ending, failures):
+    os.makedirs(folder)
+    sim = Simulator(args.simspeaker, ["--meter-level", str(METER_LEVEL_DB)], os.path.join(folder, "simspeaker.log"))
+    program = Program(args, folder, scale)
+    label = f"scale {scale}"
+    try:
+        if not failures.expect(program.window is not None, f"{label}: the window maps within {MAP_WAIT_S} s"):
+            return
+        wait_for(lambda: row_of(program.probe()) is not None, f"{label}: {PID} listed")
+        description = program.probe()
+        program.probe_height = description["height"]
+        goal = "within" if program.map_seconds < MAP_GOAL_S else "NOT within"
+        print(f"{label}: window mapped after {program.map_seconds:.2f} s ({goal} the {MAP_GOAL_S} s goal), "
+              f"{PID} listed", flush=True)
+
+        # A click on the row selects the speaker.
+        row = row_of(description)
+        program.click(program.on_screen(description, centre(row["rect"])))
+        wait_for(lambda: 1.0 in sent_value(simulator_log(sim), "Speaker/select"),
+                 f"{label}: select 1 at the simulator")
+        failures.expect(row_of(program.probe())["selected"], f"{label}: the row shows the selection")
+
+        # A drag from the row onto the plan: the grid cell three steps right
+        # of the layer's grid origin and two down.
+        plan = description["plan"]
+        layer, grid, offset = plan["layer"], plan["grid"], plan["offset"]
+        aim = [offset[0] + 3 * grid[0] + grid[0] // 2, offset[1] + 2 * grid[1] + grid[1] // 2]
+        cell = snapped(aim, grid, offset)
+        program.drag(program.on_screen(description, centre(row["rect"])),
+                     program.on_screen(description, (layer[0] + aim[0], layer[1] + aim[1])))
+        placed = wait_for(lambda: position_of(program.probe()), f"{label}: the speaker placed on the plan")
+        failures.expect(placed["location"] == cell,
+                        f"{label}: the speaker lies in the grid cell of the drop ({placed['location']}, not {cell})")
+        print(f"{label}: dropped at {aim} in the plan's layer, placed at {placed['location']}", flush=True)
+
+        # The new position gives the speaker its settings (a factory reset and
+        # the position's values, the volume among them) once it is placed;
+        # the slider is dragged after they reached the speaker.
+        wait_for(lambda: sent_value(simulator_log(sim), "Speaker/line/ch1/volume"),
+                 f"{label}: the placed speaker's settings at the simulator")
+
+        # The volume slider, where the inspector has one.
+        description = program.probe()
+        slider = next((control for control in description["controls"]
+                       if control["name"] == "Volume" and control["kind"] == "slider"), None)
+        if slider is None:
+            print(f"{label}: no volume slider in the window: its step is left out", flush=True)
+        else:
+            before = sent_value(simulator_log(sim), "Speaker/line/ch1/volume")
+            rect = slider["rect"]
+            start = centre(rect)
+            horizontal = rect[2] - rect[0] >= rect[3] - rect[1]
+            end = (rect[0] + (rect[2] - rect[0]) // 4, start[1]) if horizontal else \
+                (start[0], rect[1] + (rect[3] - rect[1]) * 3 // 4)
+            program.drag(program.on_screen(description, start), program.on_screen(description, end))
+            sent = wait_for(lambda: sent_value(simulator_log(sim), "Speaker/line/ch1/volume")[len(before):],
+                            f"{label}: a new volume at the simulator")
+            failures.expect(sent[-1] < (before[-1] if before else 1.0),
+                            f"{label}: the slider dragged down lowers the volume ({before[-1:]} -> {sent[-1]})")
+            print(f"{label}: the slider dragged from {slider['text']!r} sent volume positions {sent} "
+                  f"(0 dB is {normalized(0.0, VOLUME_RANGE):.3f})", flush=True)
+
+        # The meter lit by the streamed levels, in the program's render.
+        def meter_lit():
+            shown = program.probe("meter")
+            if not shown["meters"]:
+                return None
+            render = Picture(shown["render"])
+            left, top, right, bottom = (value * scale for value in shown["meters"][0]["meter"])
+            return any(lit(render.pixel(x, y)) for y in range(top, bottom, scale) for x in range(left, right, scale))
+
+        wait_for(meter_lit, f"{label}: the meter lit")
+
+        # The pictures: the row highlighted (it is selected again where the
+        # drop left it unselected), the speaker in its cell, the meter lit.
+        description = program.probe()
+        if not row_of(description)["selected"]:
+            program.click(program.on_screen(description, centre(row["rect"])))
+            wait_for(lambda: row_of(program.probe())["selected"], f"{label}: the row selected again")
+        description = program.probe("pictures")
+        screen_path = os.path.join(folder, "screen.png")
+        subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), screen_path],
+                       env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=WAIT_LIMIT_S)
+        screen, render = Picture(screen_path), Picture(description["render"])
+        origin = program.origin(description)
+        row = row_of(description)
+        highlight = [row["rect"][2] - 24, row["rect"][1] + 2, row["rect"][2] - 4, row["rect"][3] - 3]
+        compare(failures, screen, render, origin, scale, highlight, f"{label}: the selected row",
+                lambda pixels: all(pixel == LIST_SELECTION for pixel in pixels))
+        speaker = position_of(description)
+        compare(failures, screen, render, origin, scale, speaker["rect"], f"{label}: the speaker in its cell",
+                lambda pixels: sum(sum(pixel) < 384 for pixel in pixels) > 30 * scale * scale)
+        meter = description["meters"][0]["meter"]
+        failures.expect(any(lit(screen.pixel(origin[0] + x, origin[1] + y))
+                            for x in range(meter[0] * scale, meter[2] * scale)
+                            for y in range(meter[1] * scale, meter[3] * scale)), f"{label}: the meter lit on the screen")
+
+        # File/Save by clicks on the menu bar, then by keys: each writes the
+        # venue file again (it is removed before), holding the speaker there.
+        for how in ("clicks", "keys"):
+            for path, _ in venue_positions(program.env):
+                os.remove(path)
+            if how == "clicks":
+                program.menu_item(12 * scale, "Save")
+            else:
+                program.xdotool("windowfocus", "--sync", program.window)
+                program.xdotool("key", "F10", "Down", "Down", "Return")
+            saved = wait_for(lambda: venue_positions(program.env), f"{label}: the venue file saved by {how}")
+            locations = [[position.get("locationX"), position.get("locationY")] for _, position in saved
+                         if position.get("speakerID") == PID]
+            failures.expect(locations == [cell], f"{label}: the venue file saved by {how} holds {PID} at {cell} "
+                            f"({locations})")
+
+        # The end: File/Quit by clicks, or the window manager's close.
+        if ending == "quit":
+            program.menu_item(12 * scale, "Quit")
+        else:
+            send_delete_window(program.window)
+        code = program.wait_exit()
+        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        log = wait_for(lambda: (lambda lines: lines if "Unsubscribe" in lines else None)(simulator_log(sim)),
+                       f"{label}: Unsubscribe at the simulator")
+        failures.expect("Unsubscribe" in log, f"{label}: Unsubscribe at the simulator after {ending}")
+        print(f"{label}: ended by {ending} with exit {code}", flush=True)
+    except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
+        failures.expect(False, str(error))
+    finally:
+        program.stop()
+        sim.stop()
+        if failures:
+            with open(os.path.join(folder, "program.log")) as log:
+                print(log.read()[-3000:])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--simspeaker", required=True)
+    parser.add_argument("--xdotool", required=True)
+    parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: run under xvfb-run")
+        return 1
+    folder = args.keep or tempfile.mkdtemp(prefix="program-endtoend-")
+    os.makedirs(folder, exist_ok=True)
+    failures = Failures()
+    try:
+        for scale, ending in ((1, "quit"), (2, "close")):
+            run(args, os.path.join(folder, f"scale{scale}"), scale, ending, failures)
+    finally:
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+    print("program_endtoend:", "failed" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
