@@ -369,16 +369,20 @@ TEST (RawPythonPeer, RecordsTheFramesItGetsAndSendsFramesBack)
 		   "0000003f";
 	ASSERT_EQ (peer.command ("send " + hex), std::vector<std::string> {"ok"});
 	deadline = std::chrono::steady_clock::now () + std::chrono::seconds (20);
-	std::unique_lock<std::mutex> guard (client.mutex);
-	while (client.path.empty () && std::chrono::steady_clock::now () < deadline)
 	{
-		guard.unlock ();
-		network.manager.processTick ();
-		guard.lock ();
-		client.heard.wait_for (guard, kTick, [&] { return !client.path.empty (); });
+		// The endpoint's lock is never held across the manager's calls: the
+		// manager takes it inside its own when it delivers.
+		std::unique_lock<std::mutex> guard (client.mutex);
+		while (client.path.empty () && std::chrono::steady_clock::now () < deadline)
+		{
+			guard.unlock ();
+			network.manager.processTick ();
+			guard.lock ();
+			client.heard.wait_for (guard, kTick, [&] { return !client.path.empty (); });
+		}
+		EXPECT_EQ (client.path, "Speaker/line/ch1/volume");
+		EXPECT_FLOAT_EQ (client.position, 0.5f);
 	}
-	EXPECT_EQ (client.path, "Speaker/line/ch1/volume");
-	EXPECT_FLOAT_EQ (client.position, 0.5f);
 	network.manager.removeEndpoint (&client);
 }
 

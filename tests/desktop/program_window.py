@@ -3,7 +3,10 @@ window maps within 5 s; File/Quit by its shortcut (real keys) and the window
 manager's close (WM_DELETE_WINDOW, sent here: the test server runs no window
 manager) each end it with exit 0.
 
-    program_window.py --program zelt-control --simspeaker simspeaker --xdotool xdotool
+    program_window.py --program zelt-control --simspeaker simspeaker --xdotool xdotool [--map-limit S]
+
+--map-limit gives the build's own limit for the window to map: a sanitizer's
+build starts several times slower than the program users run.
 """
 
 import argparse
@@ -61,13 +64,13 @@ def run_once(args, env, ending, log_path):
         program = subprocess.Popen([args.program], env=env, stdout=log, stderr=subprocess.STDOUT)
         try:
             try:
-                found = subprocess.run([args.xdotool, "search", "--sync", "--name", TITLE], capture_output=True,
-                                       text=True, timeout=MAP_LIMIT_S)
+                found = subprocess.run([args.xdotool, "search", "--sync", "--onlyvisible", "--name", TITLE], capture_output=True,
+                                       text=True, timeout=args.map_limit)
                 windows = found.stdout.split()
             except subprocess.TimeoutExpired:
                 windows = []
             if not windows:
-                return [f"{ending}: no window named {TITLE!r} within {MAP_LIMIT_S} s"]
+                return [f"{ending}: no window named {TITLE!r} within {args.map_limit} s"]
             window = int(windows[0])
             if ending == "quit":
                 quit_by_keys(args.xdotool, window)
@@ -122,6 +125,7 @@ def parse_arguments():
     parser.add_argument("--program", required=True)
     parser.add_argument("--simspeaker", required=True)
     parser.add_argument("--xdotool", required=True)
+    parser.add_argument("--map-limit", type=float, default=MAP_LIMIT_S)
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run under xvfb-run")
