@@ -222,7 +222,7 @@ std::unique_ptr<ScenarioRunner>& theRunner ()
 
 } // namespace
 
-struct ScenarioRunner::State: IIdleTask
+struct ScenarioRunner::State final: IIdleTask
 {
 	Scenario::Script script;
 	std::string outputFolder;

@@ -33,7 +33,7 @@ public:
 	void draw (const GuiEvent& event) override;
 };
 
-class MainWindowContent: public IIdleTask
+class MainWindowContent final: public IIdleTask
 {
 public:
 	/** How often the idle pass looks for changes, in milliseconds. */
