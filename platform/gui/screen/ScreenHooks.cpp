@@ -16,6 +16,7 @@ struct Installed
 	IWindowStateKeeper* windowStateKeeper = nullptr;
 	IDragLoop* dragLoop = nullptr;
 	IProgressScreen* progressScreen = nullptr;
+	IStandardControlScreen* controlScreen = nullptr;
 };
 
 Installed& installed ()
@@ -128,6 +129,15 @@ void setProgressScreen (IProgressScreen* screen)
 IProgressScreen* getProgressScreen ()
 {
 	return installed ().progressScreen;
+}
+
+void setControlScreen (IStandardControlScreen* screen)
+{
+	installed ().controlScreen = screen;
+}
+IStandardControlScreen* getControlScreen ()
+{
+	return installed ().controlScreen;
 }
 
 } // namespace ScreenHooks

@@ -10,6 +10,8 @@
 #include "speaker/SpeakerComponent.h"
 
 #include "app/Application.h"
+#include "app/Component.h"
+#include "app/ParameterControl.h"
 #include "app/ComponentInterfaces.h"
 #include "audioviews/graphics/ViewEvents.h"
 #include "core/object/BaseRuntime.h"
@@ -23,11 +25,13 @@
 #include "params/IParameter.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
+#include "platform/gui/StandardControl.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/system/SystemTicks.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,7 +40,6 @@ const Colour kListSelection {0xCC, 0xDD, 0xF5, 255};
 const Colour kListRule {0xE0, 0xE2, 0xE6, 255};
 
 /** The inspector's curve displays: the first channel's EQ above its dynamics. */
-constexpr int32_t kCurveHeight = 240;
 const char* const kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
 
 String textOf (IParameter* param)
@@ -81,23 +84,50 @@ IView* takeView (IUnknown* made)
 	return view;
 }
 
-/** The view the object at the "/"-separated path below the start makes. */
-IView* makeView (IUnknown* start, const char* path, const char* name, const Rect& size)
+/** The object at the "/"-separated path below the start, or null. */
+IUnknown* findObject (IUnknown* start, std::string_view path)
 {
 	IUnknown* object = start;
-	std::string rest (path);
 	size_t at = 0;
-	while (object && at <= rest.size ())
+	while (object && at < path.size ())
 	{
-		size_t slash = rest.find ('/', at);
-		std::string segment = rest.substr (at, slash == std::string::npos ? std::string::npos : slash - at);
+		size_t slash = path.find ('/', at);
+		std::string segment (path.substr (at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
 		AutoPtr<IObjectNode> node = queryAs<IObjectNode> (object);
 		object = node ? node->findChildNode (String (segment.c_str ())) : nullptr;
-		if (slash == std::string::npos)
+		if (slash == std::string_view::npos)
 			break;
 		at = slash + 1;
 	}
-	AutoPtr<IViewFactory> factory = queryAs<IViewFactory> (object);
+	return object;
+}
+
+/** The parameter at the path: the component's path, then the parameter's name. */
+IParameter* findParam (IUnknown* start, std::string_view path)
+{
+	size_t slash = path.rfind ('/');
+	IUnknown* owner = slash == std::string_view::npos ? start : findObject (start, path.substr (0, slash));
+	Component* component = unknownCast<Component> (owner);
+	std::string name (slash == std::string_view::npos ? path : path.substr (slash + 1));
+	return component ? component->findParameter (CString (name.c_str ())) : nullptr;
+}
+
+/** A standard control on the parameter; check buttons and buttons carry
+    the label as their title, the others have it drawn beside them. */
+void addParamControl (ControlPanel& panel, IParameter* param, const char* label, const Rect& place,
+                      const Rect& labelPlace)
+{
+	int32_t kind = ParameterControls::kindOf (param);
+	bool titled = kind == StandardControlState::kCheckButton || kind == StandardControlState::kButton;
+	IView* control = ParameterControls::create (param, place, String (titled ? label : ""));
+	if (control)
+		panel.addControl (control, place, String (titled ? "" : label), labelPlace);
+}
+
+/** The view the object at the "/"-separated path below the start makes. */
+IView* makeView (IUnknown* start, const char* path, const char* name, const Rect& size)
+{
+	AutoPtr<IViewFactory> factory = queryAs<IViewFactory> (findObject (start, path));
 	if (!factory)
 		return nullptr;
 	return takeView (factory->createView (CString (name), Variant (), size));
@@ -149,6 +179,42 @@ void SpeakerListView::draw (const GuiEvent& event)
 		                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
 		port->drawLine ({0, top + kRowHeight - 1}, {width, top + kRowHeight - 1}, Pen {Pen::kSolid, kListRule, 1.f});
 	}
+}
+
+// ControlPanel -----------------------------------------------------------------------
+
+ControlPanel::ControlPanel (const Rect& size, const String& title)
+: UserControl (size, StyleFlags (), title)
+{}
+
+void ControlPanel::addControl (IView* view, const Rect& place, const String& label, const Rect& labelPlace)
+{
+	if (!view)
+		return;
+	view->setSize (place, false);
+	if (getView ())
+		getView ()->addChildView (view);
+	else
+		view->release ();
+	if (!label.isEmpty ())
+		addLabel (label, labelPlace);
+}
+
+void ControlPanel::addLabel (const String& label, const Rect& place)
+{
+	labels.push_back ({label, place});
+	if (getView ())
+		getView ()->invalidate (place);
+}
+
+void ControlPanel::draw (const GuiEvent& event)
+{
+	AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+	if (!port)
+		return;
+	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
+	for (const Label& label : labels)
+		port->drawText (label.place, label.text, font, Brush::solid (kListText), IGraphicsPort::kAlignLeft);
 }
 
 // MainWindowContent ----------------------------------------------------------------
@@ -207,6 +273,23 @@ void MainWindowContent::place (MainWindow::Panel panel, IView* view)
 		tellAttachment (view, true);
 }
 
+void MainWindowContent::fillInspector (ControlPanel& panel, IUnknown* target)
+{
+	using namespace InspectorLayout;
+	for (int32_t row = 0; row < kRowCount; row++)
+		if (IParameter* param = findParam (target, kParameterRows[row].path))
+			addParamControl (panel, param, kParameterRows[row].label, controlRect (row), labelRect (row));
+	int32_t top = kCurvesTop;
+	for (const char* path : kCurvePaths)
+		if (IView* curve =
+		        makeView (target, path, "CurveDisplay", Rect (0, 0, MainWindowLayout::kInspectorWidth, kCurveHeight)))
+		{
+			curve->setSize (Rect (0, top, MainWindowLayout::kInspectorWidth, top + kCurveHeight), false);
+			panel.getView ()->addChildView (curve);
+			top += kCurveHeight;
+		}
+}
+
 void MainWindowContent::refresh ()
 {
 	if (!list)
@@ -241,16 +324,12 @@ void MainWindowContent::refresh ()
 		IView* panel = nullptr;
 		if (focus)
 		{
-			panel = ViewClasses::create (ViewClasses::kPlainView);
-			int32_t top = 0;
-			for (const char* path : kCurvePaths)
-				if (IView* curve = makeView (focus->asUnknown (), path, "CurveDisplay",
-				                             Rect (0, 0, MainWindowLayout::kInspectorWidth, kCurveHeight)))
-				{
-					curve->setSize (Rect (0, top, MainWindowLayout::kInspectorWidth, top + kCurveHeight), false);
-					panel->addChildView (curve);
-					top += kCurveHeight;
-				}
+			auto* controls = new ControlPanel (Rect (), String ("Inspector"));
+			panel = controls->getView ();
+			if (panel)
+				fillInspector (*controls, focus->asUnknown ());
+			else
+				controls->release ();
 		}
 		place (MainWindow::Panel::kInspector, panel);
 	}

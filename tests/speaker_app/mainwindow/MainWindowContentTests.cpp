@@ -13,8 +13,15 @@
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerRoom.h"
 
+#include "app/Component.h"
+#include "core/object/Message.h"
+#include "params/IParameter.h"
+#include "params/ParamCurve.h"
+
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/StandardControl.h"
+#include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
 #include <set>
@@ -92,6 +99,166 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	EXPECT_EQ (window.getContent (Panel::kPlan), nullptr);
 	EXPECT_EQ (window.countMeterStrips (), 0);
 	EXPECT_EQ (window.getContent (Panel::kList), listView);
+}
+
+/** Counts the edit brackets a parameter signals. */
+class EditCounter: public Object
+{
+public:
+	int begins = 0;
+	int ends = 0;
+	void notify (ISubject*, IMessage& message) override
+	{
+		if (messageIdEquals (message, "beginEdit"))
+			begins++;
+		else if (messageIdEquals (message, "endEdit"))
+			ends++;
+	}
+};
+
+class InspectorControls: public MainWindowContents
+{
+protected:
+	RoomViewTest::ThemeScope theme;
+	IParameter* volume = nullptr;
+	std::unique_ptr<MainWindowContent> content;
+
+	void SetUp () override
+	{
+		MainWindowContents::SetUp ();
+		Venue& venue = useVenue ();
+		SpeakerNetworkItem* item = list ("SIM-0001");
+		ASSERT_NE (item, nullptr);
+		SpeakerRoom* room = venue.getActiveRoom ();
+		RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
+		item->setSelected (true, true);
+		idle (1000);
+		auto* channel =
+			unknownCast<Component> (findChild (item->getSpeakerComponent ()->asUnknown (), {"line", "ch1"}));
+		ASSERT_NE (channel, nullptr);
+		volume = channel->findParameter (CString ("volume"));
+		ASSERT_NE (volume, nullptr);
+		content = std::make_unique<MainWindowContent> (Rect (0, 0, 1280, 800));
+		content->setOnScreen (true);
+		content->refresh ();
+	}
+	void TearDown () override
+	{
+		content.reset ();
+		MainWindowContents::TearDown ();
+	}
+
+	static IUnknown* findChild (IUnknown* start, std::initializer_list<const char*> names)
+	{
+		IUnknown* object = start;
+		for (const char* name : names)
+		{
+			AutoPtr<IObjectNode> node = queryAs<IObjectNode> (object);
+			object = node ? node->findChildNode (String (name)) : nullptr;
+		}
+		return object;
+	}
+
+	/** The inspector's volume slider: the control in the first row. */
+	IView* volumeSlider () const
+	{
+		IView* panel = content->getWindow ().getContent (Panel::kInspector);
+		for (int32_t i = 0; panel && i < panel->countChildViews (); i++)
+			if (panel->getChildView (i)->getSize () == InspectorLayout::controlRect (0))
+				return panel->getChildView (i);
+		return nullptr;
+	}
+
+	/** The window's pixel column of the slider's thumb at the position. */
+	static int32_t thumbX (double position)
+	{
+		Rect place = InspectorLayout::controlRect (0);
+		int32_t trackRight = place.getWidth () - StandardControls::kSliderTextWidth - 6;
+		return 960 + place.left + 6 + int32_t (std::lround (position * (trackRight - 6)));
+	}
+
+	AutoPtr<GraphicsImagePort> render () const
+	{
+		AutoPtr<GraphicsImagePort> image (new GraphicsImagePort (1280, 800));
+		image->fillRect ({0, 0, 1280, 800}, Brush::solid ({255, 255, 255, 255}));
+		ScenarioRunner::renderTree (content->getRootView (), *image);
+		return image;
+	}
+
+	static bool isAccent (Colour c) { return c.red == 66 && c.green == 120 && c.blue == 200; }
+};
+
+TEST_F (InspectorControls, TheVolumeSliderShowsTheSpeakersVolumeAndFollowsItsChanges)
+{
+	IView* slider = volumeSlider ();
+	IStandardControl* control = StandardControls::find (slider);
+	ASSERT_NE (control, nullptr);
+	EXPECT_EQ (control->getKind (), StandardControlState::kSlider);
+	int32_t middle = InspectorLayout::controlRect (0).top + InspectorLayout::kControlHeight / 2;
+
+	for (double value : {-6.0, -30.0})
+	{
+		SCOPED_TRACE (value);
+		volume->setValue (Variant (value), true);
+		idle (50);
+		double position = toNormalizedCurve (volume, volume->getNormalized ());
+		EXPECT_NEAR (control->getState ().position, position, 1e-6);
+		String text;
+		volume->getString (text);
+		EXPECT_EQ (control->getState ().text, text);
+		AutoPtr<GraphicsImagePort> image = render ();
+		EXPECT_TRUE (isAccent (image->getPixel (thumbX (position), middle))) << "the thumb";
+		EXPECT_FALSE (isAccent (image->getPixel (thumbX (position) + 10, middle))) << "the track right of it";
+	}
+}
+
+TEST_F (InspectorControls, ADragOnTheVolumeSliderSetsTheVolumeInsideOneEditAndReachesTheSpeaker)
+{
+	IView* slider = volumeSlider ();
+	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (slider);
+	ASSERT_TRUE (host && host->getCallback ());
+	EditCounter counter;
+	addObserverTo (volume, counter.asObserver ());
+	volume->setValue (Variant (-40.0), true);
+	idle (50);
+	clearLogs ();
+
+	int32_t width = slider->getSize ().getWidth ();
+	auto at = [&] (double position, uint32_t subCode) {
+		MouseEvent event;
+		event.subCode = subCode;
+		event.keys = subCode == MouseEvent::kUp ? 0u : uint32_t (MouseEvent::kPrimaryButton);
+		int32_t trackRight = width - StandardControls::kSliderTextWidth - 6;
+		event.where = Point {6 + int32_t (std::lround (position * (trackRight - 6))), 12};
+		return event;
+	};
+	AutoPtr<IMouseHandler> handler (host->getCallback ()->createMouseHandler (at (0.25, MouseEvent::kDown)));
+	ASSERT_NE (handler, nullptr);
+	handler->begin (at (0.25, MouseEvent::kDown));
+	EXPECT_TRUE (volume->hasFlag (IParameter::kEditing));
+	for (double position : {0.4, 0.6, 0.8})
+		EXPECT_TRUE (handler->trigger (at (position, MouseEvent::kMove), IMouseHandler::kPositionChanged));
+	handler->finish (at (0.8, MouseEvent::kUp), false);
+
+	EXPECT_EQ (counter.begins, 1);
+	EXPECT_EQ (counter.ends, 1);
+	EXPECT_FALSE (volume->hasFlag (IParameter::kEditing));
+	EXPECT_NEAR (toNormalizedCurve (volume, volume->getNormalized ()), 0.8, 0.01);
+	idle (200);
+	EXPECT_NEAR (lastValue (0, "Speaker/line/ch1/volume"), volume->getNormalized (), 0.001)
+		<< "the speaker takes normalized values";
+	EXPECT_NEAR (StandardControls::find (slider)->getState ().position, 0.8, 0.01);
+
+	// Escape in the middle of a drag puts the volume back, still in one edit.
+	double before = volume->getValue ().asFloat ();
+	handler = AutoPtr<IMouseHandler> (host->getCallback ()->createMouseHandler (at (0.1, MouseEvent::kDown)));
+	handler->begin (at (0.1, MouseEvent::kDown));
+	handler->trigger (at (0.3, MouseEvent::kMove), IMouseHandler::kPositionChanged);
+	handler->finish (at (0.3, MouseEvent::kMove), true);
+	EXPECT_EQ (counter.begins, 2);
+	EXPECT_EQ (counter.ends, 2);
+	EXPECT_NEAR (volume->getValue ().asFloat (), before, 0.05);
+	removeObserverFrom (volume, counter.asObserver ());
 }
 
 } // namespace

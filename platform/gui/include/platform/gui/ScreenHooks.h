@@ -13,6 +13,7 @@ struct IView;
 struct IDragOperation;
 struct IAlertBox;
 struct IFileSelector;
+struct IStandardControlScreen;
 class Settings;
 class String;
 
@@ -174,5 +175,9 @@ IDragLoop* getDragLoop ();
 /** Not owned; null: progress displays show nothing. */
 void setProgressScreen (IProgressScreen* screen);
 IProgressScreen* getProgressScreen ();
+
+/** Not owned; null: standard controls draw themselves. */
+void setControlScreen (IStandardControlScreen* screen);
+IStandardControlScreen* getControlScreen ();
 
 } // namespace ScreenHooks

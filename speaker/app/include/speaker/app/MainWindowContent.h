@@ -14,6 +14,7 @@
 
 #include "platform/gui/Gui.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,69 @@ public:
 	void draw (const GuiEvent& event) override;
 };
 
-class MainWindowContent final: public IIdleTask
+/** A panel of standard controls at fixed places, each with an optional
+    label drawn beside it. */
+class ControlPanel: public UserControl
+{
+public:
+	explicit ControlPanel (const Rect& size, const String& title);
+
+	/** Puts the control's view (its reference passes to the panel) at the
+	    place, the label in its own rectangle; a null view adds nothing. */
+	void addControl (IView* view, const Rect& place, const String& label = String (), const Rect& labelPlace = Rect ());
+	/** Text drawn at the place, without a control. */
+	void addLabel (const String& label, const Rect& place);
+	void draw (const GuiEvent& event) override;
+
+private:
+	struct Label
+	{
+		String text;
+		Rect place;
+	};
+	std::vector<Label> labels;
+};
+
+/** Where the inspector panel puts its parts, in the panel's coordinates
+    (its width is MainWindowLayout::kInspectorWidth). The parameters come
+    first, one row each, the volume in the first; then the curve displays;
+    then the presets. */
+namespace InspectorLayout {
+
+constexpr int32_t kMargin = 8;
+constexpr int32_t kLabelWidth = 64;
+constexpr int32_t kRowHeight = 28;
+constexpr int32_t kControlHeight = 24;
+/** The parameters shown, as paths below the inspected component, with their labels. */
+struct ParameterRow
+{
+	const char* path;
+	const char* label;
+};
+constexpr ParameterRow kParameterRows[] = {{"line/ch1/volume", "Volume"}, {"line/ch1/trim", "Trim"},
+                                           {"line/ch1/delay", "Delay"},   {"line/ch1/source", "Source"},
+                                           {"line/ch1/mute", "Mute"},     {"line/ch1/polarity", "Polarity"}};
+constexpr int32_t kRowCount = int32_t (std::size (kParameterRows));
+
+/** The control of the parameter row (0: the volume). */
+inline Rect controlRect (int32_t row)
+{
+	int32_t top = 4 + row * kRowHeight;
+	return Rect (kMargin + kLabelWidth, top, MainWindowLayout::kInspectorWidth - kMargin, top + kControlHeight);
+}
+inline Rect labelRect (int32_t row)
+{
+	int32_t top = 4 + row * kRowHeight;
+	return Rect (kMargin, top, kMargin + kLabelWidth - 4, top + kControlHeight);
+}
+
+constexpr int32_t kCurvesTop = 4 + kRowCount * kRowHeight + 4;
+constexpr int32_t kCurveHeight = 200;
+constexpr int32_t kPresetsTop = kCurvesTop + 2 * kCurveHeight + 8;
+
+} // namespace InspectorLayout
+
+class MainWindowContent: public IIdleTask
 {
 public:
 	/** How often the idle pass looks for changes, in milliseconds. */
@@ -76,6 +139,7 @@ private:
 	int64_t lastRefresh = 0;
 
 	void place (MainWindow::Panel panel, IView* view);
+	void fillInspector (ControlPanel& panel, IUnknown* target);
 };
 
 namespace MainWindowScreen {
