@@ -7,8 +7,6 @@
 // on what they wait for, or at the next idle pass.
 
 #include "PeerHarness.h"
-#include "SocketTestSupport.h"
-#include "SpeakerProcess.h"
 
 #include "devicenet/ZQNet.h"
 #include "params/IParameter.h"
@@ -32,18 +30,11 @@ protected:
 
 TEST_F (LinkLoss, DISABLED_ALinkLostUnderAnOpenConnectionIsShownUntilRescanAll)
 {
-	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
 	BellNetworkManager network (*ZQGetNetworkManager ());
 	KeptAliveManager manager (network, *ZQGetFileTransferManager ());
-	manager.startNetwork ();
-	ASSERT_TRUE (manager.isRunning ());
-
-	SimSpeaker::SpeakerProcess program (kPeerScript,
-	                                    {"--in-peer", ZC_SIMSPEAKER, "--type", "ZeltJ5/1.4", "--pid", "SIM-LINK"});
-	ASSERT_EQ (program.readLine (), "ready 1");
-	ASSERT_TRUE (runUntil (
-		network, [&] { return !manager.isEmpty (); }, 20))
-		<< "the speaker is found";
+	std::unique_ptr<SimSpeaker::SpeakerProcess> started = startListed (network, manager, "SIM-LINK");
+	ASSERT_TRUE (started);
+	SimSpeaker::SpeakerProcess& program = *started;
 	SpeakerItem* item = manager.speakerAt (0);
 	ASSERT_EQ (ascii (item->getDescription ()->getAddress ()), "10.250.0.2");
 	ASSERT_TRUE (runUntil (

@@ -6,6 +6,8 @@
 // the program's speaker list items do through their roots.
 
 #include "NetworkListHarness.h"
+#include "SocketTestSupport.h"
+#include "SpeakerProcess.h"
 #include "support/EventBell.h"
 
 #include "client/ClientConnection.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -157,6 +160,35 @@ protected:
 		}
 		return false;
 	}
+	/** Starts the network and the simspeaker program playing one speaker of
+	    the pid in the peer; the program once the list shows its speaker,
+	    else null after a failure. */
+	static std::unique_ptr<SimSpeaker::SpeakerProcess> startListed (BellNetworkManager& network,
+	                                                                TestNetworkManager& manager, const char* pid)
+	{
+		EXPECT_TRUE (SocketTest::insidePrivateNamespace ());
+		manager.startNetwork ();
+		if (!manager.isRunning ())
+		{
+			ADD_FAILURE () << "the network does not start";
+			return nullptr;
+		}
+		auto program = std::make_unique<SimSpeaker::SpeakerProcess> (
+			kPeerScript, std::vector<std::string> {"--in-peer", ZC_SIMSPEAKER, "--type", "ZeltJ5/1.4", "--pid", pid});
+		if (program->readLine () != "ready 1")
+		{
+			ADD_FAILURE () << "the speaker program does not start";
+			return nullptr;
+		}
+		if (!runUntil (
+				network, [&] { return !manager.isEmpty (); }, 20))
+		{
+			ADD_FAILURE () << "the speaker is not found";
+			return nullptr;
+		}
+		return program;
+	}
+
 	std::string folder;
 };
 

@@ -7,8 +7,6 @@
 // pass.
 
 #include "PeerHarness.h"
-#include "SocketTestSupport.h"
-#include "SpeakerProcess.h"
 
 #include "client/MessageAttributes.h"
 #include "client/UniversalComponentBuilder.h"
@@ -86,6 +84,34 @@ class Reconnect: public PeerTest
 {
 protected:
 	const char* skipReason () const override { return "runs beside a peer namespace: ctest -R client_reconnect"; }
+	void TearDown () override
+	{
+		if (manager)
+			manager->stopNetwork ();
+		PeerTest::TearDown ();
+	}
+
+	/** The speaker of the pid listed and its first Synchronize applied; null after a failure. */
+	MirroringItem* startSynchronized (const char* pid)
+	{
+		network = std::make_unique<BellNetworkManager> (*ZQGetNetworkManager ());
+		manager = std::make_unique<MirroringManager> (*network, *ZQGetFileTransferManager ());
+		program = startListed (*network, *manager, pid);
+		if (!program)
+			return nullptr;
+		auto* item = static_cast<MirroringItem*> (manager->speakerAt (0));
+		if (!runUntil (
+				*network, [&] { return item->text ("Speaker/id") == pid; }, 20))
+		{
+			ADD_FAILURE () << "the first Synchronize does not arrive";
+			return nullptr;
+		}
+		return item;
+	}
+
+	std::unique_ptr<BellNetworkManager> network;
+	std::unique_ptr<MirroringManager> manager;
+	std::unique_ptr<SimSpeaker::SpeakerProcess> program;
 };
 
 std::string joined (const std::vector<std::string>& lines)
@@ -100,105 +126,61 @@ std::string joined (const std::vector<std::string>& lines)
 
 TEST_F (Reconnect, DISABLED_AfterTheLinkComesBackTheTreeHoldsTheDevicesValues)
 {
-	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
-	BellNetworkManager network (*ZQGetNetworkManager ());
-	MirroringManager manager (network, *ZQGetFileTransferManager ());
-	manager.startNetwork ();
-	ASSERT_TRUE (manager.isRunning ());
-
-	SimSpeaker::SpeakerProcess program (kPeerScript,
-	                                    {"--in-peer", ZC_SIMSPEAKER, "--type", "ZeltJ5/1.4", "--pid", "SIM-LINK"});
-	ASSERT_EQ (program.readLine (), "ready 1");
-	ASSERT_TRUE (runUntil (
-		network, [&] { return !manager.isEmpty (); }, 20))
-		<< "the speaker is found";
-	auto* item = static_cast<MirroringItem*> (manager.speakerAt (0));
-	ASSERT_TRUE (runUntil (
-		network, [&] { return item->text ("Speaker/id") == "SIM-LINK"; }, 20))
-		<< "the first Synchronize arrives";
+	MirroringItem* item = startSynchronized ("SIM-LINK");
+	ASSERT_NE (item, nullptr);
 
 	ASSERT_EQ (std::system ((kPeerScript + " --drop-link").c_str ()), 0);
-	ASSERT_EQ (program.command ("ps Speaker/id OUTSIDE"), std::vector<std::string> {"ok"});
-	ASSERT_EQ (program.command ("pv Speaker/amp_temp 0.5"), std::vector<std::string> {"ok"});
+	ASSERT_EQ (program->command ("ps Speaker/id OUTSIDE"), std::vector<std::string> {"ok"});
+	ASSERT_EQ (program->command ("pv Speaker/amp_temp 0.5"), std::vector<std::string> {"ok"});
 	ASSERT_TRUE (runUntil (
-		network, [&] { return logged (item->log, "onNetworkError 1003"); }, 20));
+		*network, [&] { return logged (item->log, "onNetworkError 1003"); }, 20));
 	ASSERT_EQ (std::system ((kPeerScript + " --raise-link").c_str ()), 0);
 
 	bool synchronized = runUntil (
-		network, [&] { return item->text ("Speaker/id") == "OUTSIDE" && item->text ("Speaker/amp_temp") == "60 C"; },
+		*network, [&] { return item->text ("Speaker/id") == "OUTSIDE" && item->text ("Speaker/amp_temp") == "60 C"; },
 		20);
 	EXPECT_TRUE (synchronized) << "id '" << item->text ("Speaker/id") << "' amp_temp '"
 							   << item->text ("Speaker/amp_temp") << "'\nitem:\n"
 							   << joined (item->log) << "speaker:\n"
-							   << joined (program.command ("log"));
-	manager.stopNetwork ();
+							   << joined (program->command ("log"));
 }
 
 TEST_F (Reconnect, DISABLED_AfterASynchronizeCutByTheSpeakerTheTreeHoldsTheDevicesValues)
 {
-	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
-	BellNetworkManager network (*ZQGetNetworkManager ());
-	MirroringManager manager (network, *ZQGetFileTransferManager ());
-	manager.startNetwork ();
-	ASSERT_TRUE (manager.isRunning ());
+	MirroringItem* item = startSynchronized ("SIM-CUT");
+	ASSERT_NE (item, nullptr);
 
-	SimSpeaker::SpeakerProcess program (kPeerScript,
-	                                    {"--in-peer", ZC_SIMSPEAKER, "--type", "ZeltJ5/1.4", "--pid", "SIM-CUT"});
-	ASSERT_EQ (program.readLine (), "ready 1");
-	ASSERT_TRUE (runUntil (
-		network, [&] { return !manager.isEmpty (); }, 20))
-		<< "the speaker is found";
-	auto* item = static_cast<MirroringItem*> (manager.speakerAt (0));
-	ASSERT_TRUE (runUntil (
-		network, [&] { return item->text ("Speaker/id") == "SIM-CUT"; }, 20))
-		<< "the first Synchronize arrives";
-
-	ASSERT_EQ (program.command ("keep Speaker/id OUTSIDE"), std::vector<std::string> {"ok"});
-	ASSERT_EQ (program.command ("cutsync"), std::vector<std::string> {"ok"});
+	ASSERT_EQ (program->command ("keep Speaker/id OUTSIDE"), std::vector<std::string> {"ok"});
+	ASSERT_EQ (program->command ("cutsync"), std::vector<std::string> {"ok"});
 	bool synchronized = runUntil (
-		network, [&] { return item->text ("Speaker/id") == "OUTSIDE"; }, 20);
+		*network, [&] { return item->text ("Speaker/id") == "OUTSIDE"; }, 20);
 	EXPECT_TRUE (synchronized) << "id '" << item->text ("Speaker/id") << "'\nitem:\n"
 							   << joined (item->log) << "speaker:\n"
-							   << joined (program.command ("log"));
-	manager.stopNetwork ();
+							   << joined (program->command ("log"));
 }
 
 TEST_F (Reconnect, DISABLED_AfterAGivenUpLinkAndRescanAllTheTreeHoldsTheDevicesValues)
 {
-	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
-	BellNetworkManager network (*ZQGetNetworkManager ());
-	MirroringManager manager (network, *ZQGetFileTransferManager ());
-	manager.startNetwork ();
-	ASSERT_TRUE (manager.isRunning ());
-
-	SimSpeaker::SpeakerProcess program (kPeerScript,
-	                                    {"--in-peer", ZC_SIMSPEAKER, "--type", "ZeltJ5/1.4", "--pid", "SIM-GONE"});
-	ASSERT_EQ (program.readLine (), "ready 1");
-	ASSERT_TRUE (runUntil (
-		network, [&] { return !manager.isEmpty (); }, 20));
-	auto* item = static_cast<MirroringItem*> (manager.speakerAt (0));
-	ASSERT_TRUE (runUntil (
-		network, [&] { return item->text ("Speaker/id") == "SIM-GONE"; }, 20));
+	MirroringItem* item = startSynchronized ("SIM-GONE");
+	ASSERT_NE (item, nullptr);
 
 	ASSERT_EQ (std::system ((kPeerScript + " --drop-link").c_str ()), 0);
-	ASSERT_EQ (program.command ("keep Speaker/id OUTSIDE"), std::vector<std::string> {"ok"});
+	ASSERT_EQ (program->command ("keep Speaker/id OUTSIDE"), std::vector<std::string> {"ok"});
 	ASSERT_TRUE (runUntil (
-		network, [&] { return logged (item->log, "onNetworkError 1004"); }, 30));
+		*network, [&] { return logged (item->log, "onNetworkError 1004"); }, 30));
 	ASSERT_EQ (std::system ((kPeerScript + " --raise-link").c_str ()), 0);
 	CommandMsg rescan;
 	rescan.category = "Network";
 	rescan.name = "Rescan All";
-	EXPECT_TRUE (manager.interpretCommand (rescan));
+	EXPECT_TRUE (manager->interpretCommand (rescan));
 	bool synchronized = runUntil (
-		network,
+		*network,
 		[&] {
-			auto* now = manager.isEmpty () ? nullptr : static_cast<MirroringItem*> (manager.speakerAt (0));
+			auto* now = manager->isEmpty () ? nullptr : static_cast<MirroringItem*> (manager->speakerAt (0));
 			return now && now->text ("Speaker/id") == "OUTSIDE";
 		},
 		20);
-	auto* now = manager.isEmpty () ? nullptr : static_cast<MirroringItem*> (manager.speakerAt (0));
-	EXPECT_TRUE (synchronized) << "item " << (now == item ? "kept" : "new") << " id '"
-							   << (now ? now->text ("Speaker/id") : std::string ("-")) << "'\nspeaker:\n"
-							   << joined (program.command ("log"));
-	manager.stopNetwork ();
+	auto* now = manager->isEmpty () ? nullptr : static_cast<MirroringItem*> (manager->speakerAt (0));
+	EXPECT_TRUE (synchronized) << "id '" << (now ? now->text ("Speaker/id") : std::string ("-")) << "'\nspeaker:\n"
+							   << joined (program->command ("log"));
 }
