@@ -222,7 +222,9 @@ private:
 	void draw (const GuiEvent& event)
 	{
 		AutoPtr<IGraphicsPort> port = queryAs<IGraphicsPort> (reinterpret_cast<IUnknown*> (uintptr_t (event.first)));
-		if (!port || !view)
+		// A native widget shows the control; GTK draws widgets on a
+		// transparent ground, so the drawing would show through.
+		if (!port || !view || peer)
 			return;
 		Rect area = local (view);
 		const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();

@@ -1,5 +1,7 @@
 #include "speaker/app/MainWindowContent.h"
 
+#include "speaker/app/GroupInspector.h"
+#include "speaker/app/PresetList.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerNetworkItem.h"
 #include "speaker/app/SpeakerNetworkManager.h"
@@ -11,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/Component.h"
+#include "app/ListViewItem.h"
 #include "app/ParameterControl.h"
 #include "app/ComponentInterfaces.h"
 #include "audioviews/graphics/ViewEvents.h"
@@ -25,9 +28,11 @@
 #include "params/IParameter.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
+#include "platform/gui/ItemView.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
+#include "platform/system/PlugInManager.h"
 #include "platform/system/SystemTicks.h"
 
 #include <string>
@@ -207,6 +212,15 @@ void ControlPanel::addLabel (const String& label, const Rect& place)
 		getView ()->invalidate (place);
 }
 
+void ControlPanel::setLabelText (size_t index, const String& text)
+{
+	if (index >= labels.size () || labels[index].text == text)
+		return;
+	labels[index].text = text;
+	if (getView ())
+		getView ()->invalidate (labels[index].place);
+}
+
 void ControlPanel::draw (const GuiEvent& event)
 {
 	AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
@@ -215,6 +229,72 @@ void ControlPanel::draw (const GuiEvent& event)
 	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
 	for (const Label& label : labels)
 		port->drawText (label.place, label.text, font, Brush::solid (kListText), IGraphicsPort::kAlignLeft);
+}
+
+// PresetListView -------------------------------------------------------------------
+
+PresetListView::PresetListView (const Rect& size, PresetList& presetList)
+: UserControl (size, StyleFlags (), String ("presetsList")),
+  list (AutoPtr<PresetList>::shared (&presetList))
+{
+	void* made = nullptr;
+	if (GetPlugInManager ()->createInstance (ViewClasses::kItemView, IItemView::kIID, &made) == kResultOk && made)
+	{
+		items = AutoPtr<IItemView> (static_cast<IItemView*> (made));
+		items->setModel (static_cast<IItemModel*> (list.get ()));
+	}
+}
+
+PresetListView::~PresetListView ()
+{
+	if (items)
+		items->setModel (nullptr);
+}
+
+std::string PresetListView::signature () const
+{
+	std::string text;
+	ListViewItem* selected = list->getSelectedItem ();
+	for (int32_t row = 0; row < list->countItemsInList (); row++)
+		if (ListViewItem* item = list->getItem (row))
+		{
+			MutableCString title (item->getTitle (), TextEncoding::kUTF8);
+			text += std::string (title.str () ? title.str () : "") + (item == selected ? "*\n" : "\n");
+		}
+	return text;
+}
+
+void PresetListView::draw (const GuiEvent& event)
+{
+	AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+	if (!port || !getView ())
+		return;
+	int32_t width = getView ()->getSize ().getWidth ();
+	int32_t height = getView ()->getSize ().getHeight ();
+	port->fillRect (Rect (0, 0, width, height), Brush::solid ({255, 255, 255, 255}));
+	port->frameRect (Rect (0, 0, width, height), Pen {Pen::kSolid, {196, 200, 208, 255}, 1.f});
+	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
+	ListViewItem* selected = list->getSelectedItem ();
+	for (int32_t row = 0; row < list->countItemsInList () && row * kRowHeight < height; row++)
+		if (ListViewItem* item = list->getItem (row))
+		{
+			int32_t top = row * kRowHeight;
+			if (item == selected)
+				port->fillRect (Rect (1, top + 1, width - 1, top + kRowHeight), Brush::solid (kListSelection));
+			port->drawText (Rect (6, top, width - 4, top + kRowHeight), item->getTitle (), font,
+			                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
+		}
+}
+
+bool PresetListView::onMouseDown (const GuiEvent& event)
+{
+	Point where = GuiEvent::pointOf (event.first);
+	int32_t row = where.y / kRowHeight;
+	if (!items || where.y < 0 || row >= list->countItemsInList ())
+		return false;
+	items->setFocusItem (ItemIndex::row (row), true);
+	getViewBox ().invalidate ();
+	return true;
 }
 
 // MainWindowContent ----------------------------------------------------------------
@@ -290,6 +370,70 @@ void MainWindowContent::fillInspector (ControlPanel& panel, IUnknown* target)
 		}
 }
 
+void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* inspector, InspectorShown& shown)
+{
+	SpeakerComponent* target = inspector ? inspector->getTarget () : nullptr;
+	IParameter* showEdit = inspector ? inspector->findParameter (CString ("showPresetEdit")) : nullptr;
+	bool naming = showEdit && showEdit->getValue ().asInt () != 0;
+	if (target != shown.target || naming != shown.naming)
+	{
+		shown.target = target;
+		shown.naming = naming;
+		shown.presets = nullptr;
+		IView* panel = nullptr;
+		if (target)
+		{
+			auto* controls = new ControlPanel (
+				Rect (), String (which == MainWindow::Panel::kInspector ? "Inspector" : "GroupInspector"));
+			panel = controls->getView ();
+			if (panel)
+			{
+				fillInspector (*controls, target->asUnknown ());
+				fillPresets (*controls, *inspector, shown);
+			}
+			else
+				controls->release ();
+		}
+		place (which, panel);
+	}
+	if (shown.presets && shown.presets->signature () != shown.presetList)
+	{
+		shown.presetList = shown.presets->signature ();
+		shown.presets->getViewBox ().invalidate ();
+	}
+}
+
+void MainWindowContent::fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown)
+{
+	using namespace InspectorLayout;
+	panel.addLabel (String ("Presets"), kPresetCaption);
+	auto* view = new PresetListView (kPresetList, inspector.getPresetList ());
+	shown.presets = view;
+	shown.presetList = view->signature ();
+	panel.addControl (view->getView (), kPresetList);
+	struct Item
+	{
+		const char* name;
+		Rect place;
+		const char* title;
+	};
+	const Item buttons[] = {{"savePreset", kSavePreset, "Save"}, {"loadPreset", kLoadPreset, "Load"}};
+	const Item nameRow[] = {
+		{"newPresetName", kPresetName, ""}, {"okPreset", kOkPreset, "OK"}, {"cancelPreset", kCancelPreset, "Cancel"}};
+	for (const Item& item : buttons)
+		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+	if (shown.naming)
+		for (const Item& item : nameRow)
+			addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+}
+
+void MainWindowContent::fillRoomRow (ControlPanel& panel, SpeakerRoom& room)
+{
+	panel.addLabel (textOf (room.findParameter (CString ("roomLabel"))), RoomRowLayout::kRoomLabel);
+	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
+		addParamControl (panel, room.findParameter (CString (item.name)), item.title, item.place, Rect ());
+}
+
 void MainWindowContent::refresh ()
 {
 	if (!list)
@@ -306,6 +450,7 @@ void MainWindowContent::refresh ()
 
 	Venue* venue = VenueHost::get ().getActiveVenue ();
 	SpeakerRoom* room = venue ? venue->getActiveRoom () : nullptr;
+	bool roomChanged = room != shownRoom;
 	if (venue != shownVenue || room != shownRoom)
 	{
 		shownVenue = venue;
@@ -316,23 +461,30 @@ void MainWindowContent::refresh ()
 		place (MainWindow::Panel::kPlan, plan);
 	}
 
-	SpeakerInspector* inspector = SpeakerInspector::peek ();
-	SpeakerComponent* focus = inspector ? inspector->getTarget () : nullptr;
-	if (focus != shownFocus)
+	refreshInspector (MainWindow::Panel::kInspector, SpeakerInspector::peek (), shownInspectors[0]);
+	refreshInspector (MainWindow::Panel::kGroupInspector, GroupInspector::peek (), shownInspectors[1]);
+
+	// The room row: the active room's parameters.
+	if (roomChanged)
 	{
-		shownFocus = focus;
-		IView* panel = nullptr;
-		if (focus)
+		roomRow = nullptr;
+		IView* row = nullptr;
+		if (room)
 		{
-			auto* controls = new ControlPanel (Rect (), String ("Inspector"));
-			panel = controls->getView ();
-			if (panel)
-				fillInspector (*controls, focus->asUnknown ());
+			roomRow = new ControlPanel (Rect (), String ("RoomRow"));
+			row = roomRow->getView ();
+			if (row)
+				fillRoomRow (*roomRow, *room);
 			else
-				controls->release ();
+			{
+				roomRow->release ();
+				roomRow = nullptr;
+			}
 		}
-		place (MainWindow::Panel::kInspector, panel);
+		place (MainWindow::Panel::kRoomRow, row);
 	}
+	if (roomRow && room && roomRow->countLabels () > 0)
+		roomRow->setLabelText (0, textOf (room->findParameter (CString ("roomLabel"))));
 
 	std::vector<SpeakerComponent*> speakers;
 	if (room)

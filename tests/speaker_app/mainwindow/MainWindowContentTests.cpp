@@ -12,6 +12,8 @@
 #include "speaker/app/SpeakerGroup.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerRoom.h"
+#include "speaker/app/PresetList.h"
+#include "app/ListViewItem.h"
 
 #include "app/Component.h"
 #include "core/object/Message.h"
@@ -159,6 +161,29 @@ protected:
 		return object;
 	}
 
+	/** The control of the panel at the place, or null. */
+	static IStandardControl* controlAt (IView* panel, const Rect& place)
+	{
+		for (int32_t i = 0; panel && i < panel->countChildViews (); i++)
+			if (panel->getChildView (i)->getSize () == place)
+				return StandardControls::find (panel->getChildView (i));
+		return nullptr;
+	}
+
+	/** A press and release inside the control, as a mouse does it. */
+	static void click (IStandardControl* control)
+	{
+		ASSERT_NE (control, nullptr);
+		AutoPtr<IUserControlView> host = queryAs<IUserControlView> (control->getControlView ());
+		MouseEvent event;
+		event.where = Point {4, 4};
+		AutoPtr<IMouseHandler> handler (host->getCallback ()->createMouseHandler (event));
+		ASSERT_NE (handler, nullptr);
+		handler->begin (event);
+		event.subCode = MouseEvent::kUp;
+		handler->finish (event, false);
+	}
+
 	/** The inspector's volume slider: the control in the first row. */
 	IView* volumeSlider () const
 	{
@@ -259,6 +284,96 @@ TEST_F (InspectorControls, ADragOnTheVolumeSliderSetsTheVolumeInsideOneEditAndRe
 	EXPECT_EQ (counter.ends, 2);
 	EXPECT_NEAR (volume->getValue ().asFloat (), before, 0.05);
 	removeObserverFrom (volume, counter.asObserver ());
+}
+
+TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
+{
+	MainWindow& window = content->getWindow ();
+	IView* row = window.getContent (Panel::kRoomRow);
+	ASSERT_NE (row, nullptr);
+	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, 32));
+	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
+	{
+		SCOPED_TRACE (item.name);
+		IStandardControl* control = controlAt (row, item.place);
+		ASSERT_NE (control, nullptr);
+		bool text = std::string (item.name) == "roomTitle" || std::string (item.name) == "comments";
+		EXPECT_EQ (control->getKind (), text ? StandardControlState::kEntry : StandardControlState::kCheckButton);
+	}
+	SpeakerRoom* room = VenueHost::get ().getActiveVenue ()->getActiveRoom ();
+	auto place = [] (const char* name) {
+		for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
+			if (std::string (item.name) == name)
+				return item.place;
+		return Rect ();
+	};
+
+	// The plan cannot be locked while the speaker list is shown.
+	EXPECT_FALSE (controlAt (row, place ("locked"))->getState ().enabled);
+	click (controlAt (row, place ("viewNetwork")));
+	idle (50);
+	EXPECT_FALSE (window.getLayout ().isShown (Panel::kList));
+	click (controlAt (row, place ("locked")));
+	EXPECT_TRUE (room->isLocked ());
+	controlAt (row, place ("roomTitle"))->editText (String ("Stage"));
+	EXPECT_EQ (textOf (room->findParameter (CString ("roomTitle"))), "Stage");
+
+	// The group switch opens the group inspector in the right column, with
+	// the room's group settings and the room's mode text in the row.
+	groupInspector->setRoom (room); // as the venue manager tells it
+	click (controlAt (row, place ("viewGroupInspector")));
+	idle (50);
+	content->refresh ();
+	EXPECT_TRUE (window.getLayout ().isShown (Panel::kGroupInspector));
+	IView* group = window.getContent (Panel::kGroupInspector);
+	ASSERT_NE (group, nullptr);
+	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));
+	EXPECT_NE (controlAt (group, InspectorLayout::kSavePreset), nullptr);
+	AutoPtr<GraphicsImagePort> image = render ();
+	const Rect& label = RoomRowLayout::kRoomLabel;
+	int32_t left = row->getSize ().left; // 0 now that the speaker list is hidden
+	EXPECT_GT (coloursIn (*image, Rect (left + label.left, label.top, left + label.right, label.bottom)), 1u)
+		<< "the room's mode text";
+	click (controlAt (row, place ("viewGroupInspector")));
+	idle (50);
+	EXPECT_FALSE (window.getLayout ().isShown (Panel::kGroupInspector));
+}
+
+TEST_F (InspectorControls, APresetIsSavedUnderATypedNameListedAndLoadedAgain)
+{
+	MainWindow& window = content->getWindow ();
+	IView* panel = window.getContent (Panel::kInspector);
+	EXPECT_EQ (controlAt (panel, InspectorLayout::kPresetName), nullptr) << "no name entry until Save";
+	volume->setValue (Variant (-12.0), true);
+	click (controlAt (panel, InspectorLayout::kSavePreset));
+	idle (50);
+	content->refresh ();
+	panel = window.getContent (Panel::kInspector);
+	IStandardControl* name = controlAt (panel, InspectorLayout::kPresetName);
+	ASSERT_NE (name, nullptr);
+	EXPECT_EQ (name->getState ().text, String ("My Speaker"));
+	name->editText (String ("Loud"));
+	idle (50);
+	content->refresh ();
+	panel = window.getContent (Panel::kInspector);
+	EXPECT_EQ (controlAt (panel, InspectorLayout::kPresetName), nullptr) << "the entry goes once the preset is saved";
+
+	// The list shows it; a click selects it and Load brings its volume back.
+	IView* list = nullptr;
+	for (int32_t i = 0; i < panel->countChildViews (); i++)
+		if (panel->getChildView (i)->getSize () == InspectorLayout::kPresetList)
+			list = panel->getChildView (i);
+	ASSERT_NE (list, nullptr);
+	GuiEvent press;
+	press.eventClass = GuiEvent::kMouse;
+	press.subCode = MouseEvent::kDown;
+	press.first = GuiEvent::wordOf (Point {20, 5});
+	EXPECT_TRUE (queryAs<IUserControlViewDriver> (list)->injectEvent (press));
+	EXPECT_NE (speakerInspector->getPresetList ().getSelectedItem (), nullptr);
+	EXPECT_EQ (speakerInspector->getPresetList ().getSelectedItem ()->getTitle (), String ("Loud"));
+	volume->setValue (Variant (-30.0), true);
+	click (controlAt (panel, InspectorLayout::kLoadPreset));
+	EXPECT_NEAR (volume->getValue ().asFloat (), -12.0, 0.01);
 }
 
 } // namespace

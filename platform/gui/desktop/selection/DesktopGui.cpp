@@ -2,6 +2,7 @@
 
 #include "loop/LoopDriver.h"
 #include "native/Native.h"
+#include "native/NativeControls.h"
 #include "native/NativeMenus.h"
 #include "windows/DesktopScreen.h"
 
@@ -91,6 +92,7 @@ Choice select (bool headlessAsked)
 	DesktopScreen::install ();
 	Native::install ();
 	NativeMenus::install ();
+	NativeControls::install ();
 	installed = true;
 	return kDesktop;
 }
@@ -104,6 +106,7 @@ void uninstall ()
 {
 	if (!installed)
 		return;
+	NativeControls::uninstall ();
 	NativeMenus::uninstall ();
 	Native::uninstall ();
 	DesktopScreen::uninstall ();

@@ -1,5 +1,6 @@
 #include "platform/guidesktop/DesktopWindow.h"
 
+#include "native/NativeControls.h"
 #include "native/NativeMenus.h"
 #include "windows/DesktopScreen.h"
 
@@ -256,6 +257,8 @@ struct DesktopWindow::Native
 	GtkWidget* window = nullptr;
 	GtkWidget* box = nullptr;
 	GtkWidget* area = nullptr;
+	/** Holds the drawing area and, above it, the controls' native widgets. */
+	GtkWidget* overlay = nullptr;
 	GtkWidget* menuBar = nullptr;
 	AutoPtr<IView> root;
 	std::function<bool ()> closeHandler;
@@ -757,6 +760,7 @@ struct DesktopWindow::Native
 		cairo_rectangle_list_destroy (parts);
 		paintDirty (clip);
 		cairo_region_destroy (clip);
+		NativeControls::arrange (owner);
 		cairo_set_source_surface (context, backing, 0, 0);
 		cairo_set_operator (context, CAIRO_OPERATOR_SOURCE);
 		cairo_paint (context);
@@ -799,6 +803,7 @@ struct DesktopWindow::Native
 		window = nullptr;
 		box = nullptr;
 		area = nullptr;
+		overlay = nullptr;
 		menuBar = nullptr;
 		gtk_widget_destroy (going);
 	}
@@ -997,7 +1002,9 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	                                       GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
 	                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_TOUCH_MASK);
 	parts.box = gtk_box_new (GTK_ORIENTATION_VERTICAL, 0);
-	gtk_box_pack_end (GTK_BOX (parts.box), parts.area, TRUE, TRUE, 0);
+	parts.overlay = gtk_overlay_new ();
+	gtk_container_add (GTK_CONTAINER (parts.overlay), parts.area);
+	gtk_box_pack_end (GTK_BOX (parts.box), parts.overlay, TRUE, TRUE, 0);
 	gtk_container_add (GTK_CONTAINER (parts.window), parts.box);
 	Native* data = made->native.get ();
 	g_signal_connect (parts.area, "draw", G_CALLBACK (onDraw), data);
@@ -1199,6 +1206,11 @@ void* DesktopWindow::getNativeArea () const
 	return native->area;
 }
 
+void* DesktopWindow::getNativeOverlay () const
+{
+	return native->overlay;
+}
+
 bool DesktopWindow::showMenuBar ()
 {
 	if (!native->box || native->menuBar)
@@ -1225,6 +1237,15 @@ DesktopWindow* DesktopWindow::fromRootView (IView* root)
 {
 	for (DesktopWindow* window : openWindows ())
 		if (root && window->native->root.get () == root)
+			return window;
+	return nullptr;
+}
+
+DesktopWindow* DesktopWindow::showing (IView* view)
+{
+	Point offset;
+	for (DesktopWindow* window : openWindows ())
+		if (view && window->native->root && DesktopScreen::offsetOf (window->native->root, view, offset))
 			return window;
 	return nullptr;
 }

@@ -19,7 +19,11 @@
 #include <string>
 #include <vector>
 
+class Inspector;
+class PresetList;
 class SpeakerComponent;
+struct IItemView;
+struct IParameter;
 class SpeakerRoom;
 class Venue;
 
@@ -46,6 +50,9 @@ public:
 	void addControl (IView* view, const Rect& place, const String& label = String (), const Rect& labelPlace = Rect ());
 	/** Text drawn at the place, without a control. */
 	void addLabel (const String& label, const Rect& place);
+	/** Changes the text of the label at the index (in the order added). */
+	void setLabelText (size_t index, const String& text);
+	size_t countLabels () const { return labels.size (); }
 	void draw (const GuiEvent& event) override;
 
 private:
@@ -93,8 +100,66 @@ inline Rect labelRect (int32_t row)
 constexpr int32_t kCurvesTop = 4 + kRowCount * kRowHeight + 4;
 constexpr int32_t kCurveHeight = 200;
 constexpr int32_t kPresetsTop = kCurvesTop + 2 * kCurveHeight + 8;
+/** The presets: a caption, the list, the Save and Load buttons and, while
+    a new preset is named, the name entry with OK and Cancel. */
+constexpr int32_t kPresetRows = 5;
+constexpr Rect kPresetCaption {kMargin, kPresetsTop, 312, kPresetsTop + 20};
+constexpr Rect kPresetList {kMargin, kPresetsTop + 20, 312, kPresetsTop + 20 + kPresetRows * 20};
+constexpr int32_t kPresetButtonsTop = kPresetList.bottom + 4;
+constexpr Rect kSavePreset {kMargin, kPresetButtonsTop, 88, kPresetButtonsTop + kControlHeight};
+constexpr Rect kLoadPreset {92, kPresetButtonsTop, 172, kPresetButtonsTop + kControlHeight};
+constexpr int32_t kPresetNameTop = kPresetButtonsTop + kRowHeight;
+constexpr Rect kPresetName {kMargin, kPresetNameTop, 200, kPresetNameTop + kControlHeight};
+constexpr Rect kOkPreset {204, kPresetNameTop, 252, kPresetNameTop + kControlHeight};
+constexpr Rect kCancelPreset {256, kPresetNameTop, 312, kPresetNameTop + kControlHeight};
 
 } // namespace InspectorLayout
+
+/** Where the room row puts the active room's parameters, in the row's
+    coordinates: each parameter's name, the place of its control and the
+    title it shows (check buttons) or the label drawn for it. */
+namespace RoomRowLayout {
+
+struct Item
+{
+	const char* name;
+	Rect place;
+	const char* title;
+};
+constexpr Item kItems[] = {
+	{"roomTitle", {4, 4, 134, 28}, ""},
+	{"muteAll", {140, 4, 222, 28}, "Mute All"},
+	{"locked", {226, 4, 298, 28}, "Locked"},
+	{"viewNetwork", {302, 4, 384, 28}, "Speakers"},
+	{"viewGroupInspector", {388, 4, 456, 28}, "Group"},
+	{"closeInspector", {460, 4, 526, 28}, "Close"},
+	{"comments", {624, 4, 716, 28}, ""},
+};
+/** The room's mode text ("roomLabel"), shown as text. */
+constexpr Rect kRoomLabel {530, 4, 620, 28};
+
+} // namespace RoomRowLayout
+
+/** The names of an inspector's presets, one row each, the selected one
+    highlighted; a click selects a row. */
+class PresetListView: public UserControl
+{
+public:
+	static constexpr int32_t kRowHeight = 20;
+
+	PresetListView (const Rect& size, PresetList& list);
+	~PresetListView () override;
+
+	void draw (const GuiEvent& event) override;
+	bool onMouseDown (const GuiEvent& event) override;
+	/** What it shows, to tell when it must be drawn again. */
+	std::string signature () const;
+
+private:
+	AutoPtr<PresetList> list;
+	/** Holds the list's selection, as a list view of the GUI does. */
+	AutoPtr<IItemView> items;
+};
 
 class MainWindowContent: public IIdleTask
 {
@@ -131,7 +196,17 @@ private:
 	SpeakerListView* list = nullptr;
 	Venue* shownVenue = nullptr;
 	SpeakerRoom* shownRoom = nullptr;
-	SpeakerComponent* shownFocus = nullptr;
+	/** What an inspector's panel shows: its target's parameters and curves,
+	    and the inspector's presets. */
+	struct InspectorShown
+	{
+		SpeakerComponent* target = nullptr;
+		bool naming = false;
+		PresetListView* presets = nullptr;
+		std::string presetList;
+	};
+	InspectorShown shownInspectors[2];
+	ControlPanel* roomRow = nullptr;
 	std::vector<SpeakerComponent*> shownMeters;
 	std::vector<IView*> meterViews;
 	std::string shownList;
@@ -140,6 +215,9 @@ private:
 
 	void place (MainWindow::Panel panel, IView* view);
 	void fillInspector (ControlPanel& panel, IUnknown* target);
+	void refreshInspector (MainWindow::Panel panel, Inspector* inspector, InspectorShown& shown);
+	void fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
+	void fillRoomRow (ControlPanel& panel, SpeakerRoom& room);
 };
 
 namespace MainWindowScreen {

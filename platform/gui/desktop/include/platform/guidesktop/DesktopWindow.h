@@ -106,9 +106,13 @@ public:
 	void* getNativeWindow () const;
 	/** The drawing area that holds the views (a GtkWidget*), or null. */
 	void* getNativeArea () const;
+	/** The GtkOverlay over the drawing area, where native widgets lie, or null. */
+	void* getNativeOverlay () const;
 
 	/** The window that holds the root view, or null. */
 	static DesktopWindow* fromRootView (IView* root);
+	/** The open window whose root view holds the view, or null. */
+	static DesktopWindow* showing (IView* view);
 
 	struct Native;
 

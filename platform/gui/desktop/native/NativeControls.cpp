@@ -1,0 +1,406 @@
+#include "native/NativeControls.h"
+
+#include "platform/gui/ScreenHooks.h"
+#include "platform/gui/StandardControl.h"
+#include "platform/gui/View.h"
+#include "platform/guidesktop/DesktopWindow.h"
+
+#include "core/values/CString.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPeerKey = "zc-control-peer";
+constexpr const char* kOverlayKey = "zc-control-overlay";
+constexpr int32_t kMaxDepth = 1000;
+
+String fromUtf8 (const char* text)
+{
+	String result;
+	if (text)
+		result.appendCString (TextEncoding::kUTF8, text, int32_t (std::strlen (text)));
+	return result;
+}
+
+class Peer;
+std::vector<Peer*>& peers ()
+{
+	static std::vector<Peer*> all;
+	return all;
+}
+
+/** One control's widget. It lives until the control lets it go or its
+    window destroys it, whichever comes first. */
+class Peer final: public IStandardControlPeer
+{
+public:
+	Peer (IStandardControl* control, DesktopWindow* window)
+	: control (control),
+	  window (window)
+	{
+		const StandardControlState& state = control->getState ();
+		switch (control->getKind ())
+		{
+		case StandardControlState::kCheckButton:
+			widget = gtk_check_button_new_with_label (MutableCString (state.title, TextEncoding::kUTF8).str ());
+			g_signal_connect (widget, "toggled", G_CALLBACK (onToggled), this);
+			break;
+		case StandardControlState::kSlider:
+			widget = gtk_scale_new_with_range (GTK_ORIENTATION_HORIZONTAL, 0, 1, 0.001);
+			gtk_scale_set_draw_value (GTK_SCALE (widget), TRUE);
+			gtk_scale_set_value_pos (GTK_SCALE (widget), GTK_POS_RIGHT);
+			// The value text takes the stand-in's width, whatever it reads.
+			gtk_style_context_add_provider (gtk_widget_get_style_context (widget), valueWidth (),
+			                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+			g_signal_connect (widget, "format-value", G_CALLBACK (onFormatValue), this);
+			g_signal_connect (widget, "value-changed", G_CALLBACK (onValueChanged), this);
+			g_signal_connect (widget, "button-press-event", G_CALLBACK (onSliderPress), this);
+			g_signal_connect (widget, "button-release-event", G_CALLBACK (onSliderRelease), this);
+			break;
+		case StandardControlState::kComboBox:
+			widget = gtk_combo_box_text_new ();
+			g_signal_connect (widget, "changed", G_CALLBACK (onComboChanged), this);
+			break;
+		case StandardControlState::kEntry:
+			widget = gtk_entry_new ();
+			g_signal_connect (widget, "activate", G_CALLBACK (onEntryActivate), this);
+			g_signal_connect (widget, "focus-out-event", G_CALLBACK (onEntryFocusOut), this);
+			break;
+		default:
+			widget = gtk_button_new_with_label (MutableCString (state.title, TextEncoding::kUTF8).str ());
+			g_signal_connect (widget, "clicked", G_CALLBACK (onClicked), this);
+			break;
+		}
+		g_object_set_data (G_OBJECT (widget), kPeerKey, this);
+		g_signal_connect (widget, "destroy", G_CALLBACK (onDestroyed), this);
+		peers ().push_back (this);
+		control->setPeer (this);
+		onStateChanged ();
+
+		auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
+		if (!g_object_get_data (G_OBJECT (overlay), kOverlayKey))
+		{
+			g_object_set_data (G_OBJECT (overlay), kOverlayKey, overlay);
+			g_signal_connect (overlay, "get-child-position", G_CALLBACK (onChildPosition), nullptr);
+		}
+		gtk_overlay_add_overlay (GTK_OVERLAY (overlay), widget);
+		place = currentPlace ();
+		gtk_widget_set_visible (widget, !place.isEmpty ());
+	}
+
+	IStandardControl* getControl () const { return control; }
+	DesktopWindow* getWindow () const { return window; }
+
+	/** Destroying the widget ends the peer (see onDestroyed). */
+	void release ()
+	{
+		detach ();
+		if (widget)
+			gtk_widget_destroy (widget);
+	}
+
+	/** The view's rectangle in the window; empty when the view is not in
+	    it or not wholly inside every view that holds it (a hidden panel has
+	    no size, and a widget is not cut). */
+	Rect currentPlace () const
+	{
+		IView* view = control ? control->getControlView () : nullptr;
+		IView* root = window->getRootView ();
+		Rect place;
+		if (!view || !root ||
+		    !placeIn (root, view, Point (), Rect (INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), place, 0))
+			return Rect ();
+		return place;
+	}
+
+	/** Searches the view below the parent's view at the offset, inside the clip. */
+	static bool placeIn (IView* at, IView* target, Point offset, Rect clip, Rect& place, int32_t depth)
+	{
+		const Rect& size = at->getSize ();
+		Rect mine (offset.x + size.left, offset.y + size.top, offset.x + size.right, offset.y + size.bottom);
+		if (at == target)
+		{
+			bool inside = mine.left >= clip.left && mine.top >= clip.top && mine.right <= clip.right &&
+			              mine.bottom <= clip.bottom && !mine.isEmpty ();
+			place = inside ? mine : Rect ();
+			return true;
+		}
+		if (depth > kMaxDepth)
+			return false;
+		Rect inner (std::max (clip.left, mine.left), std::max (clip.top, mine.top), std::min (clip.right, mine.right),
+		            std::min (clip.bottom, mine.bottom));
+		for (int32_t i = 0; i < at->countChildViews (); i++)
+			if (IView* child = at->getChildView (i))
+				if (placeIn (child, target, Point {mine.left, mine.top}, inner, place, depth + 1))
+					return true;
+		return false;
+	}
+
+	/** True when the widget must be placed again. */
+	bool rearrange ()
+	{
+		Rect now = currentPlace ();
+		bool visible = !now.isEmpty ();
+		if (widget && visible != bool (gtk_widget_get_visible (widget)))
+			gtk_widget_set_visible (widget, visible);
+		if (now == place)
+			return false;
+		place = now;
+		return true;
+	}
+
+	const Rect& getPlace () const { return place; }
+
+	// IStandardControlPeer
+	void onStateChanged () override
+	{
+		if (!control || !widget)
+			return;
+		const StandardControlState& state = control->getState ();
+		updating = true;
+		gtk_widget_set_sensitive (widget, state.enabled);
+		switch (control->getKind ())
+		{
+		case StandardControlState::kCheckButton:
+			gtk_toggle_button_set_active (GTK_TOGGLE_BUTTON (widget), state.position >= 0.5);
+			break;
+		case StandardControlState::kSlider:
+			// While pressed, the pointer places the slider; the text follows.
+			if (!pressed)
+				gtk_range_set_value (GTK_RANGE (widget), state.position);
+			if (state.text != shownText)
+			{
+				// The scale measures its text when it is laid out.
+				shownText = state.text;
+				gtk_widget_queue_resize (widget);
+			}
+			gtk_widget_queue_draw (widget);
+			break;
+		case StandardControlState::kComboBox:
+			if (state.items != items)
+			{
+				items = state.items;
+				gtk_combo_box_text_remove_all (GTK_COMBO_BOX_TEXT (widget));
+				for (const String& item : items)
+					gtk_combo_box_text_append_text (GTK_COMBO_BOX_TEXT (widget),
+					                                MutableCString (item, TextEncoding::kUTF8).str ());
+			}
+			gtk_combo_box_set_active (GTK_COMBO_BOX (widget), state.selected);
+			break;
+		case StandardControlState::kEntry:
+		{
+			MutableCString text (state.text, TextEncoding::kUTF8);
+			if (std::strcmp (gtk_entry_get_text (GTK_ENTRY (widget)), text.str () ? text.str () : "") != 0)
+				gtk_entry_set_text (GTK_ENTRY (widget), text.str () ? text.str () : "");
+			break;
+		}
+		default:
+			gtk_button_set_label (GTK_BUTTON (widget), MutableCString (state.title, TextEncoding::kUTF8).str ());
+			break;
+		}
+		updating = false;
+	}
+
+	void onControlGone () override
+	{
+		control = nullptr;
+		release ();
+	}
+
+private:
+	IStandardControl* control;
+	DesktopWindow* window;
+	GtkWidget* widget = nullptr;
+	Rect place;
+	std::vector<String> items;
+	String shownText;
+	bool updating = false;
+	bool pressed = false;
+
+	void detach ()
+	{
+		if (pressed && control)
+			control->endEdit ();
+		pressed = false;
+		if (control && control->getPeer () == this)
+			control->setPeer (nullptr);
+		control = nullptr;
+	}
+
+	static Peer* of (gpointer data) { return static_cast<Peer*> (data); }
+
+	static GtkStyleProvider* valueWidth ()
+	{
+		static GtkCssProvider* provider = [] {
+			GtkCssProvider* made = gtk_css_provider_new ();
+			std::string css =
+				"scale value { min-width: " + std::to_string (StandardControls::kSliderTextWidth) + "px; }";
+			gtk_css_provider_load_from_data (made, css.c_str (), -1, nullptr);
+			return made;
+		}();
+		return GTK_STYLE_PROVIDER (provider);
+	}
+	bool live () const { return control && !updating; }
+
+	static void onDestroyed (GtkWidget* widget, gpointer data)
+	{
+		Peer* peer = of (data);
+		g_object_set_data (G_OBJECT (widget), kPeerKey, nullptr);
+		peer->widget = nullptr;
+		peer->detach ();
+		std::erase (peers (), peer);
+		delete peer;
+	}
+
+	static void onToggled (GtkToggleButton* button, gpointer data)
+	{
+		if (of (data)->live ())
+			of (data)->control->editPosition (gtk_toggle_button_get_active (button) ? 1.0 : 0.0);
+	}
+
+	static gchar* onFormatValue (GtkScale*, gdouble, gpointer data)
+	{
+		IStandardControl* control = of (data)->control;
+		MutableCString text (control ? control->getState ().text : String (), TextEncoding::kUTF8);
+		return g_strdup (text.str () ? text.str () : "");
+	}
+
+	static void onValueChanged (GtkRange* range, gpointer data)
+	{
+		if (of (data)->live ())
+			of (data)->control->editPosition (gtk_range_get_value (range));
+	}
+
+	static gboolean onSliderPress (GtkWidget*, GdkEventButton* event, gpointer data)
+	{
+		Peer* peer = of (data);
+		if (event->type == GDK_BUTTON_PRESS && event->button == 1 && peer->control && !peer->pressed &&
+		    peer->control->getState ().enabled)
+		{
+			peer->pressed = true;
+			peer->control->beginEdit ();
+		}
+		return FALSE;
+	}
+
+	static gboolean onSliderRelease (GtkWidget*, GdkEventButton* event, gpointer data)
+	{
+		Peer* peer = of (data);
+		if (event->button == 1 && peer->pressed)
+		{
+			peer->pressed = false;
+			if (peer->control)
+				peer->control->endEdit ();
+		}
+		return FALSE;
+	}
+
+	static void onComboChanged (GtkComboBox* combo, gpointer data)
+	{
+		int index = gtk_combo_box_get_active (combo);
+		if (of (data)->live () && index >= 0)
+			of (data)->control->chooseItem (index);
+	}
+
+	static void commitEntry (GtkEntry* entry, Peer* peer)
+	{
+		if (!peer->live ())
+			return;
+		String text = fromUtf8 (gtk_entry_get_text (entry));
+		if (text != peer->control->getState ().text)
+			peer->control->editText (text);
+	}
+
+	static void onEntryActivate (GtkEntry* entry, gpointer data) { commitEntry (entry, of (data)); }
+
+	static gboolean onEntryFocusOut (GtkWidget* entry, GdkEvent*, gpointer data)
+	{
+		commitEntry (GTK_ENTRY (entry), of (data));
+		return FALSE;
+	}
+
+	static void onClicked (GtkButton*, gpointer data)
+	{
+		if (of (data)->live ())
+			of (data)->control->push ();
+	}
+
+	static gboolean onChildPosition (GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer)
+	{
+		auto* peer = static_cast<Peer*> (g_object_get_data (G_OBJECT (widget), kPeerKey));
+		if (!peer)
+			return FALSE;
+		// GTK asks a widget for its size before it is given one.
+		GtkRequisition minimum;
+		gtk_widget_get_preferred_size (widget, &minimum, nullptr);
+		const Rect& place = peer->getPlace ();
+		allocation->x = place.left;
+		allocation->y = place.top;
+		allocation->width = std::max (place.getWidth (), 1);
+		allocation->height = std::max (place.getHeight (), 1);
+		return TRUE;
+	}
+};
+
+Peer* peerOf (IStandardControl* control)
+{
+	for (Peer* peer : peers ())
+		if (peer->getControl () == control)
+			return peer;
+	return nullptr;
+}
+
+class ControlScreen final: public IStandardControlScreen
+{
+public:
+	void showControl (IStandardControl* control) override
+	{
+		if (!control || peerOf (control))
+			return;
+		DesktopWindow* window = DesktopWindow::showing (control->getControlView ());
+		if (window && window->getNativeOverlay ())
+			new Peer (control, window);
+	}
+
+	void hideControl (IStandardControl* control) override
+	{
+		if (Peer* peer = peerOf (control))
+			peer->release ();
+	}
+};
+
+ControlScreen screen;
+
+} // namespace
+
+namespace NativeControls {
+
+void install ()
+{
+	ScreenHooks::setControlScreen (&screen);
+}
+
+void uninstall ()
+{
+	if (ScreenHooks::getControlScreen () == &screen)
+		ScreenHooks::setControlScreen (nullptr);
+}
+
+void arrange (DesktopWindow* window)
+{
+	bool moved = false;
+	for (Peer* peer : std::vector<Peer*> (peers ()))
+		if (peer->getWindow () == window)
+			moved = peer->rearrange () || moved;
+	if (moved && window->getNativeOverlay ())
+		gtk_widget_queue_resize (static_cast<GtkWidget*> (window->getNativeOverlay ()));
+}
+
+} // namespace NativeControls

@@ -1,0 +1,20 @@
+#pragma once
+// The standard controls as GTK widgets: each control whose view is put on
+// screen in one of our windows gets a widget of its kind in the window's
+// overlay, placed over the view's rectangle (in units, which GTK scales with
+// the window). The widget shows the control's state and hands the user's
+// edits to the control: a slider's press and release bracket its moves, any
+// other change is bracketed by itself.
+
+class DesktopWindow;
+
+namespace NativeControls {
+
+void install ();
+void uninstall ();
+
+/** Moves the window's widgets to where their views are now, and hides the
+    widgets of views that left its tree. */
+void arrange (DesktopWindow* window);
+
+} // namespace NativeControls

@@ -1,0 +1,293 @@
+// The standard controls as native GTK widgets over the window's views, worked
+// by real pointer and key input through XTest: what reaches whoever listens
+// to each control, edits inside their brackets, and the widget following the
+// control's state.
+
+#include "DesktopSupport.h"
+
+#include "platform/gui/StandardControl.h"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+using namespace DesktopTest;
+
+namespace {
+
+/** Logs what a control hands on: "begin", "position 0.50", "item 1",
+    "text abc", "push", "end". */
+class EditLog final: public RefCounted,
+					 public IStandardControlListener
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IStandardControlListener> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	void onEditBegin () override { lines.push_back ("begin"); }
+	void onPositionEdited (double position) override
+	{
+		char text[32];
+		std::snprintf (text, sizeof text, "position %.2f", position);
+		lines.push_back (text);
+		positions.push_back (position);
+	}
+	void onItemChosen (int32_t index) override { lines.push_back ("item " + std::to_string (index)); }
+	void onTextEdited (const String& text) override
+	{
+		lines.push_back ("text " + std::string (MutableCString (text, TextEncoding::kUTF8).str ()));
+	}
+	void onPushed () override { lines.push_back ("push"); }
+	void onEditEnd () override { lines.push_back ("end"); }
+
+	int count (const std::string& line) const { return int (std::count (lines.begin (), lines.end (), line)); }
+	bool done () const { return !lines.empty () && lines.back () == "end"; }
+
+	std::vector<std::string> lines;
+	std::vector<double> positions;
+};
+
+struct Placed
+{
+	int32_t kind;
+	Rect place;
+};
+
+const Placed kControls[] = {
+	{StandardControlState::kSlider, {20, 20, 320, 48}},     {StandardControlState::kCheckButton, {20, 60, 220, 84}},
+	{StandardControlState::kComboBox, {20, 100, 220, 128}}, {StandardControlState::kEntry, {20, 140, 220, 166}},
+	{StandardControlState::kButton, {20, 180, 140, 208}},
+};
+
+class NativeControlsTest: public ::testing::Test
+{
+public:
+	AutoPtr<DesktopWindow> window;
+	AutoPtr<IView> root;
+	IStandardControl* controls[std::size (kControls)] = {};
+	AutoPtr<EditLog> log {new EditLog};
+
+	void SetUp () override
+	{
+		if (!hasDesktop ())
+			GTEST_SKIP () << "no X display";
+		window = AutoPtr<DesktopWindow> (DesktopWindow::create (String ("Controls"), 400, 300));
+		root = AutoPtr<IView> (ViewClasses::create (ViewClasses::kPlainView));
+		root->setSize (Rect (0, 0, 400, 300), false);
+		for (size_t i = 0; i < std::size (kControls); i++)
+		{
+			IView* view = StandardControls::create (kControls[i].kind, kControls[i].place);
+			ASSERT_NE (view, nullptr);
+			controls[i] = StandardControls::find (view);
+			StandardControlState state;
+			state.title = String ("Label");
+			state.items = {String ("First"), String ("Second"), String ("Third")};
+			state.selected = 0;
+			state.text = String ("text");
+			controls[i]->setState (state);
+			controls[i]->setListener (log);
+			root->addChildView (view);
+		}
+		window->setFrame (Rect (0, 0, 400, 300));
+		window->setRootView (root);
+		window->show ();
+		ASSERT_TRUE (waitUntil ([&] {
+			for (IStandardControl* control : controls)
+				if (!widgetOf (control) || !gtk_widget_get_mapped (widgetOf (control)))
+					return false;
+			return true;
+		}));
+		moveTo (origin ().x + 5, origin ().y + 5);
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+	}
+
+	void TearDown () override
+	{
+		if (window)
+			window->close ();
+		if (hasDesktop ())
+			waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+	}
+
+	/** The widget over the control's view: the overlay's child there. */
+	GtkWidget* widgetOf (IStandardControl* control) const
+	{
+		auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
+		const Rect& place = control->getControlView ()->getSize ();
+		GtkWidget* found = nullptr;
+		GList* children = gtk_container_get_children (GTK_CONTAINER (overlay));
+		for (GList* at = children; at; at = at->next)
+		{
+			auto* child = static_cast<GtkWidget*> (at->data);
+			Rect box = boxOf (child);
+			if (child != window->getNativeArea () && box == place)
+				found = child;
+		}
+		g_list_free (children);
+		return found;
+	}
+
+	/** The widget's rectangle in the window's area. */
+	Rect boxOf (GtkWidget* widget) const
+	{
+		gint x = 0;
+		gint y = 0;
+		gtk_widget_translate_coordinates (widget, static_cast<GtkWidget*> (window->getNativeArea ()), 0, 0, &x, &y);
+		return Rect (x, y, x + gtk_widget_get_allocated_width (widget), y + gtk_widget_get_allocated_height (widget));
+	}
+
+	Point origin () const
+	{
+		gint x = 0;
+		gint y = 0;
+		gdk_window_get_origin (gtk_widget_get_window (static_cast<GtkWidget*> (window->getNativeArea ())), &x, &y);
+		return Point {x, y};
+	}
+
+	/** Root-window pixels of a point in the window's area. */
+	Point screenOf (int32_t x, int32_t y) const { return Point {origin ().x + x, origin ().y + y}; }
+
+	void clickAt (int32_t x, int32_t y)
+	{
+		Point at = screenOf (x, y);
+		moveTo (at.x, at.y);
+		button (1, true);
+		button (1, false);
+	}
+
+	/** The slider's trough in window coordinates. */
+	Rect trough (IStandardControl* slider) const
+	{
+		GtkWidget* widget = widgetOf (slider);
+		GdkRectangle range;
+		gtk_range_get_range_rect (GTK_RANGE (widget), &range);
+		Rect box = boxOf (widget);
+		return Rect (box.left + range.x, box.top + range.y, box.left + range.x + range.width,
+		             box.top + range.y + range.height);
+	}
+};
+
+TEST_F (NativeControlsTest, EachKindHandsTheUsersEditOnInsideOneBracket)
+{
+	struct Case
+	{
+		const char* name;
+		size_t control;
+		std::function<void (NativeControlsTest&)> act;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{"a click switches the check button",
+	     1,
+	     [] (NativeControlsTest& t) { t.clickAt (30, 72); },
+	     {"begin", "position 1.00", "end"}},
+		{"a click on the button pushes it",
+	     4,
+	     [] (NativeControlsTest& t) { t.clickAt (80, 194); },
+	     {"begin", "push", "end"}},
+		{"a combo box entry picked from its popup by keys",
+	     2,
+	     [] (NativeControlsTest& t) {
+			 t.clickAt (120, 114);
+			 GtkWidget* combo = t.widgetOf (t.controls[2]);
+			 ASSERT_TRUE (waitUntil ([&] {
+				 gboolean shown = FALSE;
+				 g_object_get (combo, "popup-shown", &shown, nullptr);
+				 return shown == TRUE;
+			 }));
+			 tap ("Down");
+			 tap ("Return");
+		 },
+	     {"begin", "item 1", "end"}},
+		{"text typed into the entry and Return",
+	     3,
+	     [] (NativeControlsTest& t) {
+			 t.clickAt (200, 153);
+			 ASSERT_TRUE (waitUntil ([&] { return gtk_widget_has_focus (t.widgetOf (t.controls[3])) == TRUE; }));
+			 tap ("End");
+			 tap ("x");
+			 tap ("Return");
+		 },
+	     {"begin", "text textx", "end"}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		log->lines.clear ();
+		entry.act (*this);
+		EXPECT_TRUE (waitUntil ([&] { return log->done (); }));
+		EXPECT_EQ (log->lines, entry.expected);
+	}
+	EXPECT_EQ (controls[1]->getState ().position, 1.0);
+	EXPECT_EQ (controls[2]->getState ().selected, 1);
+}
+
+TEST_F (NativeControlsTest, ARealDragOnTheSliderMovesItInsideOneEdit)
+{
+	IStandardControl* slider = controls[0];
+	Rect track = trough (slider);
+	ASSERT_GT (track.getWidth (), 40);
+	int32_t middle = (track.top + track.bottom) / 2;
+	Point from = screenOf (track.left + track.getWidth () / 4, middle);
+	Point to = screenOf (track.left + track.getWidth () * 3 / 4, middle);
+
+	moveTo (from.x, from.y);
+	button (1, true);
+	ASSERT_TRUE (waitUntil ([&] { return log->count ("begin") == 1; }));
+	for (int32_t step = 1; step <= 4; step++)
+		moveTo (from.x + (to.x - from.x) * step / 4, from.y);
+	ASSERT_TRUE (waitUntil ([&] { return !log->positions.empty () && log->positions.back () > 0.6; }));
+	button (1, false);
+	ASSERT_TRUE (waitUntil ([&] { return log->done (); }));
+
+	EXPECT_EQ (log->count ("begin"), 1);
+	EXPECT_EQ (log->count ("end"), 1);
+	EXPECT_EQ (log->lines.front (), "begin");
+	EXPECT_NEAR (slider->getState ().position, 0.75, 0.1);
+	EXPECT_NEAR (gtk_range_get_value (GTK_RANGE (widgetOf (slider))), slider->getState ().position, 1e-9);
+}
+
+TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
+{
+	StandardControlState state = controls[0]->getState ();
+	state.position = 0.3;
+	state.text = String ("-12.0 dB");
+	controls[0]->setState (state);
+	EXPECT_NEAR (gtk_range_get_value (GTK_RANGE (widgetOf (controls[0]))), 0.3, 1e-9);
+	state = controls[1]->getState ();
+	state.position = 1;
+	state.enabled = false;
+	controls[1]->setState (state);
+	GtkWidget* check = widgetOf (controls[1]);
+	EXPECT_TRUE (gtk_toggle_button_get_active (GTK_TOGGLE_BUTTON (check)));
+	EXPECT_FALSE (gtk_widget_get_sensitive (check));
+	EXPECT_TRUE (log->lines.empty ()) << "state set by the owner is no user edit";
+
+	// A view that moves takes its widget along, one that leaves what holds it
+	// hides it, and one taken out takes it away.
+	IView* buttonView = controls[4]->getControlView ();
+	GtkWidget* button = widgetOf (controls[4]);
+	buttonView->setSize (Rect (200, 200, 320, 228), true);
+	EXPECT_TRUE (waitUntil ([&] { return widgetOf (controls[4]) != nullptr; }));
+	buttonView->setSize (Rect (350, 200, 470, 228), true);
+	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_get_visible (button); }));
+	buttonView->setSize (Rect (200, 200, 320, 228), true);
+	EXPECT_TRUE (waitUntil ([&] { return gtk_widget_get_visible (button) && widgetOf (controls[4]) == button; }));
+	GList* before = gtk_container_get_children (GTK_CONTAINER (window->getNativeOverlay ()));
+	guint count = g_list_length (before);
+	g_list_free (before);
+	GuiEvent removed;
+	removed.eventClass = GuiEvent::kView;
+	removed.subCode = GuiEvent::kRemoved;
+	queryAs<IUserControlViewDriver> (buttonView)->injectEvent (removed);
+	root->removeChildView (buttonView);
+	GList* after = gtk_container_get_children (GTK_CONTAINER (window->getNativeOverlay ()));
+	EXPECT_EQ (g_list_length (after), count - 1);
+	g_list_free (after);
+}
+
+} // namespace
