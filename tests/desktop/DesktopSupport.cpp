@@ -4,6 +4,8 @@
 #include "platform/gui/DragTarget.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/Tooltip.h"
+#include "platform/gui/Touch.h"
+#include "platform/guiapi/ITouchHandler.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -61,6 +63,54 @@ public:
 
 private:
 	AutoPtr<RecordingControl> control;
+};
+
+/** Notes each touch at its point, converted into the view's coordinates as
+    the touch adapters convert it: "touch begin 10,20", "touch move",
+    "touch end", "touch cancel". */
+class RecordingTouchHandler final: public RefCounted,
+								   public ITouchHandler
+{
+public:
+	explicit RecordingTouchHandler (RecordingControl* control)
+	: control (AutoPtr<RecordingControl>::shared (control))
+	{}
+
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, ITouchHandler> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	void begin (const TouchEvent& event) override { note ("touch begin", event); }
+	bool allowsOtherTouches () override { return false; }
+	bool onTouchEvent (const TouchEvent& event) override
+	{
+		note (event.subCode == TouchEvent::kMove ? "touch move" : "touch other", event);
+		return true;
+	}
+	void finish (const TouchEvent& event, bool canceled) override
+	{
+		note (canceled ? "touch cancel" : "touch end", event);
+	}
+	bool getRequestedGesture (uint32_t&, uint32_t&, int32_t) const override { return false; }
+	bool onGesture (const GuiEvent&) override { return false; }
+
+private:
+	AutoPtr<RecordingControl> control;
+
+	void note (const std::string& what, const TouchEvent& event)
+	{
+		TouchPoint point;
+		if (!event.touches || !event.touches->findTouch (point, event.touchId))
+		{
+			control->log.push_back (what + " unknown");
+			return;
+		}
+		control->view->convertPoint (point.where);
+		control->log.push_back (what + " " + pointText (point.where));
+	}
 };
 
 class RecordingDragHandler final: public RefCounted,
@@ -168,6 +218,27 @@ void tap (const char* keysymName, const std::vector<const char*>& modifiers)
 		key (*it, false);
 }
 
+void touch (int32_t type, uintptr_t sequence, Point inArea, void* area)
+{
+	auto* widget = static_cast<GtkWidget*> (area);
+	GdkWindow* window = gtk_widget_get_window (widget);
+	GdkEvent* event = gdk_event_new (GdkEventType (type));
+	event->touch.window = GDK_WINDOW (g_object_ref (window));
+	event->touch.send_event = TRUE;
+	event->touch.time = GDK_CURRENT_TIME;
+	event->touch.sequence = reinterpret_cast<GdkEventSequence*> (sequence);
+	event->touch.x = inArea.x;
+	event->touch.y = inArea.y;
+	gint left = 0;
+	gint top = 0;
+	gdk_window_get_origin (window, &left, &top);
+	event->touch.x_root = left + inArea.x;
+	event->touch.y_root = top + inArea.y;
+	gdk_event_set_device (event, gdk_seat_get_pointer (gdk_display_get_default_seat (gdk_display_get_default ())));
+	gdk_display_put_event (gdk_window_get_display (window), event);
+	gdk_event_free (event);
+}
+
 // RecordingControl ------------------------------------------------------------
 
 tresult RecordingControl::queryInterface (UIDRef iid, void** object)
@@ -236,6 +307,11 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 IDragHandler* RecordingControl::createDragHandler (const DragEvent&)
 {
 	return takesDrops ? new RecordingDragHandler (this) : nullptr;
+}
+
+ITouchHandler* RecordingControl::createTouchHandler (const TouchEvent&)
+{
+	return makeHandler ? new RecordingTouchHandler (this) : nullptr;
 }
 
 IMouseHandler* RecordingControl::createMouseHandler (const MouseEvent&)

@@ -36,6 +36,11 @@ void key (const char* keysymName, bool press);
 /** Presses and releases the key, with the modifiers (keysym names) held. */
 void tap (const char* keysymName, const std::vector<const char*>& modifiers = {});
 
+/** Puts a synthesized GDK touch event (GDK_TOUCH_BEGIN and the like, of the
+    sequence) into GDK's queue, at a point of the drawing area (a
+    GtkWidget*): an X server without a touch device makes none. */
+void touch (int32_t type, uintptr_t sequence, Point inArea, void* area);
+
 /** What a recording control saw, one line each: "down 10,20", "begin 10,20",
     "trigger 15,20", "finish 15,20", "cancel", "up 15,20", "wheel 0 10,20",
     "menu 10,20", "enter", "leave", "move", "draw", "scale 2". */
@@ -49,7 +54,9 @@ public:
 
 	bool onEvent (const GuiEvent& event) override;
 	IMouseHandler* createMouseHandler (const MouseEvent& event) override;
-	ITouchHandler* createTouchHandler (const TouchEvent&) override { return nullptr; }
+	/** A handler that notes "touch begin", "touch move", "touch end" and
+	    "touch cancel" at the touch's point in the view's coordinates. */
+	ITouchHandler* createTouchHandler (const TouchEvent& event) override;
 	IDragHandler* createDragHandler (const DragEvent& event) override;
 	IUnknown* getController () override { return nullptr; }
 

@@ -8,6 +8,8 @@
 
 #include <gtk/gtk.h>
 
+#include <tuple>
+
 using namespace DesktopTest;
 
 namespace {
@@ -264,6 +266,47 @@ TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 		EXPECT_EQ (target->lines ({"drag", "drop"}), entry.target);
 	}
 	queryAs<IUserControlView> (targetView)->setCallback (nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F (DesktopInput, TouchesReachTheControlsTouchHandlerInItsCoordinates)
+{
+	void* area = window->getNativeArea ();
+	auto at = [] (int32_t x, int32_t y) { return Point {kControlRect.left + x, kControlRect.top + y}; };
+	struct Case
+	{
+		const char* name;
+		std::vector<std::tuple<GdkEventType, uintptr_t, Point>> touches;
+		std::vector<std::string> expected;
+	};
+	const std::vector<Case> cases = {
+		{"begin, update, end",
+	     {{GDK_TOUCH_BEGIN, 1, at (10, 20)}, {GDK_TOUCH_UPDATE, 1, at (40, 25)}, {GDK_TOUCH_END, 1, at (41, 26)}},
+	     {"touch begin 10,20", "touch move 40,25", "touch end 41,26"}},
+		{"canceled by the system",
+	     {{GDK_TOUCH_BEGIN, 2, at (5, 5)}, {GDK_TOUCH_CANCEL, 2, at (5, 5)}},
+	     {"touch begin 5,5", "touch cancel 5,5"}},
+		{"a second finger while one is followed",
+	     {{GDK_TOUCH_BEGIN, 3, at (10, 10)},
+	      {GDK_TOUCH_BEGIN, 4, at (60, 60)},
+	      {GDK_TOUCH_UPDATE, 4, at (70, 70)},
+	      {GDK_TOUCH_END, 4, at (70, 70)},
+	      {GDK_TOUCH_END, 3, at (12, 10)}},
+	     {"touch begin 10,10", "touch end 12,10"}},
+		{"beside the control", {{GDK_TOUCH_BEGIN, 5, Point {5, 5}}, {GDK_TOUCH_END, 5, Point {5, 5}}}, {}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		control->clear ();
+		for (const auto& [type, sequence, where] : entry.touches)
+			touch (type, sequence, where, area);
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+		EXPECT_EQ (control->lines ({"touch"}), entry.expected);
+	}
 }
 
 } // namespace

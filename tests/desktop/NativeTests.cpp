@@ -9,6 +9,7 @@
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/PopupSelector.h"
 #include "platform/gui/Progress.h"
 #include "platform/system/PlugInManager.h"
 #include "storage/FileType.h"
@@ -30,41 +31,55 @@ using namespace DesktopTest;
 
 namespace {
 
-/** Answers every dialog that maps with a few keys (or a command), once the
-    pointer is over it: keys go where the pointer is. */
-class DialogAnswerer
+/** Hands every widget that maps to the answer, which tells whether it was
+    one of those it answers (they are counted). */
+class MapAnswerer
 {
 public:
-	explicit DialogAnswerer (std::function<void ()> answer)
+	explicit MapAnswerer (std::function<bool (GtkWidget*)> answer)
 	: answer (std::move (answer))
 	{
 		signalId = g_signal_lookup ("map-event", GTK_TYPE_WIDGET);
 		hookId = g_signal_add_emission_hook (signalId, 0, onMapped, this, nullptr);
 	}
-	~DialogAnswerer () { g_signal_remove_emission_hook (signalId, hookId); }
+	~MapAnswerer () { g_signal_remove_emission_hook (signalId, hookId); }
+	MapAnswerer (const MapAnswerer&) = delete;
+	MapAnswerer& operator= (const MapAnswerer&) = delete;
 
-	int32_t dialogs = 0;
+	int32_t answered = 0;
 
 private:
-	std::function<void ()> answer;
+	std::function<bool (GtkWidget*)> answer;
 	guint signalId = 0;
 	gulong hookId = 0;
 
 	static gboolean onMapped (GSignalInvocationHint*, guint, const GValue* values, gpointer data)
 	{
-		auto* self = static_cast<DialogAnswerer*> (data);
-		auto* widget = GTK_WIDGET (g_value_get_object (&values[0]));
-		if (!GTK_IS_DIALOG (widget))
-			return TRUE;
-		self->dialogs++;
-		gint x = 0;
-		gint y = 0;
-		gdk_window_get_origin (gtk_widget_get_window (widget), &x, &y);
-		moveTo (x + gtk_widget_get_allocated_width (widget) / 2, y + 10);
-		gdk_window_focus (gtk_widget_get_window (widget), GDK_CURRENT_TIME);
-		self->answer ();
+		auto* self = static_cast<MapAnswerer*> (data);
+		if (self->answer (GTK_WIDGET (g_value_get_object (&values[0]))))
+			self->answered++;
 		return TRUE;
 	}
+};
+
+/** Answers every dialog that maps with a few keys (or a command), once the
+    pointer is over it: keys go where the pointer is. */
+class DialogAnswerer: public MapAnswerer
+{
+public:
+	explicit DialogAnswerer (std::function<void ()> answer)
+	: MapAnswerer ([answer = std::move (answer)] (GtkWidget* widget) {
+		  if (!GTK_IS_DIALOG (widget))
+			  return false;
+		  gint x = 0;
+		  gint y = 0;
+		  gdk_window_get_origin (gtk_widget_get_window (widget), &x, &y);
+		  moveTo (x + gtk_widget_get_allocated_width (widget) / 2, y + 10);
+		  gdk_window_focus (gtk_widget_get_window (widget), GDK_CURRENT_TIME);
+		  answer ();
+		  return true;
+	  })
+	{}
 };
 
 AutoPtr<IAlertBox> makeAlert ()
@@ -102,7 +117,7 @@ TEST (DesktopNative, AlertsAnswerByTheirButtons)
 		else
 			box->setText (String ("Something happened"), 2);
 		EXPECT_EQ (box->runModal (), entry.answer);
-		EXPECT_EQ (answerer.dialogs, 1);
+		EXPECT_EQ (answerer.answered, 1);
 	}
 }
 
@@ -276,7 +291,7 @@ TEST (DesktopLoop, OtherIdleTasksGoOnWhileATaskShowsAnAlert)
 	GetGUI ()->removeIdleTask (keepAlive);
 	EXPECT_GE (passesDuringAlert, 3);
 	EXPECT_EQ (opener->maxRunning, 1);
-	EXPECT_EQ (answerer.dialogs, 1);
+	EXPECT_EQ (answerer.answered, 1);
 }
 
 } // namespace
@@ -416,6 +431,85 @@ TEST_F (DesktopTooltips, TheViewUnderThePointerFillsTheTooltipThatGtkShows)
 	EXPECT_EQ (control->lines ({"tooltip begin"}).size (), 1u);
 	moveTo (origin ().x + 5, origin ().y + 5);
 	EXPECT_TRUE (waitUntil ([&] { return control->saw ("tooltip end"); }));
+}
+
+} // namespace
+
+namespace {
+
+/** Answers a popup menu once it maps on screen. */
+class PopupAnswerer: public MapAnswerer
+{
+public:
+	explicit PopupAnswerer (std::function<void (GtkWidget*)> answer)
+	: MapAnswerer ([answer = std::move (answer)] (GtkWidget* widget) {
+		  if (!GTK_IS_WINDOW (widget) || gtk_window_get_window_type (GTK_WINDOW (widget)) != GTK_WINDOW_POPUP ||
+		      !GTK_IS_MENU (gtk_bin_get_child (GTK_BIN (widget))))
+			  return false;
+		  answer (gtk_bin_get_child (GTK_BIN (widget)));
+		  return true;
+	  })
+	{}
+};
+
+class DesktopPopups: public WindowFixture
+{};
+
+TEST_F (DesktopPopups, AChosenItemRunsItsCommandAndEscapeOrAClickOutsideNone)
+{
+	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
+	recorder->refused = {"Test/Third"};
+	struct Case
+	{
+		const char* name;
+		std::function<void (GtkWidget*)> answer;
+		std::vector<std::string> performed;
+	};
+	Point far = screenOf ({-40, 200});
+	auto outside = [far] (GtkWidget*) {
+		moveTo (far.x, far.y);
+		button (1, true);
+		button (1, false);
+	};
+	const std::vector<Case> cases = {
+		{"an item clicked",
+	     [] (GtkWidget* menu) { clickWidget (findMenuItem (menu, "Second")); },
+	     {"perform Test/Second"}},
+		{"Escape", [] (GtkWidget*) { tap ("Escape"); }, {}},
+		{"a click outside", outside, {}},
+		{"a disabled item clicked, then Escape",
+	     [] (GtkWidget* menu) {
+			 clickWidget (findMenuItem (menu, "Third"));
+			 tap ("Escape");
+		 },
+	     {}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		recorder->calls.clear ();
+		AutoPtr<RecordingMenu> menu (new RecordingMenu);
+		menu->addCommandItem (String ("First"), CString ("Test"), CString ("First"), recorder);
+		menu->addSeparator ();
+		menu->addCommandItem (String ("Second"), CString ("Test"), CString ("Second"), recorder);
+		menu->addCommandItem (String ("Third"), CString ("Test"), CString ("Third"), recorder);
+		AutoPtr<IPopupSelector> selector (GetPlugInManager ()->createObject<IPopupSelector> (IPopupSelector::kClassID));
+		ASSERT_TRUE (selector);
+		PopupAnswerer answerer (entry.answer);
+		PopupPlacement placement;
+		placement.view = controlView;
+		placement.position = {20, 30};
+		int32_t before = PopupRecords::count ();
+		EXPECT_TRUE (selector->popup (menu->asUnknown (), placement, CString ("TreeMenu")));
+		EXPECT_EQ (answerer.answered, 1);
+		EXPECT_EQ (PopupRecords::count (), before) << "shown on screen, not recorded";
+		std::vector<std::string> performed;
+		for (const std::string& call : recorder->calls)
+			if (call.rfind ("perform", 0) == 0)
+				performed.push_back (call);
+		EXPECT_EQ (performed, entry.performed);
+		EXPECT_TRUE (recorder->saw ("check Test/Third"));
+	}
 }
 
 } // namespace

@@ -223,3 +223,31 @@ TEST_F (DesktopPictures, AWindowManagersCloseAsksTheCloseHandler)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F (DesktopPictures, AFrameAsksOnlyTheViewsInsideItsDamagedAreasToDraw)
+{
+	// A witness in the far corner; the control lies between it and the
+	// other damaged corner, inside the areas' extents but outside both.
+	IView* witnessView = ViewClasses::createUserControlView ();
+	witnessView->setSize (Rect (380, 280, 400, 300), false);
+	AutoPtr<RecordingControl> witness (new RecordingControl);
+	witness->view = witnessView;
+	queryAs<IUserControlView> (witnessView)->setCallback (witness);
+	root->addChildView (witnessView);
+	waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+
+	int32_t controlDraws = control->draws;
+	int32_t witnessDraws = witness->draws;
+	root->invalidate (Rect (0, 0, 10, 10));
+	witnessView->invalidate (Rect (0, 0, 20, 20));
+	ASSERT_TRUE (waitUntil ([&] { return witness->draws > witnessDraws; }));
+	EXPECT_EQ (control->draws, controlDraws);
+
+	controlView->invalidate (Rect (0, 0, 5, 5));
+	EXPECT_TRUE (waitUntil ([&] { return control->draws > controlDraws; }));
+	queryAs<IUserControlView> (witnessView)->setCallback (nullptr);
+}
+
+} // namespace

@@ -86,7 +86,38 @@ def run_once(args, env, ending, log_path):
     return failures
 
 
-def main():
+def beside_simspeaker(simspeaker, folder, body):
+    """Runs body(env) with a simulated speaker "SIM-0001" (the simspeaker
+    program) running and an environment whose home and XDG folders lie in the
+    folder; its result."""
+    home = os.path.join(folder, "home")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_DOCUMENTS_DIR=os.path.join(home, "Documents"))
+    os.makedirs(env["XDG_DOCUMENTS_DIR"])
+    with open(os.path.join(folder, "simspeaker.log"), "w") as simlog:
+        sim = subprocess.Popen([simspeaker, "--pid", "SIM-0001"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=simlog)
+        try:
+            ready = sim.stdout.readline().decode("utf-8", "replace")
+            if not ready.startswith("ready"):
+                raise RuntimeError(f"simspeaker did not start: {ready!r}")
+            return body(env)
+        finally:
+            try:
+                sim.stdin.write(b"quit\n")
+                sim.stdin.close()
+            except BrokenPipeError:
+                pass
+            try:
+                sim.wait(10)
+            except subprocess.TimeoutExpired:
+                sim.kill()
+                sim.wait()
+
+
+def parse_arguments():
+    """The options of the program checks; None without a display."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--simspeaker", required=True)
@@ -94,35 +125,24 @@ def main():
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run under xvfb-run")
+        return None
+    return args
+
+
+def main():
+    args = parse_arguments()
+    if not args:
         return 1
     folder = tempfile.mkdtemp(prefix="program-window-")
     failures = []
     try:
-        home = os.path.join(folder, "home")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                   XDG_DOCUMENTS_DIR=os.path.join(home, "Documents"))
-        os.makedirs(env["XDG_DOCUMENTS_DIR"])
-        with open(os.path.join(folder, "simspeaker.log"), "w") as simlog:
-            sim = subprocess.Popen([args.simspeaker, "--pid", "SIM-0001"], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=simlog)
-            try:
-                ready = sim.stdout.readline().decode("utf-8", "replace")
-                if not ready.startswith("ready"):
-                    raise RuntimeError(f"simspeaker did not start: {ready!r}")
-                for ending in ("quit", "close"):
-                    failures += run_once(args, env, ending, os.path.join(folder, f"program-{ending}.log"))
-            finally:
-                try:
-                    sim.stdin.write(b"quit\n")
-                    sim.stdin.close()
-                except BrokenPipeError:
-                    pass
-                try:
-                    sim.wait(10)
-                except subprocess.TimeoutExpired:
-                    sim.kill()
-                    sim.wait()
+        def both_endings(env):
+            found = []
+            for ending in ("quit", "close"):
+                found += run_once(args, env, ending, os.path.join(folder, f"program-{ending}.log"))
+            return found
+
+        failures = beside_simspeaker(args.simspeaker, folder, both_endings)
         for failure in failures:
             print("FAILED:", failure)
             with open(os.path.join(folder, "program-" + failure.split(":")[0] + ".log")) as log:

@@ -275,15 +275,24 @@ void DynamicsCurveDisplay::takeSize ()
 void DynamicsCurveDisplay::renderGrid ()
 {
 	gridDrawing = nullptr;
+	labelDrawing = nullptr;
 	if (width <= 0 || height <= 0 || hasSelectOption () || !hasCurve ())
 		return;
 	gridDrawing = GraphicsFactory::createDrawing ();
+	labelDrawing = GraphicsFactory::createDrawing ();
 	AutoPtr<IGraphicsPort> port (GraphicsFactory::createDrawingGraphics (gridDrawing));
-	if (!port)
+	AutoPtr<IGraphicsPort> labelPort (GraphicsFactory::createDrawingGraphics (labelDrawing));
+	if (!port || !labelPort)
 		return;
 	ScalePainter painter ({1, 1, width - 1, height - 1}, levelRange, levelRange);
 	painter.readGridStyle (getVisualStyle ());
-	painter.drawAll (*port);
+	// The lines lie under the curve and the labels above it: the curve
+	// passes through the corner where both axes label their lowest level,
+	// and would cover the label there.
+	painter.drawHorizontalTicks (*port, false);
+	painter.drawVerticalTicks (*port, false);
+	painter.drawHorizontal (*labelPort, 0);
+	painter.drawVertical (*labelPort);
 }
 
 void DynamicsCurveDisplay::renderCurve ()
@@ -357,6 +366,8 @@ void DynamicsCurveDisplay::renderCurve ()
 			pen.width = 1.7f;
 			port->strokePath (path, pen);
 		}
+		if (labelDrawing)
+			port->drawImage (labelDrawing, Point {0, 0});
 		if (!hasSelectOption ())
 		{
 			handlePainter.alpha = float (opacity);
@@ -432,6 +443,7 @@ void DynamicsCurveDisplay::onAttached (uint64_t payload)
 void DynamicsCurveDisplay::onDetached (uint64_t payload)
 {
 	gridDrawing = nullptr;
+	labelDrawing = nullptr;
 	curveBitmap = nullptr;
 	stopObserving ();
 	ParamDisplay::onDetached (payload);

@@ -1,8 +1,10 @@
 // The stand-in popup selector: records each popup instead of showing it.
+// A desktop set that installed its own maker shows them on screen instead.
 
 #include "platform/gui/PopupSelector.h"
 
 #include "core/object/Object.h"
+#include "platform/gui/ScreenHooks.h"
 
 namespace {
 
@@ -80,7 +82,11 @@ void refuseCreation (bool refuse)
 
 IPopupSelector* createPopupSelector ()
 {
-	return records ().refused ? nullptr : new PopupSelector;
+	if (records ().refused)
+		return nullptr;
+	if (ScreenHooks::PopupSelectorMaker maker = ScreenHooks::getPopupSelectorMaker ())
+		return maker ();
+	return new PopupSelector;
 }
 
 } // namespace PopupRecords

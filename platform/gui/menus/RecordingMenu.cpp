@@ -17,6 +17,7 @@ void RecordingMenu::addCommandItem (const String& title, const CString& category
 {
 	items.push_back (MutableCString (title, TextEncoding::kUTF8).str () + std::string (" -> ") + category.str () + "/" +
 	                 name.str ());
+	entries.push_back (Entry {title, MutableCString (category.str ()), MutableCString (name.str ())});
 	if (handler)
 		handler->retain ();
 	handlers.resize (items.size () - 1, nullptr);

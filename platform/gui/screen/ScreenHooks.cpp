@@ -10,6 +10,7 @@ struct Installed
 	IPressJudge* pressJudge = nullptr;
 	ScreenHooks::AlertBoxMaker alertBoxMaker = nullptr;
 	ScreenHooks::FileSelectorMaker fileSelectorMaker = nullptr;
+	ScreenHooks::PopupSelectorMaker popupSelectorMaker = nullptr;
 	ISystemClipboard* systemClipboard = nullptr;
 	IWindowNameHandler* windowNameHandler = nullptr;
 	IMenuFileListener* menuFileListener = nullptr;
@@ -72,6 +73,14 @@ AlertBoxMaker getAlertBoxMaker ()
 void setFileSelectorMaker (FileSelectorMaker maker)
 {
 	installed ().fileSelectorMaker = maker;
+}
+void setPopupSelectorMaker (PopupSelectorMaker maker)
+{
+	installed ().popupSelectorMaker = maker;
+}
+PopupSelectorMaker getPopupSelectorMaker ()
+{
+	return installed ().popupSelectorMaker;
 }
 FileSelectorMaker getFileSelectorMaker ()
 {

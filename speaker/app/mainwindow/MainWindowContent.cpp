@@ -26,12 +26,15 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "storage/Settings.h"
+#include "storage/XmlSettings.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
 #include "platform/gui/ItemView.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
+#include "platform/gui/WindowManager.h"
 #include "platform/system/PlugInManager.h"
 #include "platform/system/SystemTicks.h"
 
@@ -573,7 +576,9 @@ void close ()
 	ScreenState& state = screen ();
 	if (!state.content)
 		return;
-	// The panels go first, each told that it leaves the screen; then the window.
+	// The states are kept while the window and its panels are still there;
+	// the panels go first, each told that it leaves the screen; then the window.
+	GetWindowManager ()->storeWindowStates (Settings::instance ());
 	state.content.reset ();
 	if (state.host)
 		state.host->close ();

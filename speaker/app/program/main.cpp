@@ -8,7 +8,11 @@
 #include "speaker/app/MainWindowContent.h"
 #include "speaker/app/SpeakerApp.h"
 
+#include "storage/Settings.h"
+#include "storage/XmlSettings.h"
+
 #include "platform/gui/View.h"
+#include "platform/gui/WindowManager.h"
 #include "platform/guidesktop/DesktopGui.h"
 #include "platform/guidesktop/DesktopWindow.h"
 
@@ -42,6 +46,9 @@ public:
 			}
 			return false;
 		});
+		// The settings were read before the window and its panels existed:
+		// they take the states the user left before the window shows.
+		GetWindowManager ()->restoreWindowStates (Settings::instance ());
 		window->show ();
 	}
 	void close () override

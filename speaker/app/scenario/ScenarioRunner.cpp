@@ -21,6 +21,7 @@
 #include "platform/system/SystemTicks.h"
 #include "audioviews/graphics/ViewEvents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -167,22 +168,49 @@ IParameter* findParameter (const std::string& url)
 	return start && !path.empty () ? findParameterIn (start, path) : nullptr;
 }
 
-/** One text row per child of the node, a column per parameter path. */
+/** One text row per child of the node, a column per parameter path. Each
+    column is as wide as its widest text, so that no text is cut at a
+    column's edge; what the image has to spare is shared out evenly. */
 void renderRows (IObjectNode& node, const std::vector<std::string>& columns, GraphicsImagePort& image)
 {
+	constexpr int32_t kPadding = 4;
 	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
 	int32_t width = image.getWidth ();
-	int32_t columnWidth = columns.empty () ? width : width / int32_t (columns.size ());
-	for (int32_t row = 0; row < node.countChildren (); row++)
+	int32_t rows = node.countChildren ();
+	std::vector<std::vector<String>> texts (size_t (std::max (rows, 0)));
+	std::vector<int64_t> columnWidths (columns.size (), 0);
+	for (int32_t row = 0; row < rows; row++)
 	{
 		IObjectNode* child = node.getChild (row);
-		int32_t top = row * kRowHeight;
 		for (size_t column = 0; column < columns.size (); column++)
 		{
 			IParameter* param = child ? findParameterIn (child, columns[column]) : nullptr;
-			Rect cell {int32_t (column) * columnWidth + 4, top, int32_t (column + 1) * columnWidth, top + kRowHeight};
-			image.drawText (cell, fromUtf8 (param ? shownText (param) : std::string ()), font, Brush::solid (kText),
-			                IGraphicsPort::kAlignLeft);
+			String text = fromUtf8 (param ? shownText (param) : std::string ());
+			int64_t needed = int64_t (GetGraphicsText ()->measureText (text, font).getWidth ()) + 2 * kPadding;
+			columnWidths[column] = std::max (columnWidths[column], needed);
+			texts[size_t (row)].push_back (text);
+		}
+	}
+	int64_t used = 0;
+	for (int64_t columnWidth : columnWidths)
+		used += columnWidth;
+	if (!columns.empty () && used < width)
+	{
+		int64_t share = (width - used) / int64_t (columns.size ());
+		for (int64_t& columnWidth : columnWidths)
+			columnWidth += share;
+	}
+	for (int32_t row = 0; row < rows; row++)
+	{
+		int32_t top = row * kRowHeight;
+		int64_t left = 0;
+		for (size_t column = 0; column < columns.size (); column++)
+		{
+			int64_t right = std::min<int64_t> (left + columnWidths[column], width);
+			if (left + kPadding < right)
+				image.drawText (Rect {int32_t (left + kPadding), top, int32_t (right), top + kRowHeight},
+				                texts[size_t (row)][column], font, Brush::solid (kText), IGraphicsPort::kAlignLeft);
+			left = right;
 		}
 		image.drawLine ({0, top + kRowHeight - 1}, {width, top + kRowHeight - 1}, Pen {Pen::kSolid, kRule, 1.f});
 	}

@@ -228,6 +228,33 @@ TEST (DynamicsCurveDisplay, RenderedCurvePixelsLieWithinOnePixelOfTheModel)
 	}
 }
 
+TEST (DynamicsCurveDisplay, TheAxisLabelsLieAboveTheCurveWhichCrossesTheLowestCorner)
+{
+	GetGraphicsService ()->setBackEnd (IGraphicsService::kRecording);
+	{
+		Dynamics d;
+		IDrawing* grid = d.display ().getGridDrawing ();
+		IDrawing* labels = d.display ().getLabelDrawing ();
+		ASSERT_TRUE (grid && labels);
+		auto texts = [] (IDrawing* drawing) {
+			int n = 0;
+			for (const PortCall& call : drawing->getRecording ()->getCalls ())
+				n += call.kind == PortCall::kDrawText || call.kind == PortCall::kDrawTextBox;
+			return n;
+		};
+		EXPECT_EQ (texts (grid), 0) << "the lines only, under the curve";
+		EXPECT_GT (texts (labels), 2);
+		// In the bitmap: the lines, the curve, then the labels.
+		std::vector<PortCall::Kind> order;
+		for (const PortCall& call : d.display ().getCurveBitmap ()->getRecording ()->getCalls ())
+			if (call.kind == PortCall::kDrawImage || call.kind == PortCall::kStrokePath)
+				order.push_back (call.kind);
+		EXPECT_EQ (order,
+		           (std::vector<PortCall::Kind> {PortCall::kDrawImage, PortCall::kStrokePath, PortCall::kDrawImage}));
+	}
+	GetGraphicsService ()->setBackEnd (IGraphicsService::kCairo);
+}
+
 TEST (DynamicsCurveDisplay, KneePointsLevelDotAndTheSelectView)
 {
 	GetGraphicsService ()->setBackEnd (IGraphicsService::kRecording);

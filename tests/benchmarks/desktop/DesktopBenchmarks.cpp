@@ -9,7 +9,11 @@
 //   redrawing itself at once as the meters ask, and the frame that puts the
 //   64 areas on the screen (goal: under 3 ms);
 // - the same frame beside it without a window: the 64 displays painted into
-//   cairo images of their own, as the headless program paints them.
+//   cairo images of their own, as the headless program paints them;
+// - 64 speakers' meters at 20 Hz on screen for 2 s of real time: the meters
+//   passed at 60 Hz with a reading every third pass, GTK's frames painting
+//   what they invalidated; the process's share of one core, the X server's
+//   work apart (counter "core_percent"; goal: under 20 %).
 
 #include "audioviews/graphics/ViewEvents.h"
 #include "audioviews/meters/LevelMeterDisplay.h"
@@ -29,6 +33,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +213,57 @@ void BM_MetersOnlyFrame64Speakers (benchmark::State& state)
 	state.counters["bitmaps_made"] = double (GetGraphicsService ()->countBitmapsCreated () - before);
 }
 BENCHMARK (BM_MetersOnlyFrame64Speakers)->Unit (benchmark::kMillisecond);
+
+double processSeconds ()
+{
+	timespec now {};
+	clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+	return double (now.tv_sec) + double (now.tv_nsec) / 1e9;
+}
+
+void BM_Meters64SpeakersAt20HzOnScreen (benchmark::State& state)
+{
+	if (!ensureDesktop (state))
+		return;
+	Scene scene;
+	scene.paintAll ();
+	struct Pace
+	{
+		Scene* scene = nullptr;
+		int64_t pass = 0;
+	} pace {&scene};
+	guint timer = g_timeout_add (
+		1000 / 60,
+		[] (gpointer data) -> gboolean {
+			auto* paced = static_cast<Pace*> (data);
+			for (Speaker& speaker : paced->scene->speakers)
+				speaker.meters->pass (paced->pass);
+			paced->pass++;
+			return G_SOURCE_CONTINUE;
+		},
+		&pace);
+	for (auto _ : state)
+	{
+		bool expired = false;
+		g_timeout_add (
+			2000,
+			[] (gpointer flag) -> gboolean {
+				*static_cast<bool*> (flag) = true;
+				return G_SOURCE_REMOVE;
+			},
+			&expired);
+		double cpuBefore = processSeconds ();
+		auto wallBefore = std::chrono::steady_clock::now ();
+		while (!expired)
+			g_main_context_iteration (nullptr, TRUE);
+		double wall = std::chrono::duration<double> (std::chrono::steady_clock::now () - wallBefore).count ();
+		state.SetIterationTime (wall);
+		state.counters["core_percent"] = (processSeconds () - cpuBefore) / wall * 100;
+	}
+	g_source_remove (timer);
+	state.counters["passes_per_s"] = double (pace.pass) / (2.0 * double (state.iterations ()));
+}
+BENCHMARK (BM_Meters64SpeakersAt20HzOnScreen)->UseManualTime ()->Iterations (2)->Unit (benchmark::kMillisecond);
 
 /** The peer: the same 64 displays repainted into cairo images of their own. */
 void BM_MetersOnlyFrame64SpeakersIntoImages (benchmark::State& state)

@@ -11,6 +11,7 @@
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
 #include "platform/gui/GraphicsImagePort.h"
+#include "platform/gui/GraphicsText.h"
 #include "platform/gui/Gui.h"
 #include "platform/system/ObjectTable.h"
 #include "platform/system/SignalHandler.h"
@@ -212,6 +213,37 @@ TEST_F (ScenarioRun, ValuesAreSetAndWaitedForItemsFoundByWhatTheyShowAndTheQuitC
 	EXPECT_TRUE (inked (1));
 	EXPECT_TRUE (inked (2));
 	EXPECT_LT (picture->getPixel (60, 19).red, 255) << "the first row's rule";
+}
+
+TEST_F (ScenarioRun, ARowPictureDrawsAColumnWiderThanItsShareWhole)
+{
+	// The program measures with the metrics the image port draws with.
+	struct CairoMetrics
+	{
+		int32_t before = GetGraphicsText ()->getMetrics ();
+		CairoMetrics () { GetGraphicsText ()->setMetrics (IGraphicsText::kCairoMetrics); }
+		~CairoMetrics () { GetGraphicsText ()->setMetrics (before); }
+	} cairoMetrics;
+	const char* text = "simspeaker (10.250.0.1)";
+	std::string script = std::string ("set object://scenariohost/Box/label \"") + text +
+	                     "\"\nrender object://scenariohost rows:label,id 240 60 rows.png\nquit 0\n";
+	ASSERT_EQ (play (script), 0);
+	AutoPtr<GraphicsImagePort> picture = GraphicsImagePort::readPng ((folder + "/rows.png").c_str ());
+	ASSERT_TRUE (picture);
+	int32_t textWidth =
+		GetGraphicsText ()->measureText (String (text), GetGraphicsText ()->getDefaultFont ()).getWidth ();
+	ASSERT_GT (textWidth + 4, 120) << "the text is wider than an even share of the picture";
+	auto inked = [&picture] (int32_t row, int32_t from, int32_t to) {
+		for (int32_t x = from; x < to; x++)
+			for (int32_t y = row * 20; y < row * 20 + 18; y++)
+				if (picture->getPixel (x, y).red < 160)
+					return true;
+		return false;
+	};
+	int32_t end = 4 + textWidth;
+	EXPECT_TRUE (inked (0, end - 4, end)) << "the closing parenthesis";
+	EXPECT_FALSE (inked (0, end + 1, 240)) << "the box has no id";
+	EXPECT_TRUE (inked (1, end + 1, 240)) << "the items' ids in the second column, right of the text";
 }
 
 TEST_F (ScenarioRun, AStepThatCannotBeDoneEndsTheRunWithItsLineAndExitCode3)

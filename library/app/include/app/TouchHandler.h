@@ -5,6 +5,7 @@
 // it; GestureAdapter hands gestures to the control's onGesture.
 
 #include "platform/guiapi/GuiEvent.h"
+#include "platform/guiapi/ITouchHandler.h"
 #include "app/MouseHandler.h"
 
 #include "core/object/Object.h"
@@ -15,48 +16,8 @@
 #include <vector>
 
 struct IView;
-struct ITouchCollection;
 struct ITouchFeedback;
 class UserControl;
-
-/** A touch event as the adapters read it. */
-struct TouchEvent
-{
-	enum SubCode : uint32_t
-	{
-		kBegin = 0,
-		kMove = 1,
-		kEnd = 2,
-		kOther = 5
-	};
-
-	uint32_t eventClass = 0;
-	uint32_t subCode = 0;
-	uint32_t keys = 0;
-	uint32_t state = 0;
-	uint64_t words[2] = {0, 0};
-	/** The touch points of the event; not held. */
-	ITouchCollection* touches = nullptr;
-	uint32_t touchId = 0;
-};
-
-struct ITouchHandler: IUnknown
-{
-	virtual void begin (const TouchEvent& event) = 0;
-	/** Whether further touches may join; false. */
-	virtual bool allowsOtherTouches () = 0;
-	virtual bool onTouchEvent (const TouchEvent& event) = 0;
-	virtual void finish (const TouchEvent& event, bool canceled) = 0;
-	/** The index-th requested gesture; false (outputs untouched) when there
-	    is none. */
-	virtual bool getRequestedGesture (uint32_t& code, uint32_t& priority, int32_t index) const = 0;
-	virtual bool onGesture (const GuiEvent& event) = 0;
-
-	static constexpr UID kIID {0x30D0BC8C, 0x84EB, 0x48FE, 0xA9, 0xE4, 0x18, 0x54, 0xAD, 0xA2, 0x40, 0xAA};
-
-protected:
-	~ITouchHandler () = default;
-};
 
 /** The common part of the adapters; the concrete one supplies IUnknown. */
 class TouchHandler: public ITouchHandler

@@ -2,6 +2,7 @@
 
 #include "platform/gui/AlertBox.h"
 #include "platform/gui/FileSelector.h"
+#include "platform/gui/PopupSelector.h"
 #include "platform/gui/ScreenHooks.h"
 
 #include "core/values/CString.h"
@@ -14,6 +15,7 @@ namespace Native {
 IAlertBox* createAlertBox ();
 IFileSelector* createFileSelector ();
 IProgressScreen* getProgressScreen ();
+IPopupSelector* createPopupSelector ();
 
 } // namespace Native
 
@@ -60,6 +62,7 @@ void install ()
 {
 	ScreenHooks::setAlertBoxMaker (createAlertBox);
 	ScreenHooks::setFileSelectorMaker (createFileSelector);
+	ScreenHooks::setPopupSelectorMaker (createPopupSelector);
 	ScreenHooks::setSystemClipboard (&systemClipboard);
 	ScreenHooks::setProgressScreen (getProgressScreen ());
 }
@@ -68,6 +71,7 @@ void uninstall ()
 {
 	ScreenHooks::setAlertBoxMaker (nullptr);
 	ScreenHooks::setFileSelectorMaker (nullptr);
+	ScreenHooks::setPopupSelectorMaker (nullptr);
 	ScreenHooks::setSystemClipboard (nullptr);
 	ScreenHooks::setProgressScreen (nullptr);
 }

@@ -10,9 +10,11 @@
 #include "platform/gui/KeyText.h"
 #include "platform/gui/ScreenHooks.h"
 #include "platform/gui/Tooltip.h"
+#include "platform/gui/Touch.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/guiapi/IMouseHandler.h"
+#include "platform/guiapi/ITouchHandler.h"
 #include "platform/guiapi/IUserControlCallback.h"
 
 #include "core/values/CString.h"
@@ -37,6 +39,8 @@ constexpr int32_t kMaxDepth = 1000;
 constexpr uint32_t kTooltipBegin = 0;
 constexpr uint32_t kTooltipEnd = 1;
 constexpr uint32_t kTooltipMove = 2;
+/** The input kind of a touch, as a drag operation knows it. */
+constexpr uint32_t kTouchInput = 1;
 /** The largest back buffer: a side of the image port's limit and 64 million
     pixels (256 MB). A window beyond it paints straight into its frames. */
 constexpr int64_t kMaxBackingSide = 32767;
@@ -279,6 +283,14 @@ struct DesktopWindow::Native
 	Point pressOffset;
 	MouseEvent last;
 
+	/** The one touch followed at a time: its GDK sequence, the id it has in
+	    the collection, the view it began on and that view's handler. */
+	AutoPtr<TouchCollection> touches = AutoPtr<TouchCollection> (TouchCollection::create ());
+	GdkEventSequence* touchSequence = nullptr;
+	uint32_t touchId = 0;
+	AutoPtr<IView> touchView;
+	AutoPtr<ITouchHandler> touchHandler;
+
 	Point localOf (IView* view, double x, double y) const
 	{
 		Point offset;
@@ -429,6 +441,100 @@ struct DesktopWindow::Native
 		setHover (view, where, buttons);
 		if (view)
 			inject (view, mouseRecord (MouseEvent::kMove, localOf (view, event->x, event->y), buttons));
+	}
+
+	/** A touch begins, moves or ends: while no press is tracked, the touch
+	    that begins on a control is followed by the handler the control
+	    gives for it until it ends or is canceled; other touches meanwhile
+	    are left alone. */
+	void onTouch (GdkEventTouch* event)
+	{
+		if (event->type == GDK_TOUCH_BEGIN)
+		{
+			if (!root || touchHandler || pressView)
+				return;
+			IView* view = ViewClasses::findViewAt (root, Point {int32_t (event->x), int32_t (event->y)});
+			IUserControlCallback* callback = view ? callbackOf (view) : nullptr;
+			if (!callback)
+				return;
+			AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+			AutoPtr<IView> held = AutoPtr<IView>::shared (view);
+			touchSequence = event->sequence;
+			touchId++;
+			TouchEvent began = touchEvent (view, TouchEvent::kBegin, event);
+			AutoPtr<ITouchHandler> made (callback->createTouchHandler (began));
+			if (!made)
+			{
+				forgetTouch ();
+				touches->removeTouch (began.touchId);
+				return;
+			}
+			touchView = held;
+			touchHandler = made;
+			made->begin (began);
+			return;
+		}
+		if (!touchHandler || event->sequence != touchSequence)
+			return;
+		AutoPtr<ITouchHandler> tracking = touchHandler;
+		AutoPtr<IView> view = touchView;
+		if (event->type == GDK_TOUCH_UPDATE)
+		{
+			tracking->onTouchEvent (touchEvent (view, TouchEvent::kMove, event));
+			return;
+		}
+		if (event->type != GDK_TOUCH_END && event->type != GDK_TOUCH_CANCEL)
+			return;
+		TouchEvent ended = touchEvent (view, TouchEvent::kEnd, event);
+		forgetTouch ();
+		tracking->finish (ended, event->type == GDK_TOUCH_CANCEL);
+		touches->removeTouch (ended.touchId);
+	}
+
+	/** The touch's event, its point put into the collection in the
+	    coordinates of the view's parent: the handler converts it into the
+	    view's own, as it does any point of a touch. */
+	TouchEvent touchEvent (IView* view, uint32_t subCode, GdkEventTouch* event)
+	{
+		Point local = localOf (view, event->x, event->y);
+		const Rect& place = view->getSize ();
+		TouchPoint point;
+		point.where = Point {local.x + place.left, local.y + place.top};
+		point.timeMs = int64_t (event->time);
+		touches->addTouch (touchId, point);
+		TouchEvent touch;
+		touch.subCode = subCode;
+		touch.keys = DesktopScreen::modifiersOf (event->state);
+		touch.state = kTouchInput;
+		touch.touches = touches;
+		touch.touchId = touchId;
+		return touch;
+	}
+
+	/** The followed touch ends as canceled: the window closes or gets
+	    other views. */
+	void cancelTouch ()
+	{
+		AutoPtr<ITouchHandler> tracking = touchHandler;
+		if (!tracking)
+			return;
+		TouchEvent ended;
+		ended.subCode = TouchEvent::kEnd;
+		ended.state = kTouchInput;
+		ended.touches = touches;
+		ended.touchId = touchId;
+		forgetTouch ();
+		tracking->finish (ended, true);
+		touches->removeTouch (ended.touchId);
+	}
+
+	/** No touch is followed any more; its point stays in the collection
+	    for the handler's last event, and the caller takes it out. */
+	void forgetTouch ()
+	{
+		touchSequence = nullptr;
+		touchView = nullptr;
+		touchHandler = nullptr;
 	}
 
 	/** The pointer moved during a drag: the view under it is the target. */
@@ -726,7 +832,7 @@ struct DesktopWindow::Native
 				cairo_rectangle (context, part.x, part.y, part.width, part.height);
 			}
 			cairo_clip (context);
-			ViewRendering::paint (root, context);
+			ViewRendering::paint (root, context, due);
 			cairo_destroy (context);
 			cairo_region_subtract (dirty, due);
 		}
@@ -913,6 +1019,13 @@ gboolean onQueryTooltip (GtkWidget*, gint x, gint y, gboolean keyboard, GtkToolt
 	return nativeOf (data)->queryTooltip (x, y, tooltip);
 }
 
+gboolean onTouchEvent (GtkWidget*, GdkEvent* event, gpointer data)
+{
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
+	nativeOf (data)->onTouch (&event->touch);
+	return TRUE;
+}
+
 gboolean onScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
 {
 	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
@@ -1014,6 +1127,7 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	g_signal_connect (parts.area, "enter-notify-event", G_CALLBACK (onCrossing), data);
 	g_signal_connect (parts.area, "leave-notify-event", G_CALLBACK (onCrossing), data);
 	g_signal_connect (parts.area, "scroll-event", G_CALLBACK (::onScroll), data);
+	g_signal_connect (parts.area, "touch-event", G_CALLBACK (onTouchEvent), data);
 	gtk_widget_set_has_tooltip (parts.area, TRUE);
 	g_signal_connect (parts.area, "query-tooltip", G_CALLBACK (onQueryTooltip), data);
 	g_signal_connect (parts.area, "key-press-event", G_CALLBACK (onKeyPress), data);
@@ -1048,6 +1162,7 @@ void DesktopWindow::setRootView (IView* root)
 	native->endTooltip ();
 	native->handler = nullptr;
 	native->pressView = nullptr;
+	native->cancelTouch ();
 	AutoPtr<IView> old = native->root;
 	native->root = AutoPtr<IView>::shared (root);
 	if (old && native->window)
@@ -1096,6 +1211,7 @@ void DesktopWindow::close ()
 		return;
 	if (native->handler)
 		native->finishTracking (native->last, true);
+	native->cancelTouch ();
 	native->pressView = nullptr;
 	native->hover = nullptr;
 	native->endTooltip ();
@@ -1173,10 +1289,22 @@ void DesktopWindow::setFrame (const Rect& frame)
 	GdkRectangle area {0, 0, 1, 1};
 	if (monitor)
 		gdk_monitor_get_workarea (monitor, &area);
-	int32_t width = int32_t (std::clamp<int64_t> (int64_t (frame.right) - frame.left, 1, std::max (area.width, 1)));
-	int32_t height = int32_t (std::clamp<int64_t> (int64_t (frame.bottom) - frame.top, 1, std::max (area.height, 1)));
-	int32_t left = std::clamp (frame.left, area.x, area.x + std::max (area.width, 1) - width);
-	int32_t top = std::clamp (frame.top, area.y, area.y + std::max (area.height, 1) - height);
+	// GTK does not make a window smaller than its contents need (the menu
+	// bar among them): the frame is clamped at the size it will have, which
+	// its contents tell once they are visible (a window not shown yet shows
+	// them with itself anyway; the menu bar shows when it is made).
+	for (GtkWidget* part : {native->box, native->overlay, native->area})
+		if (part)
+			gtk_widget_show (part);
+	GtkRequisition least {1, 1};
+	gtk_widget_get_preferred_size (native->window, &least, nullptr);
+	int32_t width = int32_t (std::clamp<int64_t> (int64_t (frame.right) - frame.left, std::max (least.width, 1),
+	                                              std::max ({area.width, least.width, 1})));
+	int32_t height = int32_t (std::clamp<int64_t> (int64_t (frame.bottom) - frame.top, std::max (least.height, 1),
+	                                               std::max ({area.height, least.height, 1})));
+	// A window larger than the work area keeps its top-left corner on it.
+	int32_t left = std::clamp (frame.left, area.x, std::max (area.x, area.x + area.width - width));
+	int32_t top = std::clamp (frame.top, area.y, std::max (area.y, area.y + area.height - height));
 	gtk_window_move (GTK_WINDOW (native->window), left, top);
 	gtk_window_resize (GTK_WINDOW (native->window), width, height);
 }
@@ -1244,9 +1372,15 @@ DesktopWindow* DesktopWindow::fromRootView (IView* root)
 DesktopWindow* DesktopWindow::showing (IView* view)
 {
 	Point offset;
+	return showing (view, offset);
+}
+
+DesktopWindow* DesktopWindow::showing (IView* view, Point& offset)
+{
 	for (DesktopWindow* window : openWindows ())
 		if (view && window->native->root && DesktopScreen::offsetOf (window->native->root, view, offset))
 			return window;
+	offset = Point ();
 	return nullptr;
 }
 

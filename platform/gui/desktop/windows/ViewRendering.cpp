@@ -7,12 +7,19 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int32_t kMaxDepth = 1000;
 
-/** Paints the view at the context's origin, its children inside it. */
-void paintView (IView* view, cairo_t* context, IGraphicsPort* port, int32_t depth)
+/** Paints the view at the context's origin, its children inside it. A
+    view outside the area to paint (window units; the parent's coordinates
+    lie at offset in it) is left out: the clip's extents alone would take in
+    every view between two areas far apart. */
+void paintView (IView* view, cairo_t* context, IGraphicsPort* port, const cairo_region_t* area, Point offset,
+                int32_t depth)
 {
 	const Rect& size = view->getSize ();
 	double left = 0;
@@ -23,6 +30,15 @@ void paintView (IView* view, cairo_t* context, IGraphicsPort* port, int32_t dept
 	if (size.right <= left || size.left >= right || size.bottom <= top || size.top >= bottom || size.getWidth () <= 0 ||
 	    size.getHeight () <= 0)
 		return;
+	if (area)
+	{
+		auto inWindow = [] (int64_t value) { return int (std::clamp<int64_t> (value, INT32_MIN / 2, INT32_MAX / 2)); };
+		cairo_rectangle_int_t place {inWindow (int64_t (offset.x) + size.left),
+		                             inWindow (int64_t (offset.y) + size.top), size.getWidth (), size.getHeight ()};
+		if (cairo_region_contains_rectangle (area, &place) == CAIRO_REGION_OVERLAP_OUT)
+			return;
+	}
+	Point inner {offset.x + size.left, offset.y + size.top};
 	cairo_save (context);
 	cairo_translate (context, size.left, size.top);
 	cairo_rectangle (context, 0, 0, size.getWidth (), size.getHeight ());
@@ -38,7 +54,7 @@ void paintView (IView* view, cairo_t* context, IGraphicsPort* port, int32_t dept
 	if (depth < kMaxDepth)
 		for (int32_t index = 0; index < view->countChildViews (); index++)
 			if (IView* child = view->getChildView (index))
-				paintView (child, context, port, depth + 1);
+				paintView (child, context, port, area, inner, depth + 1);
 	cairo_restore (context);
 }
 
@@ -46,7 +62,7 @@ void paintView (IView* view, cairo_t* context, IGraphicsPort* port, int32_t dept
 
 namespace ViewRendering {
 
-void paint (IView* root, void* cairoContext)
+void paint (IView* root, void* cairoContext, const void* area)
 {
 	auto* context = static_cast<cairo_t*> (cairoContext);
 	if (!root || !context)
@@ -59,7 +75,7 @@ void paint (IView* root, void* cairoContext)
 	cairo_paint (context);
 	cairo_restore (context);
 	AutoPtr<IView> held = AutoPtr<IView>::shared (root);
-	paintView (root, context, port, 0);
+	paintView (root, context, port, static_cast<const cairo_region_t*> (area), Point (), 0);
 }
 
 bool writePng (IView* root, int32_t width, int32_t height, int32_t scale, const char* path)

@@ -74,6 +74,7 @@ public:
 	int32_t hitTest (Point where, Point& offset) const;
 	IBitmap* getCurveBitmap () const { return curveBitmap; }
 	IDrawing* getGridDrawing () const { return gridDrawing; }
+	IDrawing* getLabelDrawing () const { return labelDrawing; }
 	CurveHandlePainter& getHandlePainter () { return handlePainter; }
 
 	/** Reads the curve values from the interface again. */
@@ -108,6 +109,8 @@ private:
 	float kneeOffset = 0.f;
 	AutoPtr<LevelRange> levelRange;
 	AutoPtr<IDrawing> gridDrawing;
+	/** The axes' labels, drawn above the curve. */
+	AutoPtr<IDrawing> labelDrawing;
 	AutoPtr<IBitmap> curveBitmap;
 	float rangeMax = 0.f;
 	float rangeMin = 0.f;

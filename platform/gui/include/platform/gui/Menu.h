@@ -41,9 +41,23 @@ public:
 
 	void addCommandItem (const String& title, const CString& category, const CString& name,
 	                     ICommandHandler* handler) override;
-	void addSeparator () override { items.push_back ("-"); }
+	void addSeparator () override
+	{
+		items.push_back ("-");
+		entries.push_back (Entry ());
+	}
 
 	const std::vector<std::string>& getItems () const { return items; }
+
+	/** One item as it was added; a separator has no category and no name. */
+	struct Entry
+	{
+		String title;
+		MutableCString category;
+		MutableCString name;
+	};
+	/** The items in order, beside getItems. */
+	const std::vector<Entry>& getEntries () const { return entries; }
 	/** The handler of the item (no reference added); null for a separator or none. */
 	ICommandHandler* getHandler (size_t index) const { return index < handlers.size () ? handlers[index] : nullptr; }
 
@@ -51,6 +65,7 @@ public:
 
 private:
 	std::vector<std::string> items;
+	std::vector<Entry> entries;
 	std::vector<ICommandHandler*> handlers;
 };
 

@@ -13,6 +13,7 @@ struct IView;
 struct IDragOperation;
 struct IAlertBox;
 struct IFileSelector;
+struct IPopupSelector;
 struct IStandardControlScreen;
 class Settings;
 class String;
@@ -151,6 +152,11 @@ void setAlertBoxMaker (AlertBoxMaker maker);
 AlertBoxMaker getAlertBoxMaker ();
 void setFileSelectorMaker (FileSelectorMaker maker);
 FileSelectorMaker getFileSelectorMaker ();
+/** Maker of the popup selector that shows popups on screen (one
+    reference); null returns to the recording stand-in. */
+using PopupSelectorMaker = IPopupSelector* (*)();
+void setPopupSelectorMaker (PopupSelectorMaker maker);
+PopupSelectorMaker getPopupSelectorMaker ();
 
 /** Not owned; null keeps the clipboard inside the program. */
 void setSystemClipboard (ISystemClipboard* clipboard);

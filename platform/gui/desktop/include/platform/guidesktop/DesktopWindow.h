@@ -15,6 +15,9 @@
 //   cancels it, modifier changes reach onKeyEvent);
 // - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
 // - keys: the command table's shortcuts (check, then perform);
+// - touch: one touch at a time, while no press is tracked, goes to the touch
+//   handler of the control it began on (begin, a move event per update,
+//   finish at its end or cancel), its point in the window's touch collection;
 // - GTK's tooltip query: tooltip events (class 9: begin, move, end) with a
 //   tooltip object the view under the pointer fills; its text is shown;
 // - a drag a source runs (DragSession::run) follows the pointer over the
@@ -113,6 +116,9 @@ public:
 	static DesktopWindow* fromRootView (IView* root);
 	/** The open window whose root view holds the view, or null. */
 	static DesktopWindow* showing (IView* view);
+	/** The window whose views include the view, with the offset of the
+	    view's coordinates in the window; null when none shows it. */
+	static DesktopWindow* showing (IView* view, Point& offset);
 
 	struct Native;
 
@@ -128,8 +134,9 @@ namespace ViewRendering {
 /** Paints white, then the view and its children (in their rectangles, in
     order) through the cairo context (cairo_t*) in its current transformation
     and clip: the root at its rectangle's origin. The same paint that windows
-    do. */
-void paint (IView* root, void* cairoContext);
+    do. With an area (a cairo_region_t* in the root's units), views that lie
+    wholly outside it are not asked to draw. */
+void paint (IView* root, void* cairoContext, const void* area = nullptr);
 
 /** The root view's paint into a PNG file of width x height units at the
     scale (device pixels = units x scale); false when it cannot be written. */
