@@ -55,6 +55,8 @@ from program_window import TITLE, send_delete_window  # noqa: E402
 MAP_GOAL_S = 5
 MAP_WAIT_S = 20
 WAIT_LIMIT_S = 15
+# The first streamed levels can take long to show on a loaded machine.
+METER_WAIT_S = 45
 METER_LEVEL_DB = -12.0
 LIST_SELECTION = (0xCC, 0xDD, 0xF5)
 VOLUME_RANGE = (-80.0, 10.0)
@@ -343,7 +345,7 @@ def run(args, folder, scale, ending, failures):
             left, top, right, bottom = (value * scale for value in shown["meters"][0]["meter"])
             return any(lit(render.pixel(x, y)) for y in range(top, bottom, scale) for x in range(left, right, scale))
 
-        wait_for(meter_lit, f"{label}: the meter lit")
+        wait_for(meter_lit, f"{label}: the meter lit", limit=METER_WAIT_S)
 
         # The pictures: the row highlighted (it is selected again where the
         # drop left it unselected), the speaker in its cell, the meter lit.

@@ -11,6 +11,7 @@
 #                                         /dev/shm of its own (so it shares no
 #                                         endpoint registry with this side)
 #   peer-namespace.sh --drop-link         takes the peer's link down
+#   peer-namespace.sh --raise-link        brings it up again, with its route
 #
 # A link that goes away shows on an open TCP connection only after the
 # retransmissions give up, and a connection attempt only after its SYNs do:
@@ -24,8 +25,11 @@ case "${1:-}" in
     exec ip netns exec "$peer" bash -c 'mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$@"' peer "$@" ;;
   --drop-link)
     exec ip -n "$peer" link set zq1 down ;;
+  --raise-link)
+    ip -n "$peer" link set zq1 up
+    exec ip -n "$peer" route replace default dev zq1 ;;
   "")
-    echo "usage: peer-namespace.sh COMMAND [ARGS...] | --in-peer PROGRAM [ARGS...] | --drop-link" >&2
+    echo "usage: peer-namespace.sh COMMAND [ARGS...] | --in-peer PROGRAM [ARGS...] | --drop-link | --raise-link" >&2
     exit 2 ;;
 esac
 

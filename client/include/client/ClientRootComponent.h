@@ -99,6 +99,7 @@ public:
 
 	/** The keep-alive, at most one held value, then the children's idle pass. */
 	void onIdle () override;
+	using ProtocolClient::onIdle;
 	bool hasIdleWork () const override { return true; }
 	/** Mode 1 holds the value back while the parameter is edited or recently
 	    changed (one entry a parameter, the newest value last); any other mode

@@ -47,8 +47,6 @@ const bool recordsCompleted = [] {
 	return true;
 }();
 
-constexpr int32_t kListGrowth = 10;
-
 /** A row a script passes: an integer (saturated) or a double (truncated,
     NaN 0); any other value is row 0. */
 int32_t scriptRow (const Variant& value)

@@ -163,6 +163,8 @@ public:
 		return answer;
 	}
 
+	// The object's storage load stays reachable beside the editor's own.
+	using ObjectNode::load;
 	void load () override { bindings = GetCommandTable ()->getKeyBindings (); }
 	void commit () override { GetCommandTable ()->setKeyBindings (bindings); }
 

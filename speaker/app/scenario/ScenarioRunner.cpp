@@ -250,7 +250,7 @@ std::unique_ptr<ScenarioRunner>& theRunner ()
 
 } // namespace
 
-struct ScenarioRunner::State: OwnedIdleTask
+struct ScenarioRunner::State final: OwnedIdleTask
 {
 	Scenario::Script script;
 	std::string outputFolder;

@@ -47,7 +47,7 @@ private:
 
 void sendOnChannel (Message& message)
 {
-	SignalSource source (CString (Application::kChannel));
+	SignalSource source {CString (Application::kChannel)};
 	source.signal (message);
 }
 
@@ -181,7 +181,7 @@ TEST_F (ApplicationTest, TheRunEntryStartsInTheProgramsOrderAndQuitsWithZero)
 	int32_t flushes = GetClipboard ()->countFlushes ();
 	int32_t code = runEntry (arguments, [] (TestApplication&) {
 		// Asked for before the loop, delivered in its first pass after the start-up.
-		SignalSource source (CString (Application::kChannel));
+		SignalSource source {CString (Application::kChannel)};
 		source.deferSignal (new Message (CString (Application::kRequestQuit)));
 	});
 
@@ -238,7 +238,7 @@ TEST_F (ApplicationTest, TheCommandLineArrivesWhateverItsBytes)
 	EXPECT_EQ (StringArray (2, nullptr).count (), 0);
 
 	int32_t code = runEntry (arguments, [] (TestApplication&) {
-		SignalSource source (CString (Application::kChannel));
+		SignalSource source {CString (Application::kChannel)};
 		source.deferSignal (new Message (CString (Application::kRequestQuit)));
 	});
 	EXPECT_EQ (code, 0);
@@ -417,7 +417,7 @@ TEST_F (ApplicationTest, AnAcceptedRestartRelaunchesWithRestartAfterTheLoop)
 {
 	StringArray none;
 	int32_t code = runEntry (none, [] (TestApplication&) {
-		SignalSource source (CString (Application::kChannel));
+		SignalSource source {CString (Application::kChannel)};
 		source.deferSignal (new Message (CString (Application::kRequestRestart), textArg ("Update"), Variant (1)));
 	});
 	EXPECT_EQ (code, 0);

@@ -210,7 +210,7 @@ TEST (DynamicsCurveDisplay, RenderedCurvePixelsLieWithinOnePixelOfTheModel)
 		IBitmap* bitmap = d.display ().getCurveBitmap ();
 		ASSERT_NE (bitmap, nullptr);
 		ASSERT_EQ (bitmap->getPixelWidth (), 300);
-		Point threshold, end, offset;
+		Point offset;
 		int tested = 0;
 		for (const ModelRow& row : runModel (c.kind, c.threshold, c.ratio, c.knee, columns))
 		{

@@ -6,178 +6,35 @@
 // the loop's thread, as in the program. These run in real time: the waits end
 // on what they wait for, or at the next idle pass.
 
-#include "NetworkListHarness.h"
-#include "SocketTestSupport.h"
-#include "SpeakerProcess.h"
-#include "support/EventBell.h"
+#include "PeerHarness.h"
 
-#include "client/ClientConnection.h"
 #include "devicenet/ZQNet.h"
 #include "params/IParameter.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <unistd.h>
 
 using namespace NetworkListTest;
 
 namespace {
 
-const std::string kPeerScript = ZC_SOURCE_DIR "/tests/support/peer-namespace.sh";
-
-bool logged (const std::vector<std::string>& log, const std::string& line)
-{
-	return std::find (log.begin (), log.end (), line) != log.end ();
-}
-
-/** Passes the network manager's server and error reports on, and rings the
-    bell on every one of them, so that the test's wait ends when they come. */
-class BellNetworkManager: public RecordingNetworkManager
-{
-public:
-	using RecordingNetworkManager::RecordingNetworkManager;
-	TestSupport::EventBell bell;
-
-	int32_t addServerObserver (IServerObserver* o) override
-	{
-		observer.target = o;
-		return RecordingNetworkManager::addServerObserver (&observer);
-	}
-	int32_t removeServerObserver (IServerObserver*) override
-	{
-		return RecordingNetworkManager::removeServerObserver (&observer);
-	}
-	int32_t addErrorListener (INetworkErrorListener* l) override
-	{
-		errors.target = l;
-		return RecordingNetworkManager::addErrorListener (&errors);
-	}
-	int32_t removeErrorListener (INetworkErrorListener*) override
-	{
-		return RecordingNetworkManager::removeErrorListener (&errors);
-	}
-
-private:
-	struct Observer: IServerObserver
-	{
-		explicit Observer (TestSupport::EventBell& bell)
-		: bell (bell)
-		{}
-		void serverAdded (int32_t id, const ServerRecord* record) override
-		{
-			target->serverAdded (id, record);
-			bell.ring ();
-		}
-		void serverRemoved (int32_t id) override
-		{
-			target->serverRemoved (id);
-			bell.ring ();
-		}
-		void serverChanged (int32_t id) override
-		{
-			target->serverChanged (id);
-			bell.ring ();
-		}
-		TestSupport::EventBell& bell;
-		IServerObserver* target = nullptr;
-	} observer {bell};
-	struct Errors: INetworkErrorListener
-	{
-		explicit Errors (TestSupport::EventBell& bell)
-		: bell (bell)
-		{}
-		void onNetworkError (const NetworkErrorRecord* record) override
-		{
-			target->onNetworkError (record);
-			bell.ring ();
-		}
-		TestSupport::EventBell& bell;
-		INetworkErrorListener* target = nullptr;
-	} errors {bell};
-};
-
-/** A list item that keeps its speaker's connection alive on every idle pass,
-    as the program's speaker list item does through its root. */
-class KeptAliveItem: public SpeakerItem
-{
-public:
-	using SpeakerItem::SpeakerItem;
-	void onIdle () override { root->onIdle (); }
-};
-
-class KeptAliveManager: public TestNetworkManager
-{
-public:
-	using TestNetworkManager::TestNetworkManager;
-	NetworkItem* createItem (ServerDescription* description) override
-	{
-		if (description == nullptr || description->getCategory () != String ("SPK"))
-			return nullptr;
-		return new KeptAliveItem (description, network, transfers);
-	}
-};
-
-/** The longest the test waits for a report before the next idle pass. */
-constexpr std::chrono::milliseconds kPassPeriod (10);
-
-class LinkLoss: public ::testing::Test
+class LinkLoss: public PeerTest
 {
 protected:
-	void SetUp () override
-	{
-		if (std::getenv ("ZC_PEER_NAMESPACE") == nullptr)
-			GTEST_SKIP () << "runs beside a peer namespace: ctest -R client_link_loss";
-		char path[] = "/tmp/zc-linkloss-XXXXXX";
-		folder = mkdtemp (path);
-		ClientConnection::setIdentifierFolder (folder + "/settings");
-	}
-	void TearDown () override
-	{
-		if (folder.empty ())
-			return;
-		ClientConnection::setIdentifierFolder ("");
-		std::string command = "rm -rf '" + folder + "'";
-		(void)!system (command.c_str ());
-	}
-
-	/** Idle passes until done, each after the next report or the pass period. */
-	static bool runUntil (BellNetworkManager& network, const std::function<bool ()>& done, int seconds)
-	{
-		auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (seconds);
-		while (std::chrono::steady_clock::now () < deadline)
-		{
-			uint64_t seen = network.bell.count ();
-			pass ();
-			if (done ())
-				return true;
-			network.bell.waitPast (seen, kPassPeriod);
-		}
-		return false;
-	}
-	std::string folder;
+	const char* skipReason () const override { return "runs beside a peer namespace: ctest -R client_link_loss"; }
 };
 
 } // namespace
 
 TEST_F (LinkLoss, DISABLED_ALinkLostUnderAnOpenConnectionIsShownUntilRescanAll)
 {
-	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
 	BellNetworkManager network (*ZQGetNetworkManager ());
 	KeptAliveManager manager (network, *ZQGetFileTransferManager ());
-	manager.startNetwork ();
-	ASSERT_TRUE (manager.isRunning ());
-
-	SimSpeaker::SpeakerProcess program (kPeerScript,
-	                                    {"--in-peer", ZC_SIMSPEAKER, "--type", "ZeltJ5/1.4", "--pid", "SIM-LINK"});
-	ASSERT_EQ (program.readLine (), "ready 1");
-	ASSERT_TRUE (runUntil (
-		network, [&] { return !manager.isEmpty (); }, 20))
-		<< "the speaker is found";
+	std::unique_ptr<SimSpeaker::SpeakerProcess> started = startListed (network, manager, "SIM-LINK");
+	ASSERT_TRUE (started);
+	SimSpeaker::SpeakerProcess& program = *started;
 	SpeakerItem* item = manager.speakerAt (0);
 	ASSERT_EQ (ascii (item->getDescription ()->getAddress ()), "10.250.0.2");
 	ASSERT_TRUE (runUntil (

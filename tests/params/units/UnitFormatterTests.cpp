@@ -12,6 +12,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale.h>
@@ -368,10 +369,12 @@ TEST (UnitFormatters, NoConversionAllocates)
 	}
 	EXPECT_EQ (allocations, 0);
 
-	// The counter does see allocations.
+	// The counter does see allocations: a block kept where the optimizer
+	// cannot drop it (an unused string's block it may leave out).
 	AllocationCounter::Scope counter;
-	std::string made (1000, 'x');
+	void* volatile block = std::malloc (1000);
 	EXPECT_GT (counter.count (), 0);
+	std::free (block);
 }
 
 TEST (UnitFormatters, TextsAreCutToTheSizeGivenAndNothingIsWrittenPastIt)

@@ -258,7 +258,8 @@ TEST (NamedValueCurves, NineNamesFollowTheBuiltInsAndMakeTheirClasses)
 	{
 		std::unique_ptr<ValueCurve> curve = make (e.name);
 		ASSERT_TRUE (curve) << e.name;
-		EXPECT_EQ (typeid (*curve), e.type) << e.name;
+		const ValueCurve& made = *curve;
+		EXPECT_EQ (typeid (made), e.type) << e.name;
 		EXPECT_STREQ (curve->getName (), e.name);
 	}
 
@@ -283,7 +284,9 @@ TEST (NamedValueCurves, CopiesKeepClassRangeTableAndMapping)
 		curve->setRange (-96.f, 10.f, 1.f); // also moves the fader to its -96 table
 		std::unique_ptr<ValueCurve> copy (curve->copy ());
 		ASSERT_TRUE (copy);
-		EXPECT_EQ (typeid (*copy), typeid (*curve)) << name;
+		const ValueCurve& copied = *copy;
+		const ValueCurve& original = *curve;
+		EXPECT_EQ (typeid (copied), typeid (original)) << name;
 		EXPECT_STREQ (copy->getName (), name);
 		for (float x : {0.f, 0.3f, 0.8f})
 			EXPECT_EQ (copy->toPlain (x), curve->toPlain (x)) << name << " at " << x;

@@ -313,8 +313,8 @@ TEST (Settings, ValuesWithCharactersXmlCannotHoldStillRestoreEverySection)
 	ASSERT_EQ (back->countSections (), int32_t (std::size (values)));
 	// Each character the file cannot hold reads back as one U+FFFD.
 	const char* expected[] = {"Speaker\xEF\xBF\xBD", "a\xEF\xBF\xBDz",
-	                          "a\xEF\xBF\xBD"
-	                          "b",
+	                          ("a\xEF\xBF\xBD"
+	                           "b"),
 	                          "\xEF\xBF\xBDx"};
 	for (size_t i = 0; i < std::size (values); i++)
 	{

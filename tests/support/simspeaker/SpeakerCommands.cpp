@@ -11,7 +11,7 @@ namespace {
 
 const char* const kHelp =
 	"select N | open | withdraw | drop | pv PATH VALUE [FLAGS] | pl PATH VALUE ITEM|ITEM... | ps PATH TEXT |\n"
-	"pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]] | sync | syncpart PART | menu PARAM | lost |\n"
+	"keep PATH TEXT | pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]] | sync | syncpart PART | menu PARAM | lost |\n"
 	"fail | refuse | abort | cut | confirm on|off|withhold | firmware powercycle|drop | wifi | badjson | badzlib | "
 	"bomb BYTES | unknown COUNT |\n"
 	"fulllist PATH | overclaim | foreign ID | cutsync | level DB|off | log | clearlog | entry PATH | quit\n.\n";
@@ -102,6 +102,18 @@ std::string SpeakerCommands::run (const std::string& line)
 			return "error ps PATH TEXT\n";
 		std::getline (words >> std::ws, text);
 		speaker.sendText (path, text);
+	}
+	else if (command == "keep")
+	{
+		// The text changes on the speaker alone, as while no client hears it.
+		std::string text;
+		if (!(words >> path))
+			return "error keep PATH TEXT\n";
+		std::getline (words >> std::ws, text);
+		int32_t index = speaker.getImage ().find (path);
+		if (index < 0)
+			return "error no such parameter\n";
+		speaker.getImage ().parameter (index).text = text;
 	}
 	else if (command == "firmware")
 	{

@@ -21,5 +21,6 @@ public:
 
 	bool stop (const CommandMsg& command);
 	bool save (const CommandMsg& command);
+	using Component::save;
 	bool disabled (const CommandMsg& command) { return false; }
 };

@@ -39,6 +39,7 @@ public:
 	bool isAnyContainedIn (const ::String& text, bool caseSensitive = true) const;
 	bool intersects (const StringList& other, bool caseSensitive = true) const;
 	bool equals (const StringList& other) const;
+	using Object::equals;
 	/** The separator goes before an entry whenever the text so far is not empty. */
 	::String join (const ::String& separator) const;
 	/** Adds the entries in order until the builder is full. */

@@ -26,6 +26,15 @@ struct Rect
 	int32_t right = 0;
 	int32_t bottom = 0;
 
+	Rect () = default;
+	/** The four edges; written in braces or in parentheses alike. */
+	constexpr Rect (int32_t left, int32_t top, int32_t right, int32_t bottom)
+	: left (left),
+	  top (top),
+	  right (right),
+	  bottom (bottom)
+	{}
+
 	/** right - left, saturated to 32 bits where the edges lie further apart. */
 	int32_t getWidth () const { return Core::saturateToInt32 (int64_t (right) - left); }
 	/** bottom - top, saturated likewise. */

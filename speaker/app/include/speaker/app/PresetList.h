@@ -49,12 +49,14 @@ public:
 	/** The selected preset into the target; false without one, or when
 	    the file cannot be read (the target is then unchanged). */
 	bool load (Object& target);
+	using ListViewModel::load;
 	bool loadFile (Object& target, IUrl& location);
 	/** Writes the target into a new file named after the name (made a
 	    legal file name, "Preset" when empty, unique in the folder: an
 	    existing preset is never replaced), rescans and sets the location
 	    of the new file. */
 	bool save (Object& target, const String& name, Url& location);
+	using ListViewModel::save;
 	/** The name made legal ("Preset" when that is empty) and unique among
 	    the folder's presets. */
 	String makePresetName (const String& name);
