@@ -107,7 +107,10 @@ public:
 	void onIdle () override { root->onIdle (); }
 };
 
-class KeptAliveManager: public TestNetworkManager
+/** A speaker list whose speakers are listed as items of the test's own
+    class (made from a description, the network and the transfers). */
+template<class Item>
+class SpeakerListManager: public TestNetworkManager
 {
 public:
 	using TestNetworkManager::TestNetworkManager;
@@ -115,9 +118,11 @@ public:
 	{
 		if (description == nullptr || description->getCategory () != String ("SPK"))
 			return nullptr;
-		return new KeptAliveItem (description, network, transfers);
+		return new Item (description, network, transfers);
 	}
 };
+
+using KeptAliveManager = SpeakerListManager<KeptAliveItem>;
 
 /** The longest the test waits for a report before the next idle pass. */
 constexpr std::chrono::milliseconds kPassPeriod (10);

@@ -68,17 +68,7 @@ public:
 	}
 };
 
-class MirroringManager: public TestNetworkManager
-{
-public:
-	using TestNetworkManager::TestNetworkManager;
-	NetworkItem* createItem (ServerDescription* description) override
-	{
-		if (description == nullptr || description->getCategory () != String ("SPK"))
-			return nullptr;
-		return new MirroringItem (description, network, transfers);
-	}
-};
+using MirroringManager = SpeakerListManager<MirroringItem>;
 
 class Reconnect: public PeerTest
 {
