@@ -56,7 +56,8 @@ TEST (StringHandle, SelfAppendAndSelfAssignmentAreSafe)
 	String s ("ab");
 	s.append (s);
 	EXPECT_EQ (utf8 (s), "abab");
-	s = s;
+	const String& same = s;
+	s = same;
 	EXPECT_EQ (utf8 (s), "abab");
 }
 

@@ -105,7 +105,8 @@ TEST (Variant, SharedObjectsAreRetainedOnceAndReleasedOnce)
 		heldCopy = held;
 		EXPECT_TRUE (heldCopy.isShared ());
 		EXPECT_EQ (object->getRefCount (), 3);
-		heldCopy = heldCopy; // self-assignment keeps the one reference
+		const Variant& same = heldCopy;
+		heldCopy = same; // self-assignment keeps the one reference
 		EXPECT_EQ (object->getRefCount (), 3);
 
 		held.clear ();

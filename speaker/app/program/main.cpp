@@ -32,7 +32,7 @@ namespace {
     render of the root view (NAME.png, at the window's scale), the main
     window's description (NAME.json, MainWindowProbe.h) and last NAME.done,
     and removes the request. A test compares the render with the screen. */
-class WindowProbe: public OwnedIdleTask
+class WindowProbe final: public OwnedIdleTask
 {
 public:
 	static constexpr int64_t kPeriod = 50;

@@ -115,9 +115,7 @@ std::string makeStrings (size_t size, bool dense)
 	                                     "array",  "gain",   "limiter", "\\\"quoted\\\"", "line\\nbreak",
 	                                     "tab\\t", "preset", "output",  "subwoofer"};
 	static const char* const kOtherWords[] = {"M\xc3\xbcnchen", "\xc3\xa9t\xc3\xa9", "\xe2\x82\xac",
-	                                          "\xe6\x97\xa5\xe6\x9c\xac",
-	                                          "Gr\xc3\xb6\xc3\x9f"
-	                                          "e"};
+	                                          "\xe6\x97\xa5\xe6\x9c\xac", "Gr\xc3\xb6\xc3\x9f\x65"};
 	std::mt19937_64 random (44);
 	std::string text = "[";
 	for (int i = 0; text.size () < size; i++)

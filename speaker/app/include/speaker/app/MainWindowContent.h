@@ -167,7 +167,7 @@ private:
 	AutoPtr<IItemView> items;
 };
 
-class MainWindowContent: public OwnedIdleTask
+class MainWindowContent final: public OwnedIdleTask
 {
 public:
 	/** How often the idle pass looks for changes, in milliseconds. */
