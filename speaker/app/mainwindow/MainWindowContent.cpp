@@ -377,12 +377,13 @@ bool PresetListView::onMouseDown (const GuiEvent& event)
 	press.where = where;
 	press.keys = uint32_t (event.second);
 	edit.event = EditEvent::of (press);
-	ListViewItem* clicked = list->getItem (row);
+	// Held: a delete replaces the list's items.
+	AutoPtr<ListViewItem> clicked = AutoPtr<ListViewItem>::shared (list->getItem (row));
 	if (list->editCell (index, column, edit))
 	{
 		// A removed preset takes its selection along: the rescanned list
 		// has new items, and the row would select another preset.
-		if (list->getSelectedItem () != clicked)
+		if (list->getSelectedItem () != clicked.get ())
 			items->selectItem (index, false);
 	}
 	else
