@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -146,7 +148,8 @@ protected:
 			network.processTick ();
 			if (std::abs (volume->getValue ().asFloat () - position) < 1e-4)
 				return true;
-			peer.command (framesAfter (heard));
+			// Waits for the next frame the peer hears, or one tick.
+			heard = std::max (heard, peer.command (framesAfter (heard)).size ());
 		}
 		return false;
 	}
