@@ -103,9 +103,20 @@ inline Rect labelRect (int32_t row)
 	return Rect (kMargin, top, kMargin + kLabelWidth - 4, top + kControlHeight);
 }
 
+/** The curve displays, as paths below the inspected component, one slot
+    each, top to bottom: the first channel's EQ above its dynamics. */
+constexpr const char* kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
+constexpr int32_t kCurveCount = int32_t (std::size (kCurvePaths));
 constexpr int32_t kCurvesTop = 4 + kRowCount * kRowHeight + 4;
 constexpr int32_t kCurveHeight = 200;
-constexpr int32_t kPresetsTop = kCurvesTop + 2 * kCurveHeight + 8;
+/** The slot of the curve display (0: the EQ); a display that cannot be made
+    leaves its slot empty. */
+constexpr Rect curveRect (int32_t slot)
+{
+	return Rect (0, kCurvesTop + slot * kCurveHeight, MainWindowLayout::kInspectorWidth,
+	             kCurvesTop + (slot + 1) * kCurveHeight);
+}
+constexpr int32_t kPresetsTop = kCurvesTop + kCurveCount * kCurveHeight + 8;
 /** The presets: a caption, the list, the Save and Load buttons and, while
     a new preset is named, the name entry with OK and Cancel. */
 constexpr int32_t kPresetRows = 5;
