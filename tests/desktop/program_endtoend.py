@@ -9,6 +9,8 @@
   the pointer;
 - a drag of the inspector's volume slider, where the window has one, sends
   the simulator a new volume;
+- the dropped speaker stays selected (at the simulator as well) once its
+  new position's reset and settings reached it;
 - the speaker's meter is lit by the levels the simulator streams;
 - the X screen (xshot.py) and the program's own render of its main window
   agree where the row is highlighted, where the speaker sits on the plan and
@@ -17,7 +19,8 @@
   which holds the speaker in its cell;
 - the program ends with exit 0 and unsubscribes from the speaker on
   File/Quit by clicks (scale 1) and on the window manager's close,
-  WM_DELETE_WINDOW (scale 2).
+  WM_DELETE_WINDOW (scale 2);
+- GLib, GDK and GTK log no warning on the program's output.
 
 The program describes and renders its main window on request through its
 test hook ZC_WINDOW_PROBE (a folder): where the rows, the plan's grid, the
@@ -347,12 +350,13 @@ def run(args, folder, scale, ending, failures):
 
         wait_for(meter_lit, f"{label}: the meter lit", limit=METER_WAIT_S)
 
-        # The pictures: the row highlighted (it is selected again where the
-        # drop left it unselected), the speaker in its cell, the meter lit.
-        description = program.probe()
-        if not row_of(description)["selected"]:
-            program.click(program.on_screen(description, centre(row["rect"])))
-            wait_for(lambda: row_of(program.probe())["selected"], f"{label}: the row selected again")
+        # The dropped speaker stays selected through the reset that gave it
+        # its settings, in the program and at the simulator.
+        failures.expect(row_of(program.probe())["selected"], f"{label}: the dropped speaker's row stays selected")
+        selects = sent_value(simulator_log(sim), "Speaker/select")
+        failures.expect(selects[-1:] == [1.0], f"{label}: the simulator's last select is 1 ({selects})")
+
+        # The pictures: the row highlighted, the speaker in its cell, the meter lit.
         description = program.probe("pictures")
         screen_path = os.path.join(folder, "screen.png")
         subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), screen_path],
@@ -398,6 +402,9 @@ def run(args, folder, scale, ending, failures):
                        f"{label}: Unsubscribe at the simulator")
         failures.expect("Unsubscribe" in log, f"{label}: Unsubscribe at the simulator after {ending}")
         print(f"{label}: ended by {ending} with exit {code}", flush=True)
+        with open(os.path.join(folder, "program.log")) as log:
+            warnings = [line for line in log if "-WARNING **" in line or "-CRITICAL **" in line]
+        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, str(error))
     finally:

@@ -94,7 +94,7 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	IView* inspector = window.getContent (Panel::kInspector);
 	ASSERT_TRUE (listView && plan && inspector);
 	EXPECT_EQ (listView->getSize (), Rect (0, 0, 240, 800));
-	EXPECT_EQ (plan->getSize (), Rect (240, 32, 960, 700));
+	EXPECT_EQ (plan->getSize (), Rect (240, 40, 960, 700));
 	EXPECT_EQ (inspector->getSize (), Rect (960, 0, 1280, 800));
 	// Each curve display in its own slot: the EQ's, then the dynamics'.
 	std::vector<IView*> curves;
@@ -381,7 +381,7 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	MainWindow& window = content->getWindow ();
 	IView* row = window.getContent (Panel::kRoomRow);
 	ASSERT_NE (row, nullptr);
-	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, 32));
+	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, MainWindowLayout::kRoomRowHeight));
 	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
 	{
 		SCOPED_TRACE (item.name);
