@@ -299,7 +299,12 @@ def run(args, folder, scale, ending, failures):
         program.click(program.on_screen(description, centre(row["rect"])))
         wait_for(lambda: 1.0 in sent_value(simulator_log(sim), "Speaker/select"),
                  f"{label}: select 1 at the simulator")
-        failures.expect(row_of(program.probe())["selected"], f"{label}: the row shows the selection")
+        shown = program.probe()
+        failures.expect(row_of(shown)["selected"], f"{label}: the row shows the selection")
+        # The inspector's controls all lie inside the window at its opening size.
+        outside = [control for control in shown["controls"] if control["rect"][3] > shown["height"]]
+        failures.expect(not outside, f"{label}: every control inside the window's {shown['height']} units "
+                        f"({[(control['name'], control['rect']) for control in outside]})")
 
         # A drag from the row onto the plan: the grid cell three steps right
         # of the layer's grid origin and two down.

@@ -111,7 +111,9 @@ inline Rect labelRect (int32_t row)
 constexpr const char* kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
 constexpr int32_t kCurveCount = int32_t (std::size (kCurvePaths));
 constexpr int32_t kCurvesTop = 4 + kRowCount * kRowHeight + 4;
-constexpr int32_t kCurveHeight = 172;
+/** The panel's parts fill the 775 units below the menu bar of a window at
+    its opening size (1280 x 800). */
+constexpr int32_t kCurveHeight = 116;
 /** The slot of the curve display (0: the EQ); a display that cannot be made
     leaves its slot empty. */
 constexpr Rect curveRect (int32_t slot)
@@ -122,7 +124,7 @@ constexpr Rect curveRect (int32_t slot)
 constexpr int32_t kPresetsTop = kCurvesTop + kCurveCount * kCurveHeight + 8;
 /** The presets: a caption, the list, the Save and Load buttons and, while
     a new preset is named, the name entry with OK and Cancel. */
-constexpr int32_t kPresetRows = 5;
+constexpr int32_t kPresetRows = 3;
 constexpr Rect kPresetCaption {kMargin, kPresetsTop, 312, kPresetsTop + 20};
 constexpr Rect kPresetList {kMargin, kPresetsTop + 20, 312, kPresetsTop + 20 + kPresetRows * 20};
 constexpr int32_t kPresetButtonsTop = kPresetList.bottom + 4;
