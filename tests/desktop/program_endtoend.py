@@ -4,7 +4,8 @@
 
 - the main window maps (the time is reported beside the 5 s goal) and lists
   SIM-0001;
-- a click on its row selects it (the simulator is sent "select" 1);
+- a click on its row selects it (the simulator is sent "select" 1), and the
+  inspector's controls all lie inside the window;
 - a drag from its row onto the room plan places it in the grid cell under
   the pointer;
 - a drag of the inspector's volume slider, where the window has one, sends
