@@ -343,7 +343,8 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 			if (port && view)
 			{
 				const Rect& size = view->getSize ();
-				port->fillRect (Rect (0, 0, size.getWidth (), size.getHeight ()), Brush {0, fill});
+				port->fillRect (Rect (-spill, -spill, size.getWidth () + spill, size.getHeight () + spill),
+				                Brush {0, fill});
 				lastPortScale = port->getContentScale ();
 			}
 			draws++;

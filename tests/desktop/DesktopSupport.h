@@ -77,6 +77,7 @@ public:
 	bool startsDrag = false;        ///< a press runs a drag of this control: "result N"
 	bool takesDrops = false;        ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
 	Colour fill {200, 40, 40, 255}; ///< what a draw fills the view with
+	int32_t spill = 0;              ///< units the fill reaches beyond the view on every side
 	std::vector<std::string> log;
 	int32_t draws = 0;
 	float lastPortScale = 0;

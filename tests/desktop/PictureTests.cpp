@@ -222,6 +222,57 @@ TEST_F (DesktopPictures, AWindowManagersCloseAsksTheCloseHandler)
 	EXPECT_EQ (ViewClasses::getRootView (static_cast<IWindow*> (window.get ())), nullptr);
 }
 
+TEST_F (DesktopPictures, AViewsPaintStaysInsideItsRectangleWholeAndInPart)
+{
+	// The control fills well beyond its rectangle; the root's white must
+	// show around it however much of the window is painted again.
+	control->spill = 30;
+	control->fill = Colour {240, 120, 0, 255};
+	const Colour white {255, 255, 255, 255};
+	// Points around the control's edges, each inside every area painted.
+	const Point outside[] = {
+		{kControlRect.left - 1, 45}, {kControlRect.right, 45}, {120, kControlRect.top - 1}, {120, kControlRect.bottom}};
+	const Point inside[] = {{kControlRect.left, 45}, {kControlRect.right - 1, kControlRect.bottom - 1}};
+	struct Case
+	{
+		const char* name;
+		IView* view; ///< the view invalidated, null for a render of the whole root
+		Rect area;   ///< in the view's coordinates
+	};
+	const Case cases[] = {
+		{"the whole root rendered", nullptr, Rect ()},
+		{"the whole window repainted", root, Rect (0, 0, 400, 300)},
+		{"areas across its edges", root, Rect (kControlRect.left - 20, 20, kControlRect.right + 20, 60)},
+		{"an area inside it", controlView, Rect (0, 0, 200, 150)},
+	};
+	std::filesystem::path folder = std::filesystem::path (testing::TempDir ()) / "pictures";
+	std::filesystem::create_directories (folder);
+	std::string path = (folder / "spill.png").string ();
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		if (entry.view)
+		{
+			int32_t before = control->draws;
+			entry.view->invalidate (entry.area);
+			if (entry.view == root)
+				root->invalidate (Rect (kControlRect.left - 20, kControlRect.bottom - 20, kControlRect.right + 20,
+				                        kControlRect.bottom + 20));
+			ASSERT_TRUE (waitUntil ([&] { return control->draws > before; }));
+			Point at = origin ();
+			ASSERT_TRUE (screenshot (Rect (at.x, at.y, at.x + 400, at.y + 300), path));
+		}
+		else
+			ASSERT_TRUE (ViewRendering::writePng (root, 400, 300, 1, path.c_str ()));
+		AutoPtr<GraphicsImagePort> picture = GraphicsImagePort::readPng (path.c_str ());
+		ASSERT_TRUE (picture);
+		for (Point point : outside)
+			EXPECT_EQ (picture->getPixel (point.x, point.y), white) << point.x << "," << point.y;
+		for (Point point : inside)
+			EXPECT_EQ (picture->getPixel (point.x, point.y), control->fill) << point.x << "," << point.y;
+	}
+}
+
 } // namespace
 
 namespace {

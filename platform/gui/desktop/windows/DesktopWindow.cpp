@@ -790,6 +790,28 @@ struct DesktopWindow::Native
 		backing = nullptr;
 	}
 
+	/** An opaque image of the size in pixels, made like the window's own
+	    surface: in the window's pixel format and, where the display offers
+	    it, in memory the X server reads itself, so that a frame puts the
+	    damaged parts on the screen without converting or copying them first. */
+	cairo_surface_t* makeBacking (int pixelsWide, int pixelsHigh)
+	{
+		cairo_surface_t* image = nullptr;
+		if (cairo_surface_t* screen =
+		        gdk_window_create_similar_surface (gtk_widget_get_window (area), CAIRO_CONTENT_COLOR, 1, 1))
+		{
+			image = cairo_surface_create_similar_image (screen, CAIRO_FORMAT_RGB24, pixelsWide, pixelsHigh);
+			cairo_surface_destroy (screen);
+		}
+		if (image && (cairo_surface_status (image) != CAIRO_STATUS_SUCCESS ||
+		              cairo_surface_get_type (image) != CAIRO_SURFACE_TYPE_IMAGE))
+		{
+			cairo_surface_destroy (image);
+			image = nullptr;
+		}
+		return image ? image : cairo_image_surface_create (CAIRO_FORMAT_RGB24, pixelsWide, pixelsHigh);
+	}
+
 	/** The back buffer of the area's size and scale; false when there is no
 	    area or the size would make an image above the limits (the views are
 	    then painted straight into the frame). */
@@ -812,7 +834,7 @@ struct DesktopWindow::Native
 		    cairo_image_surface_get_height (backing) == pixelsHigh)
 			return true;
 		dropBacking ();
-		backing = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, int (pixelsWide), int (pixelsHigh));
+		backing = makeBacking (int (pixelsWide), int (pixelsHigh));
 		if (cairo_surface_status (backing) != CAIRO_STATUS_SUCCESS)
 		{
 			dropBacking ();

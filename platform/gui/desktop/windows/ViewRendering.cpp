@@ -14,21 +14,29 @@ namespace {
 
 constexpr int32_t kMaxDepth = 1000;
 
-/** Paints the view at the context's origin, its children inside it. A
-    view outside the area to paint (window units; the parent's coordinates
-    lie at offset in it) is left out: the clip's extents alone would take in
-    every view between two areas far apart. */
+/** A rectangle in a view's units (doubles, as cairo's clip extents are). */
+struct Extents
+{
+	double left;
+	double top;
+	double right;
+	double bottom;
+};
+
+/** Paints the view at the context's origin, its children inside it. The
+    reach is what the context can still paint of the parent (its clip's
+    extents, in the parent's units): a view outside it, or outside the area
+    to paint (window units; the parent's coordinates lie at offset in it), is
+    left out, as the clip's extents alone would take in every view between
+    two areas far apart. The reach is carried down rather than asked of
+    cairo for every view, and a view whose rectangle holds the whole reach
+    is not clipped again (the clip would stay the same). */
 void paintView (IView* view, cairo_t* context, IGraphicsPort* port, const cairo_region_t* area, Point offset,
-                int32_t depth)
+                const Extents& reach, int32_t depth)
 {
 	const Rect& size = view->getSize ();
-	double left = 0;
-	double top = 0;
-	double right = 0;
-	double bottom = 0;
-	cairo_clip_extents (context, &left, &top, &right, &bottom);
-	if (size.right <= left || size.left >= right || size.bottom <= top || size.top >= bottom || size.getWidth () <= 0 ||
-	    size.getHeight () <= 0)
+	if (size.right <= reach.left || size.left >= reach.right || size.bottom <= reach.top || size.top >= reach.bottom ||
+	    size.getWidth () <= 0 || size.getHeight () <= 0)
 		return;
 	if (area)
 	{
@@ -41,8 +49,13 @@ void paintView (IView* view, cairo_t* context, IGraphicsPort* port, const cairo_
 	Point inner {offset.x + size.left, offset.y + size.top};
 	cairo_save (context);
 	cairo_translate (context, size.left, size.top);
-	cairo_rectangle (context, 0, 0, size.getWidth (), size.getHeight ());
-	cairo_clip (context);
+	bool holdsReach =
+		size.left <= reach.left && size.top <= reach.top && size.right >= reach.right && size.bottom >= reach.bottom;
+	if (!holdsReach)
+	{
+		cairo_rectangle (context, 0, 0, size.getWidth (), size.getHeight ());
+		cairo_clip (context);
+	}
 	if (AutoPtr<IUserControlViewDriver> control = queryAs<IUserControlViewDriver> (view))
 	{
 		GuiEvent draw;
@@ -51,10 +64,16 @@ void paintView (IView* view, cairo_t* context, IGraphicsPort* port, const cairo_
 		draw.first = uint64_t (reinterpret_cast<uintptr_t> (static_cast<IUnknown*> (port)));
 		control->injectEvent (draw);
 	}
-	if (depth < kMaxDepth)
+	if (depth < kMaxDepth && view->countChildViews () > 0)
+	{
+		Extents within {std::max (reach.left, double (size.left)) - size.left,
+		                std::max (reach.top, double (size.top)) - size.top,
+		                std::min (reach.right, double (size.right)) - size.left,
+		                std::min (reach.bottom, double (size.bottom)) - size.top};
 		for (int32_t index = 0; index < view->countChildViews (); index++)
 			if (IView* child = view->getChildView (index))
-				paintView (child, context, port, area, inner, depth + 1);
+				paintView (child, context, port, area, inner, within, depth + 1);
+	}
 	cairo_restore (context);
 }
 
@@ -75,7 +94,9 @@ void paint (IView* root, void* cairoContext, const void* area)
 	cairo_paint (context);
 	cairo_restore (context);
 	AutoPtr<IView> held = AutoPtr<IView>::shared (root);
-	paintView (root, context, port, static_cast<const cairo_region_t*> (area), Point (), 0);
+	Extents reach {};
+	cairo_clip_extents (context, &reach.left, &reach.top, &reach.right, &reach.bottom);
+	paintView (root, context, port, static_cast<const cairo_region_t*> (area), Point (), reach, 0);
 }
 
 bool writePng (IView* root, int32_t width, int32_t height, int32_t scale, const char* path)
