@@ -138,10 +138,12 @@ void ClientConnection::invokeMethod (IMessage& message, const String& url)
 
 void ClientConnection::onJsonMessage (const ZqEventRecord& record)
 {
-	// Only the subscribed server speaks to this endpoint; the UDP relay gives
-	// relayed events the server's id as their source.
-	if (serverId != 0 && record.a != serverId)
-		return;
+	// Messages are sorted by their target path alone, as parameter events are:
+	// the source is the id this node knows the sending endpoint by, which need
+	// not be serverId (a device listed twice on one connection is known by its
+	// first entry's id; a device that reopened its server answers from a new
+	// endpoint), and dropping its Synchronize would leave the texts that only
+	// a Synchronize brings as they were.
 	AutoPtr<MessageAttributes> message (new MessageAttributes (static_cast<const BlobEvent&> (record)));
 	Object* target = findMessageTarget (message->getUrl ());
 	if (target == nullptr)

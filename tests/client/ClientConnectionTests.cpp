@@ -304,7 +304,7 @@ TEST_F (ClientConnectionTest, UnsubscribeWithAndWithoutMessage)
 	EXPECT_FALSE (client.isLinked ());
 }
 
-TEST_F (ClientConnectionTest, MessagesReachTheirTargetsFromTheServerOnly)
+TEST_F (ClientConnectionTest, MessagesReachTheirTargetsByPathWhateverTheirSource)
 {
 	TestConnection client (network);
 	client.subscribe (9);
@@ -315,11 +315,13 @@ TEST_F (ClientConnectionTest, MessagesReachTheirTargetsFromTheServerOnly)
 	EXPECT_EQ (client.child->heard, std::vector<std::string> {"Synchronize"});
 	EXPECT_TRUE (client.root->heard.empty ());
 
-	Incoming foreign ("Synchronize", nullptr, 33);
-	client.onEvent (nullptr, &foreign.event.record);
+	// Another id of the same device, as parameter events may come from.
+	Incoming otherSource ("Synchronize", nullptr, 33);
+	client.onEvent (nullptr, &otherSource.event.record);
+	EXPECT_EQ (client.root->heard, std::vector<std::string> {"Synchronize"});
 	Incoming nowhere ("SubscriptionLost", "no/such", 9);
 	client.onEvent (nullptr, &nowhere.event.record);
-	EXPECT_TRUE (client.root->heard.empty ());
+	EXPECT_EQ (client.root->heard.size (), 1u);
 	EXPECT_EQ (client.lost, 0);
 
 	Incoming lost ("SubscriptionLost", "", 9, JsonMessageEvent::kType);

@@ -13,6 +13,8 @@
 - the X screen (xshot.py) and the program's own render of its main window
   agree where the row is highlighted, where the speaker sits on the plan and
   where its meter is lit;
+- a click on the room row's "Speakers" switch hides the speaker list's
+  panel (in the render and on the screen) and a second one shows it again;
 - File/Save by clicks on the menu bar and by keys writes the venue file,
   which holds the speaker in its cell;
 - the program ends with exit 0 and unsubscribes from the speaker on
@@ -373,6 +375,44 @@ def run(args, folder, scale, ending, failures):
         failures.expect(any(lit(screen.pixel(origin[0] + x, origin[1] + y))
                             for x in range(meter[0] * scale, meter[2] * scale)
                             for y in range(meter[1] * scale, meter[3] * scale)), f"{label}: the meter lit on the screen")
+
+        # The speaker list's window closed and opened again by real clicks on
+        # the room row's "Speakers" switch: the list's panel goes (the room
+        # row and the plan take its place) and comes back, with the row
+        # still highlighted, in the program's render and on the screen.
+        switch = next((control for control in description["roomRow"]
+                       if control["name"] == "Speakers" and control["kind"] == "check"), None)
+        if failures.expect(switch is not None, f"{label}: the room row's Speakers switch"):
+            shown_list = description["panels"]["list"]
+            for hide in (True, False):
+                # The switch moves with the room row.
+                switch = next(control for control in description["roomRow"] if control["name"] == "Speakers")
+                program.click(program.on_screen(description, centre(switch["rect"])))
+                state = "hidden" if hide else "shown"
+                description = wait_for(
+                    lambda: (lambda now: now if (now["panels"]["list"] == [0, 0, 0, 0]) == hide else None)(
+                        program.probe(f"list-{state}")), f"{label}: the speaker list {state} by a click")
+                failures.expect(description["panels"]["plan"][0] == (0 if hide else shown_list[2]),
+                                f"{label}: the plan's left edge with the list {state} "
+                                f"({description['panels']['plan']})")
+                points = [(x, y) for y in range(highlight[1] * scale, highlight[3] * scale)
+                          for x in range(highlight[0] * scale, highlight[2] * scale)]
+
+                def highlighted(picture, at):
+                    return all(picture.pixel(at[0] + x, at[1] + y) == LIST_SELECTION for x, y in points)
+
+                seen = "gone from" if hide else "back in"
+                failures.expect(highlighted(Picture(description["render"]), (0, 0)) != hide,
+                                f"{label}: the selected row {seen} the render with the list {state}")
+                origin = program.origin(description)
+
+                def on_screen():
+                    subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), screen_path],
+                                   env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=WAIT_LIMIT_S)
+                    return highlighted(Picture(screen_path), origin) != hide
+
+                wait_for(on_screen, f"{label}: the selected row {seen} the screen with the list {state}")
+                print(f"{label}: the speaker list {state} by a click on the Speakers switch", flush=True)
 
         # File/Save by clicks on the menu bar, then by keys: each writes the
         # venue file again (it is removed before), holding the speaker there.

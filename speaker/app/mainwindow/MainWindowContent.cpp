@@ -26,6 +26,7 @@
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/gui/ColumnList.h"
 #include "platform/gui/DragSession.h"
 #include "storage/Settings.h"
 #include "storage/XmlSettings.h"
@@ -40,6 +41,7 @@
 #include "platform/system/PlugInManager.h"
 #include "platform/system/SystemTicks.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -273,8 +275,8 @@ void ControlPanel::draw (const GuiEvent& event)
 
 // PresetListView -------------------------------------------------------------------
 
-PresetListView::PresetListView (const Rect& size, PresetList& presetList)
-: UserControl (size, StyleFlags (), String ("presetsList")),
+PresetListView::PresetListView (const Rect& size, PresetList& presetList, const char* name)
+: UserControl (size, StyleFlags (), String (name)),
   list (AutoPtr<PresetList>::shared (&presetList))
 {
 	void* made = nullptr;
@@ -301,7 +303,30 @@ std::string PresetListView::signature () const
 			MutableCString title (item->getTitle (), TextEncoding::kUTF8);
 			text += std::string (title.str () ? title.str () : "") + (item == selected ? "*\n" : "\n");
 		}
-	return text;
+	return text + std::to_string (list->getDeleteState ());
+}
+
+int32_t PresetListView::columnAt (int32_t x) const
+{
+	IColumnList* columns = list->getColumns ();
+	int32_t right = 0;
+	for (int32_t column = 0, count = columns ? columns->countColumns () : 0; x >= 0 && column < count; column++)
+	{
+		right += columns->getColumnWidth (column);
+		if (x < right)
+			return column;
+	}
+	return -1;
+}
+
+Rect PresetListView::cellRect (int32_t row, int32_t column) const
+{
+	IColumnList* columns = list->getColumns ();
+	int32_t left = 0;
+	for (int32_t i = 0; columns && i < column; i++)
+		left += columns->getColumnWidth (i);
+	int32_t width = columns ? columns->getColumnWidth (column) : 0;
+	return Rect (left, row * kRowHeight, left + width, (row + 1) * kRowHeight);
 }
 
 void PresetListView::draw (const GuiEvent& event)
@@ -315,14 +340,25 @@ void PresetListView::draw (const GuiEvent& event)
 	port->frameRect (Rect (0, 0, width, height), Pen {Pen::kSolid, {196, 200, 208, 255}, 1.f});
 	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
 	ListViewItem* selected = list->getSelectedItem ();
+	// The list draws the delete cell; what it shows there depends on its state.
+	CellDrawInfo cell;
+	cell.view = items;
+	cell.port = port;
+	cell.style.font = font;
+	cell.style.textBrush = Brush::solid (kListText);
+	cell.style.backBrush = Brush::solid (kListSelection);
+	Rect name = cellRect (0, 0);
 	for (int32_t row = 0; row < list->countItemsInList () && row * kRowHeight < height; row++)
 		if (ListViewItem* item = list->getItem (row))
 		{
 			int32_t top = row * kRowHeight;
 			if (item == selected)
 				port->fillRect (Rect (1, top + 1, width - 1, top + kRowHeight), Brush::solid (kListSelection));
-			port->drawText (Rect (6, top, width - 4, top + kRowHeight), item->getTitle (), font,
+			port->drawText (Rect (6, top, std::min (name.right, width) - 4, top + kRowHeight), item->getTitle (), font,
 			                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
+			cell.rect = cellRect (row, 1);
+			cell.state = item == selected ? uint32_t (CellDrawInfo::kSelected) : 0u;
+			list->drawCell (ItemIndex::row (row), 1, cell);
 		}
 }
 
@@ -332,7 +368,26 @@ bool PresetListView::onMouseDown (const GuiEvent& event)
 	int32_t row = where.y / kRowHeight;
 	if (!items || where.y < 0 || row >= list->countItemsInList ())
 		return false;
-	items->setFocusItem (ItemIndex::row (row), true);
+	ItemIndex index = ItemIndex::row (row);
+	int32_t column = columnAt (where.x);
+	EditInfo edit;
+	edit.view = items;
+	edit.rect = cellRect (row, column);
+	MouseEvent press;
+	press.where = where;
+	press.keys = uint32_t (event.second);
+	edit.event = EditEvent::of (press);
+	// Held: a delete replaces the list's items.
+	AutoPtr<ListViewItem> clicked = AutoPtr<ListViewItem>::shared (list->getItem (row));
+	if (list->editCell (index, column, edit))
+	{
+		// A removed preset takes its selection along: the rescanned list
+		// has new items, and the row would select another preset.
+		if (list->getSelectedItem () != clicked.get ())
+			items->selectItem (index, false);
+	}
+	else
+		items->setFocusItem (index, true);
 	getViewBox ().invalidate ();
 	return true;
 }
@@ -409,6 +464,7 @@ void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* in
 		shown.target = target;
 		shown.naming = naming;
 		shown.presets = nullptr;
+		shown.devPresets = nullptr;
 		IView* panel = nullptr;
 		if (target)
 		{
@@ -419,6 +475,7 @@ void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* in
 			{
 				fillInspector (*controls, target->asUnknown ());
 				fillPresets (*controls, *inspector, shown);
+				fillInspectorCommands (*controls, *inspector, shown);
 			}
 			else
 				controls->release ();
@@ -429,6 +486,11 @@ void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* in
 	{
 		shown.presetList = shown.presets->signature ();
 		shown.presets->getViewBox ().invalidate ();
+	}
+	if (shown.devPresets && shown.devPresets->signature () != shown.devPresetList)
+	{
+		shown.devPresetList = shown.devPresets->signature ();
+		shown.devPresets->getViewBox ().invalidate ();
 	}
 }
 
@@ -454,6 +516,34 @@ void MainWindowContent::fillPresets (ControlPanel& panel, Inspector& inspector, 
 	if (shown.naming)
 		for (const Item& item : nameRow)
 			addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+}
+
+void MainWindowContent::fillInspectorCommands (ControlPanel& panel, Inspector& inspector, InspectorShown& shown)
+{
+	using namespace InspectorLayout;
+	struct Item
+	{
+		const char* name;
+		Rect place;
+		const char* title;
+	};
+	const Item resets[] = {{"resetEQ", kResetEq, "Reset EQ"}, {"resetNotch", kResetNotch, "Reset Notch"}};
+	for (const Item& item : resets)
+		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+
+	auto* speakerInspector = unknownCast<SpeakerInspector> (inspector.asUnknown ());
+	if (!speakerInspector)
+		return;
+	panel.addLabel (String ("Developer Presets"), kDevPresetCaption);
+	auto* view = new PresetListView (kDevPresetList, speakerInspector->getDevPresetList (), "speakerDevPresetsList");
+	shown.devPresets = view;
+	shown.devPresetList = view->signature ();
+	panel.addControl (view->getView (), kDevPresetList);
+	const Item buttons[] = {{"saveDevPreset", kSaveDevPreset, "Save"},
+	                        {"loadDevPreset", kLoadDevPreset, "Load"},
+	                        {"okDevPreset", kOkDevPreset, "OK"}};
+	for (const Item& item : buttons)
+		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
 }
 
 void MainWindowContent::fillRoomRow (ControlPanel& panel, SpeakerRoom& room)

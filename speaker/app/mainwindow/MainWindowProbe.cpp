@@ -73,8 +73,9 @@ Control* controlOf (IView* view)
 }
 
 /** The standard controls of the panel, each named by the label in its row
-    or by its own title. */
-void collectControls (IView* panel, std::string& out)
+    or by its own title; by the title alone where the labels are not the
+    controls' own. */
+void collectControls (IView* panel, std::string& out, bool byLabel = true)
 {
 	ControlPanel* controls = controlOf<ControlPanel> (panel);
 	if (!controls)
@@ -88,7 +89,7 @@ void collectControls (IView* panel, std::string& out)
 		if (!control)
 			continue;
 		const StandardControlState& state = control->getState ();
-		String name = controls->findLabel (view->getSize ().top);
+		String name = byLabel ? controls->findLabel (view->getSize ().top) : String ();
 		int32_t kind = control->getKind ();
 		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (name.isEmpty () ? state.title : name) +
 		       ", \"kind\": \"" + (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
@@ -182,7 +183,10 @@ std::string describe (const MainWindowContent& content)
 	std::string controls;
 	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
 		collectControls (window.getContent (panel), controls);
-	out += ", \"controls\": [" + controls + "]}";
+	out += ", \"controls\": [" + controls + "]";
+	std::string roomRow;
+	collectControls (window.getContent (MainWindowLayout::kRoomRow), roomRow, false);
+	out += ", \"roomRow\": [" + roomRow + "]}";
 	return out;
 }
 

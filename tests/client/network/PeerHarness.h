@@ -131,12 +131,13 @@ constexpr std::chrono::milliseconds kPassPeriod (10);
 class PeerTest: public ::testing::Test
 {
 protected:
-	/** Why the test skips when it runs outside its CTest entry. */
+	/** Why the test skips when it runs outside its CTest entry; null for a
+	    test that needs no peer namespace. */
 	virtual const char* skipReason () const = 0;
 
 	void SetUp () override
 	{
-		if (std::getenv ("ZC_PEER_NAMESPACE") == nullptr)
+		if (skipReason () && std::getenv ("ZC_PEER_NAMESPACE") == nullptr)
 			GTEST_SKIP () << skipReason ();
 		char path[] = "/tmp/zc-linkloss-XXXXXX";
 		folder = mkdtemp (path);

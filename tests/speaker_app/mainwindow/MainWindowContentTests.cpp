@@ -17,6 +17,8 @@
 #include "app/ListViewItem.h"
 
 #include "app/Component.h"
+#include "app/ViewBox.h"
+#include "audioviews/graphics/ViewEvents.h"
 #include "core/object/Message.h"
 #include "params/IParameter.h"
 #include "params/ParamCurve.h"
@@ -431,6 +433,162 @@ TEST_F (InspectorControls, APresetIsSavedUnderATypedNameListedAndLoadedAgain)
 	volume->setValue (Variant (-30.0), true);
 	click (controlAt (panel, InspectorLayout::kLoadPreset));
 	EXPECT_NEAR (volume->getValue ().asFloat (), -12.0, 0.01);
+}
+
+/** The view of the panel at the place, or null. */
+IView* viewAt (IView* panel, const Rect& place)
+{
+	for (int32_t i = 0; panel && i < panel->countChildViews (); i++)
+		if (panel->getChildView (i)->getSize () == place)
+			return panel->getChildView (i);
+	return nullptr;
+}
+
+/** A left press at the point, as a list view gets it. */
+bool press (IView* view, Point where)
+{
+	GuiEvent event;
+	event.eventClass = GuiEvent::kMouse;
+	event.subCode = MouseEvent::kDown;
+	event.first = GuiEvent::wordOf (where);
+	event.second = ViewEvents::kLeftButton;
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view);
+	return driver && driver->injectEvent (event);
+}
+
+TEST_F (InspectorControls, TheInspectorsCommandsAreButtonsOnItsParameters)
+{
+	struct Button
+	{
+		Rect place;
+		const char* param;
+		const char* title;
+	};
+	using namespace InspectorLayout;
+	const Button buttons[] = {{kResetEq, "resetEQ", "Reset EQ"},
+	                          {kResetNotch, "resetNotch", "Reset Notch"},
+	                          {kSaveDevPreset, "saveDevPreset", "Save"},
+	                          {kLoadDevPreset, "loadDevPreset", "Load"},
+	                          {kOkDevPreset, "okDevPreset", "OK"}};
+	IView* panel = content->getWindow ().getContent (Panel::kInspector);
+	for (const Button& button : buttons)
+	{
+		SCOPED_TRACE (button.param);
+		IStandardControl* control = controlAt (panel, button.place);
+		ASSERT_NE (control, nullptr);
+		EXPECT_EQ (control->getKind (), StandardControlState::kButton);
+		EXPECT_EQ (control->getState ().title, String (button.title));
+		EditCounter counter;
+		IParameter* param = speakerInspector->findParameter (CString (button.param));
+		addObserverTo (param, counter.asObserver ());
+		click (control);
+		EXPECT_EQ (counter.ends, 1) << "a click is one edit of its parameter";
+		removeObserverFrom (param, counter.asObserver ());
+	}
+	IView* devList = viewAt (panel, kDevPresetList);
+	ASSERT_NE (devList, nullptr);
+	EXPECT_EQ (ViewBox (devList).getTitle (), String ("speakerDevPresetsList"));
+
+	// The group inspector resets its room's group settings; the developer
+	// presets are the speaker inspector's alone.
+	SpeakerRoom* room = VenueHost::get ().getActiveVenue ()->getActiveRoom ();
+	groupInspector->setRoom (room);
+	content->getWindow ().showWindow (String ("GroupInspector"), true);
+	content->refresh ();
+	IView* group = content->getWindow ().getContent (Panel::kGroupInspector);
+	ASSERT_NE (group, nullptr);
+	EXPECT_NE (controlAt (group, kResetEq), nullptr);
+	EXPECT_NE (controlAt (group, kResetNotch), nullptr);
+	EXPECT_EQ (controlAt (group, kSaveDevPreset), nullptr);
+	EXPECT_EQ (viewAt (group, kDevPresetList), nullptr);
+}
+
+TEST_F (InspectorControls, ResetButtonsSetTheSpeakersFiltersToTheirDefaultsAtTheSpeaker)
+{
+	SpeakerComponent* speaker = speakerInspector->getTarget ();
+	ASSERT_NE (speaker, nullptr);
+	IParameter* peqOn = speaker->findParameter ("remote_peq_on");
+	ASSERT_NE (peqOn, nullptr);
+	peqOn->setValue (Variant (int64_t (1)), true);
+	struct Reset
+	{
+		Rect button;
+		const char* changed;
+		const char* kept;
+	};
+	const Reset resets[] = {{InspectorLayout::kResetEq, "line/ch1/eq/gain1", "line/ch1/notch/gain1"},
+	                        {InspectorLayout::kResetNotch, "line/ch1/notch/gain1", "line/ch1/eq/gain1"}};
+	IView* panel = content->getWindow ().getContent (Panel::kInspector);
+	for (const Reset& reset : resets)
+	{
+		SCOPED_TRACE (reset.changed);
+		IParameter* changed = speaker->findParameterByPath (String (reset.changed));
+		IParameter* kept = speaker->findParameterByPath (String (reset.kept));
+		ASSERT_TRUE (changed && kept);
+		changed->setValue (Variant (-6.0), true);
+		kept->setValue (Variant (-6.0), true);
+		idle (100);
+		clearLogs ();
+
+		click (controlAt (panel, reset.button));
+		idle (100);
+		EXPECT_EQ (changed->getValue ().asFloat (), changed->getDefault ().asFloat ());
+		EXPECT_NEAR (lastValue (0, std::string ("Speaker/") + reset.changed), changed->getNormalized (), 0.001)
+			<< "the default reaches the speaker";
+		EXPECT_EQ (kept->getValue ().asFloat (), -6.0);
+		EXPECT_TRUE (linesOf (0, std::string ("PV Speaker/") + reset.kept + " ").empty ());
+	}
+	EXPECT_EQ (peqOn->getValue ().asInt (), 0) << "Reset EQ turns the speaker's own EQ off";
+}
+
+TEST_F (InspectorControls, APresetIsDeletedFromItsListByTwoClicksOnTheSelectedRowsDeleteCell)
+{
+	SpeakerComponent* speaker = speakerInspector->getTarget ();
+	ASSERT_NE (speaker, nullptr);
+	struct List
+	{
+		Rect place;
+		PresetList& presets;
+		const char* folder;
+	};
+	const List lists[] = {{InspectorLayout::kPresetList, speakerInspector->getPresetList (), "spk"},
+	                      {InspectorLayout::kDevPresetList, speakerInspector->getDevPresetList (), "developer"}};
+	for (const List& list : lists)
+	{
+		SCOPED_TRACE (list.folder);
+		Url saved;
+		ASSERT_TRUE (list.presets.save (*speaker, String ("Alpha"), saved));
+		ASSERT_TRUE (list.presets.save (*speaker, String ("Beta"), saved));
+		content->refresh ();
+		std::vector<std::string> both = DocumentsScope::names (documents->presets (list.folder));
+		ASSERT_EQ (both.size (), 2u);
+		IView* view = viewAt (content->getWindow ().getContent (Panel::kInspector), list.place);
+		ASSERT_NE (view, nullptr);
+		// The name column is 195 wide, the delete cell 60 right of it; rows of 20.
+		const Point betaDelete {220, 25}, alphaDelete {220, 5};
+
+		EXPECT_TRUE (press (view, betaDelete));
+		EXPECT_EQ (list.presets.getSelectedItem ()->getTitle (), String ("Beta")) << "the first click selects";
+		EXPECT_EQ (list.presets.getDeleteState (), PresetList::kIdle);
+		EXPECT_TRUE (press (view, betaDelete));
+		EXPECT_EQ (list.presets.getDeleteState (), PresetList::kConfirming);
+		// Another row taken meanwhile ends the confirmation there.
+		press (view, alphaDelete);
+		EXPECT_EQ (list.presets.getSelectedItem ()->getTitle (), String ("Alpha"));
+		EXPECT_EQ (list.presets.getDeleteState (), PresetList::kIdle);
+		EXPECT_EQ (DocumentsScope::names (documents->presets (list.folder)), both);
+
+		// The first row's preset goes; the second row's moves up and stays unselected.
+		press (view, alphaDelete);
+		EXPECT_EQ (list.presets.getDeleteState (), PresetList::kConfirming);
+		press (view, alphaDelete);
+		std::vector<std::string> left = DocumentsScope::names (documents->presets (list.folder));
+		ASSERT_EQ (left.size (), 1u);
+		EXPECT_EQ (left[0].rfind ("Beta.", 0), 0u);
+		EXPECT_EQ (list.presets.countItemsInList (), 1);
+		EXPECT_EQ (list.presets.getSelectedItem (), nullptr) << "no other preset takes the deleted one's selection";
+		EXPECT_EQ (list.presets.getDeleteState (), PresetList::kIdle);
+	}
 }
 
 } // namespace

@@ -119,6 +119,23 @@ constexpr Rect kPresetName {kMargin, kPresetNameTop, 200, kPresetNameTop + kCont
 constexpr Rect kOkPreset {204, kPresetNameTop, 252, kPresetNameTop + kControlHeight};
 constexpr Rect kCancelPreset {256, kPresetNameTop, 312, kPresetNameTop + kControlHeight};
 
+/** Below the presets: the commands that reset the inspected speaker's EQ
+    and notch filters to their defaults. */
+constexpr int32_t kResetTop = kPresetNameTop + kRowHeight;
+constexpr Rect kResetEq {kMargin, kResetTop, 158, kResetTop + kControlHeight};
+constexpr Rect kResetNotch {162, kResetTop, 312, kResetTop + kControlHeight};
+
+/** The speaker inspector's developer presets, last: a caption, their list
+    and the Save, Load and OK buttons. */
+constexpr int32_t kDevPresetsTop = kResetTop + kRowHeight;
+constexpr int32_t kDevPresetRows = 3;
+constexpr Rect kDevPresetCaption {kMargin, kDevPresetsTop, 312, kDevPresetsTop + 20};
+constexpr Rect kDevPresetList {kMargin, kDevPresetsTop + 20, 312, kDevPresetsTop + 20 + kDevPresetRows * 20};
+constexpr int32_t kDevButtonsTop = kDevPresetList.bottom + 4;
+constexpr Rect kSaveDevPreset {kMargin, kDevButtonsTop, 88, kDevButtonsTop + kControlHeight};
+constexpr Rect kLoadDevPreset {92, kDevButtonsTop, 172, kDevButtonsTop + kControlHeight};
+constexpr Rect kOkDevPreset {176, kDevButtonsTop, 256, kDevButtonsTop + kControlHeight};
+
 } // namespace InspectorLayout
 
 /** Where the room row puts the active room's parameters, in the row's
@@ -147,13 +164,15 @@ constexpr Rect kRoomLabel {530, 4, 620, 28};
 } // namespace RoomRowLayout
 
 /** The names of an inspector's presets, one row each, the selected one
-    highlighted; a click selects a row. */
+    highlighted; a click selects a row. The selected row shows its delete
+    cell in the list's second column: a click there asks for confirmation,
+    the next one removes the preset's file. */
 class PresetListView: public UserControl
 {
 public:
 	static constexpr int32_t kRowHeight = 20;
 
-	PresetListView (const Rect& size, PresetList& list);
+	PresetListView (const Rect& size, PresetList& list, const char* name = "presetsList");
 	~PresetListView () override;
 
 	void draw (const GuiEvent& event) override;
@@ -165,6 +184,11 @@ private:
 	AutoPtr<PresetList> list;
 	/** Holds the list's selection, as a list view of the GUI does. */
 	AutoPtr<IItemView> items;
+
+	/** The list's column at the x position, or -1 right of them all. */
+	int32_t columnAt (int32_t x) const;
+	/** The cell's rectangle in the view. */
+	Rect cellRect (int32_t row, int32_t column) const;
 };
 
 class MainWindowContent: public OwnedIdleTask
@@ -207,6 +231,8 @@ private:
 		bool naming = false;
 		PresetListView* presets = nullptr;
 		std::string presetList;
+		PresetListView* devPresets = nullptr;
+		std::string devPresetList;
 	};
 	InspectorShown shownInspectors[2];
 	ControlPanel* roomRow = nullptr;
@@ -220,6 +246,8 @@ private:
 	void fillInspector (ControlPanel& panel, IUnknown* target);
 	void refreshInspector (MainWindow::Panel panel, Inspector* inspector, InspectorShown& shown);
 	void fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
+	/** The reset commands and, for the speaker inspector, its developer presets. */
+	void fillInspectorCommands (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
 	void fillRoomRow (ControlPanel& panel, SpeakerRoom& room);
 };
 
