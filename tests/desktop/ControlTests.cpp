@@ -113,7 +113,8 @@ public:
 			waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
 	}
 
-	/** The widget over the control's view: the overlay's child there. */
+	/** The widget over the control's view: the overlay's child that covers
+	    the view's place (a widget may be larger than its place). */
 	GtkWidget* widgetOf (IStandardControl* control) const
 	{
 		auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
@@ -124,7 +125,8 @@ public:
 		{
 			auto* child = static_cast<GtkWidget*> (at->data);
 			Rect box = boxOf (child);
-			if (child != window->getNativeArea () && box == place)
+			if (child != window->getNativeArea () && box.left == place.left && box.top <= place.top &&
+			    box.right >= place.right && box.bottom >= place.bottom)
 				found = child;
 		}
 		g_list_free (children);
@@ -224,6 +226,28 @@ TEST_F (NativeControlsTest, EachKindHandsTheUsersEditOnInsideOneBracket)
 	}
 	EXPECT_EQ (controls[1]->getState ().position, 1.0);
 	EXPECT_EQ (controls[2]->getState ().selected, 1);
+}
+
+TEST_F (NativeControlsTest, AWidgetGetsAtLeastItsMinimumSizeCentredOnItsPlace)
+{
+	// The places of the slider, the combo box, the entry and the button are
+	// lower than the theme's widgets of those kinds (the check warns about
+	// its own widget otherwise).
+	for (size_t i = 0; i < std::size (kControls); i++)
+	{
+		SCOPED_TRACE (i);
+		GtkWidget* widget = widgetOf (controls[i]);
+		ASSERT_NE (widget, nullptr);
+		GtkRequisition minimum;
+		gtk_widget_get_preferred_size (widget, &minimum, nullptr);
+		Rect box = boxOf (widget);
+		const Rect& place = kControls[i].place;
+		EXPECT_GE (box.getWidth (), std::max (minimum.width, place.getWidth ()));
+		EXPECT_EQ (box.getHeight (), std::max (minimum.height, place.getHeight ()));
+		EXPECT_LE (std::abs ((box.top + box.bottom) - (place.top + place.bottom)), 1) << "centred on its place";
+	}
+	Rect track = trough (controls[0]);
+	EXPECT_GT (track.getHeight (), 0) << "the slider shows its trough";
 }
 
 TEST_F (NativeControlsTest, ARealDragOnTheSliderMovesItInsideOneEdit)

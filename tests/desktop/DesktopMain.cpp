@@ -4,6 +4,8 @@
 // tested in a process of its own under each environment; with
 // "--window-probe" it shows a window and runs the loop.
 
+#include "DesktopSupport.h"
+
 #include "platform/gui/Gui.h"
 #include "platform/guidesktop/DesktopGui.h"
 #include "platform/guidesktop/DesktopWindow.h"
@@ -38,5 +40,6 @@ int main (int argc, char** argv)
 		return GetGUI ()->runEventLoop ();
 	}
 	::testing::InitGoogleTest (&argc, argv);
+	DesktopTest::failTestsOnGtkWarnings ();
 	return RUN_ALL_TESTS ();
 }

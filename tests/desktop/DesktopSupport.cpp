@@ -167,6 +167,56 @@ private:
 
 } // namespace
 
+namespace {
+
+struct LoggedWarnings
+{
+	int32_t count = 0;
+	std::string last;
+};
+
+LoggedWarnings& loggedWarnings ()
+{
+	static LoggedWarnings logged;
+	return logged;
+}
+
+GLogWriterOutput countWarning (GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+	if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))
+	{
+		LoggedWarnings& logged = loggedWarnings ();
+		logged.count++;
+		logged.last.clear ();
+		for (gsize i = 0; i < count; i++)
+			if (std::strcmp (fields[i].key, "MESSAGE") == 0 && fields[i].length < 0 && fields[i].value)
+				logged.last = static_cast<const char*> (fields[i].value);
+	}
+	return g_log_writer_default (level, fields, count, data);
+}
+
+class WarningCheck final: public ::testing::EmptyTestEventListener
+{
+public:
+	void OnTestStart (const ::testing::TestInfo&) override { before = loggedWarnings ().count; }
+	void OnTestEnd (const ::testing::TestInfo&) override
+	{
+		const LoggedWarnings& logged = loggedWarnings ();
+		EXPECT_EQ (logged.count, before) << "GLib, GDK or GTK warned: " << logged.last;
+	}
+
+private:
+	int32_t before = 0;
+};
+
+} // namespace
+
+void failTestsOnGtkWarnings ()
+{
+	g_log_set_writer_func (countWarning, nullptr, nullptr);
+	::testing::UnitTest::GetInstance ()->listeners ().Append (new WarningCheck);
+}
+
 bool hasDesktop ()
 {
 	return DesktopGui::isInstalled ();

@@ -29,6 +29,11 @@ bool hasDesktop ();
     answers the condition. */
 bool waitUntil (const std::function<bool ()>& condition, int32_t milliseconds = 5000);
 
+/** Counts the warnings and critical messages that GLib, GDK and GTK log
+    (and still prints them); each test then fails when one was logged while
+    it ran. Called once, first thing in the process. */
+void failTestsOnGtkWarnings ();
+
 /** Real input through XTest, in root-window pixels. */
 void moveTo (int32_t x, int32_t y);
 void button (uint32_t number, bool press, uint32_t delayMs = 0);

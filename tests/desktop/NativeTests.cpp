@@ -393,6 +393,10 @@ TEST (DesktopNative, MenuBarItemsAreCheckedWhenShownAndRunWhenChosen)
 	EXPECT_TRUE (waitUntil ([&] { return recorder->saw ("perform File/Save"); }));
 	EXPECT_EQ (recorder->calls, (std::vector<std::string> {"check File/New", "check File/Save", "perform File/Save"}));
 
+	// The window closed while its menu is open, as a termination signal
+	// closes it: the menu goes first (GTK warns otherwise).
+	clickWidget (fileTitle);
+	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (save) != FALSE; }));
 	GetCommandTable ()->unregisterGlobalHandler (recorder);
 	window->close ();
 }

@@ -4,11 +4,14 @@
 
 - the main window maps (the time is reported beside the 5 s goal) and lists
   SIM-0001;
-- a click on its row selects it (the simulator is sent "select" 1);
+- a click on its row selects it (the simulator is sent "select" 1), and the
+  inspector's controls all lie inside the window;
 - a drag from its row onto the room plan places it in the grid cell under
   the pointer;
 - a drag of the inspector's volume slider, where the window has one, sends
   the simulator a new volume;
+- the dropped speaker stays selected (at the simulator as well) once its
+  new position's reset and settings reached it;
 - the speaker's meter is lit by the levels the simulator streams;
 - the X screen (xshot.py) and the program's own render of its main window
   agree where the row is highlighted, where the speaker sits on the plan and
@@ -19,7 +22,8 @@
   which holds the speaker in its cell;
 - the program ends with exit 0 and unsubscribes from the speaker on
   File/Quit by clicks (scale 1) and on the window manager's close,
-  WM_DELETE_WINDOW (scale 2).
+  WM_DELETE_WINDOW (scale 2);
+- GLib, GDK and GTK log no warning on the program's output.
 
 The program describes and renders its main window on request through its
 test hook ZC_WINDOW_PROBE (a folder): where the rows, the plan's grid, the
@@ -299,7 +303,12 @@ def run(args, folder, scale, ending, failures):
         program.click(program.on_screen(description, centre(row["rect"])))
         wait_for(lambda: 1.0 in sent_value(simulator_log(sim), "Speaker/select"),
                  f"{label}: select 1 at the simulator")
-        failures.expect(row_of(program.probe())["selected"], f"{label}: the row shows the selection")
+        shown = program.probe()
+        failures.expect(row_of(shown)["selected"], f"{label}: the row shows the selection")
+        # The inspector's controls all lie inside the window at its opening size.
+        outside = [control for control in shown["controls"] if control["rect"][3] > shown["height"]]
+        failures.expect(not outside, f"{label}: every control inside the window's {shown['height']} units "
+                        f"({[(control['name'], control['rect']) for control in outside]})")
 
         # A drag from the row onto the plan: the grid cell three steps right
         # of the layer's grid origin and two down.
@@ -352,12 +361,13 @@ def run(args, folder, scale, ending, failures):
 
         wait_for(meter_lit, f"{label}: the meter lit", limit=METER_WAIT_S)
 
-        # The pictures: the row highlighted (it is selected again where the
-        # drop left it unselected), the speaker in its cell, the meter lit.
-        description = program.probe()
-        if not row_of(description)["selected"]:
-            program.click(program.on_screen(description, centre(row["rect"])))
-            wait_for(lambda: row_of(program.probe())["selected"], f"{label}: the row selected again")
+        # The dropped speaker stays selected through the reset that gave it
+        # its settings, in the program and at the simulator.
+        failures.expect(row_of(program.probe())["selected"], f"{label}: the dropped speaker's row stays selected")
+        selects = sent_value(simulator_log(sim), "Speaker/select")
+        failures.expect(selects[-1:] == [1.0], f"{label}: the simulator's last select is 1 ({selects})")
+
+        # The pictures: the row highlighted, the speaker in its cell, the meter lit.
         description = program.probe("pictures")
         screen_path = os.path.join(folder, "screen.png")
         subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), screen_path],
@@ -441,6 +451,9 @@ def run(args, folder, scale, ending, failures):
                        f"{label}: Unsubscribe at the simulator")
         failures.expect("Unsubscribe" in log, f"{label}: Unsubscribe at the simulator after {ending}")
         print(f"{label}: ended by {ending} with exit {code}", flush=True)
+        with open(os.path.join(folder, "program.log")) as log:
+            warnings = [line for line in log if "-WARNING **" in line or "-CRITICAL **" in line]
+        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, str(error))
     finally:

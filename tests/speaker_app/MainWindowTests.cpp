@@ -32,8 +32,8 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     800,
 	     {},
 	     {0, 0, 240, 800},
-	     {240, 0, 960, 32},
-	     {240, 32, 960, 700},
+	     {240, 0, 960, 40},
+	     {240, 40, 960, 700},
 	     {960, 0, 1280, 800},
 	     {240, 700, 960, 800}},
 		{"no speaker list",
@@ -41,8 +41,8 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     800,
 	     {{"NetworkBrowser", false}},
 	     {},
-	     {0, 0, 960, 32},
-	     {0, 32, 960, 700},
+	     {0, 0, 960, 40},
+	     {0, 40, 960, 700},
 	     {960, 0, 1280, 800},
 	     {0, 700, 960, 800}},
 		{"no inspector",
@@ -50,8 +50,8 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     800,
 	     {{"Inspector", false}},
 	     {0, 0, 240, 800},
-	     {240, 0, 1280, 32},
-	     {240, 32, 1280, 700},
+	     {240, 0, 1280, 40},
+	     {240, 40, 1280, 700},
 	     {},
 	     {240, 700, 1280, 800}},
 		{"narrow",
@@ -59,10 +59,10 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     120,
 	     {},
 	     {0, 0, 240, 120},
-	     {240, 0, 240, 32},
-	     {240, 32, 240, 32},
+	     {240, 0, 240, 40},
+	     {240, 40, 240, 40},
 	     {240, 0, 400, 120},
-	     {240, 32, 240, 120}},
+	     {240, 40, 240, 120}},
 		{"1 x 1", 1, 1, {}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}},
 	};
 	for (const Case& entry : cases)
@@ -94,7 +94,7 @@ TEST (MainWindowLayout, TheRightColumnShowsTheInspectorOpenedLast)
 	EXPECT_TRUE (layout.isShown (Layout::kGroupInspector));
 	layout.showWindow (CString ("GroupInspector"), false);
 	EXPECT_FALSE (layout.isShown (Layout::kGroupInspector));
-	EXPECT_EQ (layout.getRect (Layout::kPlan, 1280, 800), Rect (240, 32, 1280, 700));
+	EXPECT_EQ (layout.getRect (Layout::kPlan, 1280, 800), Rect (240, 40, 1280, 700));
 }
 
 struct MainWindowFixture: ::testing::Test
@@ -124,7 +124,7 @@ TEST_F (MainWindowFixture, WindowsOpenedAndClosedByNameShowAndHideTheirPanels)
 
 	GetWindowManager ()->closeWindow (String ("NetworkBrowser"));
 	EXPECT_EQ (list->getSize (), Rect ());
-	EXPECT_EQ (plan->getSize (), Rect (0, 32, 960, 700));
+	EXPECT_EQ (plan->getSize (), Rect (0, 40, 960, 700));
 	GetWindowManager ()->openWindow (String ("GroupInspector"));
 	EXPECT_EQ (inspector->getSize (), Rect ());
 	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));

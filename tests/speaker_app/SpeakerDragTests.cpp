@@ -121,6 +121,19 @@ TEST_F (DragPlan, ASpeakerFromTheListLandsOnTheGridCellAndEndsSelectedAlone)
 	EXPECT_FALSE (b->isSelected ());
 	EXPECT_EQ (plan->control->getSpeakerViews ().size (), 1u) << "laid out again";
 	EXPECT_EQ (plan->view->getChildView (0)->countChildViews (), 1) << "the sprites went with the handler";
+
+	// The new position resets the speaker and gives it the room's settings;
+	// it stays selected, at the device as well.
+	idle (1000);
+	EXPECT_TRUE (a->isSelected ());
+	EXPECT_FALSE (b->isSelected ());
+	std::vector<std::string> sent;
+	for (const std::string& line : sim->speaker (0).getLog ())
+		if (line.rfind ("PV Speaker/select ", 0) == 0 || line.rfind ("PV Speaker/factory_reset 1", 0) == 0)
+			sent.push_back (line.substr (0, line.find (" flags")));
+	ASSERT_FALSE (sent.empty ());
+	EXPECT_EQ (sent.back (), "PV Speaker/select 1");
+	EXPECT_NE (std::find (sent.begin (), sent.end (), "PV Speaker/factory_reset 1"), sent.end ());
 }
 
 TEST_F (DragPlan, ATakenCellSendsTheDropToTheNearestFreeOneOnTheRight)

@@ -51,9 +51,6 @@ const Colour kListText {0x20, 0x20, 0x20, 255};
 const Colour kListSelection {0xCC, 0xDD, 0xF5, 255};
 const Colour kListRule {0xE0, 0xE2, 0xE6, 255};
 
-/** The inspector's curve displays: the first channel's EQ above its dynamics. */
-const char* const kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
-
 String textOf (IParameter* param)
 {
 	String text;
@@ -443,14 +440,12 @@ void MainWindowContent::fillInspector (ControlPanel& panel, IUnknown* target)
 	for (int32_t row = 0; row < kRowCount; row++)
 		if (IParameter* param = findParam (target, kParameterRows[row].path))
 			addParamControl (panel, param, kParameterRows[row].label, controlRect (row), labelRect (row));
-	int32_t top = kCurvesTop;
-	for (const char* path : kCurvePaths)
-		if (IView* curve =
-		        makeView (target, path, "CurveDisplay", Rect (0, 0, MainWindowLayout::kInspectorWidth, kCurveHeight)))
+	for (int32_t slot = 0; slot < kCurveCount; slot++)
+		if (IView* curve = makeView (target, kCurvePaths[slot], "CurveDisplay",
+		                             Rect (0, 0, MainWindowLayout::kInspectorWidth, kCurveHeight)))
 		{
-			curve->setSize (Rect (0, top, MainWindowLayout::kInspectorWidth, top + kCurveHeight), false);
+			curve->setSize (curveRect (slot), false);
 			panel.getView ()->addChildView (curve);
-			top += kCurveHeight;
 		}
 }
 

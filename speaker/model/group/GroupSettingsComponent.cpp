@@ -269,6 +269,8 @@ void GroupSettingsComponent::stepMembers ()
 		{
 			record.stepTime = now;
 			record.step = 1;
+			IParameter* selected = record.speaker->getSelectedSourceParam ();
+			record.selected = selected && selected->getValue ().asFloat () >= 0.5;
 			record.speaker->factoryReset ();
 			continue;
 		}
@@ -278,6 +280,9 @@ void GroupSettingsComponent::stepMembers ()
 		if (!done->name.isEmpty ())
 			if (IParameter* name = done->speaker->getParameterByTag (kNameTag))
 				name->fromString (done->name, true);
+		if (done->selected)
+			if (IParameter* selected = done->speaker->getSelectedSourceParam ())
+				selected->setValue (Variant (1.0), true);
 	}
 }
 

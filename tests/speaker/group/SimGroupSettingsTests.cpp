@@ -169,3 +169,27 @@ TEST_F (SimGroupSettings, CopyOnOneSpeakerPastesTheCarriedValuesOnAnUnplacedOne)
 	GetClipboard ()->reset ();
 	EXPECT_FALSE (b.pasteFromClipboard (edit ("Paste", true)));
 }
+
+TEST_F (SimGroupSettings, APlacedSpeakerKeepsItsSelectionThroughItsReset)
+{
+	for (bool selected : {true, false})
+	{
+		SCOPED_TRACE (selected ? "selected when placed" : "not selected when placed");
+		SpeakerComponent& a = connect (selected ? "SIM-0111" : "SIM-0112");
+		SimulatedSpeaker& device = sim.speaker (sim.speakers.size () - 1);
+		AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+		services.rooms.push_back (room);
+		room->place (a);
+		a.getSelectedSourceParam ()->setValue (Variant (selected ? 1.0 : 0.0), true);
+		idle (100);
+		ASSERT_EQ (linesFor (device, "PV Speaker/factory_reset 1").size (), 1u);
+		EXPECT_EQ (a.getSelectedSourceParam ()->getValue ().asFloat (), 0.0) << "the reset clears it at the device";
+
+		device.clearLog ();
+		idle (700);
+		EXPECT_EQ (a.getSelectedSourceParam ()->getValue ().asFloat (), selected ? 1.0 : 0.0);
+		EXPECT_EQ (linesFor (device, "PV Speaker/select 1").size (), selected ? 1u : 0u);
+		EXPECT_EQ (room->getGroup ().countPendingMembers (), 0);
+		room->leave (a);
+	}
+}

@@ -14,6 +14,9 @@
 #include "speaker/app/SpeakerPosition.h"
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/PresetList.h"
+#include "speaker/eq/EQComponent.h"
+#include "audioviews/displays/DynamicsCurveDisplay.h"
+#include "audioviews/displays/ParamEqCurveDisplay.h"
 #include "app/ListViewItem.h"
 
 #include "app/Component.h"
@@ -43,6 +46,19 @@ using Panel = MainWindow::Panel;
 class MainWindowContents: public VenueFilesFixture
 {
 protected:
+	// The program registers the EQ classes at start, which give the
+	// speaker's EQ its curve display.
+	static void SetUpTestSuite ()
+	{
+		EQComponent::registerClasses ();
+		VenueFilesFixture::SetUpTestSuite ();
+	}
+	static void TearDownTestSuite ()
+	{
+		VenueFilesFixture::TearDownTestSuite ();
+		EQComponent::registerClasses (false);
+	}
+
 	/** The distinct colours inside the rectangle of the picture. */
 	static size_t coloursIn (const GraphicsImagePort& image, const Rect& area)
 	{
@@ -80,9 +96,21 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	IView* inspector = window.getContent (Panel::kInspector);
 	ASSERT_TRUE (listView && plan && inspector);
 	EXPECT_EQ (listView->getSize (), Rect (0, 0, 240, 800));
-	EXPECT_EQ (plan->getSize (), Rect (240, 32, 960, 700));
+	EXPECT_EQ (plan->getSize (), Rect (240, 40, 960, 700));
 	EXPECT_EQ (inspector->getSize (), Rect (960, 0, 1280, 800));
-	EXPECT_GE (inspector->countChildViews (), 1) << "at least the EQ's curve display";
+	// Each curve display in its own slot: the EQ's, then the dynamics'.
+	std::vector<IView*> curves;
+	for (int32_t slot = 0; slot < InspectorLayout::kCurveCount; slot++)
+		for (int32_t i = 0; i < inspector->countChildViews (); i++)
+			if (inspector->getChildView (i)->getSize () == InspectorLayout::curveRect (slot))
+				curves.push_back (inspector->getChildView (i));
+	ASSERT_EQ (curves.size (), 2u);
+	auto controlOf = [] (IView* view) {
+		AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
+		return host ? host->getCallback () : nullptr;
+	};
+	EXPECT_NE (unknownCast<ParamEqCurveDisplay> (controlOf (curves[0])), nullptr);
+	EXPECT_NE (unknownCast<DynamicsCurveDisplay> (controlOf (curves[1])), nullptr);
 	EXPECT_EQ (window.countMeterStrips (), 1);
 
 	idle (500); // meters stream
@@ -96,7 +124,12 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	EXPECT_EQ (coloursIn (*image, Rect (1, 40, 238, 60)), 1u) << "one speaker, one row";
 	// The plan, the curves and the meter strip draw in their panels.
 	EXPECT_GT (coloursIn (*image, Rect (241, 33, 959, 699)), 2u);
-	EXPECT_GT (coloursIn (*image, Rect (961, 1, 1279, 479)), 2u);
+	for (int32_t slot = 0; slot < InspectorLayout::kCurveCount; slot++)
+	{
+		Rect curve = InspectorLayout::curveRect (slot);
+		EXPECT_GT (coloursIn (*image, Rect (960 + curve.left, curve.top, 960 + curve.right, curve.bottom)), 2u)
+			<< "curve display " << slot;
+	}
 	EXPECT_GT (coloursIn (*image, Rect (240, 700, 296, 800)), 2u);
 	EXPECT_EQ (coloursIn (*image, Rect (300, 702, 959, 799)), 1u) << "no second strip";
 
@@ -350,7 +383,7 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	MainWindow& window = content->getWindow ();
 	IView* row = window.getContent (Panel::kRoomRow);
 	ASSERT_NE (row, nullptr);
-	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, 32));
+	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, MainWindowLayout::kRoomRowHeight));
 	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
 	{
 		SCOPED_TRACE (item.name);

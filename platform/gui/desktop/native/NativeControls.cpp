@@ -70,6 +70,8 @@ public:
 			break;
 		case StandardControlState::kEntry:
 			widget = gtk_entry_new ();
+			// Its place gives its width; it asks for no room for a number of characters.
+			gtk_entry_set_width_chars (GTK_ENTRY (widget), 1);
 			g_signal_connect (widget, "activate", G_CALLBACK (onEntryActivate), this);
 			g_signal_connect (widget, "focus-out-event", G_CALLBACK (onEntryFocusOut), this);
 			break;
@@ -337,14 +339,18 @@ private:
 		auto* peer = static_cast<Peer*> (g_object_get_data (G_OBJECT (widget), kPeerKey));
 		if (!peer)
 			return FALSE;
-		// GTK asks a widget for its size before it is given one.
+		// GTK asks a widget for its size before it is given one. A widget is
+		// never given less than its minimum, below which the theme's parts
+		// of it get no room: it then reaches past its place on the right and
+		// equally above and below.
 		GtkRequisition minimum;
 		gtk_widget_get_preferred_size (widget, &minimum, nullptr);
 		const Rect& place = peer->getPlace ();
+		int32_t height = std::max ({place.getHeight (), int32_t (minimum.height), 1});
 		allocation->x = place.left;
-		allocation->y = place.top;
-		allocation->width = std::max (place.getWidth (), 1);
-		allocation->height = std::max (place.getHeight (), 1);
+		allocation->y = place.top - (height - place.getHeight ()) / 2;
+		allocation->width = std::max ({place.getWidth (), int32_t (minimum.width), 1});
+		allocation->height = height;
 		return TRUE;
 	}
 };

@@ -923,6 +923,11 @@ struct DesktopWindow::Native
 		dropBacking ();
 		if (!window)
 			return;
+		// An open menu closes while its bar is still in the window: closed
+		// during the window's destruction, it would look for a window above
+		// a bar already taken out of it.
+		if (menuBar)
+			gtk_menu_shell_deactivate (GTK_MENU_SHELL (menuBar));
 		GtkWidget* going = window;
 		window = nullptr;
 		box = nullptr;

@@ -39,7 +39,8 @@ public:
 	static constexpr int32_t kListWidth = 240;
 	static constexpr int32_t kInspectorWidth = 320;
 	static constexpr int32_t kMetersHeight = 100;
-	static constexpr int32_t kRoomRowHeight = 32;
+	/** The room row holds one row of standard controls (RoomRowLayout). */
+	static constexpr int32_t kRoomRowHeight = 40;
 
 	/** Opens or closes the panel of the window name; false for another name. */
 	bool showWindow (const CString& name, bool show);

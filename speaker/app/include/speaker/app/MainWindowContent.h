@@ -78,8 +78,11 @@ namespace InspectorLayout {
 
 constexpr int32_t kMargin = 8;
 constexpr int32_t kLabelWidth = 64;
-constexpr int32_t kRowHeight = 28;
-constexpr int32_t kControlHeight = 24;
+constexpr int32_t kRowHeight = 36;
+/** The height of the standard controls' places, the smallest height of the
+    desktop theme's sliders, combo boxes, entries and buttons, so a native
+    widget fits its place; the headless stand-ins draw in the same places. */
+constexpr int32_t kControlHeight = 34;
 /** The parameters shown, as paths below the inspected component, with their labels. */
 struct ParameterRow
 {
@@ -103,21 +106,34 @@ inline Rect labelRect (int32_t row)
 	return Rect (kMargin, top, kMargin + kLabelWidth - 4, top + kControlHeight);
 }
 
+/** The curve displays, as paths below the inspected component, one slot
+    each, top to bottom: the first channel's EQ above its dynamics. */
+constexpr const char* kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
+constexpr int32_t kCurveCount = int32_t (std::size (kCurvePaths));
 constexpr int32_t kCurvesTop = 4 + kRowCount * kRowHeight + 4;
-constexpr int32_t kCurveHeight = 200;
-constexpr int32_t kPresetsTop = kCurvesTop + 2 * kCurveHeight + 8;
+/** The panel's parts fill the 775 units below the menu bar of a window at
+    its opening size (1280 x 800). */
+constexpr int32_t kCurveHeight = 116;
+/** The slot of the curve display (0: the EQ); a display that cannot be made
+    leaves its slot empty. */
+constexpr Rect curveRect (int32_t slot)
+{
+	return Rect (0, kCurvesTop + slot * kCurveHeight, MainWindowLayout::kInspectorWidth,
+	             kCurvesTop + (slot + 1) * kCurveHeight);
+}
+constexpr int32_t kPresetsTop = kCurvesTop + kCurveCount * kCurveHeight + 8;
 /** The presets: a caption, the list, the Save and Load buttons and, while
     a new preset is named, the name entry with OK and Cancel. */
-constexpr int32_t kPresetRows = 5;
+constexpr int32_t kPresetRows = 3;
 constexpr Rect kPresetCaption {kMargin, kPresetsTop, 312, kPresetsTop + 20};
 constexpr Rect kPresetList {kMargin, kPresetsTop + 20, 312, kPresetsTop + 20 + kPresetRows * 20};
 constexpr int32_t kPresetButtonsTop = kPresetList.bottom + 4;
 constexpr Rect kSavePreset {kMargin, kPresetButtonsTop, 88, kPresetButtonsTop + kControlHeight};
 constexpr Rect kLoadPreset {92, kPresetButtonsTop, 172, kPresetButtonsTop + kControlHeight};
 constexpr int32_t kPresetNameTop = kPresetButtonsTop + kRowHeight;
-constexpr Rect kPresetName {kMargin, kPresetNameTop, 200, kPresetNameTop + kControlHeight};
-constexpr Rect kOkPreset {204, kPresetNameTop, 252, kPresetNameTop + kControlHeight};
-constexpr Rect kCancelPreset {256, kPresetNameTop, 312, kPresetNameTop + kControlHeight};
+constexpr Rect kPresetName {kMargin, kPresetNameTop, 168, kPresetNameTop + kControlHeight};
+constexpr Rect kOkPreset {172, kPresetNameTop, 228, kPresetNameTop + kControlHeight};
+constexpr Rect kCancelPreset {232, kPresetNameTop, 312, kPresetNameTop + kControlHeight};
 
 /** Below the presets: the commands that reset the inspected speaker's EQ
     and notch filters to their defaults. */
@@ -149,17 +165,21 @@ struct Item
 	Rect place;
 	const char* title;
 };
+/** The top and bottom of the row's places: a control of
+    InspectorLayout::kControlHeight, centred in the row. */
+constexpr int32_t kTop = (MainWindowLayout::kRoomRowHeight - InspectorLayout::kControlHeight) / 2;
+constexpr int32_t kBottom = kTop + InspectorLayout::kControlHeight;
 constexpr Item kItems[] = {
-	{"roomTitle", {4, 4, 134, 28}, ""},
-	{"muteAll", {140, 4, 222, 28}, "Mute All"},
-	{"locked", {226, 4, 298, 28}, "Locked"},
-	{"viewNetwork", {302, 4, 384, 28}, "Speakers"},
-	{"viewGroupInspector", {388, 4, 456, 28}, "Group"},
-	{"closeInspector", {460, 4, 526, 28}, "Close"},
-	{"comments", {624, 4, 716, 28}, ""},
+	{"roomTitle", {4, kTop, 130, kBottom}, ""},
+	{"muteAll", {134, kTop, 218, kBottom}, "Mute All"},
+	{"locked", {222, kTop, 297, kBottom}, "Locked"},
+	{"viewNetwork", {301, kTop, 390, kBottom}, "Speakers"},
+	{"viewGroupInspector", {394, kTop, 463, kBottom}, "Group"},
+	{"closeInspector", {467, kTop, 533, kBottom}, "Close"},
+	{"comments", {631, kTop, 716, kBottom}, ""},
 };
 /** The room's mode text ("roomLabel"), shown as text. */
-constexpr Rect kRoomLabel {530, 4, 620, 28};
+constexpr Rect kRoomLabel {537, kTop, 627, kBottom};
 
 } // namespace RoomRowLayout
 

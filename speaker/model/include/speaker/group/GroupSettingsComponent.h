@@ -84,6 +84,10 @@ private:
 		int32_t step = 0;
 		int64_t stepTime = 0;
 		String name;
+		/** Whether the speaker was selected when its reset went out: the
+		    reset clears the selection at the device, which gives it back
+		    with the settings. */
+		bool selected = false;
 	};
 
 	class MemberTimer: public IdleTimer
