@@ -282,7 +282,10 @@ def compare(failures, screen, render, origin, scale, rect, what, condition):
 
 def run(args, folder, scale, ending, failures):
     os.makedirs(folder)
-    sim = Simulator(args.simspeaker, ["--meter-level", str(METER_LEVEL_DB)], os.path.join(folder, "simspeaker.log"))
+    options = ["--meter-level", str(METER_LEVEL_DB)]
+    if args.client_timeout:
+        options += ["--client-timeout", str(args.client_timeout)]
+    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
     program = Program(args, folder, scale)
     label = f"scale {scale}"
     try:
@@ -466,6 +469,9 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--simspeaker", required=True)
     parser.add_argument("--xdotool", required=True)
+    parser.add_argument("--client-timeout", type=int,
+                        help="ms the simulated speaker waits for a silent program (the sanitizers' builds can "
+                             "hold its main thread up past the speaker's own limit)")
     parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):

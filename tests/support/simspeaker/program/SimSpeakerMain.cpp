@@ -4,12 +4,14 @@
 // private network namespace (netns-run): it binds the discovery port.
 //
 //     simspeaker [--count N] [--type ZeltJ5/1.4] [--pid SIM-0001] [--images DIR] [--large PARAMS]
-//                [--meter-level DB] [--quiet] [--verbose]
+//                [--meter-level DB] [--client-timeout MS] [--quiet] [--verbose]
 //
 // --large fills each speaker up to that many parameters, as the large speaker
 // definitions do; --meter-level makes every speaker's meters show that level
 // (the control line "level DB|off" changes it for the selected speaker);
-// --quiet speakers send no meter frames.
+// --quiet speakers send no meter frames; --client-timeout sets how long a
+// speaker waits for a silent client before it drops it (its subscription and
+// meters with it), for clients that run slowly (under the sanitizers).
 
 #include "SimulatedSpeaker.h"
 #include "SpeakerCommands.h"
@@ -33,6 +35,7 @@ using namespace SimSpeaker;
 namespace {
 
 constexpr int kMaxSpeakers = 64;
+constexpr long kMaxClientTimeout = 3600000;
 // The network manager hands over events at most every 10 ms; waking more
 // often for the input only costs time.
 constexpr int kPassMilliseconds = 10;
@@ -79,6 +82,7 @@ int main (int argc, char** argv)
 	int large = 0;
 	double meterLevel = std::nan ("");
 	bool quiet = false;
+	long clientTimeout = 0;
 	for (int i = 1; i < argc; i++)
 	{
 		std::string option = argv[i];
@@ -107,10 +111,20 @@ int main (int argc, char** argv)
 				return 2;
 			}
 		}
+		else if (value && option == "--client-timeout")
+		{
+			char* end = nullptr;
+			clientTimeout = std::strtol (argv[++i], &end, 10);
+			if (end == argv[i] || *end != 0 || clientTimeout < 1 || clientTimeout > kMaxClientTimeout)
+			{
+				std::fprintf (stderr, "simspeaker: --client-timeout takes 1 to %ld ms\n", kMaxClientTimeout);
+				return 2;
+			}
+		}
 		else
 		{
 			std::fprintf (stderr, "usage: simspeaker [--count N] [--type T/V] [--pid P] [--images DIR] "
-			                      "[--large PARAMS] [--meter-level DB] [--quiet] [--verbose]\n");
+			                      "[--large PARAMS] [--meter-level DB] [--client-timeout MS] [--quiet] [--verbose]\n");
 			return 2;
 		}
 	}
@@ -146,6 +160,8 @@ int main (int argc, char** argv)
 		if (!std::isnan (meterLevel))
 			speakers.back ()->setMeterLevel (meterLevel);
 		speakers.back ()->setStreamingMeters (!quiet);
+		if (clientTimeout > 0)
+			speakers.back ()->setClientTimeout (uint32_t (clientTimeout));
 		if (speakers.back ()->open (0) != 0)
 		{
 			std::fprintf (stderr, "simspeaker: speaker %d does not open\n", i);
