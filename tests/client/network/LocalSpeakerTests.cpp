@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct Placement
 	const char* address;  ///< where the speaker is listed
 	int32_t kind;         ///< as what: 1 on this machine, 0 as if on another host
 };
+
+// Test listings name a placement by its name, not by its bytes.
+void PrintTo (const Placement& placement, std::ostream* out)
+{
+	*out << placement.name;
+}
 
 const Placement kPlacements[] = {
 	{"first address", "true", "true", "10.250.0.1", 1},
