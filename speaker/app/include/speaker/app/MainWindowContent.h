@@ -122,12 +122,26 @@ constexpr Rect curveRect (int32_t slot)
 	             kCurvesTop + (slot + 1) * kCurveHeight);
 }
 constexpr int32_t kPresetsTop = kCurvesTop + kCurveCount * kCurveHeight + 8;
+/** A preset list's part of the panel: its caption, the list of so many
+    rows and, below, the top of its buttons. */
+struct ListBlock
+{
+	Rect caption;
+	Rect list;
+	int32_t buttonsTop;
+};
+constexpr ListBlock listBlock (int32_t top, int32_t rows)
+{
+	return {Rect (kMargin, top, 312, top + 20), Rect (kMargin, top + 20, 312, top + 20 + rows * 20),
+	        top + 20 + rows * 20 + 4};
+}
 /** The presets: a caption, the list, the Save and Load buttons and, while
     a new preset is named, the name entry with OK and Cancel. */
 constexpr int32_t kPresetRows = 3;
-constexpr Rect kPresetCaption {kMargin, kPresetsTop, 312, kPresetsTop + 20};
-constexpr Rect kPresetList {kMargin, kPresetsTop + 20, 312, kPresetsTop + 20 + kPresetRows * 20};
-constexpr int32_t kPresetButtonsTop = kPresetList.bottom + 4;
+constexpr ListBlock kPresets = listBlock (kPresetsTop, kPresetRows);
+constexpr Rect kPresetCaption = kPresets.caption;
+constexpr Rect kPresetList = kPresets.list;
+constexpr int32_t kPresetButtonsTop = kPresets.buttonsTop;
 constexpr Rect kSavePreset {kMargin, kPresetButtonsTop, 88, kPresetButtonsTop + kControlHeight};
 constexpr Rect kLoadPreset {92, kPresetButtonsTop, 172, kPresetButtonsTop + kControlHeight};
 constexpr int32_t kPresetNameTop = kPresetButtonsTop + kRowHeight;
@@ -145,9 +159,10 @@ constexpr Rect kResetNotch {162, kResetTop, 312, kResetTop + kControlHeight};
     and the Save, Load and OK buttons. */
 constexpr int32_t kDevPresetsTop = kResetTop + kRowHeight;
 constexpr int32_t kDevPresetRows = 3;
-constexpr Rect kDevPresetCaption {kMargin, kDevPresetsTop, 312, kDevPresetsTop + 20};
-constexpr Rect kDevPresetList {kMargin, kDevPresetsTop + 20, 312, kDevPresetsTop + 20 + kDevPresetRows * 20};
-constexpr int32_t kDevButtonsTop = kDevPresetList.bottom + 4;
+constexpr ListBlock kDevPresets = listBlock (kDevPresetsTop, kDevPresetRows);
+constexpr Rect kDevPresetCaption = kDevPresets.caption;
+constexpr Rect kDevPresetList = kDevPresets.list;
+constexpr int32_t kDevButtonsTop = kDevPresets.buttonsTop;
 constexpr Rect kSaveDevPreset {kMargin, kDevButtonsTop, 88, kDevButtonsTop + kControlHeight};
 constexpr Rect kLoadDevPreset {92, kDevButtonsTop, 172, kDevButtonsTop + kControlHeight};
 constexpr Rect kOkDevPreset {176, kDevButtonsTop, 256, kDevButtonsTop + kControlHeight};
