@@ -399,13 +399,8 @@ void WindowFixture::SetUp ()
 	window = AutoPtr<DesktopWindow> (DesktopWindow::create (String ("Desktop test"), 400, 300));
 	root = AutoPtr<IView> (ViewClasses::create (ViewClasses::kPlainView));
 	root->setSize (Rect (0, 0, 400, 300), false);
-	controlView = AutoPtr<IView> (ViewClasses::createUserControlView ());
-	controlView->setSize (kControlRect, false);
-	control = AutoPtr<RecordingControl> (new RecordingControl);
-	control->view = controlView;
-	queryAs<IUserControlView> (controlView)->setCallback (control);
-	root->addChildView (controlView.get ());
-	controlView->retain (); // the root took one reference, the fixture keeps its own
+	control = addControl (kControlRect);
+	controlView = AutoPtr<IView>::shared (control->view);
 	window->setFrame (Rect (0, 0, 400, 300));
 	window->setRootView (root);
 	window->show ();
@@ -418,12 +413,25 @@ void WindowFixture::SetUp ()
 
 void WindowFixture::TearDown ()
 {
-	if (control)
-		queryAs<IUserControlView> (controlView)->setCallback (nullptr);
+	for (AutoPtr<IView>& view : controlViews)
+		queryAs<IUserControlView> (view)->setCallback (nullptr);
 	if (window)
 		window->close ();
 	if (hasDesktop ())
 		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+}
+
+AutoPtr<RecordingControl> WindowFixture::addControl (const Rect& place)
+{
+	AutoPtr<IView> view (ViewClasses::createUserControlView ());
+	view->setSize (place, false);
+	AutoPtr<RecordingControl> recording (new RecordingControl);
+	recording->view = view;
+	queryAs<IUserControlView> (view)->setCallback (recording);
+	root->addChildView (view.get ());
+	view->retain (); // the root took one reference, the fixture keeps its own
+	controlViews.push_back (view);
+	return recording;
 }
 
 Point WindowFixture::origin () const

@@ -123,6 +123,10 @@ protected:
 
 	/** Root-window pixels of a point of the control. */
 	Point screenOf (Point inControl) const;
+	/** A recording control on a user-control view at the place in the root
+	    view (its view at control->view); the fixture lets go of its callback
+	    at the end. */
+	AutoPtr<RecordingControl> addControl (const Rect& place);
 	/** The window's area origin on the screen. */
 	Point origin () const;
 
@@ -130,6 +134,9 @@ protected:
 	AutoPtr<IView> root;
 	AutoPtr<IView> controlView;
 	AutoPtr<RecordingControl> control;
+
+private:
+	std::vector<AutoPtr<IView>> controlViews; ///< every view addControl made
 };
 
 } // namespace DesktopTest

@@ -208,18 +208,14 @@ namespace {
 
 TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 {
-	IView* targetView = ViewClasses::createUserControlView ();
-	targetView->setSize (Rect (300, 40, 380, 140), false);
-	AutoPtr<RecordingControl> target (new RecordingControl);
-	target->view = targetView;
+	AutoPtr<RecordingControl> target = addControl (Rect (300, 40, 380, 140));
+	IView* targetView = target->view;
 	target->takesDrops = true;
-	queryAs<IUserControlView> (targetView)->setCallback (target);
 	// A plain view inside the target covers its right half: a drag over it
 	// goes to the target, the innermost view that takes drags.
 	IView* cover = ViewClasses::create (ViewClasses::kPlainView);
 	cover->setSize (Rect (40, 0, 80, 100), false);
 	targetView->addChildView (cover);
-	root->addChildView (targetView);
 	control->startsDrag = true;
 	control->makeHandler = false;
 
@@ -281,7 +277,6 @@ TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 		EXPECT_EQ (target->lines ({"drag", "drop"}), entry.target);
 		EXPECT_EQ (DragDriver::getLastRun (), nullptr) << "a drag on screen is let go when it ends";
 	}
-	queryAs<IUserControlView> (targetView)->setCallback (nullptr);
 }
 
 } // namespace

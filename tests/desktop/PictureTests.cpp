@@ -281,12 +281,8 @@ TEST_F (DesktopPictures, AFrameAsksOnlyTheViewsInsideItsDamagedAreasToDraw)
 {
 	// A witness in the far corner; the control lies between it and the
 	// other damaged corner, inside the areas' extents but outside both.
-	IView* witnessView = ViewClasses::createUserControlView ();
-	witnessView->setSize (Rect (380, 280, 400, 300), false);
-	AutoPtr<RecordingControl> witness (new RecordingControl);
-	witness->view = witnessView;
-	queryAs<IUserControlView> (witnessView)->setCallback (witness);
-	root->addChildView (witnessView);
+	AutoPtr<RecordingControl> witness = addControl (Rect (380, 280, 400, 300));
+	IView* witnessView = witness->view;
 	waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
 
 	int32_t controlDraws = control->draws;
@@ -298,7 +294,6 @@ TEST_F (DesktopPictures, AFrameAsksOnlyTheViewsInsideItsDamagedAreasToDraw)
 
 	controlView->invalidate (Rect (0, 0, 5, 5));
 	EXPECT_TRUE (waitUntil ([&] { return control->draws > controlDraws; }));
-	queryAs<IUserControlView> (witnessView)->setCallback (nullptr);
 }
 
 } // namespace
