@@ -458,8 +458,8 @@ void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* in
 	{
 		shown.target = target;
 		shown.naming = naming;
-		shown.presets = nullptr;
-		shown.devPresets = nullptr;
+		shown.presets.show (nullptr);
+		shown.devPresets.show (nullptr);
 		IView* panel = nullptr;
 		if (target)
 		{
@@ -477,16 +477,25 @@ void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* in
 		}
 		place (which, panel);
 	}
-	if (shown.presets && shown.presets->signature () != shown.presetList)
-	{
-		shown.presetList = shown.presets->signature ();
-		shown.presets->getViewBox ().invalidate ();
-	}
-	if (shown.devPresets && shown.devPresets->signature () != shown.devPresetList)
-	{
-		shown.devPresetList = shown.devPresets->signature ();
-		shown.devPresets->getViewBox ().invalidate ();
-	}
+	shown.presets.refresh ();
+	shown.devPresets.refresh ();
+}
+
+void MainWindowContent::ShownList::show (PresetListView* shown)
+{
+	view = shown;
+	signature = view ? view->signature () : std::string ();
+}
+
+void MainWindowContent::ShownList::refresh ()
+{
+	if (!view)
+		return;
+	std::string now = view->signature ();
+	if (now == signature)
+		return;
+	signature = std::move (now);
+	view->getViewBox ().invalidate ();
 }
 
 void MainWindowContent::fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown)
@@ -494,51 +503,40 @@ void MainWindowContent::fillPresets (ControlPanel& panel, Inspector& inspector, 
 	using namespace InspectorLayout;
 	panel.addLabel (String ("Presets"), kPresetCaption);
 	auto* view = new PresetListView (kPresetList, inspector.getPresetList ());
-	shown.presets = view;
-	shown.presetList = view->signature ();
+	shown.presets.show (view);
 	panel.addControl (view->getView (), kPresetList);
-	struct Item
-	{
-		const char* name;
-		Rect place;
-		const char* title;
-	};
-	const Item buttons[] = {{"savePreset", kSavePreset, "Save"}, {"loadPreset", kLoadPreset, "Load"}};
-	const Item nameRow[] = {
+	const NamedPlace buttons[] = {{"savePreset", kSavePreset, "Save"}, {"loadPreset", kLoadPreset, "Load"}};
+	const NamedPlace nameRow[] = {
 		{"newPresetName", kPresetName, ""}, {"okPreset", kOkPreset, "OK"}, {"cancelPreset", kCancelPreset, "Cancel"}};
-	for (const Item& item : buttons)
-		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+	addInspectorControls (panel, inspector, buttons);
 	if (shown.naming)
-		for (const Item& item : nameRow)
-			addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+		addInspectorControls (panel, inspector, nameRow);
+}
+
+void MainWindowContent::addInspectorControls (ControlPanel& panel, Inspector& inspector,
+                                              std::span<const NamedPlace> places)
+{
+	for (const NamedPlace& item : places)
+		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
 }
 
 void MainWindowContent::fillInspectorCommands (ControlPanel& panel, Inspector& inspector, InspectorShown& shown)
 {
 	using namespace InspectorLayout;
-	struct Item
-	{
-		const char* name;
-		Rect place;
-		const char* title;
-	};
-	const Item resets[] = {{"resetEQ", kResetEq, "Reset EQ"}, {"resetNotch", kResetNotch, "Reset Notch"}};
-	for (const Item& item : resets)
-		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+	const NamedPlace resets[] = {{"resetEQ", kResetEq, "Reset EQ"}, {"resetNotch", kResetNotch, "Reset Notch"}};
+	addInspectorControls (panel, inspector, resets);
 
 	auto* speakerInspector = unknownCast<SpeakerInspector> (inspector.asUnknown ());
 	if (!speakerInspector)
 		return;
 	panel.addLabel (String ("Developer Presets"), kDevPresetCaption);
 	auto* view = new PresetListView (kDevPresetList, speakerInspector->getDevPresetList (), "speakerDevPresetsList");
-	shown.devPresets = view;
-	shown.devPresetList = view->signature ();
+	shown.devPresets.show (view);
 	panel.addControl (view->getView (), kDevPresetList);
-	const Item buttons[] = {{"saveDevPreset", kSaveDevPreset, "Save"},
-	                        {"loadDevPreset", kLoadDevPreset, "Load"},
-	                        {"okDevPreset", kOkDevPreset, "OK"}};
-	for (const Item& item : buttons)
-		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+	const NamedPlace buttons[] = {{"saveDevPreset", kSaveDevPreset, "Save"},
+	                              {"loadDevPreset", kLoadDevPreset, "Load"},
+	                              {"okDevPreset", kOkDevPreset, "OK"}};
+	addInspectorControls (panel, inspector, buttons);
 }
 
 void MainWindowContent::fillRoomRow (ControlPanel& panel, SpeakerRoom& room)

@@ -16,6 +16,7 @@
 
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,15 @@ private:
 		Rect place;
 	};
 	std::vector<Label> labels;
+};
+
+/** A parameter's control by the parameter's name: its place and the title
+    it shows (buttons and check buttons). */
+struct NamedPlace
+{
+	const char* name;
+	Rect place;
+	const char* title;
 };
 
 /** Where the inspector panel puts its parts, in the panel's coordinates
@@ -174,12 +184,7 @@ constexpr Rect kOkDevPreset {176, kDevButtonsTop, 256, kDevButtonsTop + kControl
     title it shows (check buttons) or the label drawn for it. */
 namespace RoomRowLayout {
 
-struct Item
-{
-	const char* name;
-	Rect place;
-	const char* title;
-};
+using Item = NamedPlace;
 /** The top and bottom of the row's places: a control of
     InspectorLayout::kControlHeight, centred in the row. */
 constexpr int32_t kTop = (MainWindowLayout::kRoomRowHeight - InspectorLayout::kControlHeight) / 2;
@@ -260,14 +265,22 @@ private:
 	SpeakerRoom* shownRoom = nullptr;
 	/** What an inspector's panel shows: its target's parameters and curves,
 	    and the inspector's presets. */
+	/** A preset list on screen and what it showed when last drawn. */
+	struct ShownList
+	{
+		PresetListView* view = nullptr;
+		std::string signature;
+
+		void show (PresetListView* shown);
+		/** Redraws the list when what it shows changed. */
+		void refresh ();
+	};
 	struct InspectorShown
 	{
 		SpeakerComponent* target = nullptr;
 		bool naming = false;
-		PresetListView* presets = nullptr;
-		std::string presetList;
-		PresetListView* devPresets = nullptr;
-		std::string devPresetList;
+		ShownList presets;
+		ShownList devPresets;
 	};
 	InspectorShown shownInspectors[2];
 	ControlPanel* roomRow = nullptr;
@@ -283,6 +296,8 @@ private:
 	void fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
 	/** The reset commands and, for the speaker inspector, its developer presets. */
 	void fillInspectorCommands (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
+	/** The inspector's parameters of the names at their places. */
+	void addInspectorControls (ControlPanel& panel, Inspector& inspector, std::span<const NamedPlace> places);
 	void fillRoomRow (ControlPanel& panel, SpeakerRoom& room);
 };
 
