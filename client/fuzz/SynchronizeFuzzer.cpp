@@ -71,6 +71,8 @@ public:
 	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
 	bool isConnected (int32_t) override { return true; }
 	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
+	bool isFromServer (int32_t, int32_t) override { return true; }
+	int32_t setRelaying (bool) override { return 0; }
 	int32_t sendRequest (FileRequestEvent&, IFileTransferHandler*, uint32_t) override { return 0; }
 	int32_t acceptRequest (IFileTransferHandler*, uint32_t, const FileRequestEvent&) override { return 0; }
 	int32_t cancelRequest (IFileTransferHandler*) override { return 0; }

@@ -371,6 +371,103 @@ TEST (NetworkManager, UdpRelayPassesAServersDatagramsToItsSubscribersOnly)
 	EXPECT_EQ (subscriber.of (KeepAliveEvent::kType).size (), 1u);
 }
 
+namespace {
+
+/** Writes the record on the node's first incoming connection with its ids
+    as they stand, as a device may put any target id on the wire. */
+void writeRaw (Node& node, const ZqEventRecord& record)
+{
+	Core::Threads::ScopedLock lock (node.manager.getMutex ());
+	const Core::Vector<Connection*>& incoming = node.manager.getConnections ().getIncoming ();
+	ASSERT_FALSE (incoming.isEmpty ());
+	incoming[0]->post (record);
+}
+
+int countContaining (const std::vector<std::string>& texts, const std::string& part)
+{
+	return int (std::count_if (texts.begin (), texts.end (),
+	                           [&] (const std::string& text) { return text.find (part) != std::string::npos; }));
+}
+
+} // namespace
+
+TEST (NetworkManager, EventsFromAPeerReachOnlyTheEndpointsOfThisNode)
+{
+	SocketTest::ReportCollector reports;
+	ManualClock clock;
+	Node program ("peers-program");
+	Node honest ("peers-honest");
+	Node hostile ("peers-hostile");
+	for (Node* node : {&program, &honest, &hostile})
+		ASSERT_EQ (node->manager.startup (false), 0);
+	ClientEndpoint honestServer (honest.manager, false);
+	ClientEndpoint hostileServer (hostile.manager, false);
+	int32_t honestId = connectByHand (program, honest, honestServer);
+	int32_t hostileId = connectByHand (program, hostile, hostileServer);
+	ASSERT_TRUE (honestId && hostileId);
+	// A client for each: the devices learn them from their keep-alives.
+	ClientEndpoint forHonest (program.manager);
+	ClientEndpoint forHostile (program.manager);
+	KeepAliveEvent hello = TcpTest::keepAlive (uint32_t (forHonest.id), uint32_t (honestId));
+	program.manager.sendEvent (&hello, false);
+	hello = TcpTest::keepAlive (uint32_t (forHostile.id), uint32_t (hostileId));
+	program.manager.sendEvent (&hello, false);
+	std::vector<Node*> nodes = {&program, &honest, &hostile};
+	ASSERT_TRUE (
+		run (clock, nodes, [&] { return !honestServer.received.empty () && !hostileServer.received.empty (); }));
+	honestServer.received.clear ();
+	hostileServer.received.clear ();
+	std::vector<Node*> hostileFirst = {&hostile, &program, &honest};
+
+	// Addressed to the program's link to the honest device, and to its own link.
+	uint32_t from = uint32_t (hostileServer.id);
+	writeRaw (hostile, paramValue (from, uint32_t (honestId), "Speaker/line/ch1/volume", 0.9f));
+	writeRaw (hostile, paramValue (from, uint32_t (hostileId), "Speaker/line/ch1/volume", 0.8f));
+	writeRaw (hostile, paramValue (from, uint32_t (forHonest.id), "Speaker/line/ch1/volume", 0.7f));
+	ASSERT_TRUE (run (clock, hostileFirst, [&] { return !forHonest.received.empty (); }));
+	run (
+		clock, hostileFirst, [] { return false; }, 10);
+	EXPECT_TRUE (honestServer.received.empty ()) << "nothing is relayed to another peer";
+	EXPECT_TRUE (hostileServer.received.empty ()) << "nor back to the sender";
+	EXPECT_EQ (countContaining (reports.texts (), "events from peers are not relayed"), 1) << "noted once";
+
+	// What reached an endpoint of this node came from the hostile device's
+	// connection, and is known to be the hostile device's, not the honest one's.
+	ASSERT_EQ (forHonest.of (ParamValueEvent::kType).size (), 1u);
+	int32_t source = int32_t (forHonest.of (ParamValueEvent::kType)[0].a);
+	EXPECT_FALSE (program.manager.isFromServer (source, honestId));
+	EXPECT_TRUE (program.manager.isFromServer (source, hostileId));
+
+	// The honest device under another of its endpoint ids is still the honest device.
+	ClientEndpoint renewed (honest.manager);
+	uint32_t clientOnHonest = 0;
+	{
+		ParamValueEvent ask = paramValue (uint32_t (forHonest.id), uint32_t (honestId), "Speaker/id", 0.f);
+		program.manager.sendEvent (&ask, false);
+		ASSERT_TRUE (run (clock, nodes, [&] { return !honestServer.received.empty (); }));
+		clientOnHonest = honestServer.received[0].a;
+		honestServer.received.clear ();
+	}
+	ParamValueEvent answer = paramValue (uint32_t (renewed.id), clientOnHonest, "Speaker/line/ch1/volume", 0.5f);
+	honest.manager.sendEvent (&answer, false);
+	ASSERT_TRUE (run (clock, nodes, [&] { return forHonest.of (ParamValueEvent::kType).size () == 2; }));
+	int32_t renewedSource = int32_t (forHonest.of (ParamValueEvent::kType)[1].a);
+	EXPECT_NE (renewedSource, honestId);
+	EXPECT_TRUE (program.manager.isFromServer (renewedSource, honestId));
+	EXPECT_FALSE (program.manager.isFromServer (renewedSource, hostileId));
+	EXPECT_TRUE (program.manager.isFromServer (honestId, honestId));
+	EXPECT_FALSE (program.manager.isFromServer (0, honestId));
+	// Endpoints of this node speak for a server of this node, never for a remote one.
+	EXPECT_TRUE (honest.manager.isFromServer (renewed.id, honestServer.id));
+	EXPECT_FALSE (program.manager.isFromServer (forHostile.id, honestId));
+
+	// A node that routes between its peers turns relaying on.
+	program.manager.setRelaying (true);
+	writeRaw (hostile, paramValue (from, uint32_t (honestId), "Speaker/line/ch1/volume", 0.6f));
+	ASSERT_TRUE (run (clock, hostileFirst, [&] { return !honestServer.of (ParamValueEvent::kType).empty (); }));
+	EXPECT_FLOAT_EQ (honestServer.of (ParamValueEvent::kType)[0].value, 0.6f);
+}
+
 TEST (NetworkManager, ExportsHandOutTheProcessesManagers)
 {
 	INetworkManager* manager = ZQGetNetworkManager ();

@@ -126,6 +126,8 @@ public:
 	int32_t setLocalOnlyDiscovery (bool s) override { return inner.setLocalOnlyDiscovery (s); }
 	bool isConnected (int32_t id) override { return inner.isConnected (id); }
 	int32_t setMeterMergeMode (uint32_t m, uint32_t mode) override { return inner.setMeterMergeMode (m, mode); }
+	bool isFromServer (int32_t source, int32_t server) override { return inner.isFromServer (source, server); }
+	int32_t setRelaying (bool state) override { return inner.setRelaying (state); }
 
 	int count (const std::string& call) const
 	{

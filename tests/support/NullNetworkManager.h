@@ -1,6 +1,7 @@
 #pragma once
 // A network manager that takes every call and does nothing: each operation
-// answers 0, isConnected answers true and addEndpoint hands out a fixed id;
+// answers 0, isConnected and isFromServer answer true and addEndpoint hands
+// out a fixed id;
 // and a file-transfer manager that does nothing either.
 // Tests and benchmarks derive from it and override only what they record or
 // count.
@@ -55,6 +56,8 @@ public:
 	int32_t setLocalOnlyDiscovery (bool) override { return 0; }
 	bool isConnected (int32_t) override { return true; }
 	int32_t setMeterMergeMode (uint32_t, uint32_t) override { return 0; }
+	bool isFromServer (int32_t, int32_t) override { return true; }
+	int32_t setRelaying (bool) override { return 0; }
 };
 
 /** A file-transfer manager that takes every call and does nothing: each

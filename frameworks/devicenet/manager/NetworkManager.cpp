@@ -11,6 +11,7 @@
 #include "registry/EndpointRegistry.h"
 #include "tcp/ExternalConnection.h"
 #include "tcp/OutgoingConnection.h"
+#include "tcp/ProxyEndpoint.h"
 #include "transfer/FileTransferManager.h"
 #include "devicenet/ZQNet.h"
 #include "devicenet/ZQResult.h"
@@ -505,6 +506,31 @@ int32_t NetworkManager::removeEndpoint (INetworkEndpoint* endpoint)
 bool NetworkManager::isConnected (int32_t id)
 {
 	return registry.isListed (id);
+}
+
+bool NetworkManager::isFromServer (int32_t sourceId, int32_t serverId)
+{
+	if (sourceId == 0 || serverId == 0)
+		return false;
+	if (sourceId == serverId)
+		return true;
+	// Ids of a remote device are its proxies: they must lie on the server's
+	// connection. A server of this process is reached without one, and so are
+	// the endpoints that speak for it.
+	Core::Threads::ScopedLock lock (registry.getMutex ());
+	if (registry.lookup (serverId) == nullptr)
+		return false;
+	ProxyEndpoint* server = ProxyEndpoint::find (registry, serverId);
+	ProxyEndpoint* source = ProxyEndpoint::find (registry, sourceId);
+	if (server == nullptr)
+		return source == nullptr && registry.lookup (sourceId) != nullptr;
+	return source && server->connection && source->connection == server->connection;
+}
+
+int32_t NetworkManager::setRelaying (bool state)
+{
+	registry.setRelaying (state);
+	return kZQOk;
 }
 
 int32_t NetworkManager::addExternalConnection (ExternalConnection** connection, IConnectionStream* stream,

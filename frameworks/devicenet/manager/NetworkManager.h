@@ -98,6 +98,8 @@ public:
 	int32_t setLocalOnlyDiscovery (bool state) override;
 	bool isConnected (int32_t id) override;
 	int32_t setMeterMergeMode (uint32_t meterId, uint32_t mode) override;
+	bool isFromServer (int32_t sourceId, int32_t serverId) override;
+	int32_t setRelaying (bool state) override;
 
 	// IConnectionErrorListener
 	void onConnectionError (Connection* connection, bool retried) override;

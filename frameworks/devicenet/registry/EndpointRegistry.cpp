@@ -56,7 +56,7 @@ void EndpointRegistry::freeId (int32_t id)
 		usedBits[index / 32] &= ~(1u << (index % 32));
 }
 
-int32_t EndpointRegistry::registerEndpoint (IEndpoint* endpoint, bool listed)
+int32_t EndpointRegistry::registerEndpoint (IEndpoint* endpoint, bool listed, bool proxy)
 {
 	Core::Threads::ScopedLock lock (mutex);
 	int32_t id = allocateId ();
@@ -68,6 +68,7 @@ int32_t EndpointRegistry::registerEndpoint (IEndpoint* endpoint, bool listed)
 	Entry entry;
 	entry.id = id;
 	entry.endpoint = endpoint;
+	entry.proxy = proxy;
 	if (!buckets[bucketOf (uint32_t (id))].add (entry))
 	{
 		freeId (id);
@@ -111,14 +112,27 @@ bool EndpointRegistry::isListed (int32_t id)
 	return listedIds.contains (id);
 }
 
-IEndpoint* EndpointRegistry::lookup (int32_t id)
+const EndpointRegistry::Entry* EndpointRegistry::find (int32_t id)
 {
-	Core::Threads::ScopedLock lock (mutex);
 	Bucket& bucket = buckets[bucketOf (uint32_t (id))];
 	for (int32_t i = 0; i < bucket.count (); i++)
 		if (bucket[i].id == id)
-			return bucket[i].endpoint;
+			return &bucket[i];
 	return nullptr;
+}
+
+IEndpoint* EndpointRegistry::lookup (int32_t id)
+{
+	Core::Threads::ScopedLock lock (mutex);
+	const Entry* entry = find (id);
+	return entry ? entry->endpoint : nullptr;
+}
+
+IEndpoint* EndpointRegistry::lookupProxy (int32_t id)
+{
+	Core::Threads::ScopedLock lock (mutex);
+	const Entry* entry = find (id);
+	return entry && entry->proxy ? entry->endpoint : nullptr;
 }
 
 void EndpointRegistry::post (EventObject* event)

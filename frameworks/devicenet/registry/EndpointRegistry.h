@@ -6,11 +6,17 @@
 // Ids are allocated densely from 100: the lowest free id is always taken,
 // so an id freed by unregistering is handed out again. The registry keeps
 // only the endpoint pointers and never owns them.
+//
+// The proxies of connections are registered as such: an event read from a
+// connection (marked fromPeer) is not handed to them unless relaying is on,
+// which a node that routes between its peers turns on; the program does not.
 
 #include "devicenet/INetworkEndpoint.h"
 #include "queue/EventQueue.h"
 #include "core/portable/Vector.h"
 #include "text/threads/Mutex.h"
+
+#include <atomic>
 
 namespace ZQ {
 
@@ -29,8 +35,9 @@ public:
 	EndpointRegistry& operator= (const EndpointRegistry&) = delete;
 
 	/** A new id for the endpoint, or 0 when memory is short. Listed ids are
-	    those of the proxies of external connections. */
-	int32_t registerEndpoint (IEndpoint* endpoint, bool listed);
+	    those of the proxies of external connections; proxy marks an endpoint
+	    that stands for one on the far side of a connection. */
+	int32_t registerEndpoint (IEndpoint* endpoint, bool listed, bool proxy = false);
 	/** Frees the id; true when an endpoint had it. */
 	bool unregisterId (int32_t id);
 	/** Frees the id of the endpoint; false when it is not registered. */
@@ -38,6 +45,13 @@ public:
 	bool isListed (int32_t id);
 	/** The endpoint of an id, or null. */
 	IEndpoint* lookup (int32_t id);
+	/** The endpoint of an id when it was registered as a proxy, or null. */
+	IEndpoint* lookupProxy (int32_t id);
+
+	/** Whether events read from a connection may go to the proxies of
+	    connections, and so out to other peers; off unless turned on. */
+	void setRelaying (bool state) { relaying = state; }
+	bool isRelaying () const { return relaying; }
 
 	/** Queues an event for delivery. */
 	void post (EventObject* event);
@@ -59,6 +73,7 @@ private:
 	{
 		int32_t id = 0;
 		IEndpoint* endpoint = nullptr;
+		bool proxy = false;
 		bool operator== (const Entry& other) const { return id == other.id && endpoint == other.endpoint; }
 	};
 
@@ -77,10 +92,12 @@ private:
 	Core::Vector<uint32_t> usedBits;
 	int32_t bitLength = 0;
 	EventQueue queue;
+	std::atomic<bool> relaying {false};
 
 	static int bucketOf (uint32_t id) { return int (id % kBuckets); }
 	int32_t allocateId ();
 	void freeId (int32_t id);
+	const Entry* find (int32_t id);
 };
 
 } // namespace ZQ

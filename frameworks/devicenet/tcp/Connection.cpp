@@ -39,9 +39,21 @@ int32_t ProxyEndpoint::onEvent (EventObject* event, ZqEventRecord* record)
 		__atomic_add_fetch (&dropped, 1u, __ATOMIC_RELAXED);
 		return 0; // the caller releases it
 	}
+	if (event && event->fromPeer && !connection->getRegistry ().isRelaying ())
+	{
+		__atomic_add_fetch (&refused, 1u, __ATOMIC_RELAXED);
+		connection->noteRefused (*record);
+		return 0;
+	}
 	record->b = remoteId;
 	connection->onEvent (event, record);
 	return 1;
+}
+
+ProxyEndpoint* ProxyEndpoint::find (EndpointRegistry& registry, int32_t id)
+{
+	// Only proxies are registered as such, and only by connections.
+	return static_cast<ProxyEndpoint*> (registry.lookupProxy (id));
 }
 
 //************************************************************************************************
@@ -78,6 +90,9 @@ bool Connection::moveProxiesTo (Connection& other)
 {
 	if (!other.proxies.resize (other.proxies.count () + proxies.count ()))
 		return false;
+	// A dispatch on the client's thread reads the proxies' connections with
+	// the registry's mutex held.
+	Core::Threads::ScopedLock lock (registry.getMutex ());
 	for (ProxyEndpoint* proxy : proxies)
 	{
 		proxy->connection = &other;
@@ -124,7 +139,7 @@ int32_t Connection::addProxy (uint32_t remoteId)
 		delete proxy;
 		return 0;
 	}
-	proxy->localId = uint32_t (registry.registerEndpoint (proxy, getType () == kExternal));
+	proxy->localId = uint32_t (registry.registerEndpoint (proxy, getType () == kExternal, true));
 	if (proxy->localId == 0)
 	{
 		proxies.remove (proxy);
@@ -385,12 +400,35 @@ Connection::SendResult Connection::sendEvent (const ZqEventRecord& record, bool&
 	return kSent;
 }
 
+void Connection::noteRefused (const ZqEventRecord& record)
+{
+	// Once for each connection that sends such events, so that a peer that
+	// keeps trying cannot fill the log.
+	ProxyEndpoint* source = ProxyEndpoint::find (registry, int32_t (record.a));
+	Connection* sender = source ? source->connection : nullptr;
+	Connection& noted = sender ? *sender : *this;
+	if (noted.refusedNoted)
+		return;
+	noted.refusedNoted = true;
+	const char* from = "a peer";
+	const char* to = nullptr;
+	uint16_t port = 0;
+	if (sender)
+		sender->getPeer (from, port);
+	getPeer (to, port);
+	ZQReportMessage (0, "Event %c%c from %s for endpoint %u on %s dropped: events from peers are not relayed",
+	                 char (record.type >> 8), char (record.type), from, unsigned (record.b), to);
+}
+
 bool Connection::deliverEvents ()
 {
 	bool delivered = false;
 	while (EventObject* event = receiveQueue.pop ())
 	{
 		delivered = true;
+		// Its target must be an endpoint of this process (checked where it is
+		// handed over, since ids may change hands until then).
+		event->fromPeer = 1;
 		ZqEventRecord* record = event->record ();
 		if (record->a != 0)
 			record->a = uint32_t (mapRemoteEndpoint (record->a));

@@ -78,6 +78,10 @@ public:
 	void destroyProxies ();
 	/** Hands every proxy, with its id, to another connection; false (nothing moved) when memory is short. */
 	bool moveProxiesTo (Connection& other);
+	/** Reports, once for the connection it came from, an event from a peer
+	    that was addressed to this connection's proxy and not relayed. Called
+	    with the registry's mutex held. */
+	void noteRefused (const ZqEventRecord& record);
 	EndpointRegistry& getRegistry () const { return registry; }
 
 protected:
@@ -94,6 +98,7 @@ protected:
 	int32_t receivedStart = 0;   ///< the first byte not yet taken
 	int32_t receivedEnd = 0;     ///< the end of what was read
 	bool exchanged = false;      ///< a record was received or written in the last cycle
+	bool refusedNoted = false;   ///< an event from this peer for another one was reported
 
 	void setStream (IConnectionStream* newStream);
 	void setName (const char* text);

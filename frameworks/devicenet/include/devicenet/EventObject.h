@@ -36,7 +36,8 @@ private:
 public:
 	EventObject* next = nullptr;        ///< the next event in a queue
 	EventObject* nextSameKey = nullptr; ///< the next event in the same index slot of a queue
-	uint32_t periodic = 0;              ///< sent by UDP when the peer announced a port
+	uint16_t periodic = 0;              ///< sent by UDP when the peer announced a port
+	uint16_t fromPeer = 0;              ///< read from a connection: delivered only to endpoints of this process
 	uint32_t keyHash = 0;               ///< the queue's key hash (top bit set) while indexed there, else 0
 
 protected:

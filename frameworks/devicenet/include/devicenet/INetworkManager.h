@@ -73,6 +73,15 @@ public:
 	virtual int32_t setLocalOnlyDiscovery (bool state) = 0;
 	virtual bool isConnected (int32_t id) = 0;
 	virtual int32_t setMeterMergeMode (uint32_t meterId, uint32_t mode) = 0;
+	/** Whether an event from the endpoint sourceId (its A as delivered) comes
+	    from the device of server serverId: that id itself, another endpoint
+	    reached over the same connection, or, for a server of this process,
+	    an endpoint of this process. False for an id 0. */
+	virtual bool isFromServer (int32_t sourceId, int32_t serverId) = 0;
+	/** Lets events read from one connection go out on another (or back on
+	    the same) when their target is a remote endpoint. Off from the start:
+	    every event from a peer then ends at an endpoint of this process. */
+	virtual int32_t setRelaying (bool state) = 0;
 
 protected:
 	virtual ~INetworkManager () = default;
