@@ -138,12 +138,13 @@ void ClientConnection::invokeMethod (IMessage& message, const String& url)
 
 void ClientConnection::onJsonMessage (const ZqEventRecord& record)
 {
-	// Messages are sorted by their target path alone, as parameter events are:
-	// the source is the id this node knows the sending endpoint by, which need
-	// not be serverId (a device listed twice on one connection is known by its
+	// Messages are sorted by their target path, as parameter events are: the
+	// source is the id this node knows the sending endpoint by, which need not
+	// be serverId (a device listed twice on one connection is known by its
 	// first entry's id; a device that reopened its server answers from a new
 	// endpoint), and dropping its Synchronize would leave the texts that only
-	// a Synchronize brings as they were.
+	// a Synchronize brings as they were. That it is the server's device,
+	// over the server's connection, was asked before (ProtocolClient::onEvent).
 	AutoPtr<MessageAttributes> message (new MessageAttributes (static_cast<const BlobEvent&> (record)));
 	Object* target = findMessageTarget (message->getUrl ());
 	if (target == nullptr)

@@ -23,6 +23,13 @@ void ProtocolClient::check (int32_t result, const char* what) const
 		DebugOutput::warning ("%s for endpoint %u failed (%d)\n", what, endpointId, int (result));
 }
 
+bool ProtocolClient::isFromServer (const ZqEventRecord& record)
+{
+	// The device may speak from any of its endpoint ids (a renewed server, a
+	// second entry of the same device), but only over its own connection.
+	return network.isFromServer (int32_t (record.a), int32_t (serverId));
+}
+
 int32_t ProtocolClient::onEvent (EventObject* event, ZqEventRecord* record)
 {
 	if (record == nullptr)
@@ -32,39 +39,63 @@ int32_t ProtocolClient::onEvent (EventObject* event, ZqEventRecord* record)
 	case FileAbortEvent::kType:
 	case FileDataEvent::kType:
 	case FileStatusEvent::kType:
-		return transfers.onEvent (event, record);
 	case zqTypeCode ('M', 'B'):
 	case zqTypeCode ('M', 'S'):
-		onMeterEvent (*record);
-		return 0;
 	case zqTypeCode ('T', 'C'):
-		onTCEvent (*record);
-		return 0;
 	case ParamColorEvent::kType:
 	case ParamListEvent::kType:
 	case ParamRangeEvent::kType:
 	case ParamStringEvent::kType:
 	case ParamValueEvent::kType:
-		onParamEvent (*record);
-		return 0;
+	case JsonMessageEvent::kType:
+	case BinaryJsonMessageEvent::kType:
+	case CompressedJsonMessageEvent::kType:
+	case CompressedBinaryJsonMessageEvent::kType:
+	case BinaryObjectEvent::kType:
+	case DebugTextEvent::kType:
+	case zqTypeCode ('L', 'R'):
+		// What the device says reaches the mirror and the transfers only from
+		// the device; the chunks of a message go to the network manager below
+		// and come back as the whole message, which is asked here then.
+		if (!isFromServer (*record))
+			return 0;
+		break;
+	default:
+		return network.onEvent (event, record);
+	}
+	switch (record->type)
+	{
+	case FileAbortEvent::kType:
+	case FileDataEvent::kType:
+	case FileStatusEvent::kType:
+		return transfers.onEvent (event, record);
+	case zqTypeCode ('M', 'B'):
+	case zqTypeCode ('M', 'S'):
+		onMeterEvent (*record);
+		break;
+	case zqTypeCode ('T', 'C'):
+		onTCEvent (*record);
+		break;
 	case JsonMessageEvent::kType:
 	case BinaryJsonMessageEvent::kType:
 	case CompressedJsonMessageEvent::kType:
 	case CompressedBinaryJsonMessageEvent::kType:
 		onJsonMessage (*record);
-		return 0;
+		break;
 	case BinaryObjectEvent::kType:
 		onBOEvent (*record);
-		return 0;
+		break;
 	case DebugTextEvent::kType:
 		onDebugTextEvent (*record);
-		return 0;
+		break;
 	case zqTypeCode ('L', 'R'):
 		onLREvent (*record);
-		return 0;
+		break;
 	default:
-		return network.onEvent (event, record);
+		onParamEvent (*record);
+		break;
 	}
+	return 0;
 }
 
 void ProtocolClient::send (ZqEventRecord& record)

@@ -33,9 +33,11 @@ class RecordingTransfers: public NullFileTransferManager
 {
 public:
 	int canceled = 0;
+	int handed = 0;
 
 	int32_t onEvent (EventObject*, ZqEventRecord* record) override
 	{
+		handed++;
 		return record->type == FileStatusEvent::kType ? 5 : 0;
 	}
 	int32_t cancelEndpoint (int32_t, bool) override { return ++canceled, 0; }
@@ -54,7 +56,14 @@ public:
 	int32_t linkResult = 0;
 	int forwarded = 0;
 	RecordingTransfers transfers;
+	uint32_t stranger = 0;              ///< the source id that is not the server's device
+	std::vector<std::string> questions; ///< "source server" per isFromServer
 
+	bool isFromServer (int32_t source, int32_t server) override
+	{
+		questions.push_back (std::to_string (source) + " " + std::to_string (server));
+		return uint32_t (source) != stranger;
+	}
 	int32_t onEvent (EventObject*, ZqEventRecord*) override { return ++forwarded, 7; }
 	int32_t sendEvent (const ZqEventRecord* record, bool) override
 	{
@@ -103,8 +112,11 @@ public:
 	AutoPtr<Target> root {new Target};
 	AutoPtr<Target> child {new Target};
 	int lost = 0;
+	std::vector<uint32_t> handled; ///< the types that reached the value and meter operations
 
 	int64_t now () override { return clock; }
+	void onParamEvent (const ZqEventRecord& record) override { handled.push_back (record.type); }
+	void onMeterEvent (const ZqEventRecord& record) override { handled.push_back (record.type); }
 	Object* findMessageTarget (const String& path) override
 	{
 		MutableCString text (path, TextEncoding::kASCII);
@@ -331,6 +343,41 @@ TEST_F (ClientConnectionTest, MessagesReachTheirTargetsByPathWhateverTheirSource
 	EXPECT_NE (network.sent[0].bytes.find ("\"Subscribe\""), std::string::npos);
 	EXPECT_EQ (network.sent[0].b, 9u);
 	EXPECT_EQ (network.links.back (), "on was");
+}
+
+TEST_F (ClientConnectionTest, OnlyTheServersDeviceReachesTheTreeAndTheTransfers)
+{
+	TestConnection client (network);
+	client.subscribe (9);
+	network.sent.clear ();
+	network.stranger = 44;
+	// From another device (44) nothing arrives; from the server's device
+	// under another of its ids (33) everything does.
+	for (uint32_t source : {44u, 33u})
+	{
+		SCOPED_TRACE (source);
+		Incoming sync ("Synchronize", "line/ch1", source);
+		Incoming lost ("SubscriptionLost", "", source, JsonMessageEvent::kType);
+		ZqEventRecord records[] = {
+			{ParamValueEvent::kType, sizeof (ParamValueEvent), source, 21},
+			{ParamStringEvent::kType, sizeof (ParamStringEvent), source, 21},
+			{zqTypeCode ('M', 'B'), 16, source, 21},
+			{FileStatusEvent::kType, sizeof (FileStatusEvent), source, 21},
+		};
+		for (ZqEventRecord* record : {&sync.event.record, &lost.event.record})
+			client.onEvent (nullptr, record);
+		for (ZqEventRecord& record : records)
+			client.onEvent (nullptr, &record);
+		bool device = source == 33;
+		EXPECT_EQ (client.child->heard.size (), device ? 1u : 0u);
+		EXPECT_EQ (client.lost, device ? 1 : 0);
+		EXPECT_EQ (client.handled.size (), device ? 3u : 0u);
+		EXPECT_EQ (network.transfers.handed, device ? 1 : 0);
+		EXPECT_EQ (network.questions.back (), std::to_string (source) + " 9");
+	}
+	// What is not the device's word goes to the network manager whoever sends it.
+	ZqEventRecord keepAlive {KeepAliveEvent::kType, 16, 44, 21};
+	EXPECT_EQ (client.onEvent (nullptr, &keepAlive), 7);
 }
 
 TEST_F (ClientConnectionTest, EventsSortedByType)

@@ -3,7 +3,9 @@
 // with the network manager. It stamps every outgoing event with its own
 // endpoint id (A) and the server's id (B), links to and unlinks from the
 // server, sends the keep-alive, keeps the table of parameters the user edited
-// recently, and sorts incoming events by type code into its operations.
+// recently, and sorts incoming events by type code into its operations. What
+// a device says is taken only from the subscribed server's device, whichever
+// of its endpoint ids it speaks from, never from another device.
 //
 // Threads: onEvent runs inside the network manager's processTick with the
 // endpoint registry's mutex held. Handlers reached from it may send events
@@ -91,6 +93,8 @@ protected:
 
 	/** Reports a failed send or link as a debug warning. */
 	void check (int32_t result, const char* what) const;
+	/** The record comes from the subscribed server's device (see INetworkManager::isFromServer). */
+	bool isFromServer (const ZqEventRecord& record);
 
 private:
 	struct RecentChange
