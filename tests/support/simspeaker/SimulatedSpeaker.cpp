@@ -662,6 +662,38 @@ void SimulatedSpeaker::sendForeignSource (uint32_t source)
 	}
 }
 
+bool SimulatedSpeaker::setRawTarget (uint32_t target)
+{
+	if (target != 0 && !rawSender)
+		return false;
+	rawTarget = target;
+	return true;
+}
+
+int32_t SimulatedSpeaker::send (ZqEventRecord& record, bool noSplit)
+{
+	if (rawTarget == 0)
+		return ServerEndpoint::send (record, noSplit);
+	uint32_t client = record.b;
+	record.a = endpointId;
+	record.b = rawTarget;
+	return rawSender (client, record) ? 0 : 101;
+}
+
+void SimulatedSpeaker::sendToAll (ZqEventRecord& record, bool noSplit)
+{
+	if (rawTarget == 0)
+	{
+		ServerEndpoint::sendToAll (record, noSplit);
+		return;
+	}
+	for (const auto& entry : subscribers)
+	{
+		record.b = entry.first;
+		send (record, noSplit);
+	}
+}
+
 void SimulatedSpeaker::sendCutSynchronize (const std::function<void ()>& cut)
 {
 	// The first two chunks of a Synchronize too large for one event, as the

@@ -35,6 +35,9 @@ class SimulatedSpeaker: public ServerEndpoint
 {
 public:
 	using Clock = std::function<int64_t ()>;
+	/** Writes a record on the connection of the client known by the proxy
+	    id, its target id (B) as it stands; true when it was taken. */
+	using RawSender = std::function<bool (uint32_t clientId, const ZqEventRecord& record)>;
 
 	static constexpr int64_t kMeterPeriod = 50;     ///< ms between meter frames
 	static constexpr int32_t kFactoryResetTag = 44; ///< a speaker parameter; 1.0 restores the defaults
@@ -121,6 +124,15 @@ public:
 	void sendOverclaimingMeter ();
 	/** A PV whose source id is not this endpoint. */
 	void sendForeignSource (uint32_t source);
+	/** What is sent to the clients from now on goes to each client's
+	    connection with this target id on the wire instead of the client's
+	    own (0: the client's again), through the raw sender; false without one. */
+	bool setRawTarget (uint32_t target);
+	void setRawSender (RawSender sender) { rawSender = std::move (sender); }
+	/** Sends to the client the record names (B), or to the raw target over its connection. */
+	int32_t send (ZqEventRecord& record, bool noSplit = false);
+	/** Sends to every client, or to the raw target over each subscriber's connection. */
+	void sendToAll (ZqEventRecord& record, bool noSplit = false);
 	/** The first chunks of a Synchronize too large for one event, then the
 	    connection cut: by the given function, else by flushing and dropping
 	    every connection of the network manager. */
@@ -179,6 +191,8 @@ private:
 	bool streamingMeters = true;
 	WifiJoin wifiPending;
 	std::vector<WifiJoin> wifiJoins;
+	RawSender rawSender;
+	uint32_t rawTarget = 0;
 
 	void note (const std::string& line);
 	void sendMessage (uint32_t clientId, uint32_t encoding, const DocumentWriter& writer);

@@ -14,7 +14,8 @@ const char* const kHelp =
 	"keep PATH TEXT | pr PATH VALUE MIN MAX MID DEF [CURVE [UNITS]] | sync | syncpart PART | menu PARAM | lost |\n"
 	"fail | refuse | abort | cut | confirm on|off|withhold | firmware powercycle|drop | wifi | badjson | badzlib | "
 	"bomb BYTES | unknown COUNT |\n"
-	"fulllist PATH | overclaim | foreign ID | cutsync | level DB|off | log | clearlog | entry PATH | quit\n.\n";
+	"fulllist PATH | overclaim | foreign ID | cutsync | level DB|off | log | clearlog | entry PATH |\n"
+	"to B COMMAND (what COMMAND sends goes out with target id B) | quit\n.\n";
 
 /** A whole number of the range from the next word. */
 bool whole (std::istringstream& words, int64_t min, int64_t max, int64_t& value)
@@ -69,6 +70,20 @@ std::string SpeakerCommands::run (const std::string& line)
 	SimulatedSpeaker& speaker = *speakers[current];
 	std::string path;
 	double value = 0;
+	if (command == "to")
+	{
+		// A hostile speaker addresses what it sends to any endpoint id of the
+		// client's node, as the wire lets it.
+		int64_t target = 0;
+		std::string rest;
+		if (!whole (words, 1, UINT16_MAX, target) || !std::getline (words >> std::ws, rest) || rest.empty ())
+			return "error to B COMMAND\n";
+		if (!speaker.setRawTarget (uint32_t (target)))
+			return "error no raw sender\n";
+		std::string answer = run (rest);
+		speaker.setRawTarget (0);
+		return answer;
+	}
 	if (command == "open")
 		return speaker.open (0) == 0 ? "ok\n" : "error cannot open\n";
 	if (command == "withdraw")

@@ -12,12 +12,20 @@
 // --quiet speakers send no meter frames; --client-timeout sets how long a
 // speaker waits for a silent client before it drops it (its subscription and
 // meters with it), for clients that run slowly (under the sanitizers).
+//
+// The program is built on zqnet's parts rather than the library, so that the
+// control line "to B ..." can write a record with any target id on a
+// client's connection, as a hostile device may.
 
 #include "SimulatedSpeaker.h"
 #include "SpeakerCommands.h"
 
 #include "devicenet/INetworkManager.h"
 #include "devicenet/ZQNet.h"
+#include "manager/NetworkManager.h"
+#include "registry/EndpointRegistry.h"
+#include "tcp/Connection.h"
+#include "tcp/ProxyEndpoint.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -56,6 +64,16 @@ std::string pidAt (const std::string& first, int index)
 	if (number.size () < width)
 		number.insert (0, width - number.size (), '0');
 	return first.substr (0, digits) + number;
+}
+
+/** Puts the record on the connection of the client's proxy as it is, its
+    target id unchanged (the proxy would set it to the client's own). */
+bool sendRaw (uint32_t clientId, const ZqEventRecord& record)
+{
+	ZQ::EndpointRegistry& registry = ZQ::NetworkManager::instance ().getRegistry ();
+	Core::Threads::ScopedLock lock (registry.getMutex ());
+	ZQ::ProxyEndpoint* proxy = ZQ::ProxyEndpoint::find (registry, int32_t (clientId));
+	return proxy && proxy->connection && proxy->connection->post (record) == 1;
 }
 
 bool writeAll (const std::string& text)
@@ -160,6 +178,7 @@ int main (int argc, char** argv)
 		if (!std::isnan (meterLevel))
 			speakers.back ()->setMeterLevel (meterLevel);
 		speakers.back ()->setStreamingMeters (!quiet);
+		speakers.back ()->setRawSender (sendRaw);
 		if (clientTimeout > 0)
 			speakers.back ()->setClientTimeout (uint32_t (clientTimeout));
 		if (speakers.back ()->open (0) != 0)
