@@ -172,6 +172,44 @@ TEST (HostileDiscovery, FloodIsReadAPortionPerPassIntoABoundedListThatStillLists
 	node.connections.getUdpTransport ()->removeHandler (&counter);
 }
 
+TEST (HostileDiscovery, AFullListTurnsNewServersAwayInsteadOfPushingOutOnesHeardLately)
+{
+	ASSERT_TRUE (SocketTest::insidePrivateNamespace ());
+	SocketTest::ReportCollector reports;
+	ManualClock clock;
+	Stack node ("zq-test-full", 4000);
+	auto heard = [&] (uint32_t hid, const char* name) {
+		HeldEvent alive (aliveRecord (hid, name));
+		node.discovery.onUdpEvent ("10.250.0.9", 5000, 5001, kLocalityRemote, alive.get ());
+	};
+	heard (1, "Real");
+	// 5000 made-up servers in an instant, 2 s after the real one announced itself.
+	clock.advance (2000);
+	for (uint32_t i = 0; i < 5000; i++)
+		heard (1000 + i, "Made up");
+	EXPECT_EQ (node.remoteCount (), UdpDiscovery::kMaxRemoteEntries);
+	EXPECT_EQ (node.count ("added", "Made up"), UdpDiscovery::kMaxRemoteEntries - 1);
+	EXPECT_EQ (node.count ("removed", ""), 0);
+	std::vector<std::string> texts = reports.texts ();
+	EXPECT_EQ (std::count_if (texts.begin (), texts.end (),
+	                          [] (const std::string& text) { return text.rfind ("ZQ Discovery list full", 0) == 0; }),
+	           1)
+		<< "said once";
+	EXPECT_EQ (std::count_if (texts.begin (), texts.end (),
+	                          [] (const std::string& text) { return text.rfind ("Adding server", 0) == 0; }),
+	           UdpDiscovery::kMaxRemoteEntries);
+
+	// The real server announces itself on time; the made-up ones, silent for
+	// two periods, make room for a new server.
+	clock.advance (UdpDiscovery::kEvictableSilence);
+	heard (1, "Real");
+	heard (7, "New");
+	EXPECT_EQ (node.count ("added", "New"), 1);
+	EXPECT_EQ (node.count ("removed", ""), 1);
+	EXPECT_FALSE (node.removedAnyOf ("Real"));
+	EXPECT_EQ (node.count ("added", "Real"), 1);
+}
+
 TEST (HostileDiscovery, RegistryThatAnotherUserOwnsOrMayWriteIsNotMappedAndUdpStillFindsPeers)
 {
 	ASSERT_TRUE (SocketTest::insidePrivateNamespace ()) << "needs root to make an object of another user";

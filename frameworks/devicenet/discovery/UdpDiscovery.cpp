@@ -223,7 +223,7 @@ void UdpDiscovery::removeEntry (DiscoveryEntry* entry)
 	delete entry;
 }
 
-void UdpDiscovery::makeRoomForRemote ()
+bool UdpDiscovery::makeRoomForRemote ()
 {
 	int32_t remote = 0;
 	DiscoveryEntry* silent = nullptr;
@@ -235,8 +235,20 @@ void UdpDiscovery::makeRoomForRemote ()
 		if (silent == nullptr || entry->lastSeen < silent->lastSeen)
 			silent = entry;
 	}
-	if (remote >= kMaxRemoteEntries && silent)
+	if (remote < kMaxRemoteEntries)
+	{
+		fullNoted = false;
+		return true;
+	}
+	if (silent && Clock::now () - silent->lastSeen >= kEvictableSilence)
+	{
 		removeEntry (silent);
+		return true;
+	}
+	if (!fullNoted)
+		ZQReportMessage (0, "ZQ Discovery list full (%d servers, all heard lately): new servers wait", int (remote));
+	fullNoted = true;
+	return false;
 }
 
 //************************************************************************************************
@@ -260,7 +272,6 @@ DiscoveryEntry* UdpDiscovery::findRemote (const char* address, uint16_t senderTc
 void UdpDiscovery::createRemote (const char* address, uint16_t senderTcpPort, uint16_t senderUdpPort, int32_t locality,
                                  uint32_t hid, const DiscoveryBlock& block)
 {
-	makeRoomForRemote ();
 	DiscoveryEntry* entry = new (std::nothrow) DiscoveryEntry;
 	if (entry == nullptr)
 		return;
@@ -345,6 +356,8 @@ int32_t UdpDiscovery::onUdpEvent (const char* address, uint16_t senderTcpPort, u
 			DiscoveryEntry* entry = findRemote (address, senderTcpPort, record->a, locality);
 			if (entry == nullptr)
 			{
+				if (!makeRoomForRemote ())
+					return 0;
 				ZQReportMessage (0, "Adding server via UDP discovery %s : tcp %d udp %d (alive event)", address,
 				                 int (senderTcpPort), int (senderUdpPort));
 				createRemote (address, senderTcpPort, senderUdpPort, locality, record->a, block);

@@ -36,8 +36,13 @@ public:
 	static constexpr int32_t kCounterModulus = 255;
 	/** Remote servers kept at most; a new one beyond it pushes out the one
 	    silent for longest, so that a flood of made-up senders cannot grow
-	    the list without end. */
+	    the list without end. A server that announced itself within
+	    kEvictableSilence is never pushed out: while the list is full of
+	    such servers, a new one is not added (it is found once one falls
+	    silent), so that a flood cannot push out the servers in use. */
 	static constexpr int32_t kMaxRemoteEntries = 1024;
+	/** Two announcement periods: a server silent this long has missed one. */
+	static constexpr int64_t kEvictableSilence = 2 * kTickPeriod;
 
 	/** The process's discovery, made on first use. */
 	static UdpDiscovery& instance ();
@@ -76,15 +81,19 @@ private:
 	Core::Vector<DiscoveryEntry*> entries;
 	int64_t lastTick = 0;
 	bool browsing = false;
+	bool fullNoted = false; ///< a server was turned away since the list last had room
 	LocalDiscoveryRegistry& registry;
 	LocalNetworkInfo& network;
 
 	DiscoveryEntry* findRemote (const char* address, uint16_t senderTcpPort, uint32_t hid, int32_t locality) const;
+	/** Adds the server and tells the observer; the caller made room first. */
 	void createRemote (const char* address, uint16_t senderTcpPort, uint16_t senderUdpPort, int32_t locality,
 	                   uint32_t hid, const DiscoveryBlock& block);
 	void removeEntry (DiscoveryEntry* entry);
-	/** With the list of remote servers full, removes the one silent for longest. */
-	void makeRoomForRemote ();
+	/** With the list of remote servers full, removes the one silent for
+	    longest when it has been silent long enough; false when the list
+	    stays full. */
+	bool makeRoomForRemote ();
 	/** Sends an alive event for an own entry, to the broadcast destination or to one address. */
 	void announce (DiscoveryEntry* entry, const SocketAddress* to);
 };
