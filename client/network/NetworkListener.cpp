@@ -118,10 +118,10 @@ void NetworkListener::notify (ISubject* subject, IMessage& message)
 		ServerDescription* description = nullptr;
 		if (message.getArgCount () > 0)
 			description = unknownCast<ServerDescription> (message.getArg (0).getObject ());
-		onServerAvailable (description);
+		serverArrived (description);
 	}
 	else if (messageIdEquals (message, serverUnavailableId))
-		onServerUnavailable (uint32_t (integerArg (message, 0)));
+		serverDeparted (uint32_t (integerArg (message, 0)));
 	else if (messageIdEquals (message, serverChangedId))
 		onServerChanged (uint32_t (integerArg (message, 0)));
 	else if (messageIdEquals (message, errorReportedId))

@@ -157,6 +157,9 @@ void NetworkPresentationManager::stopNetwork ()
 		item->disconnect (true);
 	}
 	collection->removeAll ();
+	arrivals.clear ();
+	departures.clear ();
+	fullNoted = false;
 	network.removeServerObserver (this);
 	network.removeErrorListener (this);
 	ticker.stop ();
@@ -170,6 +173,7 @@ void NetworkPresentationManager::onIdle ()
 	if (!running)
 		return;
 	network.processTick ();
+	takeReports ();
 	collection->idleItems ();
 }
 
@@ -201,8 +205,95 @@ Iterator* NetworkPresentationManager::newServerIterator ()
 	return new ServerIterator (*collection);
 }
 
+bool NetworkPresentationManager::isFull () const
+{
+	return itemLimit > 0 && collection->countChildren () >= itemLimit;
+}
+
+void NetworkPresentationManager::serverArrived (ServerDescription* description)
+{
+	// Without the network there are no idle passes to take it: at once.
+	if (description == nullptr || !running)
+		onServerAvailable (description);
+	else
+		arrivals.push_back (AutoPtr<ServerDescription>::shared (description));
+}
+
+void NetworkPresentationManager::serverDeparted (uint32_t serverId)
+{
+	if (!running)
+	{
+		onServerUnavailable (serverId);
+		return;
+	}
+	if (collection->findItemByServerId (serverId))
+	{
+		departures.push_back (serverId);
+		return;
+	}
+	// A server that goes while it waits is never listed.
+	for (auto waiting = arrivals.begin (); waiting != arrivals.end (); ++waiting)
+		if ((*waiting)->getServerId () == serverId)
+		{
+			arrivals.erase (waiting);
+			break;
+		}
+}
+
+ServerDescription* NetworkPresentationManager::findArrival (uint32_t serverId) const
+{
+	for (const AutoPtr<ServerDescription>& waiting : arrivals)
+		if (waiting->getServerId () == serverId)
+			return waiting;
+	return nullptr;
+}
+
+void NetworkPresentationManager::waitForRoom (ServerDescription* description)
+{
+	arrivals.push_back (AutoPtr<ServerDescription>::shared (description));
+	noteFull ();
+}
+
+void NetworkPresentationManager::noteFull ()
+{
+	if (fullNoted)
+		return;
+	fullNoted = true;
+	DebugOutput::warning ("The list is full (%d servers): further servers are listed when one goes\n", int (itemLimit));
+}
+
+void NetworkPresentationManager::takeReports ()
+{
+	for (int32_t taken = 0; taken < kDeparturesPerPass && !departures.empty (); taken++)
+	{
+		uint32_t serverId = departures.front ();
+		departures.pop_front ();
+		onServerUnavailable (serverId);
+	}
+	for (int32_t taken = 0; taken < kArrivalsPerPass && !arrivals.empty (); taken++)
+	{
+		AutoPtr<ServerDescription> description = arrivals.front ();
+		arrivals.pop_front ();
+		if (isFull ())
+		{
+			// Back to the front: the first to come is listed first.
+			arrivals.push_front (description);
+			noteFull ();
+			break;
+		}
+		onServerAvailable (description);
+	}
+	if (arrivals.empty ())
+		fullNoted = false;
+}
+
 void NetworkPresentationManager::onServerAvailable (ServerDescription* description)
 {
+	if (description && isFull ())
+	{
+		waitForRoom (description);
+		return;
+	}
 	NetworkItem* item = createItem (description);
 	if (item == nullptr)
 		return;
@@ -251,7 +342,16 @@ void NetworkPresentationManager::onServerChanged (uint32_t serverId)
 {
 	NetworkItem* item = collection->findItemByServerId (serverId);
 	if (item == nullptr)
+	{
+		// A server that waits for its item gets it with the new name.
+		if (ServerDescription* waiting = findArrival (serverId))
+		{
+			String hostName;
+			hostName.appendCString (TextEncoding::kUTF8, readServerInfo (serverId).hostName);
+			waiting->setHostName (hostName);
+		}
 		return;
+	}
 	ServerInfo info = readServerInfo (serverId);
 	String hostName;
 	hostName.appendCString (TextEncoding::kUTF8, info.hostName);

@@ -11,6 +11,8 @@
 
 #include "client/ServerDescription.h"
 
+#include "StderrCapture.h"
+
 using namespace AppTest;
 
 namespace {
@@ -77,6 +79,61 @@ TEST_F (SpeakerList, AWithdrawnSpeakerGoesSilentlyAndStopNetworkUnsubscribesTheR
 	sim->runFor (100);
 	EXPECT_EQ (countOf (sim->speaker (0).getLog (), "Unsubscribe"), 0);
 	EXPECT_EQ (countOf (sim->speaker (1).getLog (), "Unsubscribe"), 1);
+}
+
+TEST_F (SpeakerList, AFloodOfAnnouncedSpeakersIsListedAFewAPassUpToTheLimitWhileAListedOneKeepsWorking)
+{
+	SpeakerNetworkItem* real = list ("SIM-0001");
+	ASSERT_NE (real, nullptr);
+	EXPECT_EQ (manager->getItemLimit (), SpeakerNetworkManager::kMaxSpeakers);
+	IParameter* volume = real->getComponentRef ()->findParameterByPath (String ("Speaker/line/ch1/volume"));
+	ASSERT_NE (volume, nullptr);
+	constexpr int32_t kLimit = 6;
+	manager->setItemLimit (kLimit);
+
+	// Discovery reports 5000 speakers that no device stands behind, as a
+	// flood of made-up announcements makes it.
+	constexpr int32_t kFlood = 5000;
+	constexpr int32_t kFirstId = 10000;
+	TestSupport::StderrCapture capture;
+	for (int32_t i = 0; i < kFlood; i++)
+	{
+		std::string pid = "MADE-UP-" + std::to_string (i);
+		ServerRecord record {sizeof (ServerRecord), "ZeltJ5/1.4", "SPK", "", pid.c_str (), 0};
+		manager->serverAdded (kFirstId + i, &record);
+	}
+	pass ();
+	EXPECT_EQ (manager->countSpeakerItems (), 1 + NetworkPresentationManager::kArrivalsPerPass) << "a few a pass";
+	sim->speaker (0).sendValue ("Speaker/line/ch1/volume", 0.3f, 0);
+	idle (100);
+	EXPECT_EQ (manager->countSpeakerItems (), kLimit);
+	EXPECT_EQ (manager->countWaiting (), kFlood - (kLimit - 1));
+	EXPECT_EQ (manager->getSpeakerItemAt (0), real);
+	EXPECT_NEAR (volume->getNormalized (), 0.3f, 1e-4f) << "the listed speaker's values arrive";
+
+	// They go again: those that wait at once, the listed ones a few a pass,
+	// and their places are taken by those that waited.
+	for (int32_t i = 0; i < kFlood; i++)
+		if (i % 2 == 0)
+			manager->serverRemoved (kFirstId + i);
+	pass ();
+	EXPECT_EQ (manager->countWaiting () + manager->countSpeakerItems () - 1, kFlood / 2) << "the others stay";
+	for (int32_t i = 0; i < kFlood; i++)
+		if (i % 2 == 1)
+			manager->serverRemoved (kFirstId + i);
+	idle (100);
+	std::string output = capture.finish ();
+	EXPECT_EQ (manager->countWaiting (), 0);
+	EXPECT_EQ (manager->countSpeakerItems (), 1);
+	EXPECT_EQ (manager->getSpeakerItemAt (0), real);
+	size_t full = 0;
+	for (size_t at = output.find ("The list is full"); at != std::string::npos;
+	     at = output.find ("The list is full", at + 1))
+		full++;
+	EXPECT_EQ (full, 1u) << "said once";
+	sim->speaker (0).sendValue ("Speaker/line/ch1/volume", 0.6f, 0);
+	idle (100);
+	EXPECT_NEAR (volume->getNormalized (), 0.6f, 1e-4f);
 }
 
 TEST_F (SpeakerList, ExclusiveSelectionReachesEverySpeakerAndSignalsOnce)

@@ -55,6 +55,11 @@ public:
 protected:
 	INetworkManager& network;
 
+	/** A posted "serverAvailable" arrived: by default handled at once. */
+	virtual void serverArrived (ServerDescription* description) { onServerAvailable (description); }
+	/** A posted "serverUnavailable" arrived: by default handled at once. */
+	virtual void serverDeparted (uint32_t serverId) { onServerUnavailable (serverId); }
+
 	/** The server's record as the manager knows it; kind 0, empty texts and
 	    port 0 when it knows the id no more. */
 	ServerInfo readServerInfo (uint32_t serverId) const;

@@ -4,12 +4,21 @@
 // subclass makes the items), shows the last connectivity error and, on every
 // pass of the GUI's idle list, lets the network manager hand incoming device
 // events to the endpoints before it gives every item its idle call.
+//
+// Discovery may report servers by the thousand at once (a flood of made-up
+// announcements): what it reports waits in order and is taken a few servers
+// a pass, so that making items (a device tree each, and a subscription) never
+// holds up a pass; and the list holds at most its limit of items, further
+// servers waiting until one goes.
 
 #include "client/NetworkItem.h"
 #include "client/NetworkListener.h"
 
 #include "app/IdleTimer.h"
+#include "client/ServerDescription.h"
 #include "core/object/Iterator.h"
+
+#include <deque>
 
 class Url;
 
@@ -39,6 +48,10 @@ public:
 	};
 	/** Ms between attempts to remove an item that refuses removal. */
 	static constexpr int32_t kRemoveRetryDelay = 1000;
+	/** Servers from discovery that get their items on one idle pass, at most. */
+	static constexpr int32_t kArrivalsPerPass = 2;
+	/** Servers gone from discovery whose items are removed on one idle pass, at most. */
+	static constexpr int32_t kDeparturesPerPass = 8;
 
 	explicit NetworkPresentationManager (const String& name, INetworkManager* network = nullptr);
 	~NetworkPresentationManager () override;
@@ -74,6 +87,12 @@ public:
 	/** Removes the item when it agrees, else tries again 1000 ms later. */
 	void dispose (NetworkItem* item);
 
+	/** The most items the list holds; 0 (the default) sets no limit. */
+	void setItemLimit (int32_t limit) { itemLimit = limit; }
+	int32_t getItemLimit () const { return itemLimit; }
+	/** Servers reported by discovery that wait for their items. */
+	int32_t countWaiting () const { return int32_t (arrivals.size ()); }
+
 	/** The collection signals "changed", then the manager "filterChanged". */
 	void notifyFilterChanged ();
 	/** The object URL of an item: the manager's path under the runtime
@@ -87,6 +106,8 @@ public:
 	void setError (const String& message);
 
 	// NetworkListener
+	/** Makes the server's item now, unless the list is full: then the
+	    server waits for room like those that discovery reports. */
 	void onServerAvailable (ServerDescription* description) override;
 	void onServerUnavailable (uint32_t serverId) override;
 	void onServerChanged (uint32_t serverId) override;
@@ -123,5 +144,24 @@ private:
 	bool running = false;
 	NetworkItemCollection* collection = nullptr;
 
+	/** Discovery's reports in order: servers waiting for their items, and
+	    the servers whose items are to go. */
+	std::deque<AutoPtr<ServerDescription>> arrivals;
+	std::deque<uint32_t> departures;
+	int32_t itemLimit = 0;
+	bool fullNoted = false; ///< a server waits for room; said once until none does
+
 	void showConnectivityError (NetworkItem& item);
+	bool isFull () const;
+	/** Waits for room, and says that the list is full. */
+	void waitForRoom (ServerDescription* description);
+	/** Says once that the list is full, until no server waits any more. */
+	void noteFull ();
+	/** The work of one idle pass: some departures, then some arrivals while there is room. */
+	void takeReports ();
+	ServerDescription* findArrival (uint32_t serverId) const;
+
+	// NetworkListener
+	void serverArrived (ServerDescription* description) override;
+	void serverDeparted (uint32_t serverId) override;
 };

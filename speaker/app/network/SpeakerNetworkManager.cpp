@@ -23,6 +23,7 @@ SpeakerNetworkManager::SpeakerNetworkManager (INetworkManager* network, IFileTra
 : NetworkPresentationManager (String ("SpeakerNetwork"), network),
   transfers (transfers)
 {
+	setItemLimit (kMaxSpeakers);
 	if (theManager == nullptr)
 		theManager = this;
 }

@@ -97,7 +97,10 @@ void BM_WifiRescan64Speakers30Entries (benchmark::State& state)
 			sizeof (ServerRecord), i % 2 ? "KV2/1.0" : "ZeltJ5/1.4", "SPK", "", pids.back ().c_str (), 0};
 		speakers->serverAdded (100 + i, &record);
 	}
+	// The list takes a few speakers a pass.
 	GetGUI ()->runPass ();
+	while (speakers->countWaiting () > 0)
+		GetGUI ()->runPass ();
 	// Ten networks every speaker sees, twenty of its own.
 	for (int32_t i = 0; i < speakers->countSpeakerItems (); i++)
 	{

@@ -19,6 +19,12 @@ public:
 
 	/** The category of the servers that are listed. */
 	static constexpr const char* kSpeakerCategory = "SPK";
+	/** The most speakers listed at once: as many as the largest venues
+	    place (a few hundred), few enough that a flood of made-up
+	    announcements cannot take the program's memory or its passes (a
+	    listed speaker takes about 400 KB with its tree, and a connection
+	    error reaches every speaker of that address in one pass). */
+	static constexpr int32_t kMaxSpeakers = 256;
 
 	/** On the process's network and transfer managers unless others are
 	    given (tests). The first manager made while there is none becomes the
