@@ -410,12 +410,9 @@ void Connection::noteRefused (const ZqEventRecord& record)
 	if (noted.refusedNoted)
 		return;
 	noted.refusedNoted = true;
-	const char* from = "a peer";
-	const char* to = nullptr;
-	uint16_t port = 0;
-	if (sender)
-		sender->getPeer (from, port);
-	getPeer (to, port);
+	// The names are fixed when a connection is made (an external one has none).
+	const char* from = sender && sender->name[0] ? sender->name : "a peer";
+	const char* to = name[0] ? name : "(External)";
 	ZQReportMessage (0, "Event %c%c from %s for endpoint %u on %s dropped: events from peers are not relayed",
 	                 char (record.type >> 8), char (record.type), from, unsigned (record.b), to);
 }
