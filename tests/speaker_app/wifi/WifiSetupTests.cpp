@@ -12,6 +12,7 @@
 
 #include "speaker/SpeakerLinkManager.h"
 
+#include "app/RuntimeEnvironment.h"
 #include "params/IListParam.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/GraphicsRecordingPort.h"
@@ -461,4 +462,74 @@ TEST_F (WifiSetup, AnEndedManagerNoLongerObservesTheScanListsOfListedSpeakers)
 	setup->terminate ();
 	EXPECT_EQ (GetSignalHandler ()->countObservers (scan), observers - 1);
 	setup->initialize (nullptr);
+}
+
+namespace {
+
+/** No Wi-Fi setup until a user asks for it, after speakers were listed. */
+class LateWifiSetup: public SimFixture
+{
+protected:
+	void TearDown () override
+	{
+		if (NetworkSetupManager* made = NetworkSetupManager::peek ())
+		{
+			AutoPtr<NetworkSetupManager> held (made);
+			made->terminate ();
+			RuntimeEnvironment::instance ().removeChild (made);
+		}
+		{
+			TestSpeakerAppServices other;
+			SpeakerLinkManager::instance ();
+		}
+		SpeakerAppServices::install (&services);
+		SimFixture::TearDown ();
+	}
+
+	void sendScan (size_t index, const std::string& entries)
+	{
+		sim->speaker (index).sendList ("Speaker/wifi_networks", 0.f, entries);
+		idle (50);
+	}
+};
+
+} // namespace
+
+// The first user made after the program started gets a manager that is
+// initialized: it follows the speakers listed before it and after it, its
+// timer rescans, and Join reaches every speaker.
+TEST_F (LateWifiSetup, TheManagerMadeOnFirstUseFollowsTheSpeakerListAndJoins)
+{
+	ASSERT_NE (list ("SIM-A"), nullptr);
+	sendScan (0, "Home*80*locked\nCafe*60");
+	ASSERT_EQ (NetworkSetupManager::peek (), nullptr);
+
+	NetworkSetupManager& setup = NetworkSetupManager::instance ();
+	EXPECT_EQ (setup.getParent (), &RuntimeEnvironment::instance ());
+	idle (10500);
+	ASSERT_EQ (setup.getList ().countItems (), 2) << "the speaker listed before the manager is followed";
+
+	ASSERT_NE (list ("SIM-B", "KV2/1.0"), nullptr);
+	sendScan (1, "Home*40*locked");
+	idle (10500);
+	auto* home = static_cast<NetworkSetupManager::Wifi*> (setup.getNetworks ().at (1));
+	EXPECT_EQ (ascii (home->name), "Home");
+	EXPECT_TRUE (home->common) << "the speaker listed after it is followed";
+
+	AutoPtr<IItemView> view = ItemViewTest::makeItemView ();
+	view->setModel (&setup.getList ());
+	view->selectItem (ItemIndex::row (1), true);
+	String password ("late user");
+	setup.getParameterByTag (NetworkSetupManager::kPasswordTag)->setValue (Variant (password.getObject (), true), true);
+	CommandMsg join;
+	join.category = "NetworkSetupManager";
+	join.name = "Join";
+	EXPECT_TRUE (RuntimeEnvironment::instance ().interpretCommand (join));
+	idle (500);
+	view->setModel (nullptr);
+	for (size_t i = 0; i < 2; i++)
+	{
+		ASSERT_EQ (sim->speaker (i).getWifiJoins ().size (), 1u) << i;
+		EXPECT_EQ (sim->speaker (i).getWifiJoins ()[0].ssid, "Home");
+	}
 }
