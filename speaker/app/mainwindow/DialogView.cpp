@@ -273,6 +273,14 @@ void DialogView::place (IView* control, const Rect& place)
 		control->setSize (place, true);
 }
 
+IStandardControl* DialogView::findControl (const char* name) const
+{
+	for (const Control& entry : controls)
+		if (entry.name == name)
+			return StandardControls::find (entry.view);
+	return nullptr;
+}
+
 bool DialogView::closeDialog (int32_t result)
 {
 	return Dialogs::close (getView (), result);

@@ -132,6 +132,7 @@ void FirmwareUpdateDialog::refresh ()
 	setText (message, shown ("Message: ", textOf (firmware->getParameterByTag (FirmwareUpdateComponent::kMessageTag))));
 	setText (state, shown ("Speaker: ", textOf (firmware->getParameterByTag (FirmwareUpdateComponent::kStateTag))));
 	setText (detail, shown ("Speaker: ", textOf (firmware->getParameterByTag (FirmwareUpdateComponent::kDetailTag))));
+	relayout ();
 	Variant selected;
 	bool chosen = firmware->getProperty (selected, CString ("hasSelection")) && selected.asInt () != 0;
 	if (IStandardControl* update = StandardControls::find (commands[kUpdate]))
@@ -159,11 +160,15 @@ void FirmwareUpdateDialog::layout (int32_t width, int32_t height)
 		place (button, Rect (left, buttonsTop, left + kButtonWidth, buttonsTop + kControlHeight));
 		left += kButtonWidth + kSpacing;
 	}
-	size_t lines[] = {status, message, state, detail};
-	for (size_t i = 0; i < std::size (lines); i++)
-	{
-		int32_t top = textsTop + int32_t (i) * kTextHeight;
-		placeText (lines[i], Rect (kMargin, top, right, top + kTextHeight));
-	}
+	// The texts the block has, one line each, without gaps.
+	int32_t top = textsTop;
+	for (size_t line : {status, message, state, detail})
+		if (getText (line).isEmpty ())
+			placeText (line, Rect ());
+		else
+		{
+			placeText (line, Rect (kMargin, top, right, top + kTextHeight));
+			top += kTextHeight;
+		}
 	place (close, Rect (right - kButtonWidth, footerTop, right, height - kMargin));
 }

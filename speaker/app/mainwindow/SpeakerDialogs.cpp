@@ -120,9 +120,13 @@ bool SpeakerDialogs::openFirmwareUpdate (const CommandMsg& command)
 		return false;
 	if (command.checkOnly)
 		return true;
+	// The speaker as the list shows it: its name and its identifier.
 	String name;
 	if (IParameter* param = item->findParameter (CString ("name")))
 		param->getValue ().toString (name);
+	if (!name.isEmpty ())
+		name.appendASCII (" ");
+	name.append (item->getSpeakerID ());
 	run (new FirmwareUpdateDialog (*firmware, name), firmwareShowing);
 	return true;
 }

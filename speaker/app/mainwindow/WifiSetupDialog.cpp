@@ -151,24 +151,27 @@ void WifiSetupDialog::layout (int32_t width, int32_t height)
 {
 	const int32_t right = width - kMargin;
 	const int32_t footerTop = height - kMargin - kControlHeight;
-	const int32_t rowTop = footerTop - kSpacing - kControlHeight;
+	// Below the list: the chosen network's name, then its password (when it
+	// is locked) with Join and Cancel; last the progress and Close.
+	const int32_t actionTop = footerTop - kSpacing - kControlHeight;
+	const int32_t chosenTop = actionTop - 4 - kTextHeight;
 	const int32_t listTop = kMargin + kTextHeight + 4;
 	placeText (heading, Rect (kMargin, kMargin, right, kMargin + kTextHeight));
-	place (list, Rect (kMargin, listTop, right, std::max (rowTop - kSpacing, listTop)));
+	place (list, Rect (kMargin, listTop, right, std::max (chosenTop - kSpacing, listTop)));
 
-	// The chosen network: its name, the password when it is locked, Join and Cancel.
 	const int32_t cancelLeft = right - kButtonWidth;
 	const int32_t joinLeft = cancelLeft - kSpacing - kButtonWidth;
-	const int32_t nameRight = kMargin + 180;
-	auto row = [rowTop] (int32_t left, int32_t end) { return Rect (left, rowTop, end, rowTop + kControlHeight); };
-	placeText (chosen, chosenShown ? row (kMargin, std::min (nameRight, joinLeft - kSpacing)) : Rect ());
-	placeText (passwordLabel, passwordShown ? row (nameRight + kSpacing, nameRight + kSpacing + 72) : Rect ());
-	int32_t entryLeft = nameRight + kSpacing + 76;
-	place (password, passwordShown && entryLeft < joinLeft - kSpacing ? row (entryLeft, joinLeft - kSpacing) : Rect ());
-	place (join, chosenShown ? row (joinLeft, joinLeft + kButtonWidth) : Rect ());
-	place (cancel, chosenShown ? row (cancelLeft, right) : Rect ());
+	const int32_t entryLeft = kMargin + 80;
+	auto action = [actionTop] (int32_t left, int32_t end) {
+		return Rect (left, actionTop, end, actionTop + kControlHeight);
+	};
+	placeText (chosen, chosenShown ? Rect (kMargin, chosenTop, right, chosenTop + kTextHeight) : Rect ());
+	placeText (passwordLabel, passwordShown ? action (kMargin, entryLeft - 4) : Rect ());
+	place (password,
+	       passwordShown && entryLeft < joinLeft - kSpacing ? action (entryLeft, joinLeft - kSpacing) : Rect ());
+	place (join, chosenShown ? action (joinLeft, joinLeft + kButtonWidth) : Rect ());
+	place (cancel, chosenShown ? action (cancelLeft, right) : Rect ());
 
-	// The progress or what the list lacks, beside Close.
 	const int32_t closeLeft = right - kButtonWidth;
 	placeText (message, Rect (kMargin, footerTop, closeLeft - kSpacing, height - kMargin));
 	place (close, Rect (closeLeft, footerTop, right, height - kMargin));

@@ -4,6 +4,7 @@
 
 #include "speaker/app/NetworkSetupManager.h"
 #include "speaker/app/WifiHandOff.h"
+#include "speaker/app/WifiSetupDialog.h"
 
 #include "speaker_app/AppTestSupport.h"
 #include "Sha256.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/ThemePainter.h"
+#include "platform/gui/View.h"
 
 #include <cmath>
 #include <fstream>
@@ -532,4 +534,61 @@ TEST_F (LateWifiSetup, TheManagerMadeOnFirstUseFollowsTheSpeakerListAndJoins)
 		ASSERT_EQ (sim->speaker (i).getWifiJoins ().size (), 1u) << i;
 		EXPECT_EQ (sim->speaker (i).getWifiJoins ()[0].ssid, "Home");
 	}
+}
+
+// The dialog shows the merged list as rows (the networks every speaker sees
+// plain, the others greyed), the password entry for a locked network, whose
+// text it shows as bullets only, and the joining text after Join.
+TEST_F (WifiSetup, TheDialogListsTheNetworksAndJoinsWithAPasswordItNeverShows)
+{
+	listWith ("SIM-A", "Home*80*locked|Cafe*60");
+	listWith ("SIM-B", "Home*40*locked", "KV2/1.0");
+	setup->rescan ();
+	auto* dialog = new WifiSetupDialog (*setup);
+	AutoPtr<IView> shown (dialog->getView ());
+	ASSERT_TRUE (shown);
+	IStandardControl* networks = dialog->findControl ("Networks");
+	IStandardControl* entry = dialog->findControl ("Password");
+	ASSERT_TRUE (networks && entry);
+	const std::vector<StandardListRow>& rows = networks->getState ().rows;
+	ASSERT_EQ (rows.size (), 2u);
+	EXPECT_EQ (rows[0], (StandardListRow {{String ("Cafe"), String (""), String ("60 %"), String ("No")}, true}));
+	EXPECT_EQ (rows[1],
+	           (StandardListRow {{String ("Home"), String ("Locked"), String ("40 %"), String ("Yes")}, false}));
+	EXPECT_TRUE (entry->getControlView ()->getSize ().isEmpty ()) << "no entry before a network is chosen";
+
+	networks->chooseItem (1);
+	idle (10);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kSsidTag)), "Home");
+	EXPECT_EQ (networks->getState ().selected, 1);
+	EXPECT_FALSE (entry->getControlView ()->getSize ().isEmpty ()) << "the locked network asks for its password";
+	EXPECT_TRUE (entry->getState ().secret);
+	EXPECT_EQ (entry->getState ().focusRequests, 1) << "the entry takes the keyboard focus";
+
+	const std::string password = "s3cret phrase";
+	entry->editText (String (password.c_str ()));
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kPasswordTag)), password);
+	std::string description = dialog->describe ();
+	EXPECT_EQ (description.find (password), std::string::npos) << description;
+	EXPECT_NE (description.find ("\"text\": \"\xE2\x80\xA2\xE2\x80\xA2"), std::string::npos) << description;
+
+	dialog->findControl ("Join")->push ();
+	idle (500);
+	for (size_t i = 0; i < 2; i++)
+	{
+		ASSERT_EQ (sim->speaker (i).getWifiJoins ().size (), 1u) << i;
+		EXPECT_EQ (sim->speaker (i).getWifiJoins ()[0].passwordSha256, sha256Hex (password));
+	}
+	description = dialog->describe ();
+	EXPECT_NE (description.find ("Speakers joining network: Home ..."), std::string::npos) << description;
+	EXPECT_TRUE (entry->getControlView ()->getSize ().isEmpty ()) << "the entry goes after Join";
+	EXPECT_EQ (networks->getState ().selected, -1) << "the choice goes with the list made anew";
+	EXPECT_FALSE (dialog->closeDialog (0)) << "no dialog on screen here";
+
+	// A password typed and never used goes with the dialog.
+	networks->chooseItem (1);
+	entry->editText (String ("left behind"));
+	shown = nullptr;
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kPasswordTag)), "");
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kShowPasswordTag)), 0);
 }

@@ -289,6 +289,8 @@ private:
 		tree = gtk_tree_view_new ();
 		gtk_tree_view_set_enable_search (GTK_TREE_VIEW (tree), FALSE);
 		gtk_container_add (GTK_CONTAINER (widget), tree);
+		// Shown with the scrolled window, also in a window on screen already.
+		gtk_widget_show (tree);
 		GtkTreeSelection* selection = gtk_tree_view_get_selection (GTK_TREE_VIEW (tree));
 		gtk_tree_selection_set_mode (selection, GTK_SELECTION_SINGLE);
 		g_signal_connect (selection, "changed", G_CALLBACK (onListSelection), this);

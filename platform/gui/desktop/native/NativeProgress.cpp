@@ -92,6 +92,7 @@ public:
 		if (auto* parent = static_cast<GtkWindow*> (Native::parentWindow ()))
 		{
 			gtk_window_set_transient_for (GTK_WINDOW (made.window), parent);
+			gtk_window_set_position (GTK_WINDOW (made.window), GTK_WIN_POS_CENTER_ON_PARENT);
 			// Above a dialog that holds the input, its Cancel must take it in turn.
 			if (gtk_window_get_modal (parent))
 				gtk_window_set_modal (GTK_WINDOW (made.window), TRUE);

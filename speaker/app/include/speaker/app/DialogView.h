@@ -49,6 +49,8 @@ public:
 	void placeText (size_t index, const Rect& place);
 	/** Moves a control's view; an empty place hides it. */
 	void place (IView* control, const Rect& place);
+	/** The standard control added under the name, or null. */
+	IStandardControl* findControl (const char* name) const;
 
 	/** Ends the dialog on screen that shows this view with the result;
 	    false when none does (headless). */
