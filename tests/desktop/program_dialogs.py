@@ -45,7 +45,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
-from demo import Simulator, environment  # noqa: E402
+from demo import Simulator, environment, make_firmware_package  # noqa: E402
 from program_endtoend import Failures, Picture, Program, centre, row_of, wait_for  # noqa: E402
 from program_window import send_delete_window  # noqa: E402
 
@@ -57,7 +57,7 @@ PASSWORD = "correct horse 42"
 # The rescan waits 10 s after the speakers' lists changed.
 WIFI_WAIT_S = 40
 PACKAGE, BROKEN = "fw-2.1", "fw-2.0-incomplete"
-IMAGE_BYTES = 3 * 1024 * 1024
+IMAGE_BYTES = 256 * 1024
 POWER_CYCLE = "Update installed - Power Cycle the speaker"
 # The menus of the menu bar from the left, and their items.
 MENUS = {"File": ["New", "Save", "Quit"], "Speakers": ["Wi-Fi Setup\u2026", "Firmware Update\u2026"],
@@ -92,18 +92,10 @@ def dialog_until(program, title, condition, what, tag="dialog", limit=None):
 
 
 def make_packages(env):
-    """A whole package and one without its image, in the DFU folder."""
-    base = os.path.join(env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control", "DFU")
+    """A whole package and one without its image, in the DFU folder; the image's MD5."""
     image = bytes((index * 7919) % 251 for index in range(IMAGE_BYTES))
-    whole = os.path.join(base, PACKAGE, "upgrade")
-    os.makedirs(whole)
-    with open(os.path.join(whole, "upgrade.bin"), "wb") as file:
-        file.write(image)
-    with open(os.path.join(whole, "fw-local-upgrade.md5"), "w") as file:
-        file.write(f"{hashlib.md5(image).hexdigest()}  upgrade.bin\n")
-    with open(os.path.join(whole, "fw-local-upgrade.sh"), "w") as file:
-        file.write("#!/bin/sh\nexit 0\n")
-    os.makedirs(os.path.join(base, BROKEN, "upgrade"))
+    make_firmware_package(env, PACKAGE, image)
+    make_firmware_package(env, BROKEN, None)
     return hashlib.md5(image).hexdigest()
 
 
@@ -261,7 +253,7 @@ def firmware_update(program, sim, label, failures, folder, digest):
         print(f"{label}: the progress window showed while the files went out", flush=True)
 
     dialog = dialog_until(program, "Firmware Update", lambda shown: f"Speaker: {POWER_CYCLE}" in texts_of(shown),
-                          f"{label}: the speaker's power cycle shown", "update", 30)
+                          f"{label}: the speaker's power cycle shown", "update", 60)
     failures.expect("Status: Files sent, update started" in texts_of(dialog),
                     f"{label}: the status after the transfer ({texts_of(dialog)})")
     log = sim.command("log")

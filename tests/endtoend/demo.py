@@ -254,14 +254,17 @@ def no_password(checks, folder, env):
                 checks.expect(b"password" not in text.lower(), f"no password in {os.path.relpath(path, folder)}")
 
 
-def make_firmware_package(env):
-    """A package of the three files in the DFU folder, the checksum file as md5sum writes it."""
-    upgrade = os.path.join(env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control", "DFU", FIRMWARE_PACKAGE, "upgrade")
+def make_firmware_package(env, package=FIRMWARE_PACKAGE, image=FIRMWARE_IMAGE):
+    """A package in the DFU folder: the script, the checksum file as md5sum
+    writes it and the image; without an image, the package's folder alone."""
+    upgrade = os.path.join(env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control", "DFU", package, "upgrade")
     os.makedirs(upgrade)
+    if image is None:
+        return
     with open(os.path.join(upgrade, "upgrade.bin"), "wb") as file:
-        file.write(FIRMWARE_IMAGE)
+        file.write(image)
     with open(os.path.join(upgrade, "fw-local-upgrade.md5"), "w") as file:
-        file.write(f"{hashlib.md5(FIRMWARE_IMAGE).hexdigest()}  upgrade.bin\n")
+        file.write(f"{hashlib.md5(image).hexdigest()}  upgrade.bin\n")
     with open(os.path.join(upgrade, "fw-local-upgrade.sh"), "w") as file:
         file.write("#!/bin/sh\nexit 0\n")
 

@@ -6,6 +6,8 @@
 #include "core/object/IObserver.h"
 #include "core/object/Message.h"
 #include "core/values/CString.h"
+#include "core/values/Variant.h"
+#include "params/IParameter.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
@@ -271,6 +273,18 @@ void DialogView::place (IView* control, const Rect& place)
 {
 	if (control && !(control->getSize () == place))
 		control->setSize (place, true);
+}
+
+String DialogView::textOf (IParameter* param)
+{
+	String text;
+	if (param)
+	{
+		Variant value = param->getValue ();
+		if (value.isString ())
+			value.toString (text);
+	}
+	return text;
 }
 
 IStandardControl* DialogView::findControl (const char* name) const

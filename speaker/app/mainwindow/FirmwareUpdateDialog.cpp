@@ -28,18 +28,6 @@ constexpr Command kCommands[] = {{"Refresh", FirmwareUpdateComponent::kRefreshTa
                                  {"Reset", FirmwareUpdateComponent::kResetTag}};
 constexpr size_t kUpdate = 2;
 
-String textOf (IParameter* param)
-{
-	String text;
-	if (param)
-	{
-		Variant value = param->getValue ();
-		if (value.isString ())
-			value.toString (text);
-	}
-	return text;
-}
-
 String labelled (const char* label, const String& text)
 {
 	String out (label);

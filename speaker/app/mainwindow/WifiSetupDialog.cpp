@@ -22,18 +22,6 @@ bool isOn (IParameter* param)
 	return param && param->getValue ().asInt () != 0;
 }
 
-String textOf (IParameter* param)
-{
-	String text;
-	if (param)
-	{
-		Variant value = param->getValue ();
-		if (value.isString ())
-			value.toString (text);
-	}
-	return text;
-}
-
 bool propertyOf (Object& object, const char* name)
 {
 	Variant value;

@@ -21,6 +21,7 @@
 
 class ListViewItem;
 class ListViewModel;
+struct IParameter;
 
 class DialogView: public UserControl
 {
@@ -65,6 +66,8 @@ public:
 	void draw (const GuiEvent& event) override;
 
 protected:
+	/** The parameter's text; empty when it holds none (or there is no parameter). */
+	static String textOf (IParameter* param);
 	/** Places the parts in a view of the size. */
 	virtual void layout (int32_t width, int32_t height) = 0;
 	/** Places the parts again at the view's size. */
