@@ -271,10 +271,11 @@ NetworkSetupManager& NetworkSetupManager::instance ()
 	{
 		auto* made = new NetworkSetupManager;
 		RuntimeEnvironment& root = RuntimeEnvironment::instance ();
-		if (!root.addComponent (made))
-			made->release ();
 		// A root started already initializes no child added later.
-		made->initialize (root.getContext ());
+		if (root.addComponent (made))
+			made->initialize (root.getContext ());
+		else
+			made->release ();
 	}
 	return *theManager;
 }
