@@ -4,7 +4,11 @@ program start with its documents and settings in a fresh run folder:
 Run 1: the speaker "SIM-0001" is found, a venue "Demo" is made and opened,
 the speaker is placed on the plan, its volume and one EQ band changed, its
 meters stream at the level the simulator is given, the venue is saved and
-the main views are written as PNG files; the program quits.
+the main views are written as PNG files; then the speaker joins the locked
+Wi-Fi network it reports (its password reaches the speaker, known there by
+its length and SHA-256 only) and gets the firmware package the demo puts in
+the DFU folder (its three files stored, the image checked, the update
+started and a power cycle asked for); the program quits.
 Run 2, against a restarted simulator (fresh defaults): "Demo" is listed,
 opened, and the speaker is bound to its position again.
 
@@ -14,11 +18,14 @@ program and the simulator find each other by discovery.
     demo.py --program zelt-control --simspeaker simspeaker [--folder DIR] [--check]
 
 With --check every step is checked (the simulator's log, the venue file, the
-pictures, no password in any log) and the exit code tells whether all held.
+pictures, the Wi-Fi join and the firmware update at the simulator, no
+password in any log or document) and the exit code tells whether all held.
+The pictures' folder is made by the program.
 """
 
 import argparse
 import glob
+import hashlib
 import json
 import os
 import select
@@ -40,6 +47,12 @@ VOLUME_DB, VOLUME_RANGE = -6.0, (-80.0, 10.0)
 GAIN_DB, GAIN_RANGE = 4.5, (-15.0, 15.0)
 GRID = 40
 RUN_LIMIT_S = 60
+# The networks the speaker reports, and the one the scenario joins.
+WIFI_SCAN = "DemoNet*70*locked|Guest*40"
+WIFI_NETWORK, WIFI_PASSWORD = "DemoNet", "demo pass phrase"
+FIRMWARE_PACKAGE = "demo-fw-1.0"
+FIRMWARE_IMAGE = bytes((index * 131) % 256 for index in range(65536))
+SUBSCRIBE_WAIT_S = 10
 
 
 def normalized(value, limits):
@@ -129,15 +142,23 @@ def environment(folder):
     return env
 
 
-def run_program(program, scenario, output, env, log_path):
-    os.makedirs(output, exist_ok=True)
+def run_program(program, scenario, output, env, log_path, during=None):
+    """The program's run; during (when given) acts meanwhile."""
     started = time.monotonic()
     with open(log_path, "w") as log:
-        result = subprocess.run([program, "--scenario", scenario, "--output", output], env=env, stdout=log,
-                                stderr=subprocess.STDOUT, timeout=RUN_LIMIT_S)
+        process = subprocess.Popen([program, "--scenario", scenario, "--output", output], env=env, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        try:
+            if during:
+                during()
+            code = process.wait(RUN_LIMIT_S)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
     with open(log_path) as log:
         text = log.read()
-    return result.returncode, text, time.monotonic() - started
+    return code, text, time.monotonic() - started
 
 
 def step_time(text, line):
@@ -218,25 +239,59 @@ def check_meter(checks, meter, scale):
     checks.expect(max(column) >= meter.height - 10, "the meter is lit from the bottom")
 
 
-def no_password(checks, folder):
+def no_password(checks, folder, env):
+    """The Wi-Fi password in no file of the run (logs, documents, settings);
+    no password of any kind in the documents and settings."""
     for root, _, files in os.walk(folder):
         for name in files:
             path = os.path.join(root, name)
             if path.endswith(".png"):
                 continue
             with open(path, "rb") as file:
-                text = file.read().lower()
-            checks.expect(b"password" not in text, f"no password in {os.path.relpath(path, folder)}")
+                text = file.read()
+            checks.expect(WIFI_PASSWORD.encode() not in text, f"the password is not in {os.path.relpath(path, folder)}")
+            if path.startswith(env["HOME"] + os.sep):
+                checks.expect(b"password" not in text.lower(), f"no password in {os.path.relpath(path, folder)}")
 
 
-def play(args, folder, env, run, simulator_options):
-    """One program run against a fresh simulator; its exit code, output,
-    seconds and the simulator's log, each log kept in the run folder."""
+def make_firmware_package(env, package=FIRMWARE_PACKAGE, image=FIRMWARE_IMAGE):
+    """A package in the DFU folder: the script, the checksum file as md5sum
+    writes it and the image; without an image, the package's folder alone."""
+    upgrade = os.path.join(env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control", "DFU", package, "upgrade")
+    os.makedirs(upgrade)
+    if image is None:
+        return
+    with open(os.path.join(upgrade, "upgrade.bin"), "wb") as file:
+        file.write(image)
+    with open(os.path.join(upgrade, "fw-local-upgrade.md5"), "w") as file:
+        file.write(f"{hashlib.md5(image).hexdigest()}  upgrade.bin\n")
+    with open(os.path.join(upgrade, "fw-local-upgrade.sh"), "w") as file:
+        file.write("#!/bin/sh\nexit 0\n")
+
+
+def report_networks(sim):
+    """Once the program has subscribed, the speaker reports the networks it sees."""
+    deadline = time.monotonic() + SUBSCRIBE_WAIT_S
+    while not any(line.startswith("Subscribe") for line in sim.command("log")):
+        if time.monotonic() > deadline:
+            raise RuntimeError("the program did not subscribe to the speaker")
+        time.sleep(0.05)
+    sim.command(f"pl Speaker/wifi_networks 0 {WIFI_SCAN}")
+
+
+def play(args, folder, env, run, simulator_options, setup=(), during=None):
+    """One program run against a fresh simulator (given the control lines
+    of setup first); its exit code, output, seconds, the simulator's log and
+    its Wi-Fi joins, each log kept in the run folder."""
     sim = Simulator(args.simspeaker, simulator_options, os.path.join(folder, f"simspeaker-{run}.log"))
     scenario = os.path.join(HERE, f"demo-run{run}.scenario")
+    joins = []
     try:
+        for line in setup:
+            sim.command(line)
         code, text, seconds = run_program(args.program, scenario, os.path.join(folder, "pictures"), env,
-                                          os.path.join(folder, f"run{run}.log"))
+                                          os.path.join(folder, f"run{run}.log"),
+                                          (lambda: during(sim)) if during else None)
         # The program's last messages may still wait in the simulator's socket
         # when it exits; each "log" round trip is one turn of the simulator's
         # loop, which reads them, so ask again until "Unsubscribe" is there.
@@ -245,15 +300,18 @@ def play(args, folder, env, run, simulator_options):
             if "Unsubscribe" in log:
                 break
             log = sim.command("log")
+        joins = sim.command("wifi")
     finally:
         sim.stop()
     with open(os.path.join(folder, f"simspeaker-{run}-control.log"), "w") as file:
         file.write("\n".join(log) + "\n")
-    return code, text, seconds, log, scenario
+    return code, text, seconds, log, scenario, joins
 
 
 def first_run(args, folder, env, checks):
-    code, text, seconds, log, scenario = play(args, folder, env, 1, ["--meter-level", str(METER_LEVEL_DB)])
+    make_firmware_package(env)
+    code, text, seconds, log, scenario, joins = play(args, folder, env, 1, ["--meter-level", str(METER_LEVEL_DB)],
+                                                     ["firmware powercycle"], report_networks)
     output = os.path.join(folder, "pictures")
     listed = step_time(text, scenario_line(scenario, "find "))
     print(f"run 1: exit {code} in {seconds:.1f} s; idle {idle_time(text)} ms after start; "
@@ -267,6 +325,16 @@ def first_run(args, folder, env, checks):
     checks.expect(near(sent_value(log, "Speaker/line/ch1/eq/gain1"), normalized(GAIN_DB, GAIN_RANGE)),
                   "the EQ band's gain of +4.5 dB reached the speaker")
     checks.expect("Unsubscribe" in log, "the program unsubscribed when it quit")
+    digest = hashlib.sha256(WIFI_PASSWORD.encode()).hexdigest()
+    checks.expect(joins == [f"join '{WIFI_NETWORK}' length {len(WIFI_PASSWORD)} sha256 {digest}"],
+                  f"the speaker was told to join {WIFI_NETWORK} with the password ({joins})")
+    stored = [line.split()[1] for line in log if line.startswith("stored ")]
+    checks.expect(stored == ["fw-local-upgrade.sh", "fw-local-upgrade.md5", "DFU/upgrade.bin"],
+                  f"the firmware package's three files stored in order ({stored})")
+    checks.expect(f"stored DFU/upgrade.bin {len(FIRMWARE_IMAGE)} bytes md5 {hashlib.md5(FIRMWARE_IMAGE).hexdigest()}"
+                  in log, "the firmware image arrived whole")
+    checks.expect("firmware md5 ok" in log and "firmware start power cycle" in log,
+                  "the speaker checked the image and started the update")
     trace = [line[len("trace: "):] for line in text.splitlines() if line.startswith("trace: ")]
     stop = trace[trace.index("GUI::shutdown"):] if "GUI::shutdown" in trace else []
     checks.expect("text:2" in stop, f"the frameworks were stopped after the GUI ({stop})")
@@ -336,7 +404,7 @@ def check_pictures(checks, output, location):
 
 
 def second_run(args, folder, env, checks, location):
-    code, text, seconds, log, _ = play(args, folder, env, 2, [])
+    code, text, seconds, log, _, _ = play(args, folder, env, 2, [])
     output = os.path.join(folder, "pictures")
     print(f"run 2: exit {code} in {seconds:.1f} s; the speaker was sent volume positions "
           f"{sent_value(log, 'Speaker/line/ch1/volume')} and EQ gain positions "
@@ -375,7 +443,7 @@ def main():
     check_pictures(checks, output, location)
     second = second_run(args, folder, env, checks, location)
     check_documents(checks, env, 2)
-    no_password(checks, folder)
+    no_password(checks, folder, env)
     checks.expect(first + second < RUN_LIMIT_S, f"both runs within {RUN_LIMIT_S} s ({first + second:.1f} s)")
     print(f"run folder: {folder}")
     print(f"pictures:   {output}")

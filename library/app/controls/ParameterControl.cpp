@@ -71,6 +71,8 @@ public:
 			return;
 		StandardControlState state;
 		state.title = title;
+		// Whoever made the control said whether it holds a secret.
+		state.secret = control->getState ().secret;
 		state.enabled = param->isEnabled () && !param->hasFlag (IParameter::kReadOnly);
 		switch (control->getKind ())
 		{

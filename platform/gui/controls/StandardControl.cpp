@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,9 @@ const Colour kDisabledText {150, 150, 150, 255};
 const Colour kAccent {66, 120, 200, 255};
 const Colour kTrack {210, 214, 220, 255};
 const Colour kEntryFace {255, 255, 255, 255};
+const Colour kListSelection {0xCC, 0xDD, 0xF5, 255};
+const Colour kListRule {0xE0, 0xE2, 0xE6, 255};
+const Colour kListHeader {0xF0, 0xF1, 0xF3, 255};
 
 /** The slider's track runs this far inside its part of the control. */
 constexpr int32_t kTrackInset = 6;
@@ -34,6 +38,17 @@ Rect local (IView* view)
 }
 
 class StandardControl;
+
+/** The left and right edge of a list's column in a list of the width. */
+std::pair<int32_t, int32_t> listColumn (size_t column, size_t count, int32_t width)
+{
+	int32_t others = int32_t (count > 1 ? count - 1 : 0) * StandardControls::kListColumnWidth;
+	int32_t first = std::max (width - others, 0);
+	if (column == 0)
+		return {0, first};
+	int32_t left = first + int32_t (column - 1) * StandardControls::kListColumnWidth;
+	return {left, left + StandardControls::kListColumnWidth};
+}
 
 /** Tracks one press on a control: a slider follows the pointer inside one
     edit; the other kinds act on a release inside the control. */
@@ -108,6 +123,12 @@ public:
 				screen->hideControl (this);
 			return event.subCode <= GuiEvent::kSizeChanged;
 		}
+		// A list scrolls by the wheel, a row at a time.
+		if (event.eventClass == GuiEvent::kWheel && kind == StandardControlState::kList)
+		{
+			scrollTo (firstRow + (event.subCode == 0 ? -1 : 1));
+			return true;
+		}
 		// Presses are the mouse handler's; the rest of the mouse is taken here
 		// so that it reaches no view below.
 		return event.eventClass == GuiEvent::kMouse;
@@ -132,6 +153,8 @@ public:
 			return;
 		state = newState;
 		state.position = std::clamp (state.position, 0.0, 1.0);
+		if (kind == StandardControlState::kList)
+			showSelected ();
 		changed ();
 	}
 	void setListener (IStandardControlListener* newListener) override
@@ -140,6 +163,27 @@ public:
 	}
 	void setPeer (IStandardControlPeer* newPeer) override { peer = newPeer; }
 	IStandardControlPeer* getPeer () const override { return peer; }
+	bool getRowRect (int32_t row, Rect& rect) const override
+	{
+		if (kind != StandardControlState::kList || row < 0 || row >= int32_t (state.rows.size ()))
+			return false;
+		if (peer)
+			return peer->getRowRect (row, rect);
+		int32_t top = headerHeight () + (row - firstRow) * StandardControls::kListRowHeight;
+		if (row < firstRow || !view || top + StandardControls::kListRowHeight > view->getSize ().getHeight ())
+			return false;
+		rect = Rect (0, top, view->getSize ().getWidth (), top + StandardControls::kListRowHeight);
+		return true;
+	}
+	/** The list's row at the height in the view, or -1. */
+	int32_t rowAt (int32_t y) const
+	{
+		int32_t below = y - headerHeight ();
+		if (below < 0)
+			return -1;
+		int32_t row = firstRow + below / StandardControls::kListRowHeight;
+		return row < int32_t (state.rows.size ()) ? row : -1;
+	}
 
 	void beginEdit () override
 	{
@@ -171,7 +215,8 @@ public:
 	}
 	void chooseItem (int32_t index) override
 	{
-		if (index < 0 || index >= int32_t (state.items.size ()))
+		size_t count = kind == StandardControlState::kList ? state.rows.size () : state.items.size ();
+		if (index < 0 || index >= int32_t (count))
 			return;
 		edit ([&] (IStandardControlListener& to) { to.onItemChosen (index); }, [&] { state.selected = index; });
 	}
@@ -191,6 +236,35 @@ private:
 	AutoPtr<IStandardControlListener> listener;
 	IStandardControlPeer* peer = nullptr;
 	bool editing = false;
+	/** The list's first row in sight. */
+	int32_t firstRow = 0;
+
+	int32_t headerHeight () const { return state.columns.empty () ? 0 : StandardControls::kListRowHeight; }
+	int32_t rowsInSight () const
+	{
+		int32_t height = view ? view->getSize ().getHeight () - headerHeight () : 0;
+		return std::max (height / StandardControls::kListRowHeight, 1);
+	}
+	void scrollTo (int32_t row)
+	{
+		int32_t last = std::max (int32_t (state.rows.size ()) - rowsInSight (), 0);
+		row = std::clamp (row, 0, last);
+		if (row == firstRow)
+			return;
+		firstRow = row;
+		if (view)
+			view->invalidate (local (view));
+	}
+	/** Scrolls the list so that the chosen row is in sight. */
+	void showSelected ()
+	{
+		int32_t row = state.selected;
+		if (row >= 0 && row < firstRow)
+			firstRow = row;
+		else if (row >= firstRow + rowsInSight ())
+			firstRow = row - rowsInSight () + 1;
+		scrollTo (firstRow);
+	}
 
 	/** The control shows the edit at once; whoever listens confirms it
 	    through setState when what it edits has taken the change. */
@@ -217,6 +291,41 @@ private:
 			view->invalidate (local (view));
 		if (peer)
 			peer->onStateChanged ();
+	}
+
+	void drawList (IGraphicsPort& port, const Rect& area, const GraphicsFont& font)
+	{
+		const int32_t rowHeight = StandardControls::kListRowHeight;
+		int32_t w = area.getWidth ();
+		port.fillRect (area, Brush::solid (kEntryFace));
+		Pen rule {Pen::kSolid, kListRule, 1.f};
+		size_t count = state.columns.size ();
+		auto drawCells = [&] (const std::vector<String>& cells, int32_t top, const Brush& ink) {
+			for (size_t column = 0; column < cells.size () && column < std::max<size_t> (count, 1); column++)
+			{
+				auto [left, right] = listColumn (column, count, w);
+				port.drawText (Rect (left + 6, top, right - 4, top + rowHeight), cells[column], font, ink,
+				               IGraphicsPort::kAlignLeft);
+			}
+		};
+		int32_t top = 0;
+		if (count > 0)
+		{
+			port.fillRect (Rect (0, 0, w, rowHeight), Brush::solid (kListHeader));
+			drawCells (state.columns, 0, Brush::solid (kText));
+			port.drawLine ({0, rowHeight - 1}, {w, rowHeight - 1}, Pen {Pen::kSolid, kBorder, 1.f});
+			top = rowHeight;
+		}
+		for (int32_t row = firstRow; row < int32_t (state.rows.size ()) && top < area.bottom; row++, top += rowHeight)
+		{
+			const StandardListRow& shown = state.rows[size_t (row)];
+			if (row == state.selected)
+				port.fillRect (Rect (0, top, w, top + rowHeight), Brush::solid (kListSelection));
+			bool greyed = shown.dimmed || !state.enabled;
+			drawCells (shown.cells, top, Brush::solid (greyed ? kDisabledText : kText));
+			port.drawLine ({0, top + rowHeight - 1}, {w, top + rowHeight - 1}, rule);
+		}
+		port.frameRect (area, Pen {Pen::kSolid, kBorder, 1.f});
 	}
 
 	void draw (const GuiEvent& event)
@@ -279,9 +388,13 @@ private:
 			Rect frame (0, 2, w, h - 2);
 			port->fillRect (frame, Brush::solid (kEntryFace));
 			port->frameRect (frame, border);
-			port->drawText (Rect (5, 0, w - 5, h), state.text, font, text, IGraphicsPort::kAlignLeft);
+			port->drawText (Rect (5, 0, w - 5, h), StandardControls::shownText (state), font, text,
+			                IGraphicsPort::kAlignLeft);
 			break;
 		}
+		case StandardControlState::kList:
+			drawList (*port, area, font);
+			break;
 		case StandardControlState::kButton:
 		{
 			Rect frame (0, 2, w, h - 2);
@@ -354,6 +467,13 @@ void PressTracker::finish (const MouseEvent& event, bool canceled)
 	case StandardControlState::kButton:
 		control->push ();
 		break;
+	case StandardControlState::kList:
+	{
+		int32_t row = static_cast<StandardControl&> (*control).rowAt (event.where.y);
+		if (row >= 0 && row != state.selected)
+			control->chooseItem (row);
+		break;
+	}
 	default:
 		break;
 	}
@@ -365,7 +485,7 @@ namespace StandardControls {
 
 IView* create (int32_t kind, const Rect& size)
 {
-	if (kind < StandardControlState::kCheckButton || kind > StandardControlState::kButton)
+	if (kind < StandardControlState::kCheckButton || kind > StandardControlState::kList)
 		return nullptr;
 	IView* view = ViewClasses::createUserControlView ();
 	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
@@ -387,6 +507,16 @@ IStandardControl* find (IView* view)
 	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
 	AutoPtr<IStandardControl> control = host ? queryAs<IStandardControl> (host->getCallback ()) : nullptr;
 	return control.get ();
+}
+
+String shownText (const StandardControlState& state)
+{
+	if (!state.secret)
+		return state.text;
+	String bullets;
+	for (int32_t i = 0; i < state.text.length (); i++)
+		bullets.appendCString (TextEncoding::kUTF8, "\xE2\x80\xA2", 3);
+	return bullets;
 }
 
 double sliderPositionAt (int32_t x, int32_t width)

@@ -2,6 +2,7 @@
 
 #include "core/factory/ClassFactory.h"
 #include "core/object/Object.h"
+#include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
 
 #include <deque>
@@ -13,6 +14,7 @@ std::vector<DialogRecord> runs;
 std::deque<int32_t> answers;
 int32_t createdCount = 0;
 bool creationEnabled = true;
+IDialogScreen* dialogScreen = nullptr;
 
 class Dialog: public Object,
 			  public IDialog
@@ -37,7 +39,10 @@ public:
 		record.options = options;
 		record.reserved1 = reserved1;
 		record.reserved2 = reserved2;
-		if (!answers.empty ())
+		AutoPtr<IView> shown = queryAs<IView> (view);
+		if (dialogScreen && shown)
+			record.answer = dialogScreen->runDialog (shown, options);
+		else if (!answers.empty ())
 		{
 			record.answer = answers.front ();
 			answers.pop_front ();
@@ -70,6 +75,30 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+namespace Dialogs {
+
+void setScreen (IDialogScreen* screen)
+{
+	dialogScreen = screen;
+}
+
+IDialogScreen* getScreen ()
+{
+	return dialogScreen;
+}
+
+bool close (IView* view, int32_t result)
+{
+	return dialogScreen && view && dialogScreen->closeDialog (view, result);
+}
+
+std::vector<IView*> getOpen ()
+{
+	return dialogScreen ? dialogScreen->getDialogViews () : std::vector<IView*> ();
+}
+
+} // namespace Dialogs
 
 void DialogTestHooks::queueAnswer (int32_t answer)
 {

@@ -2,6 +2,8 @@
 
 #include "speaker/app/AppSpeakerServices.h"
 #include "speaker/app/GroupInspector.h"
+#include "speaker/app/NetworkSetupManager.h"
+#include "speaker/app/SpeakerDialogs.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/VenueManager.h"
@@ -214,4 +216,8 @@ void createApplication ()
 	SpeakerLinkManager& links = SpeakerLinkManager::instance ();
 	if (links.getParent () == nullptr)
 		RuntimeEnvironment::instance ().addComponent (&links);
+	// The Wi-Fi setup follows the speakers from the start, so that their
+	// networks are listed when the user opens it; the dialogs' commands.
+	NetworkSetupManager::instance ();
+	SpeakerDialogs::instance ();
 }

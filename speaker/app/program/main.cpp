@@ -5,6 +5,7 @@
 #include "platform/gui/GraphicsText.h"
 
 #if ZC_DESKTOP
+#include "speaker/app/DialogView.h"
 #include "speaker/app/MainWindowContent.h"
 #include "speaker/app/MainWindowProbe.h"
 #include "speaker/app/SpeakerApp.h"
@@ -12,6 +13,7 @@
 #include "storage/Settings.h"
 #include "storage/XmlSettings.h"
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/View.h"
 #include "platform/gui/WindowManager.h"
 #include "platform/guidesktop/DesktopGui.h"
@@ -31,7 +33,9 @@ namespace {
     the window paints what is pending, then the program writes its own
     render of the root view (NAME.png, at the window's scale), the main
     window's description (NAME.json, MainWindowProbe.h) and last NAME.done,
-    and removes the request. A test compares the render with the screen. */
+    and removes the request. A test compares the render with the screen.
+    The description's "dialogs" lists the dialogs on screen, the latest
+    last (DialogView.h), each rendered as NAME-dialogN.png. */
 class WindowProbe final: public OwnedIdleTask
 {
 public:
@@ -80,6 +84,18 @@ private:
 		ViewRendering::writePng (root, size.getWidth (), size.getHeight (), DesktopGui::getScale (), picture.c_str ());
 		std::string description = MainWindowProbe::describe (*content);
 		description.insert (description.size () - 1, ", \"scale\": " + std::to_string (DesktopGui::getScale ()));
+		std::string dialogs;
+		int32_t count = 0;
+		for (IView* view : Dialogs::getOpen ())
+			if (DialogView* dialog = DialogView::of (view))
+			{
+				std::string shown = (folder / (name + "-dialog" + std::to_string (count++) + ".png")).string ();
+				const Rect& dialogSize = view->getSize ();
+				ViewRendering::writePng (view, dialogSize.getWidth (), dialogSize.getHeight (), DesktopGui::getScale (),
+				                         shown.c_str ());
+				dialogs += std::string (dialogs.empty () ? "" : ", ") + dialog->describe ();
+			}
+		description.insert (description.size () - 1, ", \"dialogs\": [" + dialogs + "]");
 		std::ofstream (folder / (name + ".json")) << description << "\n";
 		std::ofstream (folder / (name + ".done")) << "done\n";
 	}

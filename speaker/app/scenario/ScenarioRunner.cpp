@@ -1,6 +1,9 @@
 #include "speaker/app/ScenarioRunner.h"
 
 #include "app/ComponentInterfaces.h"
+#include "app/Component.h"
+#include "app/ListViewItem.h"
+#include "app/ListViewModel.h"
 #include "core/object/ObjectArray.h"
 #include "core/object/ObjectNode.h"
 #include "core/portable/RefCounted.h"
@@ -14,10 +17,12 @@
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/GraphicsText.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/ItemView.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/guiapi/ICommandHandler.h"
 #include "platform/system/ObjectTable.h"
+#include "platform/system/PlugInManager.h"
 #include "platform/system/SystemTicks.h"
 #include "audioviews/graphics/ViewEvents.h"
 
@@ -25,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -263,6 +269,8 @@ struct ScenarioRunner::State final: OwnedIdleTask
 	int32_t exitCode = 0;
 	std::string error;
 	std::map<std::string, AutoPtr<IView>> views;
+	/** The item views that hold the selections of lists no view showed. */
+	std::vector<AutoPtr<IItemView>> listViews;
 
 	void onIdle () override;
 
@@ -278,6 +286,9 @@ struct ScenarioRunner::State final: OwnedIdleTask
 	bool runWait (const Scenario::Step& step);
 	bool runDrop (const Scenario::Step& step);
 	bool runRender (const Scenario::Step& step);
+	bool runSelect (const Scenario::Step& step);
+	/** The item view that holds the list's selection: the list's own, or one made for it. */
+	IItemView* selectionOf (ListViewModel& list);
 	IView* viewFor (const Scenario::Step& step);
 	int64_t elapsed () const { return GetSystemTicks () - stepStart; }
 };
@@ -294,6 +305,9 @@ void ScenarioRunner::State::finish (int32_t code, const std::string& message)
 	std::fflush (nullptr);
 	// The views go before the program's components do, as its windows would.
 	views.clear ();
+	for (AutoPtr<IItemView>& view : listViews)
+		view->setModel (nullptr);
+	listViews.clear ();
 	GetGUI ()->removeIdleTask (this);
 	GetGUI ()->quit (code);
 }
@@ -349,6 +363,8 @@ bool ScenarioRunner::State::run (const Scenario::Step& step)
 		return runDrop (step);
 	case Scenario::Step::kRender:
 		return runRender (step);
+	case Scenario::Step::kSelect:
+		return runSelect (step);
 	case Scenario::Step::kQuit:
 		std::printf ("scenario: quit %d\n", int (step.exitCode));
 		finish (step.exitCode, "");
@@ -508,6 +524,59 @@ bool ScenarioRunner::State::runRender (const Scenario::Step& step)
 	return true;
 }
 
+IItemView* ScenarioRunner::State::selectionOf (ListViewModel& list)
+{
+	if (IItemView* shown = list.getItemView ())
+		return shown;
+	void* made = nullptr;
+	if (GetPlugInManager ()->createInstance (ViewClasses::kItemView, IItemView::kIID, &made) != kResultOk || !made)
+		return nullptr;
+	AutoPtr<IItemView> view (static_cast<IItemView*> (made));
+	view->setModel (static_cast<IItemModel*> (&list));
+	listViews.push_back (view);
+	return view;
+}
+
+bool ScenarioRunner::State::runSelect (const Scenario::Step& step)
+{
+	auto* owner = unknownCast<Component> (ScenarioRunner::findObject (step.target));
+	auto* list = owner ? unknownCast<ListViewModel> (owner->getObject (CString (step.list.c_str ()), UID ())) : nullptr;
+	if (!list)
+	{
+		fail (step, step.target + " has no list " + step.list);
+		return false;
+	}
+	int32_t row = 0;
+	std::string titles;
+	for (; row < list->countItemsInList (); row++)
+	{
+		std::string title = utf8 (list->getItem (row)->getTitle ());
+		if (title == step.name)
+			break;
+		titles += (titles.empty () ? "" : ", ") + title;
+	}
+	if (row >= list->countItemsInList ())
+	{
+		if (elapsed () > step.milliseconds)
+			fail (step, step.list + " of " + step.target + " has no row " + step.name + " within " +
+			                std::to_string (step.milliseconds) + " ms (its rows: " + titles + ")");
+		return false;
+	}
+	IItemView* view = selectionOf (*list);
+	if (!view)
+	{
+		fail (step, "no item view for " + step.list);
+		return false;
+	}
+	// A fresh choice, as a click on the row after the list was filled anew.
+	ItemIndex index;
+	while (view->getSelection ().getIndex (index, 0))
+		view->selectItem (index, false);
+	view->selectItem (ItemIndex::row (row), true);
+	std::printf ("scenario: line %d chose %s\n", int (step.line), step.name.c_str ());
+	return true;
+}
+
 // ScenarioRunner ------------------------------------------------------------------------------
 
 ScenarioRunner::ScenarioRunner (Scenario::Script script, std::string outputFolder)
@@ -614,6 +683,17 @@ int32_t ScenarioRunner::startFromArguments (int argc, const char* const* argv)
 	{
 		std::fprintf (stderr, "scenario: %s: %s\n", scriptFile, script.error.c_str ());
 		return kBadScript;
+	}
+	// The pictures' folder is made as it is named, its parents with it.
+	if (output && *output)
+	{
+		std::error_code error;
+		std::filesystem::create_directories (output, error);
+		if (!std::filesystem::is_directory (output, error))
+		{
+			std::fprintf (stderr, "scenario: cannot make the output folder %s\n", output);
+			return kBadScript;
+		}
 	}
 	theRunner () = std::make_unique<ScenarioRunner> (std::move (script), output ? output : "");
 	theRunner ()->start ();

@@ -131,6 +131,16 @@ std::string parseLine (const std::vector<std::string>& words, Step& step)
 		step.name = words[2];
 		step.file = words[5];
 	}
+	else if (verb == "select")
+	{
+		if ((!count (4) && !count (5)) || !isObjectUrl (words[1]) || words[2].empty () ||
+		    (count (5) && !number (4, 0, kMaxMilliseconds, step.milliseconds)))
+			return "select OBJECT LIST TITLE [MS]";
+		step.kind = Step::kSelect;
+		step.target = words[1];
+		step.list = words[2];
+		step.name = words[3];
+	}
 	else if (verb == "quit")
 	{
 		if (!count (2) || !number (1, 0, 255, step.exitCode))

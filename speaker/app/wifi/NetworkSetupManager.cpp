@@ -268,7 +268,15 @@ tresult NetworkSetupManager::queryInterface (UIDRef iid, void** object)
 NetworkSetupManager& NetworkSetupManager::instance ()
 {
 	if (theManager == nullptr)
-		RuntimeEnvironment::instance ().addComponent (new NetworkSetupManager);
+	{
+		auto* made = new NetworkSetupManager;
+		RuntimeEnvironment& root = RuntimeEnvironment::instance ();
+		// A root started already initializes no child added later.
+		if (root.addComponent (made))
+			made->initialize (root.getContext ());
+		else
+			made->release ();
+	}
 	return *theManager;
 }
 
@@ -279,11 +287,19 @@ NetworkSetupManager* NetworkSetupManager::peek ()
 
 tresult NetworkSetupManager::initialize (IUnknown* context)
 {
-	speakerList = &SpeakerNetworkManager::instance ();
-	getSignalSlots ().add (new MemberSlot<NetworkSetupManager> (speakerList->asSubject (), this,
-	                                                            &NetworkSetupManager::onSpeakerListChanged));
-	handOff = std::make_unique<WifiHandOff> (*speakerList, *this);
-	start (uint64_t (kTimerPeriod), true);
+	// Made on first use it is initialized at once, and again with the root.
+	if (speakerList == nullptr)
+	{
+		speakerList = &SpeakerNetworkManager::instance ();
+		getSignalSlots ().add (new MemberSlot<NetworkSetupManager> (speakerList->asSubject (), this,
+		                                                            &NetworkSetupManager::onSpeakerListChanged));
+		handOff = std::make_unique<WifiHandOff> (*speakerList, *this);
+		start (uint64_t (kTimerPeriod), true);
+		// The speakers listed before it are followed as those listed later.
+		for (int32_t index = 0; index < speakerList->countSpeakerItems (); index++)
+			if (SpeakerNetworkItem* item = speakerList->getSpeakerItemAt (index))
+				follow (*item, true);
+	}
 	return Component::initialize (context);
 }
 
@@ -303,20 +319,25 @@ void NetworkSetupManager::onSpeakerListChanged (IMessage& message)
 	bool added = message.getID () == "itemAdded";
 	if (!added && message.getID () != "itemRemoved")
 		return;
-	auto* item = unknownCast<SpeakerNetworkItem> (message.getArg (0).getObject ());
-	SpeakerComponent* speaker = item ? item->getSpeakerComponent () : nullptr;
+	if (auto* item = unknownCast<SpeakerNetworkItem> (message.getArg (0).getObject ()))
+		follow (*item, added);
+}
+
+void NetworkSetupManager::follow (SpeakerNetworkItem& item, bool listed)
+{
+	SpeakerComponent* speaker = item.getSpeakerComponent ();
 	if (!speaker)
 		return;
 	if (IParameter* scan = speaker->getWifiSettings ())
 		if (AutoPtr<ISubject> subject = queryAs<ISubject> (scan))
 		{
 			auto observed = std::find (observedScans.begin (), observedScans.end (), subject.get ());
-			if (added && observed == observedScans.end ())
+			if (listed && observed == observedScans.end ())
 			{
 				subject->addObserver (asObserver ());
 				observedScans.push_back (subject);
 			}
-			else if (!added && observed != observedScans.end ())
+			else if (!listed && observed != observedScans.end ())
 			{
 				subject->removeObserver (asObserver ());
 				observedScans.erase (observed);

@@ -7,6 +7,8 @@
 #include "speaker/app/ScenarioRunner.h"
 
 #include "app/Component.h"
+#include "app/ListViewItem.h"
+#include "app/ListViewModel.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -50,11 +53,13 @@ public:
 };
 
 /** "object://scenariohost": a component with a box of a gain and a label,
-    and two items named by ids that show "A" and "B". */
+    two items named by ids that show "A" and "B", and a list "things" of
+    the rows "One" and "Two". */
 class ScenarioRun: public ::testing::Test
 {
 protected:
 	AutoPtr<PingComponent> host {new PingComponent ("Host")};
+	AutoPtr<ListViewModel> things {new ListViewModel};
 	IParameter* gain = nullptr;
 	IParameter* label = nullptr;
 	std::string folder;
@@ -71,6 +76,9 @@ protected:
 			item->getParams ().addString ("id", 0)->setValue (Variant (String (shown).getObject (), true), false);
 			host->addComponent (item);
 		}
+		for (const char* title : {"One", "Two"})
+			things->addItem (new ListViewItem (String (title)));
+		host->addObject ("things", things->asUnknown ());
 		ASSERT_TRUE (GetObjectTable ()->registerObject (host->asUnknown (), "scenariohost", 0));
 		handTime = 5000;
 		GetSignalHandler ()->setClock (handClock);
@@ -172,6 +180,9 @@ TEST (ScenarioScript, ABadLineIsNamedByNumberAndNoStepIsKept)
 		{"quit", "line 1: quit CODE (0 to 255)"},
 		{"set object://hostapp/a \"open", "line 1: a quote is not closed"},
 		{"idle 5\nquit 0 now", "line 2: quit CODE (0 to 255)"},
+		{"select object://hostapp/a wifiList", "line 1: select OBJECT LIST TITLE [MS]"},
+		{"select object://hostapp/a wifiList Home soon", "line 1: select OBJECT LIST TITLE [MS]"},
+		{"select hostapp/a wifiList Home", "line 1: select OBJECT LIST TITLE [MS]"},
 	};
 	for (const Case& test : cases)
 	{
@@ -213,6 +224,63 @@ TEST_F (ScenarioRun, ValuesAreSetAndWaitedForItemsFoundByWhatTheyShowAndTheQuitC
 	EXPECT_TRUE (inked (1));
 	EXPECT_TRUE (inked (2));
 	EXPECT_LT (picture->getPixel (60, 19).red, 255) << "the first row's rule";
+}
+
+TEST (ScenarioScript, TheSelectStepNamesTheObjectItsListTheRowAndAWait)
+{
+	Scenario::Script script = Scenario::parse ("select object://hostapp/NetworkSetupManager wifiList \"My Net\"\n"
+	                                           "select object://hostapp/DFUInspector dfuList fw-2.0 4000\n");
+	ASSERT_EQ (script.error, "");
+	ASSERT_EQ (script.steps.size (), 2u);
+	EXPECT_EQ (script.steps[0].kind, Scenario::Step::kSelect);
+	EXPECT_EQ (script.steps[0].target, "object://hostapp/NetworkSetupManager");
+	EXPECT_EQ (script.steps[0].list, "wifiList");
+	EXPECT_EQ (script.steps[0].name, "My Net");
+	EXPECT_EQ (script.steps[0].milliseconds, 0);
+	EXPECT_EQ (script.steps[1].milliseconds, 4000);
+}
+
+// A chosen row is the list's selection, as a click makes it, and choosing it
+// again is a fresh choice that its list hears; a row that is not there is
+// waited for as long as the step allows.
+TEST_F (ScenarioRun, ARowOfANamedListIsChosenByItsTitle)
+{
+	struct Choices: Object
+	{
+		int heard = 0;
+		void notify (ISubject*, IMessage& message) override { heard += message.getID () == "selectionChanged"; }
+	};
+	AutoPtr<Choices> choices (new Choices);
+	things->addObserver (choices->asObserver ());
+	std::string error;
+	EXPECT_EQ (play ("select object://scenariohost things Two\n"
+	                 "select object://scenariohost things Two 0\n"
+	                 "select object://scenariohost things Three 300\n",
+	                 &error),
+	           ScenarioRunner::kStepFailed);
+	things->removeObserver (choices->asObserver ());
+	EXPECT_EQ (error, "scenario: line 3: things of object://scenariohost has no row Three within 300 ms "
+	                  "(its rows: One, Two)");
+	EXPECT_GE (choices->heard, 2) << "each choice is heard";
+	EXPECT_EQ (things->getItemView (), nullptr) << "the run lets the list's selection go when it ends";
+
+	EXPECT_EQ (play ("select object://scenariohost nothing One\n", &error), ScenarioRunner::kStepFailed);
+	EXPECT_EQ (error, "scenario: line 1: object://scenariohost has no list nothing");
+}
+
+TEST_F (ScenarioRun, TheChosenRowStaysTheListsSelectionWhileTheRunGoesOn)
+{
+	Scenario::Script script = Scenario::parse ("select object://scenariohost things Two\nidle 1000\n");
+	ScenarioRunner runner (script, folder);
+	runner.onIdle ();
+	ASSERT_NE (things->getFirstSelectedItem (), nullptr);
+	EXPECT_EQ (things->getFirstSelectedIndex (), 1);
+	for (int pass = 0; pass < 50 && !runner.isFinished (); pass++)
+	{
+		runner.onIdle ();
+		handTime += 100;
+	}
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 0);
 }
 
 TEST_F (ScenarioRun, ARowPictureDrawsAColumnWiderThanItsShareWhole)
@@ -313,5 +381,30 @@ TEST_F (ScenarioRun, TheOptionsStartNothingWhenTheyAreMissingBadOrTheScriptIsWro
 	for (const Case& test : cases)
 		EXPECT_EQ (ScenarioRunner::startFromArguments (int (test.arguments.size ()), test.arguments.data ()), test.code)
 			<< test.arguments.size ();
+	EXPECT_EQ (GetGUI ()->countIdleTasks (), tasks);
+	EXPECT_FALSE (std::filesystem::exists (folder + "/none")) << "no output folder for a script that is not run";
+}
+
+TEST_F (ScenarioRun, AnOutputFolderThatDoesNotExistIsMade)
+{
+	std::string script = folder + "/quit.scenario";
+	FILE* file = std::fopen (script.c_str (), "w");
+	ASSERT_NE (file, nullptr);
+	std::fputs ("quit 0\n", file);
+	std::fclose (file);
+	std::string output = folder + "/run/pictures";
+	std::vector<const char*> arguments = {"zelt-control", "--scenario", script.c_str (), "--output", output.c_str ()};
+	int32_t tasks = GetGUI ()->countIdleTasks ();
+	ASSERT_EQ (ScenarioRunner::startFromArguments (int (arguments.size ()), arguments.data ()), 0);
+	EXPECT_TRUE (std::filesystem::is_directory (output));
+	for (int pass = 0; pass < 10 && GetGUI ()->countIdleTasks () > tasks; pass++)
+		GetGUI ()->runPass ();
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 0);
+
+	// A file where the folder would be: the options are refused.
+	std::string blocked = folder + "/quit.scenario/pictures";
+	arguments.back () = blocked.c_str ();
+	EXPECT_EQ (ScenarioRunner::startFromArguments (int (arguments.size ()), arguments.data ()),
+	           ScenarioRunner::kBadScript);
 	EXPECT_EQ (GetGUI ()->countIdleTasks (), tasks);
 }

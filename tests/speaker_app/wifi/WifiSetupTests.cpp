@@ -4,6 +4,7 @@
 
 #include "speaker/app/NetworkSetupManager.h"
 #include "speaker/app/WifiHandOff.h"
+#include "speaker/app/WifiSetupDialog.h"
 
 #include "speaker_app/AppTestSupport.h"
 #include "Sha256.h"
@@ -12,11 +13,13 @@
 
 #include "speaker/SpeakerLinkManager.h"
 
+#include "app/RuntimeEnvironment.h"
 #include "params/IListParam.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/Image.h"
 #include "platform/gui/ThemePainter.h"
+#include "platform/gui/View.h"
 
 #include <cmath>
 #include <fstream>
@@ -461,4 +464,131 @@ TEST_F (WifiSetup, AnEndedManagerNoLongerObservesTheScanListsOfListedSpeakers)
 	setup->terminate ();
 	EXPECT_EQ (GetSignalHandler ()->countObservers (scan), observers - 1);
 	setup->initialize (nullptr);
+}
+
+namespace {
+
+/** No Wi-Fi setup until a user asks for it, after speakers were listed. */
+class LateWifiSetup: public SimFixture
+{
+protected:
+	void TearDown () override
+	{
+		if (NetworkSetupManager* made = NetworkSetupManager::peek ())
+		{
+			AutoPtr<NetworkSetupManager> held (made);
+			made->terminate ();
+			RuntimeEnvironment::instance ().removeChild (made);
+		}
+		{
+			TestSpeakerAppServices other;
+			SpeakerLinkManager::instance ();
+		}
+		SpeakerAppServices::install (&services);
+		SimFixture::TearDown ();
+	}
+
+	void sendScan (size_t index, const std::string& entries)
+	{
+		sim->speaker (index).sendList ("Speaker/wifi_networks", 0.f, entries);
+		idle (50);
+	}
+};
+
+} // namespace
+
+// The first user made after the program started gets a manager that is
+// initialized: it follows the speakers listed before it and after it, its
+// timer rescans, and Join reaches every speaker.
+TEST_F (LateWifiSetup, TheManagerMadeOnFirstUseFollowsTheSpeakerListAndJoins)
+{
+	ASSERT_NE (list ("SIM-A"), nullptr);
+	sendScan (0, "Home*80*locked\nCafe*60");
+	ASSERT_EQ (NetworkSetupManager::peek (), nullptr);
+
+	NetworkSetupManager& setup = NetworkSetupManager::instance ();
+	EXPECT_EQ (setup.getParent (), &RuntimeEnvironment::instance ());
+	idle (10500);
+	ASSERT_EQ (setup.getList ().countItems (), 2) << "the speaker listed before the manager is followed";
+
+	ASSERT_NE (list ("SIM-B", "KV2/1.0"), nullptr);
+	sendScan (1, "Home*40*locked");
+	idle (10500);
+	auto* home = static_cast<NetworkSetupManager::Wifi*> (setup.getNetworks ().at (1));
+	EXPECT_EQ (ascii (home->name), "Home");
+	EXPECT_TRUE (home->common) << "the speaker listed after it is followed";
+
+	AutoPtr<IItemView> view = ItemViewTest::makeItemView ();
+	view->setModel (&setup.getList ());
+	view->selectItem (ItemIndex::row (1), true);
+	String password ("late user");
+	setup.getParameterByTag (NetworkSetupManager::kPasswordTag)->setValue (Variant (password.getObject (), true), true);
+	CommandMsg join;
+	join.category = "NetworkSetupManager";
+	join.name = "Join";
+	EXPECT_TRUE (RuntimeEnvironment::instance ().interpretCommand (join));
+	idle (500);
+	view->setModel (nullptr);
+	for (size_t i = 0; i < 2; i++)
+	{
+		ASSERT_EQ (sim->speaker (i).getWifiJoins ().size (), 1u) << i;
+		EXPECT_EQ (sim->speaker (i).getWifiJoins ()[0].ssid, "Home");
+	}
+}
+
+// The dialog shows the merged list as rows (the networks every speaker sees
+// plain, the others greyed), the password entry for a locked network, whose
+// text it shows as bullets only, and the joining text after Join.
+TEST_F (WifiSetup, TheDialogListsTheNetworksAndJoinsWithAPasswordItNeverShows)
+{
+	listWith ("SIM-A", "Home*80*locked|Cafe*60");
+	listWith ("SIM-B", "Home*40*locked", "KV2/1.0");
+	setup->rescan ();
+	auto* dialog = new WifiSetupDialog (*setup);
+	AutoPtr<IView> shown (dialog->getView ());
+	ASSERT_TRUE (shown);
+	IStandardControl* networks = dialog->findControl ("Networks");
+	IStandardControl* entry = dialog->findControl ("Password");
+	ASSERT_TRUE (networks && entry);
+	const std::vector<StandardListRow>& rows = networks->getState ().rows;
+	ASSERT_EQ (rows.size (), 2u);
+	EXPECT_EQ (rows[0], (StandardListRow {{String ("Cafe"), String (""), String ("60 %"), String ("No")}, true}));
+	EXPECT_EQ (rows[1],
+	           (StandardListRow {{String ("Home"), String ("Locked"), String ("40 %"), String ("Yes")}, false}));
+	EXPECT_TRUE (entry->getControlView ()->getSize ().isEmpty ()) << "no entry before a network is chosen";
+
+	networks->chooseItem (1);
+	idle (10);
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kSsidTag)), "Home");
+	EXPECT_EQ (networks->getState ().selected, 1);
+	EXPECT_FALSE (entry->getControlView ()->getSize ().isEmpty ()) << "the locked network asks for its password";
+	EXPECT_TRUE (entry->getState ().secret);
+	EXPECT_EQ (entry->getState ().focusRequests, 1) << "the entry takes the keyboard focus";
+
+	const std::string password = "s3cret phrase";
+	entry->editText (String (password.c_str ()));
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kPasswordTag)), password);
+	std::string description = dialog->describe ();
+	EXPECT_EQ (description.find (password), std::string::npos) << description;
+	EXPECT_NE (description.find ("\"text\": \"\xE2\x80\xA2\xE2\x80\xA2"), std::string::npos) << description;
+
+	dialog->findControl ("Join")->push ();
+	idle (500);
+	for (size_t i = 0; i < 2; i++)
+	{
+		ASSERT_EQ (sim->speaker (i).getWifiJoins ().size (), 1u) << i;
+		EXPECT_EQ (sim->speaker (i).getWifiJoins ()[0].passwordSha256, sha256Hex (password));
+	}
+	description = dialog->describe ();
+	EXPECT_NE (description.find ("Speakers joining network: Home ..."), std::string::npos) << description;
+	EXPECT_TRUE (entry->getControlView ()->getSize ().isEmpty ()) << "the entry goes after Join";
+	EXPECT_EQ (networks->getState ().selected, -1) << "the choice goes with the list made anew";
+	EXPECT_FALSE (dialog->closeDialog (0)) << "no dialog on screen here";
+
+	// A password typed and never used goes with the dialog.
+	networks->chooseItem (1);
+	entry->editText (String ("left behind"));
+	shown = nullptr;
+	EXPECT_EQ (textOf (param (NetworkSetupManager::kPasswordTag)), "");
+	EXPECT_EQ (valueOf (param (NetworkSetupManager::kShowPasswordTag)), 0);
 }

@@ -1,6 +1,7 @@
 #include "native/Native.h"
 
 #include "platform/gui/AlertBox.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/FileSelector.h"
 #include "platform/gui/PopupSelector.h"
 #include "platform/gui/ScreenHooks.h"
@@ -16,6 +17,7 @@ IAlertBox* createAlertBox ();
 IFileSelector* createFileSelector ();
 IProgressScreen* getProgressScreen ();
 IPopupSelector* createPopupSelector ();
+IDialogScreen* getDialogScreen ();
 
 } // namespace Native
 
@@ -65,6 +67,7 @@ void install ()
 	ScreenHooks::setPopupSelectorMaker (createPopupSelector);
 	ScreenHooks::setSystemClipboard (&systemClipboard);
 	ScreenHooks::setProgressScreen (getProgressScreen ());
+	Dialogs::setScreen (getDialogScreen ());
 }
 
 void uninstall ()
@@ -74,6 +77,7 @@ void uninstall ()
 	ScreenHooks::setPopupSelectorMaker (nullptr);
 	ScreenHooks::setSystemClipboard (nullptr);
 	ScreenHooks::setProgressScreen (nullptr);
+	Dialogs::setScreen (nullptr);
 }
 
 void* parentWindow ()

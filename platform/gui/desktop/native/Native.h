@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's own dialogs and clipboard in the GUI layer's seams: alert
 // boxes as GtkMessageDialog, the file selector as GtkFileChooserDialog,
-// popups as GtkMenu at their place,
+// popups as GtkMenu at their place, views run as dialogs in modal windows,
 // progress displays as windows with a bar and Cancel, and the system
 // clipboard as GTK's CLIPBOARD selection.
 

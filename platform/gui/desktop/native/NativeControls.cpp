@@ -75,6 +75,9 @@ public:
 			g_signal_connect (widget, "activate", G_CALLBACK (onEntryActivate), this);
 			g_signal_connect (widget, "focus-out-event", G_CALLBACK (onEntryFocusOut), this);
 			break;
+		case StandardControlState::kList:
+			makeList ();
+			break;
 		default:
 			widget = gtk_button_new_with_label (MutableCString (state.title, TextEncoding::kUTF8).str ());
 			g_signal_connect (widget, "clicked", G_CALLBACK (onClicked), this);
@@ -84,6 +87,7 @@ public:
 		g_signal_connect (widget, "destroy", G_CALLBACK (onDestroyed), this);
 		peers ().push_back (this);
 		control->setPeer (this);
+		focusRequests = state.focusRequests; // a widget takes the focus when asked after it is shown
 		onStateChanged ();
 
 		auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
@@ -198,16 +202,62 @@ public:
 			break;
 		case StandardControlState::kEntry:
 		{
+			// A secret is shown as GTK's bullets, and its entry asks input
+			// methods and the accessibility tree to keep it so.
+			if (bool (gtk_entry_get_visibility (GTK_ENTRY (widget))) == state.secret)
+			{
+				gtk_entry_set_visibility (GTK_ENTRY (widget), !state.secret);
+				gtk_entry_set_input_purpose (GTK_ENTRY (widget),
+				                             state.secret ? GTK_INPUT_PURPOSE_PASSWORD : GTK_INPUT_PURPOSE_FREE_FORM);
+			}
 			MutableCString text (state.text, TextEncoding::kUTF8);
 			if (std::strcmp (gtk_entry_get_text (GTK_ENTRY (widget)), text.str () ? text.str () : "") != 0)
 				gtk_entry_set_text (GTK_ENTRY (widget), text.str () ? text.str () : "");
 			break;
 		}
+		case StandardControlState::kList:
+			showList (state);
+			break;
 		default:
 			gtk_button_set_label (GTK_BUTTON (widget), MutableCString (state.title, TextEncoding::kUTF8).str ());
 			break;
 		}
+		if (state.focusRequests != focusRequests)
+		{
+			focusRequests = state.focusRequests;
+			gtk_widget_grab_focus (tree ? tree : widget);
+		}
 		updating = false;
+	}
+
+	bool getRowRect (int32_t row, Rect& rect) override
+	{
+		if (!tree || !widget || !gtk_widget_get_realized (tree) || row < 0 || row >= shownRows)
+			return false;
+		GtkTreePath* path = gtk_tree_path_new_from_indices (row, -1);
+		GdkRectangle area;
+		gtk_tree_view_get_background_area (GTK_TREE_VIEW (tree), path, nullptr, &area);
+		gtk_tree_path_free (path);
+		int x = 0, y = 0, left = 0, top = 0;
+		gtk_tree_view_convert_bin_window_to_widget_coords (GTK_TREE_VIEW (tree), area.x, area.y, &x, &y);
+		if (!gtk_widget_translate_coordinates (tree, widget, x, y, &left, &top))
+			return false;
+		int width = gtk_widget_get_allocated_width (widget);
+		int height = gtk_widget_get_allocated_height (widget);
+		// The rows begin below the column titles, inside the list's frame.
+		int headerBottom = 0;
+		if (GtkTreeViewColumn* first = gtk_tree_view_get_column (GTK_TREE_VIEW (tree), 0))
+			if (GtkWidget* button = gtk_tree_view_column_get_button (first); button && gtk_widget_get_visible (button))
+			{
+				int bx = 0, by = 0;
+				gtk_widget_translate_coordinates (button, widget, 0, gtk_widget_get_allocated_height (button), &bx,
+				                                  &by);
+				headerBottom = by;
+			}
+		if (area.height <= 0 || top < headerBottom || top + area.height > height)
+			return false;
+		rect = Rect (0, top, width, top + area.height);
+		return true;
 	}
 
 	void onControlGone () override
@@ -220,6 +270,115 @@ private:
 	IStandardControl* control;
 	DesktopWindow* window;
 	GtkWidget* widget = nullptr;
+	/** A list's tree view inside the scrolled window that is its widget, and its rows. */
+	GtkWidget* tree = nullptr;
+	GtkListStore* store = nullptr;
+	std::vector<String> shownColumns;
+	std::vector<StandardListRow> shownRowTexts;
+	int32_t shownRows = 0;
+	int32_t focusRequests = 0;
+
+	/** The list: a tree view of text columns in a scrolled window; a
+	    dimmed row's cells are insensitive. The store's last column holds
+	    whether a row is shown sensitive. */
+	void makeList ()
+	{
+		widget = gtk_scrolled_window_new (nullptr, nullptr);
+		gtk_scrolled_window_set_policy (GTK_SCROLLED_WINDOW (widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+		gtk_scrolled_window_set_shadow_type (GTK_SCROLLED_WINDOW (widget), GTK_SHADOW_IN);
+		tree = gtk_tree_view_new ();
+		gtk_tree_view_set_enable_search (GTK_TREE_VIEW (tree), FALSE);
+		gtk_container_add (GTK_CONTAINER (widget), tree);
+		// Shown with the scrolled window, also in a window on screen already.
+		gtk_widget_show (tree);
+		GtkTreeSelection* selection = gtk_tree_view_get_selection (GTK_TREE_VIEW (tree));
+		gtk_tree_selection_set_mode (selection, GTK_SELECTION_SINGLE);
+		g_signal_connect (selection, "changed", G_CALLBACK (onListSelection), this);
+	}
+
+	/** Builds the columns and the store anew when the columns change. */
+	void makeColumns (const std::vector<String>& columns)
+	{
+		while (GtkTreeViewColumn* column = gtk_tree_view_get_column (GTK_TREE_VIEW (tree), 0))
+			gtk_tree_view_remove_column (GTK_TREE_VIEW (tree), column);
+		size_t count = std::max<size_t> (columns.size (), 1);
+		std::vector<GType> types (count, G_TYPE_STRING);
+		types.push_back (G_TYPE_BOOLEAN);
+		GtkListStore* made = gtk_list_store_newv (gint (types.size ()), types.data ());
+		gtk_tree_view_set_model (GTK_TREE_VIEW (tree), GTK_TREE_MODEL (made));
+		if (store)
+			g_object_unref (store);
+		store = made;
+		for (size_t i = 0; i < count; i++)
+		{
+			GtkCellRenderer* renderer = gtk_cell_renderer_text_new ();
+			GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes (
+				i < columns.size () ? MutableCString (columns[i], TextEncoding::kUTF8).str () : "", renderer, "text",
+				gint (i), "sensitive", gint (count), nullptr);
+			// The first column takes what the others leave, as the stand-in draws it.
+			if (i == 0)
+			{
+				gtk_tree_view_column_set_expand (column, TRUE);
+				g_object_set (renderer, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+			}
+			else
+			{
+				gtk_tree_view_column_set_sizing (column, GTK_TREE_VIEW_COLUMN_FIXED);
+				gtk_tree_view_column_set_fixed_width (column, StandardControls::kListColumnWidth);
+			}
+			gtk_tree_view_append_column (GTK_TREE_VIEW (tree), column);
+		}
+		gtk_tree_view_set_headers_visible (GTK_TREE_VIEW (tree), !columns.empty ());
+		shownColumns = columns;
+		shownRowTexts.clear ();
+	}
+
+	void showList (const StandardControlState& state)
+	{
+		if (!store || state.columns != shownColumns)
+			makeColumns (state.columns);
+		GtkTreeSelection* selection = gtk_tree_view_get_selection (GTK_TREE_VIEW (tree));
+		if (state.rows != shownRowTexts)
+		{
+			gtk_list_store_clear (store);
+			gint count = gint (std::max<size_t> (state.columns.size (), 1));
+			for (const StandardListRow& row : state.rows)
+			{
+				GtkTreeIter at;
+				gtk_list_store_append (store, &at);
+				for (gint i = 0; i < count && i < gint (row.cells.size ()); i++)
+					gtk_list_store_set (store, &at, i,
+					                    MutableCString (row.cells[size_t (i)], TextEncoding::kUTF8).str (), -1);
+				gtk_list_store_set (store, &at, count, gboolean (!row.dimmed), -1);
+			}
+			shownRowTexts = state.rows;
+			shownRows = int32_t (state.rows.size ());
+		}
+		if (state.selected >= 0 && state.selected < shownRows)
+		{
+			GtkTreePath* path = gtk_tree_path_new_from_indices (state.selected, -1);
+			gtk_tree_selection_select_path (selection, path);
+			gtk_tree_view_scroll_to_cell (GTK_TREE_VIEW (tree), path, nullptr, FALSE, 0, 0);
+			gtk_tree_path_free (path);
+		}
+		else
+			gtk_tree_selection_unselect_all (selection);
+	}
+
+	static void onListSelection (GtkTreeSelection* selection, gpointer data)
+	{
+		Peer* peer = of (data);
+		GtkTreeModel* model = nullptr;
+		GtkTreeIter at;
+		if (!peer->live () || !gtk_tree_selection_get_selected (selection, &model, &at))
+			return;
+		GtkTreePath* path = gtk_tree_model_get_path (model, &at);
+		int32_t row = path ? gtk_tree_path_get_indices (path)[0] : -1;
+		if (path)
+			gtk_tree_path_free (path);
+		if (row >= 0 && row != peer->control->getState ().selected)
+			peer->control->chooseItem (row);
+	}
 	Rect place;
 	std::vector<String> items;
 	String shownText;
@@ -256,6 +415,10 @@ private:
 		Peer* peer = of (data);
 		g_object_set_data (G_OBJECT (widget), kPeerKey, nullptr);
 		peer->widget = nullptr;
+		peer->tree = nullptr;
+		if (peer->store)
+			g_object_unref (peer->store);
+		peer->store = nullptr;
 		peer->detach ();
 		std::erase (peers (), peer);
 		delete peer;

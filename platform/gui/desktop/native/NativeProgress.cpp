@@ -90,7 +90,13 @@ public:
 		gtk_window_set_default_size (GTK_WINDOW (made.window), 360, -1);
 		gtk_window_set_resizable (GTK_WINDOW (made.window), FALSE);
 		if (auto* parent = static_cast<GtkWindow*> (Native::parentWindow ()))
+		{
 			gtk_window_set_transient_for (GTK_WINDOW (made.window), parent);
+			gtk_window_set_position (GTK_WINDOW (made.window), GTK_WIN_POS_CENTER_ON_PARENT);
+			// Above a dialog that holds the input, its Cancel must take it in turn.
+			if (gtk_window_get_modal (parent))
+				gtk_window_set_modal (GTK_WINDOW (made.window), TRUE);
+		}
 		GtkWidget* box = gtk_box_new (GTK_ORIENTATION_VERTICAL, 8);
 		gtk_container_set_border_width (GTK_CONTAINER (box), 12);
 		made.text = gtk_label_new ("");

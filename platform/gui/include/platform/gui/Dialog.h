@@ -5,7 +5,9 @@
 //
 // The stand-in shows nothing: each run is noted with what the dialog was
 // given, and answers from a queue the tests fill (0 when nothing is queued,
-// as when the user confirms at once).
+// as when the user confirms at once). A desktop set shows the view in a
+// modal window of its own (a dialog screen, installed by Dialogs::setScreen)
+// until the window is closed or the view asks to end (Dialogs::close).
 
 #include "core/portable/IUnknown.h"
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 struct ITranslationTable;
+struct IView;
 
 struct IDialog: IUnknown
 {
@@ -31,6 +34,41 @@ protected:
 
 /** The class id of the dialog. */
 constexpr UID kDialogClassUID {0x6D2F8C14, 0x2E9B, 0x4A77, 0xB3, 0x05, 0x1F, 0x4C, 0x88, 0xA2, 0x7D, 0x31};
+
+/** Shows dialogs on screen; installed by a desktop set. */
+struct IDialogScreen
+{
+	/** Shows the view in a modal window, titled with the view's title
+	    (view property 1), until it is closed: the result the view ended it
+	    with, or Dialogs::kClosed when the window itself was closed. */
+	virtual int32_t runDialog (IView* view, int32_t options) = 0;
+	/** Ends the run of the dialog whose view is the view or holds it, with
+	    the result; false when no dialog on screen shows it. */
+	virtual bool closeDialog (IView* view, int32_t result) = 0;
+	/** The views of the dialogs on screen, the latest last (no references added). */
+	virtual std::vector<IView*> getDialogViews () = 0;
+
+protected:
+	~IDialogScreen () = default;
+};
+
+namespace Dialogs {
+
+/** What a dialog answers when its window was closed, as a cancel. */
+constexpr int32_t kClosed = 1;
+
+/** Not owned; null: the stand-in, which shows nothing. */
+void setScreen (IDialogScreen* screen);
+IDialogScreen* getScreen ();
+
+/** Ends the dialog on screen that shows the view (or a view that holds
+    it) with the result; false when none shows it (always so headless). */
+bool close (IView* view, int32_t result);
+
+/** The views of the dialogs on screen, the latest last; empty headless. */
+std::vector<IView*> getOpen ();
+
+} // namespace Dialogs
 
 // For tests -----------------------------------------------------------------
 

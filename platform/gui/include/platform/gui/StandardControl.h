@@ -1,6 +1,6 @@
 #pragma once
 // The standard controls: check button, slider with its value text, combo
-// box, text entry and push button. A control is a user-control view whose
+// box, text entry, push button and list of rows in columns. A control is a user-control view whose
 // callback keeps what the control shows (its state) and hands what the user
 // does to a listener, every edit inside onEditBegin and onEditEnd. The GUI
 // layer knows nothing of what a control edits: whoever binds it (to a value
@@ -25,6 +25,16 @@
 
 struct IView;
 
+/** One row of a list control: a text per column; a dimmed row is shown
+    greyed, as an entry that does not apply to all. */
+struct StandardListRow
+{
+	std::vector<String> cells;
+	bool dimmed = false;
+
+	bool operator== (const StandardListRow&) const = default;
+};
+
 struct StandardControlState
 {
 	enum Kind : int32_t
@@ -33,7 +43,8 @@ struct StandardControlState
 		kSlider,
 		kComboBox,
 		kEntry,
-		kButton
+		kButton,
+		kList
 	};
 
 	/** The check button's and the button's label. */
@@ -42,10 +53,19 @@ struct StandardControlState
 	String text;
 	/** The slider's position (0 to 1); the check button's state (0 or 1). */
 	double position = 0;
-	/** The combo box's entries and the one shown (-1: none). */
+	/** The combo box's entries and the one shown (-1: none); the list's
+	    chosen row. */
 	std::vector<String> items;
 	int32_t selected = -1;
 	bool enabled = true;
+	/** The list's column titles and rows. */
+	std::vector<String> columns;
+	std::vector<StandardListRow> rows;
+	/** The entry holds a secret (a password): what it shows stands for each
+	    character with a bullet, never the text itself. */
+	bool secret = false;
+	/** Raised by one each time the control is to take the keyboard focus. */
+	int32_t focusRequests = 0;
 
 	bool operator== (const StandardControlState&) const = default;
 };
@@ -74,6 +94,9 @@ struct IStandardControlPeer
 	virtual void onStateChanged () = 0;
 	/** The control goes; the peer must not reach it any more. */
 	virtual void onControlGone () = 0;
+	/** Where a list's row is shown, in the control view's coordinates;
+	    false when it is not in sight (scrolled away, or no row). */
+	virtual bool getRowRect (int32_t row, Rect& rect) = 0;
 
 protected:
 	~IStandardControlPeer () = default;
@@ -92,6 +115,9 @@ struct IStandardControl: IUnknown
 	/** Not owned; null when none. */
 	virtual void setPeer (IStandardControlPeer* peer) = 0;
 	virtual IStandardControlPeer* getPeer () const = 0;
+	/** Where a list's row is shown, in the control view's coordinates, by
+	    the peer when there is one; false when it is not in sight. */
+	virtual bool getRowRect (int32_t row, Rect& rect) const = 0;
 
 	// What the user does, from the control's own press tracking or its peer.
 	// An edit outside the brackets is bracketed by itself; a second begin
@@ -127,6 +153,14 @@ namespace StandardControls {
 /** The look of the stand-in's controls, in units. */
 constexpr int32_t kSliderTextWidth = 72;
 constexpr int32_t kCheckBoxSize = 14;
+/** A list's rows and its column titles' row. */
+constexpr int32_t kListRowHeight = 22;
+/** A list's columns after the first are this wide; the first takes the rest. */
+constexpr int32_t kListColumnWidth = 90;
+
+/** The text an entry shows: the text, or as many bullets as it has
+    characters when it holds a secret. */
+String shownText (const StandardControlState& state);
 
 /** A new control of the kind in a user-control view (one reference to the
     view); null for an unknown kind or when no view can be made. */

@@ -25,6 +25,7 @@
 
 struct IImage;
 struct IParameter;
+class SpeakerNetworkItem;
 class SpeakerNetworkManager;
 class WifiHandOff;
 
@@ -149,11 +150,13 @@ public:
 	int32_t retain () override { return Object::retain (); }
 	int32_t release () override { return Object::release (); }
 
-	/** The program's one manager: the first made while there is none; made
-	    and added to the runtime root on first use. */
+	/** The program's one manager: the first made while there is none; made,
+	    added to the runtime root and initialized on first use. */
 	static NetworkSetupManager& instance ();
 	static NetworkSetupManager* peek ();
 
+	/** Follows the speaker list (the speakers listed already among them)
+	    and starts the timer; a second initialize only takes the context. */
 	tresult initialize (IUnknown* context) override;
 	tresult terminate () override;
 	void notify (ISubject* subject, IMessage& message) override;
@@ -198,6 +201,8 @@ private:
 	std::vector<ISubject*> observedScans;
 
 	void onSpeakerListChanged (IMessage& message);
+	/** Observes a speaker's scan list (or stops), and schedules a rescan. */
+	void follow (SpeakerNetworkItem& item, bool listed);
 	void stopObservingScans ();
 	void setText (uint32_t tag, const String& text, bool update);
 };

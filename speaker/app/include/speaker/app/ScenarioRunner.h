@@ -10,7 +10,7 @@
 //
 // It is active only when the program is started with "--scenario FILE";
 // "--output DIR" names the folder the pictures go to (the working folder
-// without it).
+// without it), made with its parents when it does not exist.
 //
 //     int code = ScenarioRunner::startFromArguments (argc, argv);
 //     if (code > 0)

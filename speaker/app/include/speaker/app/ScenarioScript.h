@@ -20,6 +20,10 @@
 //                                       the output folder; VIEW "rows:P,Q"
 //                                       draws one text row per child with
 //                                       the children's parameters P and Q
+//     select OBJECT LIST TITLE [MS]     choose the row titled TITLE of the
+//                                       object's list named LIST ("wifiList",
+//                                       "dfuList"), as a click on it does;
+//                                       with MS, wait that long for the row
 //     quit CODE                         end the program with the exit code
 //
 // Parsing checks every line before the first step runs: an unknown verb, a
@@ -44,6 +48,7 @@ struct Step
 		kIdle,
 		kDrop,
 		kRender,
+		kSelect,
 		kQuit
 	};
 
@@ -58,6 +63,7 @@ struct Step
 	int32_t x = 0, y = 0;
 	int32_t exitCode = 0;
 	std::string file; ///< render: the file name inside the output folder
+	std::string list; ///< select: the name of the object's list
 };
 
 struct Script

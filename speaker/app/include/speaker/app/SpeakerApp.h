@@ -8,7 +8,8 @@
 // createApplication builds it together with everything the program needs
 // before the event loop: the speaker model's services, the component classes
 // the device descriptions name, the speaker definitions, and the inspectors,
-// the venue manager and the speaker link manager.
+// the venue manager, the speaker link manager, the Wi-Fi setup and the
+// dialogs' commands.
 
 #include "app/Application.h"
 #include "app/CommandTable.h"
