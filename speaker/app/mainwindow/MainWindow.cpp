@@ -2,6 +2,7 @@
 
 #include "audioviews/graphics/ViewEvents.h"
 #include "platform/gui/GraphicsPort.h"
+#include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
 #include "core/values/CString.h"
@@ -216,6 +217,23 @@ void MainWindow::onSizeChanged (Point size)
 	UserControl::onSizeChanged (size);
 }
 
+void MainWindow::resize (IView* view, const Rect& place)
+{
+	Rect before = view->getSize ();
+	view->setSize (place, true);
+	if (before.getWidth () == place.getWidth () && before.getHeight () == place.getHeight ())
+		return;
+	// Told as a window tells its root view: a panel lays itself out anew.
+	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
+	{
+		GuiEvent sized;
+		sized.eventClass = GuiEvent::kView;
+		sized.subCode = GuiEvent::kSizeChanged;
+		sized.first = GuiEvent::wordOf (Point {place.getWidth (), place.getHeight ()});
+		driver->injectEvent (sized);
+	}
+}
+
 void MainWindow::arrange ()
 {
 	IView* view = getView ();
@@ -226,7 +244,7 @@ void MainWindow::arrange ()
 	int32_t height = size.getHeight ();
 	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
 		if (IView* content = contents[size_t (panel)])
-			content->setSize (layout.getRect (Panel (panel), width, height), true);
+			resize (content, layout.getRect (Panel (panel), width, height));
 	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
 	int32_t left = meters.left;
 	for (Strip& strip : strips)

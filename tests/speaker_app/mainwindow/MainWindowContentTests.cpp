@@ -195,6 +195,40 @@ TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWh
 	PressClassifier::reset ();
 }
 
+TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnderThePointer)
+{
+	RoomViewTest::ThemeScope theme;
+	VenueManager& manager = makeManager ();
+	manager.setShowVenue (true);
+	SpeakerNetworkItem* item = list ("SIM-0001");
+	ASSERT_NE (item, nullptr);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	EXPECT_TRUE (manager.interpretCommand (fileCommand ("New")));
+	content.refresh ();
+
+	// The new venue's plan: its layer covers the plan's panel.
+	MainWindow& window = content.getWindow ();
+	IView* plan = window.getContent (Panel::kPlan);
+	ASSERT_NE (plan, nullptr);
+	ASSERT_GT (plan->countChildViews (), 0);
+	const Rect& panel = plan->getSize ();
+	EXPECT_EQ (plan->getChildView (0)->getSize (), Rect (0, 0, panel.getWidth (), panel.getHeight ()));
+
+	// A speaker dragged from its row lands in the grid cell under the pointer.
+	IView* rows = window.getContent (Panel::kList);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
+	PressClassifier::setAnswers (rows, true, false);
+	DragDriver::setTarget (plan, {{600, 400}});
+	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, 5}, 1)));
+	SpeakerPosition* placed = manager.getActiveVenue ().getActiveRoom ()->findPositionForItem (item);
+	ASSERT_NE (placed, nullptr);
+	EXPECT_EQ ((Point {placed->getLocationX (), placed->getLocationY ()}), (Point {600, 370}));
+	DragDriver::reset ();
+	PressClassifier::reset ();
+}
+
 /** Counts the edit brackets a parameter signals. */
 class EditCounter: public Object
 {

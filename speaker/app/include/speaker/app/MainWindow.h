@@ -109,5 +109,7 @@ private:
 	std::vector<Strip> strips;
 
 	void arrange ();
+	/** Gives the view the place; a new size is told to the view. */
+	static void resize (IView* view, const Rect& place);
 	void removeChild (IView*& child);
 };
