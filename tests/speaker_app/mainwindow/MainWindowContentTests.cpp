@@ -85,6 +85,7 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	item->setSelected (true, true);
 	idle (1000);
 	ASSERT_EQ (speakerInspector->getTarget (), item->getSpeakerComponent ());
+	Inspector::showProps (*speakerInspector);
 
 	MainWindowContent content (Rect (0, 0, 1280, 800));
 	content.setOnScreen (true);
@@ -96,7 +97,7 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	IView* inspector = window.getContent (Panel::kInspector);
 	ASSERT_TRUE (listView && plan && inspector);
 	EXPECT_EQ (listView->getSize (), Rect (0, 0, 240, 800));
-	EXPECT_EQ (plan->getSize (), Rect (240, 40, 960, 700));
+	EXPECT_EQ (plan->getSize (), Rect (240, 84, 960, 700));
 	EXPECT_EQ (inspector->getSize (), Rect (960, 0, 1280, 800));
 	// Each curve display in its own slot: the EQ's, then the dynamics'.
 	std::vector<IView*> curves;
@@ -224,9 +225,60 @@ TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnde
 	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, 5}, 1)));
 	SpeakerPosition* placed = manager.getActiveVenue ().getActiveRoom ()->findPositionForItem (item);
 	ASSERT_NE (placed, nullptr);
-	EXPECT_EQ ((Point {placed->getLocationX (), placed->getLocationY ()}), (Point {600, 370}));
+	// 720 x 616 units: the grid's cells of 40 start at 0 and 8.
+	EXPECT_EQ ((Point {placed->getLocationX (), placed->getLocationY ()}), (Point {600, 368}));
 	DragDriver::reset ();
 	PressClassifier::reset ();
+}
+
+TEST_F (MainWindowContents, ASpeakersPropertiesOpenOnADoubleClickOnItsRowAndCloseByTheirButton)
+{
+	RoomViewTest::ThemeScope theme;
+	VenueManager& manager = makeManager ();
+	manager.setShowVenue (true);
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	SpeakerNetworkItem* b = list ("SIM-0002");
+	ASSERT_TRUE (a && b);
+	a->setSelected (true, true);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	MainWindow& window = content.getWindow ();
+	EXPECT_FALSE (window.getLayout ().isShown (Panel::kInspector)) << "closed until it is opened";
+
+	// A double click on a row selects its speaker alone and opens its
+	// properties a moment later.
+	IView* rows = window.getContent (Panel::kList);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
+	PressClassifier::setAnswers (rows, false, true);
+	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, SpeakerListView::kRowHeight + 5}, 1)));
+	PressClassifier::reset ();
+	EXPECT_TRUE (b->isSelected ());
+	EXPECT_FALSE (a->isSelected ());
+	handClock () += 10;
+	pass ();
+	EXPECT_TRUE (Inspector::isPropsShown (*speakerInspector));
+	EXPECT_TRUE (window.getLayout ().isShown (Panel::kInspector));
+	content.refresh ();
+	EXPECT_EQ (speakerInspector->getTarget (), b->getSpeakerComponent ());
+
+	// The panel's Close button closes them.
+	IView* panel = window.getContent (Panel::kInspector);
+	ASSERT_NE (panel, nullptr);
+	IStandardControl* close = nullptr;
+	for (int32_t i = 0; i < panel->countChildViews (); i++)
+		if (IStandardControl* control = StandardControls::find (panel->getChildView (i)))
+			if (control->getState ().title == String ("Close"))
+				close = control;
+	ASSERT_NE (close, nullptr);
+	close->push ();
+	EXPECT_FALSE (Inspector::isPropsShown (*speakerInspector));
+	EXPECT_FALSE (window.getLayout ().isShown (Panel::kInspector));
+
+	// A window made while they are open shows them.
+	Inspector::showProps (*speakerInspector);
+	MainWindowContent second (Rect (0, 0, 1280, 800));
+	EXPECT_TRUE (second.getWindow ().getLayout ().isShown (Panel::kInspector));
 }
 
 /** Counts the edit brackets a parameter signals. */
@@ -261,6 +313,7 @@ protected:
 		RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
 		item->setSelected (true, true);
 		idle (1000);
+		Inspector::showProps (*speakerInspector);
 		auto* channel =
 			unknownCast<Component> (findChild (item->getSpeakerComponent ()->asUnknown (), {"line", "ch1"}));
 		ASSERT_NE (channel, nullptr);
@@ -417,7 +470,8 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	MainWindow& window = content->getWindow ();
 	IView* row = window.getContent (Panel::kRoomRow);
 	ASSERT_NE (row, nullptr);
-	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, MainWindowLayout::kRoomRowHeight));
+	EXPECT_EQ (row->getSize (), Rect (240, MainWindowLayout::kVenueHeaderHeight, 960,
+	                                  MainWindowLayout::kVenueHeaderHeight + MainWindowLayout::kRoomRowHeight));
 	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
 	{
 		SCOPED_TRACE (item.name);
