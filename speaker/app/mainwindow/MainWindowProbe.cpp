@@ -287,11 +287,14 @@ std::string describe (const MainWindowContent& content)
 	out += ", \"meters\": [" + meters + "]";
 
 	std::string controls;
+	// Only what is on screen: a closed panel keeps its controls, out of sight.
 	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
-		collectControls (window.getContent (panel), controls);
+		if (layout.isShown (panel))
+			collectControls (window.getContent (panel), controls);
 	out += ", \"controls\": [" + controls + "]";
 	std::string roomRow;
-	collectControls (window.getContent (MainWindowLayout::kRoomRow), roomRow, false);
+	if (layout.isShown (MainWindowLayout::kRoomRow))
+		collectControls (window.getContent (MainWindowLayout::kRoomRow), roomRow, false);
 	out += ", \"roomRow\": [" + roomRow + "]";
 
 	Venue* venue = VenueHost::get ().getActiveVenue ();
@@ -300,7 +303,9 @@ std::string describe (const MainWindowContent& content)
 	IView* header = window.getContent (MainWindowLayout::kVenueHeader);
 	std::vector<Entry> headerControls, headerLabels;
 	Rect headerArea = inWindow (header, {0, 0});
-	describePanel (controlOf<ControlPanel> (header), {headerArea.left, headerArea.top}, headerControls, headerLabels);
+	if (layout.isShown (MainWindowLayout::kVenueHeader))
+		describePanel (controlOf<ControlPanel> (header), {headerArea.left, headerArea.top}, headerControls,
+		               headerLabels);
 	out += ", \"venueHeader\": {\"controls\": [" + joined (headerControls) + "], \"labels\": [" +
 	       joined (headerLabels) + "]}";
 	out += ", \"venues\": " + describeVenueList (window.getContent (MainWindowLayout::kVenues)) + "}";

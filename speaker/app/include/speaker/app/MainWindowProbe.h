@@ -18,7 +18,7 @@
 //                           "rect": [...], "visible": true, "controls": [...], "labels": [...]}]}}
 //
 // "layer" is the plan's first group layer, the one drops land on; locations
-// are in its coordinates. "controls" lists the inspector's standard controls
+// are in its coordinates. "controls" lists the shown inspector's standard controls
 // (kind "check", "slider", "combo", "entry" or "button"), each named by the
 // label of its row or its own title, with the text it shows. "venue" is the
 // venue in use, "editing" whether the editor shows it (else the venue
