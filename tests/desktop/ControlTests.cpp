@@ -5,7 +5,6 @@
 
 #include "DesktopSupport.h"
 
-#include "platform/gui/CommandTable.h"
 #include "platform/gui/StandardControl.h"
 
 #include <gtk/gtk.h>
@@ -319,30 +318,19 @@ TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
 
 TEST_F (NativeControlsTest, AShortcutRunsItsCommandWhileAnEntryHasTheFocus)
 {
-	ICommandTable* table = GetCommandTable ();
-	std::vector<KeyBinding> before = table->getKeyBindings ();
-	KeyBinding binding;
-	binding.category = "Edit";
-	binding.name = "Probe";
-	binding.key = "Ctrl+K";
-	table->setKeyBindings ({binding});
-	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
-	table->registerGlobalHandler (recorder);
-
+	ProbeShortcut shortcut;
+	CommandRecorder& recorder = *shortcut.recorder;
 	IStandardControl* entry = controls[3];
 	GtkWidget* widget = widgetOf (entry);
 	const Rect& place = entry->getControlView ()->getSize ();
 	clickAt ((place.left + place.right) / 2, (place.top + place.bottom) / 2);
 	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_has_focus (widget); }));
 	tap ("k", {"Control_L"});
-	EXPECT_TRUE (waitUntil ([&] { return recorder->calls.size () >= 2; }));
-	EXPECT_EQ (recorder->calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
+	EXPECT_TRUE (waitUntil ([&] { return recorder.calls.size () >= 2; }));
+	EXPECT_EQ (recorder.calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
 	// Keys that are no shortcut go on to the entry.
 	tap ("End");
 	tap ("x");
 	EXPECT_TRUE (waitUntil ([&] { return std::string (gtk_entry_get_text (GTK_ENTRY (widget))) == "textx"; }));
-	EXPECT_EQ (recorder->calls.size (), 2u);
-
-	table->unregisterGlobalHandler (recorder);
-	table->setKeyBindings (before);
+	EXPECT_EQ (recorder.calls.size (), 2u);
 }

@@ -496,6 +496,19 @@ void MainWindowContent::place (MainWindow::Panel panel, IView* view)
 		tellAttachment (view, true);
 }
 
+template<class Control>
+Control* MainWindowContent::placeNew (MainWindow::Panel panel, Control* made)
+{
+	IView* view = made->getView ();
+	if (!view)
+	{
+		made->release ();
+		made = nullptr;
+	}
+	place (panel, view);
+	return made;
+}
+
 void MainWindowContent::fillInspector (ControlPanel& panel, IUnknown* target)
 {
 	using namespace InspectorLayout;
@@ -716,14 +729,7 @@ void MainWindowContent::refreshVenues (Venue* venue)
 		if (!venueList || venueList->getSignature () != signature)
 		{
 			int32_t scroll = venueList ? venueList->getScroll () : 0;
-			venueList = new VenueListView (*manager, soon);
-			IView* view = venueList->getView ();
-			if (!view)
-			{
-				venueList->release ();
-				venueList = nullptr;
-			}
-			place (MainWindow::Panel::kVenues, view);
+			venueList = placeNew (MainWindow::Panel::kVenues, new VenueListView (*manager, soon));
 			if (venueList)
 				venueList->scrollTo (scroll);
 		}
@@ -741,16 +747,7 @@ void MainWindowContent::refreshVenues (Venue* venue)
 		place (MainWindow::Panel::kVenueHeader, nullptr);
 	}
 	if (!venueHeader && headed)
-	{
-		venueHeader = new VenueHeaderView (*headed, soon);
-		IView* view = venueHeader->getView ();
-		if (!view)
-		{
-			venueHeader->release ();
-			venueHeader = nullptr;
-		}
-		place (MainWindow::Panel::kVenueHeader, view);
-	}
+		venueHeader = placeNew (MainWindow::Panel::kVenueHeader, new VenueHeaderView (*headed, soon));
 	if (venueHeader)
 		venueHeader->refresh ();
 }

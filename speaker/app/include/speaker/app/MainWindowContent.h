@@ -309,6 +309,10 @@ private:
 	int64_t lastRefresh = 0;
 
 	void place (MainWindow::Panel panel, IView* view);
+	/** Puts the new control's view into the panel; null (the control let
+	    go) when it has no view. */
+	template<class Control>
+	Control* placeNew (MainWindow::Panel panel, Control* made);
 	void fillInspector (ControlPanel& panel, IUnknown* target);
 	void refreshInspector (MainWindow::Panel panel, Inspector* inspector, InspectorShown& shown);
 	void fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
