@@ -84,17 +84,16 @@ String textOf (IParameter* param)
 	return text;
 }
 
-/** A toggle that closes or opens by any change: flipped, with notification. */
-void flip (IParameter* param)
+/** What a button press does to its parameter: it goes on, with
+    notification, also when it was on already (a command runs, a switch
+    that any change closes closes, one left on opens again). */
+void press (IParameter* param)
 {
-	if (param)
-		param->setValue (Variant (int64_t (param->getValue ().asInt () != 0 ? 0 : 1)), true);
-}
-
-void setOn (IParameter* param)
-{
-	if (param)
-		param->setValue (Variant (int64_t (1)), true);
+	if (!param)
+		return;
+	if (param->getValue ().asInt () != 0)
+		param->setValue (Variant (int64_t (0)), false);
+	param->setValue (Variant (int64_t (1)), true);
 }
 
 VenueHistoryItem* itemOf (IUnknown* child)
@@ -211,16 +210,8 @@ void VenueListView::build (VenueManager& manager)
 		case kRenaming:
 			addControl (*rowsPanel, ParameterControls::create (paramOf (item, "name"), Rect (), String ()), at,
 			            kWideName);
-			addControl (
-				*rowsPanel,
-				ActionButton::create (Rect (), String ("Done"),
-			                          [this, row] {
-										  // Any change of the switch closes the entry.
-										  flip (row.item->getParameterByTag (VenueHistoryItem::kCloseVenueEditorTag));
-										  if (changed)
-											  changed ();
-									  }),
-				at, kFirstButton);
+			addControl (*rowsPanel, button (item->getParameterByTag (VenueHistoryItem::kCloseVenueEditorTag), "Done"),
+			            at, kFirstButton);
 			break;
 		case kAskingDelete:
 			addLabel (*rowsPanel, askDelete (name), at, kWideName);
@@ -228,14 +219,7 @@ void VenueListView::build (VenueManager& manager)
 			addControl (*rowsPanel, button (paramOf (item, "deleteVenueCancel"), "Cancel"), at, kSecondButton);
 			break;
 		default:
-			addControl (*rowsPanel,
-			            ActionButton::create (Rect (), name,
-			                                  [this, row] {
-												  setOn (paramOf (row.item, "loadVenue"));
-												  if (changed)
-													  changed ();
-											  }),
-			            at, kName);
+			addControl (*rowsPanel, button (paramOf (item, "loadVenue"), name), at, kName);
 			addLabel (*rowsPanel, textOf (paramOf (item, "groups")), at, kGroups);
 			addLabel (*rowsPanel, textOf (paramOf (item, "speakers")), at, kSpeakers);
 			addControl (*rowsPanel, button (item->getParameterByTag (VenueHistoryItem::kEditVenueTag), "Rename"), at,
@@ -250,13 +234,13 @@ void VenueListView::build (VenueManager& manager)
 	arrange ();
 }
 
-IView* VenueListView::button (IParameter* param, const char* title)
+IView* VenueListView::button (IParameter* param, const String& title)
 {
 	if (!param)
 		return nullptr;
 	// The parameter's owner (a listed item, the manager) lives as long as the panel.
-	return ActionButton::create (Rect (), String (title), [this, param] {
-		setOn (param);
+	return ActionButton::create (Rect (), title, [this, param] {
+		press (param);
 		if (changed)
 			changed ();
 	});

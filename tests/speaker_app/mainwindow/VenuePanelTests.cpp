@@ -165,6 +165,13 @@ TEST_F (VenuePanels, AVenueIsRenamedAndDeletedInItsStepsFromItsRow)
 
 	push (Panel::kVenues, "Rename");
 	ASSERT_EQ (list ()->getRows ()[0].mode, VenueListView::kRenaming);
+	// A new venue takes the entry; Rename gives it back to the row, whose
+	// switch was left on.
+	push (Panel::kVenues, "New Venue");
+	EXPECT_EQ (list ()->getRows ()[0].mode, VenueListView::kPlain);
+	EXPECT_NE (list ()->getNewVenue (), nullptr);
+	push (Panel::kVenues, "Rename");
+	ASSERT_EQ (list ()->getRows ()[0].mode, VenueListView::kRenaming);
 	EXPECT_EQ (ascii (control (Panel::kVenues, nullptr, StandardControlState::kEntry)->getState ().text), "Hall");
 	type (Panel::kVenues, "Stage");
 	EXPECT_TRUE (DocumentsScope::exists (venueFile ("Stage_" + id)));
@@ -185,9 +192,12 @@ TEST_F (VenuePanels, AVenueIsRenamedAndDeletedInItsStepsFromItsRow)
 	push (Panel::kVenues, "Delete");
 	EXPECT_FALSE (DocumentsScope::exists (venueFile ("Stage_" + id)));
 	EXPECT_FALSE (DocumentsScope::exists (cacheFile ("Stage_" + id)));
-	EXPECT_TRUE (rowNames ().empty ());
-	EXPECT_EQ (rowLabels (), (std::vector<std::string> {"No venues yet: New Venue makes one."}));
+	// The list read anew holds the new venue made on the way.
+	EXPECT_EQ (rowNames (), (std::vector<std::string> {"My New Venue"}));
 	EXPECT_FALSE (manager.isShowVenue ());
+	push (Panel::kVenues, "Delete");
+	push (Panel::kVenues, "Delete");
+	EXPECT_EQ (rowLabels (), (std::vector<std::string> {"No venues yet: New Venue makes one."}));
 }
 
 TEST_F (VenuePanels, ANewVenueIsNamedAboveTheListAndOpenedOrCancelled)

@@ -118,8 +118,9 @@ private:
 	int32_t scroll = 0;
 
 	void build (VenueManager& manager);
-	/** A button that sets the parameter on (a command runs), then calls changed. */
-	IView* button (IParameter* param, const char* title);
+	/** A button that sets the parameter on (a command runs, a switch
+	    changes), then calls changed. */
+	IView* button (IParameter* param, const String& title);
 	void addControl (ControlPanel& panel, IView* view, int32_t row, Column column);
 	void addLabel (ControlPanel& panel, const String& text, int32_t row, Column column);
 	Rect placeOf (int32_t row, Column column, int32_t width) const;
