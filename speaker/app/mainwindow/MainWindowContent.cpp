@@ -198,9 +198,60 @@ std::string listSignature ()
 
 // SpeakerListView ------------------------------------------------------------------
 
+namespace {
+
+/** The first selected speaker of the list, or null. */
+SpeakerNetworkItem* selectedSpeaker ()
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	for (int32_t i = 0, count = manager ? manager->countSpeakerItems () : 0; i < count; i++)
+		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (i); item && item->isSelected ())
+			return item;
+	return nullptr;
+}
+
+/** The speaker selected alone and its properties opened (later). */
+void editSpeaker (SpeakerNetworkItem& item)
+{
+	if (IParameter* edit = item.getParameterByTag (SpeakerNetworkItem::kEditSpeakerPropsTag))
+		edit->setValue (Variant (int64_t (1)), true);
+}
+
+} // namespace
+
 SpeakerListView::SpeakerListView (const Rect& size)
 : UserControl (size, StyleFlags (), String ("NetworkBrowser"))
-{}
+{
+	if (!getView ())
+		return;
+	editButton = ActionButton::create (Rect (), String ("Edit Speaker"), [] {
+		if (AutoPtr<SpeakerNetworkItem> item = AutoPtr<SpeakerNetworkItem>::shared (selectedSpeaker ()))
+			editSpeaker (*item);
+	});
+	if (editButton)
+		getView ()->addChildView (editButton);
+	refresh ();
+}
+
+void SpeakerListView::refresh ()
+{
+	IStandardControl* control = StandardControls::find (editButton);
+	if (!control)
+		return;
+	StandardControlState state = control->getState ();
+	state.enabled = selectedSpeaker () != nullptr;
+	control->setState (state);
+}
+
+void SpeakerListView::onSizeChanged (Point size)
+{
+	UserControl::onSizeChanged (size);
+	if (editButton)
+	{
+		int32_t top = size.y - kFootHeight + (kFootHeight - InspectorLayout::kControlHeight) / 2;
+		editButton->setSize (Rect (8, top, std::max (8, size.x - 8), top + InspectorLayout::kControlHeight), true);
+	}
+}
 
 void SpeakerListView::draw (const GuiEvent& event)
 {
@@ -250,8 +301,7 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 	// alone, its properties open.
 	if (PressClassifier::isDoubleClick (getView ()))
 	{
-		if (IParameter* edit = item->getParameterByTag (SpeakerNetworkItem::kEditSpeakerPropsTag))
-			edit->setValue (Variant (int64_t (1)), true);
+		editSpeaker (*item);
 		return true;
 	}
 	MouseEvent press;
@@ -646,6 +696,7 @@ void MainWindowContent::refresh ()
 	if (signature != shownList)
 	{
 		shownList = signature;
+		list->refresh ();
 		list->getViewBox ().invalidate ();
 	}
 

@@ -120,11 +120,10 @@ std::string joined (const std::vector<Entry>& entries)
 	return out;
 }
 
-/** The standard controls and the labels of a panel whose top-left lies at
-    the origin (window units), named by their own titles. */
-void describePanel (ControlPanel* panel, Point origin, std::vector<Entry>& controls, std::vector<Entry>& labels)
+/** The standard controls of a view whose top-left lies at the origin
+    (window units), named by their own titles. */
+void describeControls (IView* view, Point origin, std::vector<Entry>& controls)
 {
-	IView* view = panel ? panel->getView () : nullptr;
 	if (!view)
 		return;
 	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
@@ -139,9 +138,19 @@ void describePanel (ControlPanel* panel, Point origin, std::vector<Entry>& contr
 		Rect rect = inWindow (child, origin);
 		controls.push_back ({"{\"name\": " + quoted (state.title) + ", \"kind\": \"" +
 		                         (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
-		                         "\", \"text\": " + quoted (state.text) + ", \"rect\": " + rectText (rect) + "}",
+		                         "\", \"text\": " + quoted (state.text) + ", \"enabled\": " +
+		                         (state.enabled ? "true" : "false") + ", \"rect\": " + rectText (rect) + "}",
 		                     rect.top});
 	}
+}
+
+/** The standard controls and the labels of a panel whose top-left lies at
+    the origin (window units), named by their own titles. */
+void describePanel (ControlPanel* panel, Point origin, std::vector<Entry>& controls, std::vector<Entry>& labels)
+{
+	if (!panel)
+		return;
+	describeControls (panel->getView (), origin, controls);
 	for (size_t i = 0; i < panel->countLabels (); i++)
 	{
 		Rect rect = moved (panel->getLabelPlace (i), origin);
@@ -276,6 +285,10 @@ std::string describe (const MainWindowContent& content)
 			        "}";
 		}
 	out += ", \"rows\": [" + rows + "]";
+	std::vector<Entry> listControls;
+	if (layout.isShown (MainWindowLayout::kList))
+		describeControls (window.getContent (MainWindowLayout::kList), {list.left, list.top}, listControls);
+	out += ", \"listControls\": [" + joined (listControls) + "]";
 
 	out += ", \"plan\": " + describePlan (window.getContent (MainWindowLayout::kPlan));
 

@@ -231,7 +231,7 @@ TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnde
 	PressClassifier::reset ();
 }
 
-TEST_F (MainWindowContents, ASpeakersPropertiesOpenOnADoubleClickOnItsRowAndCloseByTheirButton)
+TEST_F (MainWindowContents, ASpeakersPropertiesOpenByADoubleClickOrEditSpeakerAndCloseByTheirButton)
 {
 	RoomViewTest::ThemeScope theme;
 	VenueManager& manager = makeManager ();
@@ -274,6 +274,26 @@ TEST_F (MainWindowContents, ASpeakersPropertiesOpenOnADoubleClickOnItsRowAndClos
 	close->push ();
 	EXPECT_FALSE (Inspector::isPropsShown (*speakerInspector));
 	EXPECT_FALSE (window.getLayout ().isShown (Panel::kInspector));
+
+	// "Edit Speaker" at the list's foot does the same for the selected
+	// speaker; without one it is disabled.
+	auto* listView = unknownCast<SpeakerListView> (queryAs<IUserControlView> (rows)->getCallback ());
+	ASSERT_NE (listView, nullptr);
+	IStandardControl* edit = StandardControls::find (listView->getEditButton ());
+	ASSERT_NE (edit, nullptr);
+	EXPECT_EQ (edit->getControlView ()->getSize ().bottom, rows->getSize ().getHeight () - 5);
+	b->setSelected (false, false);
+	content.refresh ();
+	EXPECT_FALSE (edit->getState ().enabled);
+	a->setSelected (true, true);
+	content.refresh ();
+	EXPECT_TRUE (edit->getState ().enabled);
+	edit->push ();
+	handClock () += 10;
+	pass ();
+	EXPECT_TRUE (window.getLayout ().isShown (Panel::kInspector));
+	content.refresh ();
+	EXPECT_EQ (speakerInspector->getTarget (), a->getSpeakerComponent ());
 
 	// A window made while they are open shows them.
 	Inspector::showProps (*speakerInspector);

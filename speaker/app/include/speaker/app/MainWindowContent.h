@@ -33,17 +33,29 @@ class Venue;
 /** The speakers of the program's speaker list, one row each: name and
     identifier; selected speakers highlighted. A click on a row hands the
     press to its item (which toggles the speaker's selection); a double
-    click edits the speaker (selected alone, its properties opened); a press
-    that becomes a drag takes the speaker along while the item may be
-    dragged. */
+    click edits the speaker (selected alone, its properties opened), as
+    the button "Edit Speaker" at the list's foot does for the selected
+    speaker; a press that becomes a drag takes the speaker along while the
+    item may be dragged. */
 class SpeakerListView: public UserControl
 {
 public:
 	static constexpr int32_t kRowHeight = 20;
+	/** The foot that holds "Edit Speaker". */
+	static constexpr int32_t kFootHeight = 44;
 
 	explicit SpeakerListView (const Rect& size);
+	/** "Edit Speaker" (no reference added), or null. */
+	IView* getEditButton () const { return editButton; }
+	/** The button is enabled while a speaker is selected. */
+	void refresh ();
+
 	void draw (const GuiEvent& event) override;
 	bool onMouseDown (const GuiEvent& event) override;
+	void onSizeChanged (Point size) override;
+
+private:
+	IView* editButton = nullptr;
 };
 
 /** A panel of standard controls at fixed places, each with an optional

@@ -6,6 +6,7 @@
 //     {"width": W, "height": H,
 //      "panels": {"list": [l, t, r, b], "plan": [...], "meters": [...], "inspector": [...]},
 //      "rows": [{"id": "SIM-0001", "name": "...", "selected": true, "rect": [...]}],
+//      "listControls": [{"name": "Edit Speaker", "kind": "button", "enabled": true, ...}],
 //      "plan": {"rect": [...], "layer": [...], "grid": [gx, gy], "offset": [ox, oy],
 //               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
 //      "meters": [{"id": "...", "meter": [...], "scale": [...]}],
