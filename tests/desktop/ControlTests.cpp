@@ -315,3 +315,22 @@ TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
 }
 
 } // namespace
+
+TEST_F (NativeControlsTest, AShortcutRunsItsCommandWhileAnEntryHasTheFocus)
+{
+	ProbeShortcut shortcut;
+	CommandRecorder& recorder = *shortcut.recorder;
+	IStandardControl* entry = controls[3];
+	GtkWidget* widget = widgetOf (entry);
+	const Rect& place = entry->getControlView ()->getSize ();
+	clickAt ((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_has_focus (widget); }));
+	tap ("k", {"Control_L"});
+	EXPECT_TRUE (waitUntil ([&] { return recorder.calls.size () >= 2; }));
+	EXPECT_EQ (recorder.calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
+	// Keys that are no shortcut go on to the entry.
+	tap ("End");
+	tap ("x");
+	EXPECT_TRUE (waitUntil ([&] { return std::string (gtk_entry_get_text (GTK_ENTRY (widget))) == "textx"; }));
+	EXPECT_EQ (recorder.calls.size (), 2u);
+}

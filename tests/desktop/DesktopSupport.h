@@ -3,6 +3,7 @@
 // presses, moves and keys, and blocking waits on GTK's main loop that end at
 // a condition or a time-out, never a sleep.
 
+#include "platform/gui/CommandTable.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/guidesktop/DesktopGui.h"
@@ -109,6 +110,37 @@ public:
 
 	std::vector<std::string> calls;
 	std::vector<std::string> refused;
+};
+
+/** Ctrl+K bound to Edit/Probe and a recorder as the command table's global
+    handler while the scope lives; the bindings before come back after. */
+class ProbeShortcut
+{
+public:
+	ProbeShortcut ()
+	: table (GetCommandTable ()),
+	  before (table->getKeyBindings ())
+	{
+		KeyBinding binding;
+		binding.category = "Edit";
+		binding.name = "Probe";
+		binding.key = "Ctrl+K";
+		table->setKeyBindings ({binding});
+		table->registerGlobalHandler (recorder);
+	}
+	~ProbeShortcut ()
+	{
+		table->unregisterGlobalHandler (recorder);
+		table->setKeyBindings (before);
+	}
+	ProbeShortcut (const ProbeShortcut&) = delete;
+	ProbeShortcut& operator= (const ProbeShortcut&) = delete;
+
+	AutoPtr<CommandRecorder> recorder {new CommandRecorder};
+
+private:
+	ICommandTable* table;
+	std::vector<KeyBinding> before;
 };
 
 /** A shown window at the screen's top-left: a plain root view of the window's

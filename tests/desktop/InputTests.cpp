@@ -160,23 +160,12 @@ TEST_F (DesktopInput, PressesAreJudgedByGtksDragThresholdAndDoubleClickTime)
 
 TEST_F (DesktopInput, AShortcutKeyRunsItsCommandAfterTheCheck)
 {
-	ICommandTable* table = GetCommandTable ();
-	std::vector<KeyBinding> before = table->getKeyBindings ();
-	KeyBinding binding;
-	binding.category = "Edit";
-	binding.name = "Probe";
-	binding.key = "Ctrl+K";
-	table->setKeyBindings ({binding});
-	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
-	table->registerGlobalHandler (recorder);
-
+	ProbeShortcut shortcut;
+	CommandRecorder& recorder = *shortcut.recorder;
 	tap ("k"); // no command without Ctrl
 	tap ("k", {"Control_L"});
-	EXPECT_TRUE (waitUntil ([&] { return recorder->calls.size () >= 2; }));
-	EXPECT_EQ (recorder->calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
-
-	table->unregisterGlobalHandler (recorder);
-	table->setKeyBindings (before);
+	EXPECT_TRUE (waitUntil ([&] { return recorder.calls.size () >= 2; }));
+	EXPECT_EQ (recorder.calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
 }
 
 TEST_F (DesktopInput, ModifierChangesWhileTrackingReachTheHandler)

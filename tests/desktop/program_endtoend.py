@@ -4,8 +4,9 @@
 
 - the main window maps (the time is reported beside the 5 s goal) and lists
   SIM-0001;
-- a click on its row selects it (the simulator is sent "select" 1), and the
-  inspector's controls all lie inside the window;
+- a click on its row selects it (the simulator is sent "select" 1) and
+  "Edit Speaker" opens its properties, whose controls all lie inside the
+  window;
 - a drag from its row onto the room plan places it in the grid cell under
   the pointer;
 - a drag of the inspector's volume slider, where the window has one, sends
@@ -298,12 +299,18 @@ def run(args, folder, scale, ending, failures):
         print(f"{label}: window mapped after {program.map_seconds:.2f} s ({goal} the {MAP_GOAL_S} s goal), "
               f"{PID} listed", flush=True)
 
-        # A click on the row selects the speaker.
+        # A click on the row selects the speaker; "Edit Speaker" opens its properties.
         row = row_of(description)
         program.click(program.on_screen(description, centre(row["rect"])))
         wait_for(lambda: 1.0 in sent_value(simulator_log(sim), "Speaker/select"),
                  f"{label}: select 1 at the simulator")
-        shown = program.probe()
+        edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
+                                      if control["name"] == "Edit Speaker" and control["enabled"]), None),
+                        f"{label}: Edit Speaker enabled")
+        program.click(program.on_screen(description, centre(edit["rect"])))
+        shown = wait_for(lambda: (lambda now: now if now["controls"] else None)(program.probe()),
+                         f"{label}: the speaker's properties open")
+        description = shown
         failures.expect(row_of(shown)["selected"], f"{label}: the row shows the selection")
         # The inspector's controls all lie inside the window at its opening size.
         outside = [control for control in shown["controls"] if control["rect"][3] > shown["height"]]

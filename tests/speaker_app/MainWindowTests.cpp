@@ -24,7 +24,7 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 		int32_t width;
 		int32_t height;
 		std::vector<std::pair<const char*, bool>> windows;
-		Rect list, row, plan, inspector, meters;
+		Rect list, header, row, plan, inspector, meters;
 	};
 	const Case cases[] = {
 		{"1280 x 800",
@@ -32,8 +32,9 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     800,
 	     {},
 	     {0, 0, 240, 800},
-	     {240, 0, 960, 40},
-	     {240, 40, 960, 700},
+	     {240, 0, 960, 44},
+	     {240, 44, 960, 84},
+	     {240, 84, 960, 700},
 	     {960, 0, 1280, 800},
 	     {240, 700, 960, 800}},
 		{"no speaker list",
@@ -41,8 +42,9 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     800,
 	     {{"NetworkBrowser", false}},
 	     {},
-	     {0, 0, 960, 40},
-	     {0, 40, 960, 700},
+	     {0, 0, 960, 44},
+	     {0, 44, 960, 84},
+	     {0, 84, 960, 700},
 	     {960, 0, 1280, 800},
 	     {0, 700, 960, 800}},
 		{"no inspector",
@@ -50,8 +52,9 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     800,
 	     {{"Inspector", false}},
 	     {0, 0, 240, 800},
-	     {240, 0, 1280, 40},
-	     {240, 40, 1280, 700},
+	     {240, 0, 1280, 44},
+	     {240, 44, 1280, 84},
+	     {240, 84, 1280, 700},
 	     {},
 	     {240, 700, 1280, 800}},
 		{"narrow",
@@ -59,11 +62,12 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     120,
 	     {},
 	     {0, 0, 240, 120},
-	     {240, 0, 240, 40},
-	     {240, 40, 240, 40},
+	     {240, 0, 240, 44},
+	     {240, 44, 240, 84},
+	     {240, 84, 240, 84},
 	     {240, 0, 400, 120},
-	     {240, 40, 240, 120}},
-		{"1 x 1", 1, 1, {}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}},
+	     {240, 84, 240, 120}},
+		{"1 x 1", 1, 1, {}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}},
 	};
 	for (const Case& entry : cases)
 	{
@@ -72,10 +76,20 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 		for (auto [name, shown] : entry.windows)
 			EXPECT_TRUE (layout.showWindow (CString (name), shown));
 		EXPECT_EQ (layout.getRect (Layout::kList, entry.width, entry.height), entry.list);
+		EXPECT_EQ (layout.getRect (Layout::kVenueHeader, entry.width, entry.height), entry.header);
 		EXPECT_EQ (layout.getRect (Layout::kRoomRow, entry.width, entry.height), entry.row);
 		EXPECT_EQ (layout.getRect (Layout::kPlan, entry.width, entry.height), entry.plan);
 		EXPECT_EQ (layout.getRect (Layout::kInspector, entry.width, entry.height), entry.inspector);
 		EXPECT_EQ (layout.getRect (Layout::kMeters, entry.width, entry.height), entry.meters);
+		EXPECT_EQ (layout.getRect (Layout::kVenues, entry.width, entry.height), Rect ()) << "the editor is shown";
+
+		// The venue list takes the whole centre in place of the editor's panels.
+		layout.showVenues (true);
+		Rect centre (entry.header.left, 0, entry.header.right, std::max (entry.height, 0));
+		EXPECT_EQ (layout.getRect (Layout::kVenues, entry.width, entry.height), centre);
+		for (Layout::Panel panel : {Layout::kVenueHeader, Layout::kRoomRow, Layout::kPlan, Layout::kMeters})
+			EXPECT_EQ (layout.getRect (panel, entry.width, entry.height), Rect ()) << panel;
+		EXPECT_EQ (layout.getRect (Layout::kList, entry.width, entry.height), entry.list);
 	}
 	EXPECT_FALSE (Layout ().showWindow (CString ("Preferences"), true));
 }
@@ -94,7 +108,7 @@ TEST (MainWindowLayout, TheRightColumnShowsTheInspectorOpenedLast)
 	EXPECT_TRUE (layout.isShown (Layout::kGroupInspector));
 	layout.showWindow (CString ("GroupInspector"), false);
 	EXPECT_FALSE (layout.isShown (Layout::kGroupInspector));
-	EXPECT_EQ (layout.getRect (Layout::kPlan, 1280, 800), Rect (240, 40, 1280, 700));
+	EXPECT_EQ (layout.getRect (Layout::kPlan, 1280, 800), Rect (240, 84, 1280, 700));
 }
 
 struct MainWindowFixture: ::testing::Test
@@ -124,7 +138,7 @@ TEST_F (MainWindowFixture, WindowsOpenedAndClosedByNameShowAndHideTheirPanels)
 
 	GetWindowManager ()->closeWindow (String ("NetworkBrowser"));
 	EXPECT_EQ (list->getSize (), Rect ());
-	EXPECT_EQ (plan->getSize (), Rect (0, 40, 960, 700));
+	EXPECT_EQ (plan->getSize (), Rect (0, 84, 960, 700));
 	GetWindowManager ()->openWindow (String ("GroupInspector"));
 	EXPECT_EQ (inspector->getSize (), Rect ());
 	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));

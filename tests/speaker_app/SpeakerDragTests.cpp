@@ -556,3 +556,80 @@ TEST_F (DragPlan, TheGroupItemModelOffersThePositionsOfItsGroup)
 	EXPECT_FALSE (empty->collectItems (*collected));
 	EXPECT_EQ (empty->getPositionAt (ItemIndex::row (0)), nullptr);
 }
+
+TEST_F (DragPlan, APlanResizedAfterItsLayoutTakesDropsAllOverItsNewSize)
+{
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	ASSERT_TRUE (a);
+	showPlan ({0, 0, 100, 100});
+	// Resized as a window resizes the views it holds: the size, then the news.
+	plan->view->setSize ({0, 0, 400, 300}, true);
+	GuiEvent sized;
+	sized.eventClass = GuiEvent::kView;
+	sized.subCode = GuiEvent::kSizeChanged;
+	sized.first = GuiEvent::wordOf (Point {400, 300});
+	plan->inject (sized);
+	ASSERT_EQ (plan->control->getGroupViews ().size (), 1u);
+	SpeakerGroupView* layer = plan->control->getGroupViews ()[0];
+	EXPECT_EQ (layer->getView ()->getSize (), (Rect {0, 0, 400, 300}));
+	EXPECT_EQ ((Point {layer->getOffsetX (), layer->getOffsetY ()}), (Point {0, 10}));
+
+	EXPECT_TRUE (plan->dragIn (objects ({a}), {{300, 200}}).performed);
+	flushSignals ();
+	EXPECT_EQ (locationOf (a), (Point {280, 170}));
+}
+
+TEST_F (DragPlan, TheDropLandsWhereTheLastDragOverShowedIt)
+{
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	ASSERT_TRUE (a);
+	showPlan ({0, 0, 300, 200});
+	AutoPtr<DragOperation> operation;
+	AutoPtr<SpeakerDragHandler> handler = handlerFor (a->asUnknown (), operation);
+	ASSERT_TRUE (handler);
+	handler->dragEnter (at ({95, 45}));
+	handler->dragOver (at ({95, 45}));
+	EXPECT_EQ (handler->getTargetSprite ()->getSize (), (Rect {90, 40, 130, 80}));
+	handler->drop (at ({200, 150}));
+	EXPECT_TRUE (handler->afterDrop ());
+	flushSignals ();
+	EXPECT_EQ (locationOf (a), (Point {90, 40}));
+}
+
+TEST_F (DragPlan, TheDropEditsThroughTheActiveVenuesRoomThatHoldsTheTargetGroup)
+{
+	// A plan of a room that the active venue does not hold: the drop swaps
+	// the two places in its group, and no room of the active venue (none
+	// holds the group) announces a change.
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	SpeakerNetworkItem* b = list ("SIM-0002");
+	ASSERT_TRUE (a && b);
+	AutoPtr<SpeakerRoom> apart = roomOf ({groupOf (SpeakerGroup::kTops)});
+	SpeakerGroup* group = apart->getGroupAt (0);
+	RoomEditor (apart).addSpeaker (*group, *a, -1);
+	RoomEditor (apart).addSpeaker (*group, *b, -1);
+	apart->findPositionForItem (a)->setLocation (10, 0);
+	apart->findPositionForItem (b)->setLocation (90, 0);
+	plan = std::make_unique<Plan> (Rect {0, 0, 300, 200});
+	plan->control->setRoom (apart);
+	flushSignals ();
+	AutoPtr<Recorder> heard (new Recorder);
+	apart->addObserver (heard->asObserver ());
+
+	AutoPtr<DragOperation> operation;
+	AutoPtr<SpeakerDragHandler> handler = handlerFor (a->asUnknown (), operation);
+	ASSERT_TRUE (handler);
+	handler->dragEnter (at ({15, 5}));
+	handler->dragOver (at ({95, 5}));
+	ASSERT_TRUE (plan->control->isSwapping ());
+	handler->drop (at ({95, 5}));
+	EXPECT_TRUE (handler->afterDrop ());
+	flushSignals ();
+	EXPECT_EQ (apart->findPositionForItem (a)->getLocationX (), 90);
+	EXPECT_EQ (apart->findPositionForItem (b)->getLocationX (), 10);
+	EXPECT_EQ (heard->count ("changed"), 0);
+	apart->removeObserver (heard->asObserver ());
+	plan.reset ();
+	RoomEditor (apart).removeFromGroup (*group, apart->findPositionForItem (a));
+	RoomEditor (apart).removeFromGroup (*group, apart->findPositionForItem (b));
+}

@@ -2,6 +2,7 @@
 
 #include "audioviews/graphics/ViewEvents.h"
 #include "platform/gui/GraphicsPort.h"
+#include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
 #include "core/values/CString.h"
@@ -47,10 +48,13 @@ bool MainWindowLayout::isShown (Panel panel) const
 		return inspectorShown && (rightPanel == kInspector || !groupInspectorShown);
 	case kGroupInspector:
 		return groupInspectorShown && (rightPanel == kGroupInspector || !inspectorShown);
+	case kVenueHeader:
 	case kRoomRow:
 	case kPlan:
 	case kMeters:
-		return true;
+		return !venuesShown;
+	case kVenues:
+		return venuesShown;
 	default:
 		return false;
 	}
@@ -65,14 +69,19 @@ Rect MainWindowLayout::getRect (Panel panel, int32_t width, int32_t height) cons
 	int32_t left = listShown ? std::min (kListWidth, width) : 0;
 	bool rightShown = inspectorShown || groupInspectorShown;
 	int32_t right = rightShown ? std::max (width - kInspectorWidth, left) : width;
-	int32_t rowBottom = std::min (kRoomRowHeight, height);
+	int32_t headerBottom = std::min (kVenueHeaderHeight, height);
+	int32_t rowBottom = std::min (headerBottom + kRoomRowHeight, height);
 	int32_t metersTop = std::max (height - kMetersHeight, rowBottom);
 	switch (panel)
 	{
 	case kList:
 		return Rect (0, 0, left, height);
+	case kVenues:
+		return Rect (left, 0, right, height);
+	case kVenueHeader:
+		return Rect (left, 0, right, headerBottom);
 	case kRoomRow:
-		return Rect (left, 0, right, rowBottom);
+		return Rect (left, headerBottom, right, rowBottom);
 	case kPlan:
 		return Rect (left, rowBottom, right, metersTop);
 	case kMeters:
@@ -168,6 +177,16 @@ void MainWindow::clearMeterStrips ()
 	strips.clear ();
 }
 
+void MainWindow::showVenues (bool show)
+{
+	if (layout.areVenuesShown () == show)
+		return;
+	layout.showVenues (show);
+	arrange ();
+	if (getView ())
+		getViewBox ().invalidate ();
+}
+
 bool MainWindow::showWindow (const String& name, bool show)
 {
 	if (!layout.showWindow (MutableCString (name, TextEncoding::kUTF8), show))
@@ -200,9 +219,13 @@ void MainWindow::restoreWindowStates (Settings& settings)
 	Attributes* values = section ? section->findAttributes () : nullptr;
 	if (!values)
 		return;
-	// A state with both inspectors shown gives the right column to the group inspector.
+	// A state with both inspectors shown gives the right column to the group
+	// inspector. The speaker inspector's panel is kept but follows its
+	// switch "showSpeakerProps", which is off in every venue opened.
 	for (size_t i = 0; i < std::size (kPanelWindows); i++)
 	{
+		if (kPanelOfWindow[i] == MainWindowLayout::kInspector)
+			continue;
 		Variant value;
 		if (values->getAttribute (value, CString (kPanelWindows[i])) && value.isNumeric ())
 			layout.showWindow (CString (kPanelWindows[i]), value.asInt () != 0);
@@ -216,6 +239,23 @@ void MainWindow::onSizeChanged (Point size)
 	UserControl::onSizeChanged (size);
 }
 
+void MainWindow::resize (IView* view, const Rect& place)
+{
+	Rect before = view->getSize ();
+	view->setSize (place, true);
+	if (before.getWidth () == place.getWidth () && before.getHeight () == place.getHeight ())
+		return;
+	// Told as a window tells its root view: a panel lays itself out anew.
+	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
+	{
+		GuiEvent sized;
+		sized.eventClass = GuiEvent::kView;
+		sized.subCode = GuiEvent::kSizeChanged;
+		sized.first = GuiEvent::wordOf (Point {place.getWidth (), place.getHeight ()});
+		driver->injectEvent (sized);
+	}
+}
+
 void MainWindow::arrange ()
 {
 	IView* view = getView ();
@@ -226,7 +266,7 @@ void MainWindow::arrange ()
 	int32_t height = size.getHeight ();
 	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
 		if (IView* content = contents[size_t (panel)])
-			content->setSize (layout.getRect (Panel (panel), width, height), true);
+			resize (content, layout.getRect (Panel (panel), width, height));
 	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
 	int32_t left = meters.left;
 	for (Strip& strip : strips)
@@ -252,8 +292,9 @@ void MainWindow::draw (const GuiEvent& event)
 	int32_t height = view->getSize ().getHeight ();
 	port->fillRect (Rect (0, 0, width, height), Brush::solid ({246, 247, 249, 255}));
 	const Pen divider {Pen::kSolid, {196, 200, 208, 255}, 1.f};
-	for (Panel panel : {MainWindowLayout::kList, MainWindowLayout::kRoomRow, MainWindowLayout::kMeters,
-	                    MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
+	for (Panel panel : {MainWindowLayout::kList, MainWindowLayout::kVenueHeader, MainWindowLayout::kRoomRow,
+	                    MainWindowLayout::kMeters, MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector,
+	                    MainWindowLayout::kVenues})
 	{
 		Rect area = layout.getRect (panel, width, height);
 		if (area.getWidth () > 0 && area.getHeight () > 0)

@@ -7,7 +7,12 @@
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/Venue.h"
+#include "speaker/app/VenueHistoryItemCollection.h"
 #include "speaker/app/VenueHost.h"
+#include "speaker/app/VenueManager.h"
+#include "speaker/app/VenuePanels.h"
+
+#include "mainwindow/ActionButton.h"
 
 #include "speaker/SpeakerComponent.h"
 
@@ -142,6 +147,37 @@ IView* makeView (IUnknown* start, const char* path, const char* name, const Rect
 	return takeView (factory->createView (CString (name), Variant (), size));
 }
 
+/** Hears a subject's messages and has the content refresh soon. */
+class RefreshOnChange final: public Object
+{
+public:
+	RefreshOnChange (MainWindowContent& content, Object* subject)
+	: content (content),
+	  subject (subject)
+	{
+		if (subject)
+			subject->addObserver (asObserver ());
+	}
+	~RefreshOnChange () override
+	{
+		if (subject)
+			subject->removeObserver (asObserver ());
+	}
+	void notify (ISubject*, IMessage& message) override
+	{
+		if (messageIdEquals (message, "destroyed"))
+		{
+			subject->removeObserver (asObserver ());
+			subject = nullptr;
+		}
+		content.refreshSoon ();
+	}
+
+private:
+	MainWindowContent& content;
+	Object* subject;
+};
+
 /** What the list shows, to tell when it changed. */
 std::string listSignature ()
 {
@@ -162,9 +198,60 @@ std::string listSignature ()
 
 // SpeakerListView ------------------------------------------------------------------
 
+namespace {
+
+/** The first selected speaker of the list, or null. */
+SpeakerNetworkItem* selectedSpeaker ()
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	for (int32_t i = 0, count = manager ? manager->countSpeakerItems () : 0; i < count; i++)
+		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (i); item && item->isSelected ())
+			return item;
+	return nullptr;
+}
+
+/** The speaker selected alone and its properties opened (later). */
+void editSpeaker (SpeakerNetworkItem& item)
+{
+	if (IParameter* edit = item.getParameterByTag (SpeakerNetworkItem::kEditSpeakerPropsTag))
+		edit->setValue (Variant (int64_t (1)), true);
+}
+
+} // namespace
+
 SpeakerListView::SpeakerListView (const Rect& size)
 : UserControl (size, StyleFlags (), String ("NetworkBrowser"))
-{}
+{
+	if (!getView ())
+		return;
+	editButton = ActionButton::create (Rect (), String ("Edit Speaker"), [] {
+		if (AutoPtr<SpeakerNetworkItem> item = AutoPtr<SpeakerNetworkItem>::shared (selectedSpeaker ()))
+			editSpeaker (*item);
+	});
+	if (editButton)
+		getView ()->addChildView (editButton);
+	refresh ();
+}
+
+void SpeakerListView::refresh ()
+{
+	IStandardControl* control = StandardControls::find (editButton);
+	if (!control)
+		return;
+	StandardControlState state = control->getState ();
+	state.enabled = selectedSpeaker () != nullptr;
+	control->setState (state);
+}
+
+void SpeakerListView::onSizeChanged (Point size)
+{
+	UserControl::onSizeChanged (size);
+	if (editButton)
+	{
+		int32_t top = size.y - kFootHeight + (kFootHeight - InspectorLayout::kControlHeight) / 2;
+		editButton->setSize (Rect (8, top, std::max (8, size.x - 8), top + InspectorLayout::kControlHeight), true);
+	}
+}
 
 void SpeakerListView::draw (const GuiEvent& event)
 {
@@ -208,6 +295,13 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 			session->addItem (item->asUnknown ());
 			session->run ();
 		}
+		return true;
+	}
+	// A double click (that drags nothing) edits the speaker: selected
+	// alone, its properties open.
+	if (PressClassifier::isDoubleClick (getView ()))
+	{
+		editSpeaker (*item);
 		return true;
 	}
 	MouseEvent press;
@@ -258,6 +352,17 @@ void ControlPanel::setLabelText (size_t index, const String& text)
 	labels[index].text = text;
 	if (getView ())
 		getView ()->invalidate (labels[index].place);
+}
+
+void ControlPanel::setLabelPlace (size_t index, const Rect& place)
+{
+	if (index >= labels.size () || labels[index].place == place)
+		return;
+	if (getView ())
+		getView ()->invalidate (labels[index].place);
+	labels[index].place = place;
+	if (getView ())
+		getView ()->invalidate (place);
 }
 
 void ControlPanel::draw (const GuiEvent& event)
@@ -393,8 +498,14 @@ bool PresetListView::onMouseDown (const GuiEvent& event)
 
 MainWindowContent::MainWindowContent (const Rect& size)
 : window (new MainWindow (size)),
-  root (window->getView ())
-{}
+  root (window->getView ()),
+  venueWatch (new RefreshOnChange (*this, VenueManager::peek ()))
+{
+	// The speaker's properties show while their switch is on; it may have
+	// changed before the window was there to hear it.
+	SpeakerInspector* inspector = SpeakerInspector::peek ();
+	window->showWindow (String (SpeakerInspector::kWindowName), inspector && Inspector::isPropsShown (*inspector));
+}
 
 MainWindowContent::~MainWindowContent ()
 {
@@ -419,9 +530,10 @@ void MainWindowContent::setOnScreen (bool state)
 void MainWindowContent::onIdle ()
 {
 	int64_t now = GetSystemTicks ();
-	if (now - lastRefresh < kRefreshPeriod)
+	if (now - lastRefresh < kRefreshPeriod && !soon)
 		return;
 	lastRefresh = now;
+	soon = false;
 	refresh ();
 }
 
@@ -432,6 +544,19 @@ void MainWindowContent::place (MainWindow::Panel panel, IView* view)
 	window->setContent (panel, view);
 	if (onScreen && view)
 		tellAttachment (view, true);
+}
+
+template<class Control>
+Control* MainWindowContent::placeNew (MainWindow::Panel panel, Control* made)
+{
+	IView* view = made->getView ();
+	if (!view)
+	{
+		made->release ();
+		made = nullptr;
+	}
+	place (panel, view);
+	return made;
 }
 
 void MainWindowContent::fillInspector (ControlPanel& panel, IUnknown* target)
@@ -509,6 +634,20 @@ void MainWindowContent::fillPresets (ControlPanel& panel, Inspector& inspector, 
 	const NamedPlace nameRow[] = {
 		{"newPresetName", kPresetName, ""}, {"okPreset", kOkPreset, "OK"}, {"cancelPreset", kCancelPreset, "Cancel"}};
 	addInspectorControls (panel, inspector, buttons);
+	// The speaker's properties close by their switch "closeEditor", which
+	// any change sets off.
+	if (unknownCast<SpeakerInspector> (inspector.asUnknown ()))
+	{
+		AutoPtr<Inspector> held = AutoPtr<Inspector>::shared (&inspector);
+		panel.addControl (ActionButton::create (
+							  kCloseProps, String ("Close"),
+							  [held] {
+								  IParameter* close = held->getParameterByTag (Inspector::kCloseEditorTag);
+								  if (close)
+									  close->setValue (Variant (int64_t (close->getValue ().asInt () ? 0 : 1)), true);
+							  }),
+		                  kCloseProps);
+	}
 	if (shown.naming)
 		addInspectorControls (panel, inspector, nameRow);
 }
@@ -557,10 +696,12 @@ void MainWindowContent::refresh ()
 	if (signature != shownList)
 	{
 		shownList = signature;
+		list->refresh ();
 		list->getViewBox ().invalidate ();
 	}
 
 	Venue* venue = VenueHost::get ().getActiveVenue ();
+	refreshVenues (venue);
 	SpeakerRoom* room = venue ? venue->getActiveRoom () : nullptr;
 	bool roomChanged = room != shownRoom;
 	if (venue != shownVenue || room != shownRoom)
@@ -626,6 +767,42 @@ void MainWindowContent::refresh ()
 	}
 }
 
+void MainWindowContent::refreshVenues (Venue* venue)
+{
+	// Without a venue manager there is no list: the venue in use is edited.
+	VenueManager* manager = VenueManager::peek ();
+	bool listShown = manager && !VenueHost::get ().isShowVenue ();
+	window->showVenues (listShown);
+	auto soon = [this] { refreshSoon (); };
+	if (listShown)
+	{
+		std::string signature = VenueListView::signatureOf (*manager);
+		if (!venueList || venueList->getSignature () != signature)
+		{
+			int32_t scroll = venueList ? venueList->getScroll () : 0;
+			venueList = placeNew (MainWindow::Panel::kVenues, new VenueListView (*manager, soon));
+			if (venueList)
+				venueList->scrollTo (scroll);
+		}
+	}
+	else if (venueList)
+	{
+		venueList = nullptr;
+		place (MainWindow::Panel::kVenues, nullptr);
+	}
+
+	Venue* headed = listShown ? nullptr : venue;
+	if (venueHeader && venueHeader->getVenue () != headed)
+	{
+		venueHeader = nullptr;
+		place (MainWindow::Panel::kVenueHeader, nullptr);
+	}
+	if (!venueHeader && headed)
+		venueHeader = placeNew (MainWindow::Panel::kVenueHeader, new VenueHeaderView (*headed, soon));
+	if (venueHeader)
+		venueHeader->refresh ();
+}
+
 // MainWindowScreen -------------------------------------------------------------------
 
 namespace {
@@ -645,9 +822,11 @@ public:
 		if (!messageIdEquals (message, Application::kUIInitialized) || content || !host)
 			return;
 		content = std::make_unique<MainWindowContent> (kOpeningSize);
-		// The window's centre is the venue editor: the active venue is shown
-		// for as long as the window is, so speakers can be dragged onto its plan.
-		VenueHost::get ().setShowVenue (true);
+		// Stored venues are listed to be opened; without any, the window
+		// opens the new venue in the editor, so speakers can be dragged onto
+		// its plan at once.
+		VenueManager* manager = VenueManager::peek ();
+		VenueHost::get ().setShowVenue (!manager || manager->getHistory ().countChildren () == 0);
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());

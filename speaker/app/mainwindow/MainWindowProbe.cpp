@@ -8,6 +8,12 @@
 #include "speaker/app/SpeakerPosition.h"
 #include "speaker/app/SpeakerPositionComponent.h"
 #include "speaker/app/SpeakerView.h"
+#include "speaker/app/Venue.h"
+#include "speaker/app/VenueHistoryItem.h"
+#include "speaker/app/VenueHost.h"
+#include "speaker/app/VenuePanels.h"
+
+#include "app/Component.h"
 
 #include "core/values/CString.h"
 #include "core/values/String.h"
@@ -18,6 +24,7 @@
 #include "platform/gui/View.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -98,6 +105,115 @@ void collectControls (IView* panel, std::string& out, bool byLabel = true)
 	}
 }
 
+/** One control or label of a panel: its JSON object and its top. */
+struct Entry
+{
+	std::string json;
+	int32_t top;
+};
+
+std::string joined (const std::vector<Entry>& entries)
+{
+	std::string out;
+	for (const Entry& entry : entries)
+		out += (out.empty () ? "" : ", ") + entry.json;
+	return out;
+}
+
+/** The standard controls of a view whose top-left lies at the origin
+    (window units), named by their own titles. */
+void describeControls (IView* view, Point origin, std::vector<Entry>& controls)
+{
+	if (!view)
+		return;
+	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
+	for (int32_t i = 0; i < view->countChildViews (); i++)
+	{
+		IView* child = view->getChildView (i);
+		IStandardControl* control = StandardControls::find (child);
+		if (!control)
+			continue;
+		const StandardControlState& state = control->getState ();
+		int32_t kind = control->getKind ();
+		Rect rect = inWindow (child, origin);
+		controls.push_back ({"{\"name\": " + quoted (state.title) + ", \"kind\": \"" +
+		                         (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
+		                         "\", \"text\": " + quoted (state.text) + ", \"enabled\": " +
+		                         (state.enabled ? "true" : "false") + ", \"rect\": " + rectText (rect) + "}",
+		                     rect.top});
+	}
+}
+
+/** The standard controls and the labels of a panel whose top-left lies at
+    the origin (window units), named by their own titles. */
+void describePanel (ControlPanel* panel, Point origin, std::vector<Entry>& controls, std::vector<Entry>& labels)
+{
+	if (!panel)
+		return;
+	describeControls (panel->getView (), origin, controls);
+	for (size_t i = 0; i < panel->countLabels (); i++)
+	{
+		Rect rect = moved (panel->getLabelPlace (i), origin);
+		labels.push_back (
+			{"{\"text\": " + quoted (panel->getLabelText (i)) + ", \"rect\": " + rectText (rect) + "}", rect.top});
+	}
+}
+
+std::string paramText (Component* component, const char* name)
+{
+	String text;
+	if (IParameter* param = component ? component->findParameter (CString (name)) : nullptr)
+		param->getValue ().toString (text);
+	return quoted (text);
+}
+
+std::string describeVenueList (IView* panelView)
+{
+	auto* list = controlOf<VenueListView> (panelView);
+	if (!list)
+		return "null";
+	Rect area = inWindow (panelView, {0, 0});
+	Point origin {area.left, area.top};
+	std::vector<Entry> controls, labels;
+	describePanel (list, origin, controls, labels);
+	IView* viewport = list->getViewport ();
+	Rect rowsPart = viewport ? inWindow (viewport, origin) : Rect ();
+	std::string out = "{\"rect\": " + rectText (area) + ", \"rows part\": " + rectText (rowsPart) +
+	                  ", \"scroll\": " + std::to_string (list->getScroll ()) + ", \"controls\": [" + joined (controls) +
+	                  "], \"labels\": [" + joined (labels) + "], \"rows\": [";
+	ControlPanel* rowsPanel = list->getRowsPanel ();
+	IView* rowsView = rowsPanel ? rowsPanel->getView () : nullptr;
+	Point rowsOrigin =
+		rowsView ? Point {rowsPart.left + rowsView->getSize ().left, rowsPart.top + rowsView->getSize ().top} : origin;
+	std::vector<Entry> rowControls, rowLabels;
+	describePanel (rowsPanel, rowsOrigin, rowControls, rowLabels);
+	static constexpr const char* kModes[] = {"plain", "renaming", "asking delete"};
+	const auto& rows = list->getRows ();
+	for (size_t index = 0; index < rows.size (); index++)
+	{
+		Rect rect = moved (list->getRowRect (int32_t (index)), origin);
+		bool visible = rect.top >= rowsPart.top && rect.bottom <= rowsPart.bottom;
+		// A row's own controls and labels are those that lie in it.
+		std::vector<Entry> mine, mineLabels;
+		for (const Entry& entry : rowControls)
+			if (entry.top >= rect.top && entry.top < rect.bottom)
+				mine.push_back (entry);
+		for (const Entry& entry : rowLabels)
+			if (entry.top >= rect.top && entry.top < rect.bottom)
+				mineLabels.push_back (entry);
+		VenueHistoryItem* item = rows[index].item;
+		out += std::string (index ? ", " : "") + "{\"name\": " + paramText (item, "name") +
+		       ", \"groups\": " + paramText (item, "groups") + ", \"speakers\": " + paramText (item, "speakers") +
+		       ", \"mode\": \"" + kModes[rows[index].mode] + "\", \"rect\": " + rectText (rect) +
+		       ", \"visible\": " + (visible ? "true" : "false") + ", \"controls\": [" + joined (mine) +
+		       "], \"labels\": [" + joined (mineLabels) + "]}";
+	}
+	// Without rows the list says so in a label of its rows.
+	if (rows.empty ())
+		return out + "], \"empty\": [" + joined (rowLabels) + "]}";
+	return out + "]}";
+}
+
 std::string describePlan (IView* plan)
 {
 	Rect rect = inWindow (plan, {0, 0});
@@ -143,11 +259,10 @@ std::string describe (const MainWindowContent& content)
 	std::string out = "{\"width\": " + std::to_string (width) + ", \"height\": " + std::to_string (height);
 
 	static constexpr std::pair<const char*, MainWindowLayout::Panel> kPanels[] = {
-		{"list", MainWindowLayout::kList},
-		{"plan", MainWindowLayout::kPlan},
-		{"meters", MainWindowLayout::kMeters},
-		{"inspector", MainWindowLayout::kInspector},
-		{"groupInspector", MainWindowLayout::kGroupInspector}};
+		{"list", MainWindowLayout::kList},           {"venueHeader", MainWindowLayout::kVenueHeader},
+		{"roomRow", MainWindowLayout::kRoomRow},     {"venues", MainWindowLayout::kVenues},
+		{"plan", MainWindowLayout::kPlan},           {"meters", MainWindowLayout::kMeters},
+		{"inspector", MainWindowLayout::kInspector}, {"groupInspector", MainWindowLayout::kGroupInspector}};
 	out += ", \"panels\": {";
 	for (size_t i = 0; i < std::size (kPanels); i++)
 		out += std::string (i ? ", " : "") + "\"" + kPanels[i].first +
@@ -170,6 +285,10 @@ std::string describe (const MainWindowContent& content)
 			        "}";
 		}
 	out += ", \"rows\": [" + rows + "]";
+	std::vector<Entry> listControls;
+	if (layout.isShown (MainWindowLayout::kList))
+		describeControls (window.getContent (MainWindowLayout::kList), {list.left, list.top}, listControls);
+	out += ", \"listControls\": [" + joined (listControls) + "]";
 
 	out += ", \"plan\": " + describePlan (window.getContent (MainWindowLayout::kPlan));
 
@@ -181,12 +300,28 @@ std::string describe (const MainWindowContent& content)
 	out += ", \"meters\": [" + meters + "]";
 
 	std::string controls;
+	// Only what is on screen: a closed panel keeps its controls, out of sight.
 	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
-		collectControls (window.getContent (panel), controls);
+		if (layout.isShown (panel))
+			collectControls (window.getContent (panel), controls);
 	out += ", \"controls\": [" + controls + "]";
 	std::string roomRow;
-	collectControls (window.getContent (MainWindowLayout::kRoomRow), roomRow, false);
-	out += ", \"roomRow\": [" + roomRow + "]}";
+	if (layout.isShown (MainWindowLayout::kRoomRow))
+		collectControls (window.getContent (MainWindowLayout::kRoomRow), roomRow, false);
+	out += ", \"roomRow\": [" + roomRow + "]";
+
+	Venue* venue = VenueHost::get ().getActiveVenue ();
+	out += ", \"venue\": {\"name\": " + quoted (venue ? venue->getVenueName () : String ()) +
+	       ", \"editing\": " + (layout.areVenuesShown () ? "false" : "true") + "}";
+	IView* header = window.getContent (MainWindowLayout::kVenueHeader);
+	std::vector<Entry> headerControls, headerLabels;
+	Rect headerArea = inWindow (header, {0, 0});
+	if (layout.isShown (MainWindowLayout::kVenueHeader))
+		describePanel (controlOf<ControlPanel> (header), {headerArea.left, headerArea.top}, headerControls,
+		               headerLabels);
+	out += ", \"venueHeader\": {\"controls\": [" + joined (headerControls) + "], \"labels\": [" +
+	       joined (headerLabels) + "]}";
+	out += ", \"venues\": " + describeVenueList (window.getContent (MainWindowLayout::kVenues)) + "}";
 	return out;
 }
 

@@ -53,9 +53,13 @@ void RoomControl::notify (ISubject* subject, IMessage& message)
 
 void RoomControl::onSizeChanged (Point size)
 {
-	// The stand-in's views keep the sizes they are given, so the layers
-	// stay as large as the room view: only the redraw remains to do.
 	UserControl::onSizeChanged (size);
+	// The layers cover the room view and centre its grid cells in it: a
+	// view that was laid out before it got its size (or that was resized)
+	// lays the room out over its new size, or drops would find no place in
+	// the part the old layers do not cover.
+	if (room)
+		layout ();
 	getViewBox ().invalidate ();
 }
 

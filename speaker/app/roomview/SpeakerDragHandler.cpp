@@ -177,13 +177,6 @@ bool SpeakerDragHandler::dragOver (const DragEvent& event)
 	return DragHandler::dragOver (event);
 }
 
-bool SpeakerDragHandler::drop (const DragEvent& event)
-{
-	if (target () && control && control->getRoom ())
-		dropLocation = dropLocationOf (event.where);
-	return DragHandler::drop (event);
-}
-
 Point SpeakerDragHandler::dropLocationOf (Point where)
 {
 	SpeakerGroupView* layer = target ();
@@ -312,7 +305,8 @@ bool SpeakerDragHandler::afterDrop ()
 		// The edits may lay the plan out again: hold what they touch.
 		AutoPtr<SpeakerGroup> heldGroup = AutoPtr<SpeakerGroup>::shared (group);
 		AutoPtr<SpeakerRoom> room = AutoPtr<SpeakerRoom>::shared (control->getRoom ());
-		RoomEditor editor = group->getRoom () ? RoomEditor (group->getRoom ()) : RoomEditor (*group);
+		// Bound to the active venue's room that holds the group.
+		RoomEditor editor (*group);
 		AutoPtr<IIterator> iterator (getItems ().newIteratorUnknown ());
 		while (iterator && !iterator->done ())
 		{

@@ -85,6 +85,7 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	item->setSelected (true, true);
 	idle (1000);
 	ASSERT_EQ (speakerInspector->getTarget (), item->getSpeakerComponent ());
+	Inspector::showProps (*speakerInspector);
 
 	MainWindowContent content (Rect (0, 0, 1280, 800));
 	content.setOnScreen (true);
@@ -96,7 +97,7 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	IView* inspector = window.getContent (Panel::kInspector);
 	ASSERT_TRUE (listView && plan && inspector);
 	EXPECT_EQ (listView->getSize (), Rect (0, 0, 240, 800));
-	EXPECT_EQ (plan->getSize (), Rect (240, 40, 960, 700));
+	EXPECT_EQ (plan->getSize (), Rect (240, 84, 960, 700));
 	EXPECT_EQ (inspector->getSize (), Rect (960, 0, 1280, 800));
 	// Each curve display in its own slot: the EQ's, then the dynamics'.
 	std::vector<IView*> curves;
@@ -195,6 +196,111 @@ TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWh
 	PressClassifier::reset ();
 }
 
+TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnderThePointer)
+{
+	RoomViewTest::ThemeScope theme;
+	VenueManager& manager = makeManager ();
+	manager.setShowVenue (true);
+	SpeakerNetworkItem* item = list ("SIM-0001");
+	ASSERT_NE (item, nullptr);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	EXPECT_TRUE (manager.interpretCommand (fileCommand ("New")));
+	content.refresh ();
+
+	// The new venue's plan: its layer covers the plan's panel.
+	MainWindow& window = content.getWindow ();
+	IView* plan = window.getContent (Panel::kPlan);
+	ASSERT_NE (plan, nullptr);
+	ASSERT_GT (plan->countChildViews (), 0);
+	const Rect& panel = plan->getSize ();
+	EXPECT_EQ (plan->getChildView (0)->getSize (), Rect (0, 0, panel.getWidth (), panel.getHeight ()));
+
+	// A speaker dragged from its row lands in the grid cell under the pointer.
+	IView* rows = window.getContent (Panel::kList);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
+	PressClassifier::setAnswers (rows, true, false);
+	DragDriver::setTarget (plan, {{600, 400}});
+	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, 5}, 1)));
+	SpeakerPosition* placed = manager.getActiveVenue ().getActiveRoom ()->findPositionForItem (item);
+	ASSERT_NE (placed, nullptr);
+	// 720 x 616 units: the grid's cells of 40 start at 0 and 8.
+	EXPECT_EQ ((Point {placed->getLocationX (), placed->getLocationY ()}), (Point {600, 368}));
+	DragDriver::reset ();
+	PressClassifier::reset ();
+}
+
+TEST_F (MainWindowContents, ASpeakersPropertiesOpenByADoubleClickOrEditSpeakerAndCloseByTheirButton)
+{
+	RoomViewTest::ThemeScope theme;
+	VenueManager& manager = makeManager ();
+	manager.setShowVenue (true);
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	SpeakerNetworkItem* b = list ("SIM-0002");
+	ASSERT_TRUE (a && b);
+	a->setSelected (true, true);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	MainWindow& window = content.getWindow ();
+	EXPECT_FALSE (window.getLayout ().isShown (Panel::kInspector)) << "closed until it is opened";
+
+	// A double click on a row selects its speaker alone and opens its
+	// properties a moment later.
+	IView* rows = window.getContent (Panel::kList);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
+	PressClassifier::setAnswers (rows, false, true);
+	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, SpeakerListView::kRowHeight + 5}, 1)));
+	PressClassifier::reset ();
+	EXPECT_TRUE (b->isSelected ());
+	EXPECT_FALSE (a->isSelected ());
+	handClock () += 10;
+	pass ();
+	EXPECT_TRUE (Inspector::isPropsShown (*speakerInspector));
+	EXPECT_TRUE (window.getLayout ().isShown (Panel::kInspector));
+	content.refresh ();
+	EXPECT_EQ (speakerInspector->getTarget (), b->getSpeakerComponent ());
+
+	// The panel's Close button closes them.
+	IView* panel = window.getContent (Panel::kInspector);
+	ASSERT_NE (panel, nullptr);
+	IStandardControl* close = nullptr;
+	for (int32_t i = 0; i < panel->countChildViews (); i++)
+		if (IStandardControl* control = StandardControls::find (panel->getChildView (i)))
+			if (control->getState ().title == String ("Close"))
+				close = control;
+	ASSERT_NE (close, nullptr);
+	close->push ();
+	EXPECT_FALSE (Inspector::isPropsShown (*speakerInspector));
+	EXPECT_FALSE (window.getLayout ().isShown (Panel::kInspector));
+
+	// "Edit Speaker" at the list's foot does the same for the selected
+	// speaker; without one it is disabled.
+	auto* listView = unknownCast<SpeakerListView> (queryAs<IUserControlView> (rows)->getCallback ());
+	ASSERT_NE (listView, nullptr);
+	IStandardControl* edit = StandardControls::find (listView->getEditButton ());
+	ASSERT_NE (edit, nullptr);
+	EXPECT_EQ (edit->getControlView ()->getSize ().bottom, rows->getSize ().getHeight () - 5);
+	b->setSelected (false, false);
+	content.refresh ();
+	EXPECT_FALSE (edit->getState ().enabled);
+	a->setSelected (true, true);
+	content.refresh ();
+	EXPECT_TRUE (edit->getState ().enabled);
+	edit->push ();
+	handClock () += 10;
+	pass ();
+	EXPECT_TRUE (window.getLayout ().isShown (Panel::kInspector));
+	content.refresh ();
+	EXPECT_EQ (speakerInspector->getTarget (), a->getSpeakerComponent ());
+
+	// A window made while they are open shows them.
+	Inspector::showProps (*speakerInspector);
+	MainWindowContent second (Rect (0, 0, 1280, 800));
+	EXPECT_TRUE (second.getWindow ().getLayout ().isShown (Panel::kInspector));
+}
+
 /** Counts the edit brackets a parameter signals. */
 class EditCounter: public Object
 {
@@ -227,6 +333,7 @@ protected:
 		RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
 		item->setSelected (true, true);
 		idle (1000);
+		Inspector::showProps (*speakerInspector);
 		auto* channel =
 			unknownCast<Component> (findChild (item->getSpeakerComponent ()->asUnknown (), {"line", "ch1"}));
 		ASSERT_NE (channel, nullptr);
@@ -383,7 +490,8 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	MainWindow& window = content->getWindow ();
 	IView* row = window.getContent (Panel::kRoomRow);
 	ASSERT_NE (row, nullptr);
-	EXPECT_EQ (row->getSize (), Rect (240, 0, 960, MainWindowLayout::kRoomRowHeight));
+	EXPECT_EQ (row->getSize (), Rect (240, MainWindowLayout::kVenueHeaderHeight, 960,
+	                                  MainWindowLayout::kVenueHeaderHeight + MainWindowLayout::kRoomRowHeight));
 	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
 	{
 		SCOPED_TRACE (item.name);

@@ -1078,6 +1078,20 @@ gboolean onScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
 	return TRUE;
 }
 
+/** A native control with the focus (an entry, a button) would take the
+    keys first, and a shortcut would never reach the drawing area, whose
+    handler runs it: the window runs the shortcuts of such keys itself,
+    before the control; every other key goes on to the control. */
+gboolean onWindowKeyPress (GtkWidget* window, GdkEventKey* event, gpointer data)
+{
+	GtkWidget* focus = gtk_window_get_focus (GTK_WINDOW (window));
+	if (!focus || focus == nativeOf (data)->area || activeDrag ())
+		return FALSE;
+	if (!(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)))
+		return FALSE;
+	return runShortcut (event->keyval, event->state) ? TRUE : FALSE;
+}
+
 gboolean onKeyPress (GtkWidget*, GdkEventKey* event, gpointer data)
 {
 	if (ActiveDrag* drag = activeDrag (); drag && !drag->ended)
@@ -1180,6 +1194,7 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	g_signal_connect (parts.area, "size-allocate", G_CALLBACK (onSizeAllocate), data);
 	g_signal_connect (parts.area, "notify::scale-factor", G_CALLBACK (onScaleNotify), data);
 	g_signal_connect (parts.window, "delete-event", G_CALLBACK (onDelete), data);
+	g_signal_connect (parts.window, "key-press-event", G_CALLBACK (onWindowKeyPress), data);
 	parts.scale = gtk_widget_get_scale_factor (parts.area);
 	openWindows ().push_back (made);
 	return made;

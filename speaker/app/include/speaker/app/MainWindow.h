@@ -3,18 +3,22 @@
 // headless. No skin gives its form, so its layout is fixed, in units:
 //
 //     +-----------+---------------------------+------------+
-//     | speaker   | room parameters (32)      | inspector  |
+//     | speaker   | venue header (44)         | inspector  |
 //     | list      +---------------------------+ or group   |
-//     | (240)     | room plan                 | inspector  |
+//     | (240)     | room parameters (40)      | inspector  |
 //     |           +---------------------------+ (320)      |
+//     |           | room plan                 |            |
+//     |           +---------------------------+            |
 //     |           | meters (100)              |            |
 //     +-----------+---------------------------+------------+
 //
-// The speaker list is the window "NetworkBrowser", the right column
-// "Inspector" or "GroupInspector" (the one opened last while both are open);
-// opening or closing a window of those names through the window manager
-// shows or hides its panel, and the centre takes the room. The meters panel
-// holds one strip per placed speaker: its level meter beside its scale.
+// That is the venue editor; while the venue list is shown instead, the
+// list takes the whole centre. The speaker list is the window
+// "NetworkBrowser", the right column "Inspector" or "GroupInspector" (the
+// one opened last while both are open); opening or closing a window of
+// those names through the window manager shows or hides its panel, and the
+// centre takes the room. The meters panel holds one strip per placed
+// speaker: its level meter beside its scale.
 
 #include "app/UserControl.h"
 #include "platform/gui/ScreenHooks.h"
@@ -33,6 +37,8 @@ public:
 		kInspector,
 		kGroupInspector,
 		kMeters,
+		kVenueHeader,
+		kVenues,
 		kPanelCount
 	};
 
@@ -41,10 +47,15 @@ public:
 	static constexpr int32_t kMetersHeight = 100;
 	/** The room row holds one row of standard controls (RoomRowLayout). */
 	static constexpr int32_t kRoomRowHeight = 40;
+	/** The venue editor's header (the venue's name and rooms). */
+	static constexpr int32_t kVenueHeaderHeight = 44;
 
 	/** Opens or closes the panel of the window name; false for another name. */
 	bool showWindow (const CString& name, bool show);
 	bool isShown (Panel panel) const;
+	/** The venue list in the centre (true), or the venue editor. */
+	void showVenues (bool show) { venuesShown = show; }
+	bool areVenuesShown () const { return venuesShown; }
 	/** The panel's rectangle in a window of the size; empty when it is
 	    hidden. Panels shrink, never below nothing, in small windows. */
 	Rect getRect (Panel panel, int32_t width, int32_t height) const;
@@ -53,6 +64,7 @@ private:
 	bool listShown = true;
 	bool inspectorShown = true;
 	bool groupInspectorShown = false;
+	bool venuesShown = false;
 	/** Which of the two takes the right column while both are open. */
 	Panel rightPanel = kInspector;
 };
@@ -87,6 +99,8 @@ public:
 	IView* getMeterStripView (int32_t index, bool scale) const;
 
 	const MainWindowLayout& getLayout () const { return layout; }
+	/** The venue list in the centre, or the venue editor's panels. */
+	void showVenues (bool show);
 
 	// IWindowNameHandler
 	bool showWindow (const String& name, bool show) override;
@@ -109,5 +123,7 @@ private:
 	std::vector<Strip> strips;
 
 	void arrange ();
+	/** Gives the view the place; a new size is told to the view. */
+	static void resize (IView* view, const Rect& place);
 	void removeChild (IView*& child);
 };

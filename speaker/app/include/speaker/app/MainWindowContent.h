@@ -22,6 +22,8 @@
 
 class Inspector;
 class PresetList;
+class VenueHeaderView;
+class VenueListView;
 class SpeakerComponent;
 struct IItemView;
 struct IParameter;
@@ -30,16 +32,30 @@ class Venue;
 
 /** The speakers of the program's speaker list, one row each: name and
     identifier; selected speakers highlighted. A click on a row hands the
-    press to its item (which toggles the speaker's selection); a press that
-    becomes a drag takes the speaker along while the item may be dragged. */
+    press to its item (which toggles the speaker's selection); a double
+    click edits the speaker (selected alone, its properties opened), as
+    the button "Edit Speaker" at the list's foot does for the selected
+    speaker; a press that becomes a drag takes the speaker along while the
+    item may be dragged. */
 class SpeakerListView: public UserControl
 {
 public:
 	static constexpr int32_t kRowHeight = 20;
+	/** The foot that holds "Edit Speaker". */
+	static constexpr int32_t kFootHeight = 44;
 
 	explicit SpeakerListView (const Rect& size);
+	/** "Edit Speaker" (no reference added), or null. */
+	IView* getEditButton () const { return editButton; }
+	/** The button is enabled while a speaker is selected. */
+	void refresh ();
+
 	void draw (const GuiEvent& event) override;
 	bool onMouseDown (const GuiEvent& event) override;
+	void onSizeChanged (Point size) override;
+
+private:
+	IView* editButton = nullptr;
 };
 
 /** A panel of standard controls at fixed places, each with an optional
@@ -57,6 +73,10 @@ public:
 	/** Changes the text of the label at the index (in the order added). */
 	void setLabelText (size_t index, const String& text);
 	size_t countLabels () const { return labels.size (); }
+	/** Moves the label at the index (in the order added). */
+	void setLabelPlace (size_t index, const Rect& place);
+	const String& getLabelText (size_t index) const { return labels.at (index).text; }
+	const Rect& getLabelPlace (size_t index) const { return labels.at (index).place; }
 	/** The text of the first label whose place begins at the top; empty
 	    when none does. */
 	String findLabel (int32_t top) const;
@@ -154,6 +174,8 @@ constexpr Rect kPresetList = kPresets.list;
 constexpr int32_t kPresetButtonsTop = kPresets.buttonsTop;
 constexpr Rect kSavePreset {kMargin, kPresetButtonsTop, 88, kPresetButtonsTop + kControlHeight};
 constexpr Rect kLoadPreset {92, kPresetButtonsTop, 172, kPresetButtonsTop + kControlHeight};
+/** The speaker inspector's Close, which closes the speaker's properties. */
+constexpr Rect kCloseProps {232, kPresetButtonsTop, 312, kPresetButtonsTop + kControlHeight};
 constexpr int32_t kPresetNameTop = kPresetButtonsTop + kRowHeight;
 constexpr Rect kPresetName {kMargin, kPresetNameTop, 168, kPresetNameTop + kControlHeight};
 constexpr Rect kOkPreset {172, kPresetNameTop, 228, kPresetNameTop + kControlHeight};
@@ -249,6 +271,9 @@ public:
 
 	/** Brings the panels in line with the program's state now. */
 	void refresh ();
+	/** Has the next idle pass refresh, without waiting for the period: a
+	    control changed what the window shows. */
+	void refreshSoon () { soon = true; }
 	/** Whether the window is on screen: views put in and taken out are then
 	    told so, as a window tells the views it holds; setting it tells the
 	    panels' views at once. */
@@ -287,10 +312,19 @@ private:
 	std::vector<SpeakerComponent*> shownMeters;
 	std::vector<IView*> meterViews;
 	std::string shownList;
+	VenueListView* venueList = nullptr;
+	VenueHeaderView* venueHeader = nullptr;
+	/** Hears the venue manager's changes, which the window shows soon. */
+	AutoPtr<Object> venueWatch;
 	bool onScreen = false;
+	bool soon = false;
 	int64_t lastRefresh = 0;
 
 	void place (MainWindow::Panel panel, IView* view);
+	/** Puts the new control's view into the panel; null (the control let
+	    go) when it has no view. */
+	template<class Control>
+	Control* placeNew (MainWindow::Panel panel, Control* made);
 	void fillInspector (ControlPanel& panel, IUnknown* target);
 	void refreshInspector (MainWindow::Panel panel, Inspector* inspector, InspectorShown& shown);
 	void fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
@@ -299,6 +333,9 @@ private:
 	/** The inspector's parameters of the names at their places. */
 	void addInspectorControls (ControlPanel& panel, Inspector& inspector, std::span<const NamedPlace> places);
 	void fillRoomRow (ControlPanel& panel, SpeakerRoom& room);
+	/** The venue list while the manager shows no venue, else the venue
+	    editor's header. */
+	void refreshVenues (Venue* venue);
 };
 
 namespace MainWindowScreen {

@@ -6,15 +6,28 @@
 //     {"width": W, "height": H,
 //      "panels": {"list": [l, t, r, b], "plan": [...], "meters": [...], "inspector": [...]},
 //      "rows": [{"id": "SIM-0001", "name": "...", "selected": true, "rect": [...]}],
+//      "listControls": [{"name": "Edit Speaker", "kind": "button", "enabled": true, ...}],
 //      "plan": {"rect": [...], "layer": [...], "grid": [gx, gy], "offset": [ox, oy],
 //               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
 //      "meters": [{"id": "...", "meter": [...], "scale": [...]}],
 //      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}]}
 //
+//      "venue": {"name": "...", "editing": true},
+//      "venueHeader": {"controls": [...], "labels": [...]},
+//      "venues": {"rect": [...], "rows part": [...], "scroll": 0, "controls": [...], "labels": [...],
+//                 "rows": [{"name": "...", "groups": "...", "speakers": "...", "mode": "plain",
+//                           "rect": [...], "visible": true, "controls": [...], "labels": [...]}]}}
+//
 // "layer" is the plan's first group layer, the one drops land on; locations
-// are in its coordinates. "controls" lists the inspector's standard controls
+// are in its coordinates. "controls" lists the shown inspector's standard controls
 // (kind "check", "slider", "combo", "entry" or "button"), each named by the
-// label of its row or its own title, with the text it shows.
+// label of its row or its own title, with the text it shows. "venue" is the
+// venue in use, "editing" whether the editor shows it (else the venue
+// list). The venue panels list their controls named by their titles and
+// the texts they draw as "labels" ({"text": "...", "rect": [...]}); the
+// list ("venues", while it is shown) its rows, each in the mode "plain",
+// "renaming" or "asking delete", "visible" while it lies wholly in the rows'
+// part (scrolled).
 
 #include <string>
 

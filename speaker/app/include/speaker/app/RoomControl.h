@@ -44,7 +44,8 @@ public:
 	SpeakerGroupView* findGroupViewFor (SpeakerNetworkItem* item) const;
 
 	// UserControl
-	/** The default handling, then the view redraws. */
+	/** The default handling; with a room, the room laid out over the new
+	    size; then the view redraws. */
 	void onSizeChanged (Point size) override;
 	/** "changed" of the room reaches onRoomChanged. */
 	void notify (ISubject* subject, IMessage& message) override;

@@ -46,9 +46,8 @@ public:
 	IUnknown* createItem (IUnknown* object, IUnknown* context) override;
 	bool dragEnter (const DragEvent& event) override;
 	bool dragOver (const DragEvent& event) override;
-	/** The drop's place becomes the drop location, then the base. */
-	bool drop (const DragEvent& event) override;
-	/** Adds, moves or swaps positions at the drop location. */
+	/** Adds, moves or swaps positions at the drop location, where the
+	    last drag-over showed it. */
 	bool afterDrop () override;
 	/** Whether a drop aimed at the group's index-th own position may go
 	    there: code 0 stays 0 only for a free placeholder and a speaker from

@@ -1,0 +1,158 @@
+#pragma once
+// The main window's venue panels, which follow the venue manager's switch
+// "showVenue":
+//
+// - Off, the venue list (VenueListView) takes the window's centre: the
+//   stored venues of the history list, one row each with the venue's name
+//   (a button that opens it, File/Load), its room and speaker counts as the
+//   item gives them, and its commands Rename (the name becomes an entry:
+//   a new name renames the venue and its files; Done closes the entry) and
+//   Delete (asks first: Delete confirms, Cancel keeps it). Above the rows:
+//   "New Venue" (File/New) and, while a new venue is named, its entry with
+//   Open and Cancel. The rows lie in a part of their own that the wheel
+//   scrolls when they do not fit.
+// - On, the editor's header (VenueHeaderView) above the room row: a button
+//   back to the venue list, the open venue's name in an entry (a new name
+//   renames the venue and moves its files) and its rooms (the active one
+//   chosen in a combo box, New Room beside it).
+//
+// The controls are standard controls, shown as native widgets on a
+// desktop; the texts drawn beside them are labels of the panels. Main
+// thread only.
+
+#include "speaker/app/MainWindowContent.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Venue;
+class VenueHistoryItem;
+class VenueManager;
+class VenueNameEdit;
+
+class VenueListView: public ControlPanel
+{
+public:
+	static constexpr int32_t kMargin = 12;
+	static constexpr int32_t kRowHeight = 44;
+	static constexpr int32_t kButtonWidth = 84;
+	static constexpr int32_t kNewVenueWidth = 110;
+	static constexpr int32_t kGroupsWidth = 90;
+	static constexpr int32_t kSpeakersWidth = 100;
+	static constexpr int32_t kGap = 8;
+
+	/** What a row shows. */
+	enum Mode : int32_t
+	{
+		kPlain,
+		kRenaming,
+		kAskingDelete
+	};
+	struct Row
+	{
+		AutoPtr<VenueHistoryItem> item;
+		Mode mode = kPlain;
+	};
+
+	/** The manager's list as it is now, laid out when the panel is given
+	    a size. After each of its buttons' actions the panel calls changed
+	    (which has it made anew soon). */
+	explicit VenueListView (VenueManager& manager, std::function<void ()> changed = {});
+	~VenueListView () override;
+
+	/** What the manager's list would show, to tell when a panel must be
+	    made anew. */
+	static std::string signatureOf (VenueManager& manager);
+	const std::string& getSignature () const { return signature; }
+
+	const std::vector<Row>& getRows () const { return rows; }
+	/** The part that holds the rows, and the rows themselves (no
+	    references added). */
+	IView* getViewport () const;
+	ControlPanel* getRowsPanel () const { return rowsPanel; }
+	/** The row's rectangle in the panel (scrolled), empty without one. */
+	Rect getRowRect (int32_t index) const;
+	/** The new venue being named, or null. */
+	VenueHistoryItem* getNewVenue () const { return newVenue; }
+
+	int32_t getScroll () const { return scroll; }
+	/** Scrolls the rows, kept between the first row at the top and the
+	    last at the bottom. */
+	void scrollTo (int32_t offset);
+
+	void onSizeChanged (Point size) override;
+	bool onMouseWheel (const GuiEvent& event) override;
+
+private:
+	enum Column : int32_t
+	{
+		kName,
+		kWideName,
+		kGroups,
+		kSpeakers,
+		kFirstButton,
+		kSecondButton,
+		kCaption,
+		kNewVenue,
+		kNewVenueLabel,
+		kNewVenueName,
+		kRowsPart
+	};
+	struct Placed
+	{
+		IView* view; ///< null: a label
+		ControlPanel* panel;
+		size_t label;
+		int32_t row;
+		Column column;
+	};
+
+	std::function<void ()> changed;
+	std::string signature;
+	std::vector<Row> rows;
+	AutoPtr<VenueHistoryItem> newVenue;
+	ControlPanel* viewport = nullptr;
+	ControlPanel* rowsPanel = nullptr;
+	std::vector<Placed> placed;
+	int32_t scroll = 0;
+
+	void build (VenueManager& manager);
+	/** A button that sets the parameter on (a command runs, a switch
+	    changes), then calls changed. */
+	IView* button (IParameter* param, const String& title);
+	void addControl (ControlPanel& panel, IView* view, int32_t row, Column column);
+	void addLabel (ControlPanel& panel, const String& text, int32_t row, Column column);
+	Rect placeOf (int32_t row, Column column, int32_t width) const;
+	int32_t rowsTop () const;
+	void arrange ();
+};
+
+class VenueHeaderView: public ControlPanel
+{
+public:
+	static constexpr int32_t kHeight = 44;
+
+	/** The venue's name and rooms; changed is called after the button back
+	    to the venue list did its work. */
+	explicit VenueHeaderView (Venue& venue, std::function<void ()> changed = {});
+	~VenueHeaderView () override;
+
+	Venue* getVenue () const { return venue; }
+	/** The name shown follows the venue's when it changed elsewhere. */
+	void refresh ();
+
+private:
+	Venue* venue; ///< the manager's, not counted
+	AutoPtr<VenueNameEdit> name;
+};
+
+namespace VenueNames {
+
+/** Gives the active venue the typed name, made a legal file name. Its files
+    are moved to the new name (the name is part of the file names) and it is
+    saved there; without a venue manager only the name changes. False when
+    nothing changed: an empty name, one of "_" only, or the same name. */
+bool renameActiveVenue (Venue& venue, const String& typed);
+
+} // namespace VenueNames

@@ -1,0 +1,439 @@
+#include "speaker/app/VenuePanels.h"
+
+#include "speaker/app/Venue.h"
+#include "speaker/app/VenueHistoryItem.h"
+#include "speaker/app/VenueHistoryItemCollection.h"
+#include "speaker/app/VenueHost.h"
+#include "speaker/app/VenueManager.h"
+
+#include "mainwindow/ActionButton.h"
+
+#include "app/Component.h"
+#include "app/ParameterControl.h"
+#include "core/values/CString.h"
+#include "core/values/Variant.h"
+#include "params/IParameter.h"
+#include "platform/gui/View.h"
+#include "storage/File.h"
+#include "storage/IFileSystem.h"
+#include "storage/Url.h"
+
+#include <algorithm>
+
+/** The name entry of the venue editor's header: a parameter of its own that
+    shows the venue's name; a name typed into it renames the venue. */
+class VenueNameEdit: public Component
+{
+public:
+	static constexpr uint32_t kNameTag = 100;
+
+	explicit VenueNameEdit (Venue& venue)
+	: Component (String ("VenueNameEdit")),
+	  venue (venue)
+	{
+		name = getParams ().addString ("venueName", kNameTag);
+		follow ();
+	}
+
+	IParameter* getNameParam () const { return name; }
+
+	/** Shows the venue's name, without renaming anything. */
+	void follow ()
+	{
+		String now = venue.getVenueName ();
+		if (name && textOf (name) != now)
+			name->setValue (Variant (now.getObject (), true), false);
+	}
+
+	tresult paramChanged (IParameter* param) override
+	{
+		if (param && param->getTag () == kNameTag)
+		{
+			VenueNames::renameActiveVenue (venue, textOf (param));
+			// A name that was refused, or made legal, shows as it is now.
+			follow ();
+		}
+		return kResultOk;
+	}
+
+private:
+	Venue& venue;
+	IParameter* name = nullptr;
+
+	static String textOf (IParameter* param)
+	{
+		Variant value = param->getValue ();
+		return value.isString () ? String (value.getStringObject ()) : String ();
+	}
+};
+
+namespace {
+
+constexpr int32_t kControlHeight = InspectorLayout::kControlHeight;
+
+IParameter* paramOf (Component* component, const char* name)
+{
+	return component ? component->findParameter (CString (name)) : nullptr;
+}
+
+String textOf (IParameter* param)
+{
+	String text;
+	if (param)
+		param->getValue ().toString (text);
+	return text;
+}
+
+/** What a button press does to its parameter: it goes on, with
+    notification, also when it was on already (a command runs, a switch
+    that any change closes closes, one left on opens again). */
+void press (IParameter* param)
+{
+	if (!param)
+		return;
+	if (param->getValue ().asInt () != 0)
+		param->setValue (Variant (int64_t (0)), false);
+	param->setValue (Variant (int64_t (1)), true);
+}
+
+VenueHistoryItem* itemOf (IUnknown* child)
+{
+	Object* object = Object::fromUnknown (child);
+	return object && object->canCast (VenueHistoryItem::classRecord) ? static_cast<VenueHistoryItem*> (object)
+	                                                                 : nullptr;
+}
+
+void appendText (std::string& out, const String& text)
+{
+	MutableCString utf8 (text, TextEncoding::kUTF8);
+	out += utf8.str () ? utf8.str () : "";
+	out += '\t';
+}
+
+/** The quoted name of a delete's question. */
+String askDelete (const String& name)
+{
+	String text (TextEncoding::kUTF8, "Delete \u201C");
+	text.append (name);
+	text.append (String (TextEncoding::kUTF8, "\u201D?"));
+	return text;
+}
+
+} // namespace
+
+// VenueListView ----------------------------------------------------------------------------------
+
+VenueListView::VenueListView (VenueManager& manager, std::function<void ()> changed)
+: ControlPanel (Rect (), String ("VenueList")),
+  changed (std::move (changed))
+{
+	signature = signatureOf (manager);
+	build (manager);
+}
+
+VenueListView::~VenueListView () = default;
+
+std::string VenueListView::signatureOf (VenueManager& manager)
+{
+	std::string out;
+	VenueHistoryItem* editing = manager.getInspectorItem ();
+	VenueHistoryItemCollection& history = manager.getHistory ();
+	for (int32_t index = 0; index < history.countChildren (); index++)
+		if (VenueHistoryItem* item = itemOf (history.getChild (index)))
+		{
+			out += std::to_string (reinterpret_cast<uintptr_t> (item)) + '\t';
+			for (const char* name : {"name", "groups", "speakers"})
+				appendText (out, textOf (paramOf (item, name)));
+			IParameter* prompt = item->getParameterByTag (VenueHistoryItem::kPromptDeleteConfirmTag);
+			out += prompt && prompt->getValue ().asInt () != 0 ? 'D' : '-';
+			out += item == editing ? 'E' : '-';
+			out += '\n';
+		}
+	VenueHistoryItem* pending = manager.getPendingNewVenue ();
+	if (pending && pending == editing)
+		out += "new " + std::to_string (reinterpret_cast<uintptr_t> (pending)) + '\n';
+	return out;
+}
+
+void VenueListView::build (VenueManager& manager)
+{
+	IView* view = getView ();
+	if (!view)
+		return;
+	VenueHistoryItem* editing = manager.getInspectorItem ();
+
+	addLabel (*this, String ("Venues"), 0, kCaption);
+	addControl (*this, button (manager.findParameter (CString ("newVenue")), "New Venue"), 0, kNewVenue);
+
+	// The new venue being named: it is not listed until it is saved with
+	// the list (when the editor closes), so its entry stands above the rows.
+	VenueHistoryItem* pending = manager.getPendingNewVenue ();
+	if (pending && pending == editing)
+	{
+		newVenue = AutoPtr<VenueHistoryItem>::shared (pending);
+		addLabel (*this, String ("New venue"), 1, kNewVenueLabel);
+		addControl (*this, ParameterControls::create (paramOf (pending, "name"), Rect (), String ()), 1, kNewVenueName);
+		addControl (*this, button (paramOf (pending, "loadVenue"), "Open"), 1, kFirstButton);
+		addControl (*this, button (paramOf (pending, "cancelNewVenue"), "Cancel"), 1, kSecondButton);
+	}
+
+	viewport = new ControlPanel (Rect (), String ("VenueRows"));
+	rowsPanel = new ControlPanel (Rect (), String ("VenueRowList"));
+	if (!viewport->getView () || !rowsPanel->getView ())
+	{
+		viewport->release ();
+		rowsPanel->release ();
+		viewport = rowsPanel = nullptr;
+		return;
+	}
+	viewport->getView ()->addChildView (rowsPanel->getView ());
+	view->addChildView (viewport->getView ());
+	placed.push_back ({viewport->getView (), this, 0, 0, kRowsPart});
+
+	VenueHistoryItemCollection& history = manager.getHistory ();
+	for (int32_t index = 0; index < history.countChildren (); index++)
+	{
+		VenueHistoryItem* item = itemOf (history.getChild (index));
+		if (!item)
+			continue;
+		Row row;
+		row.item = AutoPtr<VenueHistoryItem>::shared (item);
+		IParameter* prompt = item->getParameterByTag (VenueHistoryItem::kPromptDeleteConfirmTag);
+		if (prompt && prompt->getValue ().asInt () != 0)
+			row.mode = kAskingDelete;
+		else if (item == editing)
+			row.mode = kRenaming;
+		int32_t at = int32_t (rows.size ());
+		String name = textOf (paramOf (item, "name"));
+		switch (row.mode)
+		{
+		case kRenaming:
+			addControl (*rowsPanel, ParameterControls::create (paramOf (item, "name"), Rect (), String ()), at,
+			            kWideName);
+			addControl (*rowsPanel, button (item->getParameterByTag (VenueHistoryItem::kCloseVenueEditorTag), "Done"),
+			            at, kFirstButton);
+			break;
+		case kAskingDelete:
+			addLabel (*rowsPanel, askDelete (name), at, kWideName);
+			addControl (*rowsPanel, button (paramOf (item, "deleteVenueConfirm"), "Delete"), at, kFirstButton);
+			addControl (*rowsPanel, button (paramOf (item, "deleteVenueCancel"), "Cancel"), at, kSecondButton);
+			break;
+		default:
+			addControl (*rowsPanel, button (paramOf (item, "loadVenue"), name), at, kName);
+			addLabel (*rowsPanel, textOf (paramOf (item, "groups")), at, kGroups);
+			addLabel (*rowsPanel, textOf (paramOf (item, "speakers")), at, kSpeakers);
+			addControl (*rowsPanel, button (item->getParameterByTag (VenueHistoryItem::kEditVenueTag), "Rename"), at,
+			            kFirstButton);
+			addControl (*rowsPanel, button (paramOf (item, "deleteVenue"), "Delete"), at, kSecondButton);
+			break;
+		}
+		rows.push_back (row);
+	}
+	if (rows.empty ())
+		addLabel (*rowsPanel, String ("No venues yet: New Venue makes one."), 0, kWideName);
+	arrange ();
+}
+
+IView* VenueListView::button (IParameter* param, const String& title)
+{
+	if (!param)
+		return nullptr;
+	// The parameter's owner (a listed item, the manager) lives as long as the panel.
+	return ActionButton::create (Rect (), title, [this, param] {
+		press (param);
+		if (changed)
+			changed ();
+	});
+}
+
+void VenueListView::addControl (ControlPanel& panel, IView* view, int32_t row, Column column)
+{
+	if (!view)
+		return;
+	panel.addControl (view, placeOf (row, column, 0));
+	placed.push_back ({view, &panel, 0, row, column});
+}
+
+void VenueListView::addLabel (ControlPanel& panel, const String& text, int32_t row, Column column)
+{
+	panel.addLabel (text, placeOf (row, column, 0));
+	placed.push_back ({nullptr, &panel, panel.countLabels () - 1, row, column});
+}
+
+int32_t VenueListView::rowsTop () const
+{
+	return newVenue ? 2 * kRowHeight : kRowHeight;
+}
+
+Rect VenueListView::placeOf (int32_t row, Column column, int32_t width) const
+{
+	const int32_t top = row * kRowHeight + (kRowHeight - kControlHeight) / 2;
+	const int32_t bottom = top + kControlHeight;
+	const int32_t right = width - kMargin;
+	const int32_t second = right - kButtonWidth;
+	const int32_t first = second - 6 - kButtonWidth;
+	const int32_t speakers = first - kGap - kSpeakersWidth;
+	const int32_t groups = speakers - kGap - kGroupsWidth;
+	switch (column)
+	{
+	case kName:
+		return Rect (kMargin, top, std::max (kMargin, groups - kGap), bottom);
+	case kWideName:
+		return Rect (kMargin, top, std::max (kMargin, first - kGap), bottom);
+	case kGroups:
+		return Rect (groups, top, groups + kGroupsWidth, bottom);
+	case kSpeakers:
+		return Rect (speakers, top, speakers + kSpeakersWidth, bottom);
+	case kFirstButton:
+		return Rect (first, top, first + kButtonWidth, bottom);
+	case kSecondButton:
+		return Rect (second, top, second + kButtonWidth, bottom);
+	case kCaption:
+		return Rect (kMargin, top, kMargin + 200, bottom);
+	case kNewVenue:
+		return Rect (right - kNewVenueWidth, top, right, bottom);
+	case kNewVenueLabel:
+		return Rect (kMargin, top, kMargin + 90, bottom);
+	case kNewVenueName:
+		return Rect (kMargin + 90 + kGap, top, std::max (kMargin + 90 + kGap, first - kGap), bottom);
+	default:
+		return Rect ();
+	}
+}
+
+void VenueListView::arrange ()
+{
+	IView* view = getView ();
+	if (!view || !viewport)
+		return;
+	const Rect& size = view->getSize ();
+	const int32_t width = size.getWidth ();
+	const int32_t height = size.getHeight ();
+	const int32_t top = std::min (rowsTop (), height);
+	const int32_t visible = height - top;
+	const int32_t content = std::max (1, int32_t (rows.size ())) * kRowHeight;
+	scroll = std::clamp (scroll, 0, std::max (0, content - visible));
+	for (const Placed& item : placed)
+	{
+		Rect place = item.column == kRowsPart ? Rect (0, top, width, height) : placeOf (item.row, item.column, width);
+		if (item.view)
+			item.view->setSize (place, true);
+		else
+			item.panel->setLabelPlace (item.label, place);
+	}
+	// The rows scroll inside their part, which cuts them off at its edges.
+	rowsPanel->getView ()->setSize (Rect (0, -scroll, width, content - scroll), true);
+	view->invalidate (Rect (0, 0, width, height));
+}
+
+IView* VenueListView::getViewport () const
+{
+	return viewport ? viewport->getView () : nullptr;
+}
+
+Rect VenueListView::getRowRect (int32_t index) const
+{
+	if (index < 0 || index >= int32_t (rows.size ()) || !getView ())
+		return Rect ();
+	int32_t top = rowsTop () - scroll + index * kRowHeight;
+	return Rect (0, top, getView ()->getSize ().getWidth (), top + kRowHeight);
+}
+
+void VenueListView::scrollTo (int32_t offset)
+{
+	scroll = std::max (0, offset);
+	arrange ();
+}
+
+void VenueListView::onSizeChanged (Point size)
+{
+	ControlPanel::onSizeChanged (size);
+	arrange ();
+}
+
+bool VenueListView::onMouseWheel (const GuiEvent& event)
+{
+	scrollTo (scroll + (event.subCode == 0 ? -kRowHeight : kRowHeight));
+	return true;
+}
+
+// VenueHeaderView --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kHeaderTop = (VenueHeaderView::kHeight - kControlHeight) / 2;
+constexpr int32_t kHeaderBottom = kHeaderTop + kControlHeight;
+
+} // namespace
+
+VenueHeaderView::VenueHeaderView (Venue& venue, std::function<void ()> changed)
+: ControlPanel (Rect (), String ("VenueHeader")),
+  venue (&venue),
+  name (new VenueNameEdit (venue))
+{
+	if (!getView ())
+		return;
+	addControl (ActionButton::create (Rect (4, kHeaderTop, 92, kHeaderBottom), String ("Venues"),
+	                                  [changed] {
+										  VenueHost::get ().setShowVenue (false);
+										  if (changed)
+											  changed ();
+									  }),
+	            Rect (4, kHeaderTop, 92, kHeaderBottom));
+	addControl (ParameterControls::create (name->getNameParam (), Rect (), String ()),
+	            Rect (152, kHeaderTop, 372, kHeaderBottom), String ("Venue"),
+	            Rect (104, kHeaderTop, 148, kHeaderBottom));
+	addControl (ParameterControls::create (venue.findParameter (CString ("roomList")), Rect (), String ()),
+	            Rect (432, kHeaderTop, 592, kHeaderBottom), String ("Room"),
+	            Rect (384, kHeaderTop, 428, kHeaderBottom));
+	addControl (ParameterControls::create (venue.findParameter (CString ("newRoom")), Rect (), String ("New Room")),
+	            Rect (596, kHeaderTop, 712, kHeaderBottom));
+}
+
+VenueHeaderView::~VenueHeaderView () = default;
+
+void VenueHeaderView::refresh ()
+{
+	name->follow ();
+}
+
+// VenueNames -------------------------------------------------------------------------------------
+
+namespace VenueNames {
+
+bool renameActiveVenue (Venue& venue, const String& typed)
+{
+	String name = Url::makeLegalFileName (typed);
+	bool onlyUnderscores = true;
+	for (int32_t i = 0; i < name.length () && onlyUnderscores; i++)
+		onlyUnderscores = name.charAt (i) == '_';
+	if (name.isEmpty () || onlyUnderscores || name == venue.getVenueName ())
+		return false;
+	VenueManager* manager = VenueManager::peek ();
+	if (!manager || &manager->getActiveVenue () != &venue)
+	{
+		venue.setVenueName (name);
+		return true;
+	}
+	// The name is part of the file names: the files move along, so that the
+	// venue stays one venue in the list.
+	Url oldFile = manager->getVenueFileUrl (venue);
+	Url oldSummary = manager->getCacheFileUrl (oldFile);
+	venue.setVenueName (name);
+	Url newFile = manager->getVenueFileUrl (venue);
+	Url newSummary = manager->getCacheFileUrl (newFile);
+	if (GetFileSystem ().fileExists (oldFile) && !GetFileSystem ().fileExists (newFile))
+	{
+		String fileName, summaryName;
+		newFile.getName (fileName, true);
+		newSummary.getName (summaryName, true);
+		File (oldFile).rename (fileName);
+		File summary (oldSummary);
+		if (!summary.rename (summaryName))
+			summary.remove ();
+	}
+	manager->saveActiveVenue ();
+	return true;
+}
+
+} // namespace VenueNames
