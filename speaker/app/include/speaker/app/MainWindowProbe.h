@@ -8,13 +8,15 @@
 //      "rows": [{"id": "SIM-0001", "name": "...", "selected": true, "rect": [...]}],
 //      "plan": {"rect": [...], "layer": [...], "grid": [gx, gy], "offset": [ox, oy],
 //               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
-//      "meters": [{"id": "...", "meter": [...], "scale": [...]}],
+//      "meters": [{"name": "...", "meter": [...], "scale": [...], "label": [...]}],
+//      "displays": [{"kind": "eq", "rect": [...]}, {"kind": "dynamics", "rect": [...]}],
 //      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}]}
 //
 // "layer" is the plan's first group layer, the one drops land on; locations
 // are in its coordinates. "controls" lists the inspector's standard controls
 // (kind "check", "slider", "combo", "entry" or "button"), each named by the
-// label of its row or its own title, with the text it shows.
+// label of its row or its own title, with the text it shows. A meter strip's
+// "name" is the speaker's name it shows in its "label" rectangle.
 
 #include <string>
 
