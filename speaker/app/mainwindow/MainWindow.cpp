@@ -251,7 +251,10 @@ void MainWindow::arrange ()
 	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
 		if (IView* content = contents[size_t (panel)])
 			content->setSize (layout.getRect (Panel (panel), width, height), true);
+	// The strips lie inside the panel's frame.
 	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
+	meters.left = std::min (meters.left + 1, meters.right);
+	meters.top = std::min (meters.top + 1, meters.bottom);
 	// The name row under the meters, when the panel is high enough for both.
 	int32_t nameTop = std::max (meters.top, meters.bottom - kStripNameHeight);
 	int32_t left = meters.left;
