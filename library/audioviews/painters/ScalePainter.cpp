@@ -25,6 +25,15 @@ void ScalePainter::setRect (const Rect& newRect)
 
 namespace {
 
+/** The width of the label's text without the spaces that line labels up
+    (they take no ink). */
+int32_t inkWidth (const String& label, const Font& font)
+{
+	String trimmed (label);
+	trimmed.trimWhitespace ();
+	return Font::measureTextWidth (trimmed, font);
+}
+
 bool overlap (const Rect& a, const Rect& b)
 {
 	return std::max (a.left, b.left) < std::min (a.right, b.right) &&
@@ -271,7 +280,9 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 		    right >= width - 2 - labelSpacingX)
 			continue;
 		// The text starts at the left edge; a grid line through it leaves it out.
-		Rect ink {int32_t (left), bottom - size, int32_t (left + Font::measureTextWidth (label, font)), bottom};
+		int32_t inked = inkWidth (label, font);
+		int64_t inkLeft = left + Font::measureTextWidth (label, font) - inked;
+		Rect ink {int32_t (inkLeft), bottom - size, int32_t (inkLeft + inked), bottom};
 		if (crossedByGrid (ink))
 			continue;
 		port.drawText (Rect {int32_t (left), bottom - size, int32_t (right), bottom}, label, font, brush,
@@ -342,8 +353,8 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 			left = int64_t (rect.right) - 3 - labelWidth;
 		// The text ends at the right edge; a grid line through it or a label
 		// of the other axis under it leaves it out.
-		Rect ink {int32_t (left + labelWidth - Font::measureTextWidth (label, font)), int32_t (top),
-		          int32_t (left + labelWidth), int32_t (bottom)};
+		Rect ink {int32_t (left + labelWidth - inkWidth (label, font)), int32_t (top), int32_t (left + labelWidth),
+		          int32_t (bottom)};
 		if (crossedByGrid (ink) || std::any_of (axisLabels.begin (), axisLabels.end (),
 		                                        [&ink] (const Rect& other) { return overlap (ink, other); }))
 			continue;
