@@ -186,37 +186,33 @@ const std::vector<ScalePainter::GridLine>& ScalePainter::gridLines (bool ofHoriz
 
 void ScalePainter::drawHorizontalTicks (IGraphicsPort& port, bool withEdges)
 {
-	if (!horizontalProvider)
-		return;
-	LineBatch& batch = getSharedLineBatch ();
-	batch.pen.width = 1.f;
-	const std::vector<GridLine>& drawn = gridLines (true, withEdges);
-	if (drawn.empty ())
-		return;
-	for (bool main : {false, true})
-	{
-		batch.pen.colour = main ? gridColor : fineColor;
-		for (const GridLine& line : drawn)
-			if (line.main == main)
-				batch.addLine (port, {line.at, rect.top}, {line.at, rect.bottom});
-		batch.flush (port);
-	}
+	drawGrid (port, true, withEdges);
 }
 
 void ScalePainter::drawVerticalTicks (IGraphicsPort& port, bool withEdges)
 {
-	if (!verticalProvider)
+	drawGrid (port, false, withEdges);
+}
+
+void ScalePainter::drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, bool withEdges)
+{
+	if (!(ofHorizontalProvider ? horizontalProvider : verticalProvider))
 		return;
 	LineBatch& batch = getSharedLineBatch ();
 	batch.pen.width = 1.f;
-	const std::vector<GridLine>& drawn = gridLines (false, withEdges);
+	const std::vector<GridLine>& drawn = gridLines (ofHorizontalProvider, withEdges);
 	if (drawn.empty ())
 		return;
+	// The fine lines first, the main ones over them.
 	for (bool main : {false, true})
 	{
 		batch.pen.colour = main ? gridColor : fineColor;
 		for (const GridLine& line : drawn)
-			if (line.main == main)
+			if (line.main != main)
+				continue;
+			else if (ofHorizontalProvider)
+				batch.addLine (port, {line.at, rect.top}, {line.at, rect.bottom});
+			else
 				batch.addLine (port, {rect.left, line.at}, {rect.right, line.at});
 		batch.flush (port);
 	}

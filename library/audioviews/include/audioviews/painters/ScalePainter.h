@@ -110,6 +110,9 @@ private:
 		int32_t at;
 		bool main;
 	};
+	/** One tick pass: the lines of the horizontal provider's ticks, or of the
+	    vertical one's, through the shared batch. */
+	void drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, bool withEdges);
 	/** The lines the tick pass draws, fine ones first; kept for the next pass. */
 	const std::vector<GridLine>& gridLines (bool ofHorizontalProvider, bool withEdges) const;
 	/** Whether a grid line that shows crosses the rectangle (text ink). */
