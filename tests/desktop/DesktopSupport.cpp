@@ -309,6 +309,7 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 		if (event.subCode == MouseEvent::kDown && startsDrag)
 		{
 			AutoPtr<DragSession> session (new DragSession (static_cast<IUserControlCallback*> (this)));
+			session->setDragImage (dragImage, dragBackground);
 			log.push_back ("result " + std::to_string (session->run ()));
 		}
 		return true;

@@ -4,6 +4,7 @@
 // a condition or a time-out, never a sleep.
 
 #include "platform/gui/CommandTable.h"
+#include "platform/gui/Image.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/guidesktop/DesktopGui.h"
@@ -75,8 +76,10 @@ public:
 	bool askDragStart = false; ///< createMouseHandler asks the press judge
 	bool askDoubleClick = false;
 	bool makeHandler = true;
-	bool startsDrag = false;        ///< a press runs a drag of this control: "result N"
-	bool takesDrops = false;        ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
+	bool startsDrag = false;   ///< a press runs a drag of this control: "result N"
+	bool takesDrops = false;   ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
+	AutoPtr<IImage> dragImage; ///< the picture of the drags it runs, on dragBackground
+	Colour dragBackground {255, 255, 255, 255};
 	Colour fill {200, 40, 40, 255}; ///< what a draw fills the view with
 	int32_t spill = 0;              ///< units the fill reaches beyond the view on every side
 	std::vector<std::string> log;

@@ -5,11 +5,15 @@
 
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/DragDriver.h"
+#include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/Tooltip.h"
 
 #include <gtk/gtk.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <tuple>
+#include <utility>
 
 using namespace DesktopTest;
 
@@ -266,6 +270,112 @@ TEST_F (DesktopInput, ADragFollowsThePointerOntoTheViewThatTakesIt)
 		EXPECT_EQ (target->lines ({"drag", "drop"}), entry.target);
 		EXPECT_EQ (DragDriver::getLastRun (), nullptr) << "a drag on screen is let go when it ends";
 	}
+}
+
+/** Steps taken one after the other from the main loop, each asked again
+    every 10 ms until it answers true, while the loop of a drag runs (the
+    test's own code waits outside it); a step not done within 5 s fails. */
+class Steps
+{
+public:
+	~Steps ()
+	{
+		if (timer)
+			g_source_remove (timer);
+	}
+	void add (const std::string& what, std::function<bool ()> step) { steps.push_back ({what, std::move (step)}); }
+	void start ()
+	{
+		deadline = g_get_monotonic_time () + kStepLimit;
+		timer = g_timeout_add (10, &Steps::tick, this);
+	}
+	bool done () const { return next >= steps.size (); }
+
+	std::vector<std::string> failed;
+
+private:
+	static constexpr gint64 kStepLimit = 5 * G_USEC_PER_SEC;
+	std::vector<std::pair<std::string, std::function<bool ()>>> steps;
+	size_t next = 0;
+	gint64 deadline = 0;
+	guint timer = 0;
+
+	static gboolean tick (gpointer data)
+	{
+		auto* self = static_cast<Steps*> (data);
+		while (!self->done ())
+		{
+			bool passed = self->steps[self->next].second ();
+			if (!passed && g_get_monotonic_time () < self->deadline)
+				return G_SOURCE_CONTINUE;
+			if (!passed)
+				self->failed.push_back (self->steps[self->next].first);
+			self->next++;
+			self->deadline = g_get_monotonic_time () + kStepLimit;
+		}
+		self->timer = 0;
+		return G_SOURCE_REMOVE;
+	}
+};
+
+TEST_F (DesktopInput, ADragsPictureFollowsThePointerBelowItAndGoesWithTheDrag)
+{
+	control->startsDrag = true;
+	control->makeHandler = false;
+	AutoPtr<IBitmap> picture (GetGraphicsService ()->createBitmap (24, 16, IBitmap::kOpaque, 1.f));
+	{
+		AutoPtr<IGraphicsPort> port (GetGraphicsService ()->createBitmapGraphics (picture));
+		port->fillRect ({0, 0, 24, 16}, Brush::solid ({20, 60, 220, 255}));
+	}
+	control->dragImage = AutoPtr<IImage>::shared (picture.get ());
+
+	// Whether the screen's pixel at a point of the control (units; scale 1)
+	// shows the colour, give or take rounding.
+	auto shows = [this] (Point at, Colour wanted) {
+		Point screen = screenOf (at);
+		GdkPixbuf* shot = gdk_pixbuf_get_from_window (gdk_get_default_root_window (), screen.x, screen.y, 1, 1);
+		if (!shot)
+			return false;
+		const guchar* pixel = gdk_pixbuf_get_pixels (shot);
+		bool near = std::abs (pixel[0] - wanted.red) <= 2 && std::abs (pixel[1] - wanted.green) <= 2 &&
+		            std::abs (pixel[2] - wanted.blue) <= 2;
+		g_object_unref (shot);
+		return near;
+	};
+	// Four fifths of the picture over the control's fill.
+	const Colour fill = control->fill;
+	auto blend = [] (uint8_t top, uint8_t ground) { return uint8_t (std::lround (0.8 * top + 0.2 * ground)); };
+	const Colour picked {blend (20, fill.red), blend (60, fill.green), blend (220, fill.blue), 255};
+
+	Steps steps;
+	steps.add ("moved", [this] {
+		move ({100, 30});
+		move ({110, 40});
+		return true;
+	});
+	steps.add ("the picture 30 below the pointer", [&] { return shows ({110 + 12, 40 + 30 + 8}, picked); });
+	steps.add ("nothing above it", [&] { return shows ({110 + 12, 40 + 20}, fill); });
+	steps.add ("moved on", [this] {
+		move ({130, 50});
+		return true;
+	});
+	steps.add ("the picture at the new place", [&] { return shows ({130 + 12, 50 + 30 + 8}, picked); });
+	steps.add ("the control again at the old place", [&] { return shows ({110 + 2, 40 + 30 + 2}, fill); });
+	steps.add ("released", [] {
+		button (1, false);
+		return true;
+	});
+	press ({20, 20});
+	steps.start ();
+	EXPECT_TRUE (waitUntil ([&] { return steps.done () && control->lines ({"up"}).size () == 1; }, 30000));
+	EXPECT_TRUE (steps.failed.empty ()) << steps.failed.front ();
+	// Gone with the drag.
+	Steps after;
+	after.add ("the picture gone", [&] { return shows ({130 + 12, 50 + 30 + 8}, fill); });
+	after.start ();
+	EXPECT_TRUE (waitUntil ([&] { return after.done (); }, 10000));
+	EXPECT_TRUE (after.failed.empty ());
+	control->dragImage = nullptr;
 }
 
 } // namespace

@@ -350,7 +350,24 @@ void clickWidget (GtkWidget* widget)
 	button (1, false);
 }
 
-TEST (DesktopNative, MenuBarItemsAreCheckedWhenShownAndRunWhenChosen)
+/** The key and modifiers the item's label shows beside its name ("" without). */
+std::string shownShortcut (GtkWidget* item)
+{
+	GtkWidget* label = gtk_bin_get_child (GTK_BIN (item));
+	if (!GTK_IS_ACCEL_LABEL (label))
+		return "no accelerator label";
+	guint key = 0;
+	GdkModifierType modifiers = GdkModifierType (0);
+	gtk_accel_label_get_accel (GTK_ACCEL_LABEL (label), &key, &modifiers);
+	if (key == 0)
+		return "";
+	gchar* text = gtk_accelerator_name (key, modifiers);
+	std::string name (text);
+	g_free (text);
+	return name;
+}
+
+TEST (DesktopNative, MenuBarItemsShowTheirShortcutsAreCheckedWhenShownAndRunWhenChosen)
 {
 	if (!hasDesktop ())
 		GTEST_SKIP () << "no X display";
@@ -372,6 +389,15 @@ TEST (DesktopNative, MenuBarItemsAreCheckedWhenShownAndRunWhenChosen)
 	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
 	recorder->refused = {"File/New"};
 	GetCommandTable ()->registerGlobalHandler (recorder);
+	std::vector<KeyBinding> keysBefore = GetCommandTable ()->getKeyBindings ();
+	auto bind = [] (const char* name, const char* key) {
+		KeyBinding binding;
+		binding.category = "File";
+		binding.name = name;
+		binding.key = key;
+		return binding;
+	};
+	GetCommandTable ()->setKeyBindings ({bind ("New", "Ctrl+Shift+N"), bind ("Save", "Ctrl+S")});
 	AutoPtr<DesktopWindow> window (DesktopWindow::create (String ("Menus"), 300, 200));
 	ASSERT_TRUE (window->showMenuBar ());
 	window->setFrame (Rect (0, 0, 300, 200));
@@ -387,16 +413,24 @@ TEST (DesktopNative, MenuBarItemsAreCheckedWhenShownAndRunWhenChosen)
 	GtkWidget* newItem = findMenuItem (top, "New");
 	ASSERT_TRUE (save && newItem);
 	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (save) != FALSE; }));
+	EXPECT_EQ (shownShortcut (newItem), "<Primary><Shift>n");
+	EXPECT_EQ (shownShortcut (save), "<Primary>s");
 	EXPECT_FALSE (gtk_widget_get_sensitive (newItem));
 	EXPECT_TRUE (gtk_widget_get_sensitive (save));
 	clickWidget (save);
 	EXPECT_TRUE (waitUntil ([&] { return recorder->saw ("perform File/Save"); }));
 	EXPECT_EQ (recorder->calls, (std::vector<std::string> {"check File/New", "check File/Save", "perform File/Save"}));
 
+	// Keys assigned anew show when the menu opens again; a command without
+	// a key shows none.
+	GetCommandTable ()->setKeyBindings ({bind ("Save", "F5")});
 	// The window closed while its menu is open, as a termination signal
 	// closes it: the menu goes first (GTK warns otherwise).
 	clickWidget (fileTitle);
 	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (save) != FALSE; }));
+	EXPECT_EQ (shownShortcut (save), "F5");
+	EXPECT_EQ (shownShortcut (newItem), "");
+	GetCommandTable ()->setKeyBindings (keysBefore);
 	GetCommandTable ()->unregisterGlobalHandler (recorder);
 	window->close ();
 }

@@ -266,6 +266,36 @@ TEST_F (SpeakerModel, ShortValuesActAsBytesAndOutputLevelsGoInOrder)
 		}
 }
 
+TEST_F (SpeakerModel, TheIdlePassTellsTheMeterViewsOfNewLevelsOnly)
+{
+	struct Views final: IMeterModelListener
+	{
+		std::vector<int32_t> reasons;
+		void meterModelChanged (int32_t reason) override { reasons.push_back (reason); }
+	};
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6");
+	SpeakerComponent& speaker = *root->getSpeaker ();
+	MeterDisplayModel* main = speaker.getMainMeterModel (true);
+	MeterDisplayModel* output = speaker.getOutputMeterModel (0, true);
+	Views views;
+	main->addListener (&views);
+	output->addListener (&views);
+	speaker.onIdle ();
+	views.reasons.clear ();
+
+	// The ballistics set the meters from the readings; the next pass tells.
+	MeterBytesEvent event = bytesEvent ("levl", {{0, 0, 1}, {4, 0, 1}}, {200, 200});
+	root->onMeterEvent (event);
+	speaker.onIdle ();
+	EXPECT_EQ (views.reasons, (std::vector<int32_t> {0, 0}));
+	// Nothing moved: nobody is told.
+	views.reasons.clear ();
+	speaker.onIdle ();
+	EXPECT_TRUE (views.reasons.empty ());
+	main->removeListener (&views);
+	output->removeListener (&views);
+}
+
 TEST_F (SpeakerModel, KVReductionHoldsTheOutputParameterAtItsLevel)
 {
 	AutoPtr<SpeakerRootComponent> root = makeRoot ("KV2");

@@ -4,6 +4,7 @@
 #include "speaker/app/MainWindow.h"
 
 #include "audioviews/graphics/ViewEvents.h"
+#include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/View.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/WindowManager.h"
@@ -155,25 +156,46 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	{
 		IView* meter = ViewClasses::create (ViewClasses::kPlainView);
 		IView* scale = ViewClasses::create (ViewClasses::kPlainView);
-		window->addMeterStrip (meter, scale);
+		String name ("Speaker ");
+		name.appendIntValue (i);
+		window->addMeterStrip (meter, scale, name);
 		meters.push_back (meter);
 		if (i == 0)
 		{
-			EXPECT_EQ (scale->getSize (), Rect (260, 700, 296, 800));
+			EXPECT_EQ (scale->getSize (), Rect (261, 701, 305, 784));
 		}
 	}
 	EXPECT_EQ (window->countMeterStrips (), 20);
-	EXPECT_EQ (meters[0]->getSize (), Rect (240, 700, 260, 800));
-	EXPECT_EQ (meters[1]->getSize (), Rect (296, 700, 316, 800));
-	// 720 units hold 12 whole strips and part of one; the rest get no room.
-	EXPECT_EQ (meters[12]->getSize ().getWidth (), 20);
-	EXPECT_EQ (meters[13]->getSize ().getWidth (), 0);
+	// Each strip names its speaker in the row under its meter and scale.
+	EXPECT_EQ (meters[0]->getSize (), Rect (241, 701, 261, 784));
+	EXPECT_EQ (window->getMeterStripNameRect (0), Rect (241, 784, 305, 800));
+	EXPECT_TRUE (window->getMeterStripName (1) == String ("Speaker 1"));
+	EXPECT_EQ (meters[1]->getSize (), Rect (305, 701, 325, 784));
+	// 719 units inside the frame hold 11 whole strips and part of one; the
+	// rest get no room.
+	EXPECT_EQ (meters[10]->getSize ().getWidth (), 20);
+	EXPECT_EQ (meters[11]->getSize ().getWidth (), 15);
+	EXPECT_EQ (meters[12]->getSize ().getWidth (), 0);
 
 	root->setSize (Rect (0, 0, 1600, 900), false);
 	queryAs<IUserControlViewDriver> (root)->injectEvent (
 		ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf (Point {1600, 900})));
-	EXPECT_EQ (meters[0]->getSize (), Rect (240, 800, 260, 900));
+	EXPECT_EQ (meters[0]->getSize (), Rect (241, 801, 261, 884));
 	EXPECT_EQ (meters[13]->getSize ().getWidth (), 20);
+
+	// The strips' names are drawn there, each once.
+	AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+	queryAs<IUserControlViewDriver> (root)->injectEvent (ViewEvents::draw (port));
+	int32_t named = 0;
+	for (const GraphicsRecordingPort::Call& call : port->getCalls ())
+		if (call.kind == GraphicsRecordingPort::Call::kDrawText && call.text == String ("Speaker 3"))
+		{
+			named++;
+			EXPECT_EQ (call.rect, Rect (435, 884, 495, 900));
+		}
+	EXPECT_EQ (named, 1);
+	window->setMeterStripName (3, String ("Left Top"));
+	EXPECT_TRUE (window->getMeterStripName (3) == String ("Left Top"));
 	window->clearMeterStrips ();
 	EXPECT_EQ (root->countChildViews (), 0);
 }

@@ -17,6 +17,31 @@ ScalePainter::ScalePainter (const Rect& rect, IScaleProvider* horizontal, IScale
 
 ScalePainter::~ScalePainter () = default;
 
+void ScalePainter::setRect (const Rect& newRect)
+{
+	rect = newRect;
+	axisLabels.clear ();
+}
+
+namespace {
+
+/** The width of the label's text without the spaces that line labels up
+    (they take no ink). */
+int32_t inkWidth (const String& label, const Font& font)
+{
+	String trimmed (label);
+	trimmed.trimWhitespace ();
+	return Font::measureTextWidth (trimmed, font);
+}
+
+bool overlap (const Rect& a, const Rect& b)
+{
+	return std::max (a.left, b.left) < std::min (a.right, b.right) &&
+	       std::max (a.top, b.top) < std::min (a.bottom, b.bottom);
+}
+
+} // namespace
+
 LineBatch& ScalePainter::getSharedLineBatch ()
 {
 	static std::unique_ptr<LineBatch> batch (
@@ -91,54 +116,47 @@ void ScalePainter::drawAll (IGraphicsPort& port)
 	drawVertical (port);
 }
 
-void ScalePainter::drawHorizontalTicks (IGraphicsPort& port, bool withEdges)
+const std::vector<ScalePainter::GridLine>& ScalePainter::gridLines (bool ofHorizontalProvider, bool withEdges) const
 {
-	if (!horizontalProvider)
-		return;
-	int64_t extent = int64_t (rect.right) - rect.left;
-	int64_t spacing = tickDistance > 0 ? tickDistance : (withEdges ? labelWidthX : 6);
-	int32_t level = chooseLevel (horizontalProvider, extent, spacing);
-	if (level < 0 || horizontalProvider->getTickCount (level) <= 0)
-		return;
-	LineBatch& batch = getSharedLineBatch ();
-	batch.pen.width = 1.f;
-	for (int32_t pass = 0; pass < 2; pass++)
+	lines.clear ();
+	IScaleProvider* provider = ofHorizontalProvider ? horizontalProvider.get () : verticalProvider.get ();
+	if (!provider)
+		return lines;
+	if (ofHorizontalProvider)
 	{
-		int32_t passLevel = pass == 0 ? level + 1 : level;
-		bool edges = pass == 1 && withEdges;
-		batch.pen.colour = pass == 0 ? fineColor : gridColor;
-		int32_t count = horizontalProvider->getTickCount (passLevel);
-		for (int32_t index = 0; index < count; index++)
+		int64_t extent = int64_t (rect.right) - rect.left;
+		int64_t spacing = tickDistance > 0 ? tickDistance : (withEdges ? labelWidthX : 6);
+		int32_t level = chooseLevel (provider, extent, spacing);
+		if (level < 0 || provider->getTickCount (level) <= 0)
+			return lines;
+		for (int32_t pass = 0; pass < 2; pass++)
 		{
-			double position = 0;
-			if (!horizontalProvider->getTick (position, nullptr, passLevel, index) || !std::isfinite (position))
-				continue;
-			int64_t x = ScaleMath::round (position * double (extent));
-			if (edges ? (x < 0 || x > extent) : (x <= 0 || x >= extent))
-				continue;
-			int32_t at = int32_t (rect.left + x);
-			batch.addLine (port, {at, rect.top}, {at, rect.bottom});
+			int32_t passLevel = pass == 0 ? level + 1 : level;
+			bool edges = pass == 1 && withEdges;
+			int32_t count = provider->getTickCount (passLevel);
+			for (int32_t index = 0; index < count; index++)
+			{
+				double position = 0;
+				if (!provider->getTick (position, nullptr, passLevel, index) || !std::isfinite (position))
+					continue;
+				int64_t x = ScaleMath::round (position * double (extent));
+				if (edges ? (x < 0 || x > extent) : (x <= 0 || x >= extent))
+					continue;
+				lines.push_back ({int32_t (rect.left + x), pass == 1});
+			}
 		}
-		batch.flush (port);
+		return lines;
 	}
-}
-
-void ScalePainter::drawVerticalTicks (IGraphicsPort& port, bool withEdges)
-{
-	if (!verticalProvider)
-		return;
 	int64_t height = int64_t (rect.bottom) - rect.top;
 	int64_t extent = height - 1;
 	int64_t spacing = withEdges ? (tickDistance > 0 ? tickDistance : 2 * fontSize () + 4) : tickDistance;
-	int32_t level = chooseLevel (verticalProvider, extent, spacing);
-	if (level < 0 || verticalProvider->getTickCount (level) <= 0)
-		return;
+	int32_t level = chooseLevel (provider, extent, spacing);
+	if (level < 0 || provider->getTickCount (level) <= 0)
+		return lines;
 	int64_t labelRoom = int64_t (fontSize ()) + 3;
-	LineBatch& batch = getSharedLineBatch ();
-	batch.pen.width = 1.f;
 	auto yOf = [&] (int32_t passLevel, int32_t index, int64_t& y) {
 		double position = 0;
-		if (!verticalProvider->getTick (position, nullptr, passLevel, index) || !std::isfinite (position))
+		if (!provider->getTick (position, nullptr, passLevel, index) || !std::isfinite (position))
 			return false;
 		y = ScaleMath::round ((1 - position) * double (extent));
 		return true;
@@ -147,8 +165,7 @@ void ScalePainter::drawVerticalTicks (IGraphicsPort& port, bool withEdges)
 	{
 		int32_t passLevel = pass == 0 ? level + 1 : level;
 		bool edges = pass == 1 && withEdges;
-		batch.pen.colour = pass == 0 ? fineColor : gridColor;
-		int32_t count = verticalProvider->getTickCount (passLevel);
+		int32_t count = provider->getTickCount (passLevel);
 		for (int32_t index = 0; index < count; index++)
 		{
 			int64_t y = 0;
@@ -161,10 +178,62 @@ void ScalePainter::drawVerticalTicks (IGraphicsPort& port, bool withEdges)
 			if (index + 1 < count ? (yOf (passLevel, index + 1, next) && y - next <= labelRoom) : y <= labelRoom)
 				continue;
 			int64_t at = flipVertical ? extent - (rect.top + y) : rect.top + y;
-			batch.addLine (port, {rect.left, int32_t (at)}, {rect.right, int32_t (at)});
+			lines.push_back ({int32_t (at), pass == 1});
 		}
+	}
+	return lines;
+}
+
+void ScalePainter::drawHorizontalTicks (IGraphicsPort& port, bool withEdges)
+{
+	drawGrid (port, true, withEdges);
+}
+
+void ScalePainter::drawVerticalTicks (IGraphicsPort& port, bool withEdges)
+{
+	drawGrid (port, false, withEdges);
+}
+
+void ScalePainter::drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, bool withEdges)
+{
+	if (!(ofHorizontalProvider ? horizontalProvider : verticalProvider))
+		return;
+	LineBatch& batch = getSharedLineBatch ();
+	batch.pen.width = 1.f;
+	const std::vector<GridLine>& drawn = gridLines (ofHorizontalProvider, withEdges);
+	if (drawn.empty ())
+		return;
+	// The fine lines first, the main ones over them.
+	for (bool main : {false, true})
+	{
+		batch.pen.colour = main ? gridColor : fineColor;
+		for (const GridLine& line : drawn)
+			if (line.main != main)
+				continue;
+			else if (ofHorizontalProvider)
+				batch.addLine (port, {line.at, rect.top}, {line.at, rect.bottom});
+			else
+				batch.addLine (port, {rect.left, line.at}, {rect.right, line.at});
 		batch.flush (port);
 	}
+}
+
+bool ScalePainter::crossedByGrid (const Rect& ink) const
+{
+	for (bool ofHorizontal : {true, false})
+	{
+		if (!drawsGridLines (ofHorizontal))
+			continue;
+		for (const GridLine& line : gridLines (ofHorizontal, false))
+		{
+			if ((line.main ? gridColor : fineColor).alpha == 0)
+				continue;
+			if (ofHorizontal ? (line.at >= ink.left && line.at < ink.right)
+			                 : (line.at >= ink.top && line.at < ink.bottom))
+				return true;
+		}
+	}
+	return false;
 }
 
 void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
@@ -184,6 +253,7 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 	}
 	if (level < 0)
 		return;
+	axisLabels.clear ();
 	int32_t size = fontSize ();
 	int32_t bottom = rect.bottom - labelPaddingBottomX;
 	Brush brush (Brush::kSolid, textColor);
@@ -205,8 +275,15 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 		if (left <= rect.left || (anyDrawn && left <= previousRight + labelSpacingX) ||
 		    right >= width - 2 - labelSpacingX)
 			continue;
+		// The text starts at the left edge; a grid line through it leaves it out.
+		int32_t inked = inkWidth (label, font);
+		int64_t inkLeft = left + Font::measureTextWidth (label, font) - inked;
+		Rect ink {int32_t (inkLeft), bottom - size, int32_t (inkLeft + inked), bottom};
+		if (crossedByGrid (ink))
+			continue;
 		port.drawText (Rect {int32_t (left), bottom - size, int32_t (right), bottom}, label, font, brush,
 		               IGraphicsPort::kAlignLeft);
+		axisLabels.push_back (ink);
 		previousRight = right;
 		anyDrawn = true;
 	}
@@ -270,6 +347,13 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 			left = rect.left + (int64_t (rect.right) - rect.left - labelWidth) / 2;
 		else if (labelY == kLabelsRight)
 			left = int64_t (rect.right) - 3 - labelWidth;
+		// The text ends at the right edge; a grid line through it or a label
+		// of the other axis under it leaves it out.
+		Rect ink {int32_t (left + labelWidth - inkWidth (label, font)), int32_t (top), int32_t (left + labelWidth),
+		          int32_t (bottom)};
+		if (crossedByGrid (ink) || std::any_of (axisLabels.begin (), axisLabels.end (),
+		                                        [&ink] (const Rect& other) { return overlap (ink, other); }))
+			continue;
 		port.drawText (Rect {int32_t (left), int32_t (top), int32_t (left + labelWidth), int32_t (bottom)}, label, font,
 		               brush, IGraphicsPort::kAlignRight);
 		previousTop = top;

@@ -6,11 +6,14 @@
 
 #include "platform/gui/ScreenHooks.h"
 #include "platform/gui/View.h"
+#include "platform/gui/Window.h"
 
 #include "core/portable/RefCounted.h"
 #include "core/values/Variant.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <vector>
 
 class RecordingView: public IView
@@ -40,9 +43,20 @@ public:
 	const Rect& getSize () const override { return size; }
 	void setSize (const Rect& newSize, bool invalidateIt) override
 	{
+		Rect old = size;
 		size = newSize;
 		if (invalidateIt)
 			invalidate ({0, 0, size.getWidth (), size.getHeight ()});
+		if (old == newSize)
+			return;
+		// A screen shows the view where it is now and no longer where it
+		// was, whether or not its content is to be drawn again.
+		if (IViewRedrawListener* listener = ScreenHooks::getRedrawListener ())
+		{
+			listener->onInvalidate (this, shifted (old, -int64_t (size.left), -int64_t (size.top)));
+			if (!invalidateIt)
+				listener->onInvalidate (this, {0, 0, size.getWidth (), size.getHeight ()});
+		}
 	}
 	void invalidate (const Rect& area) override
 	{
@@ -63,8 +77,12 @@ public:
 	}
 	void addChildView (IView* child) override
 	{
-		if (child)
-			children.emplace_back (child);
+		if (!child)
+			return;
+		children.emplace_back (child);
+		takeWindowScale (child);
+		if (IViewRedrawListener* listener = ScreenHooks::getRedrawListener ())
+			listener->onInvalidate (this, child->getSize ());
 	}
 	int32_t countChildViews () const override { return int32_t (children.size ()); }
 	IView* getChildView (int32_t index) const override
@@ -80,6 +98,8 @@ public:
 				// reference to something that looks at this view.
 				AutoPtr<IView> held = std::move (*it);
 				children.erase (it);
+				if (IViewRedrawListener* listener = ScreenHooks::getRedrawListener ())
+					listener->onInvalidate (this, held->getSize ());
 				return true;
 			}
 		return false;
@@ -98,4 +118,34 @@ private:
 	int32_t updates = 0;
 
 	static bool valid (int32_t id) { return id >= 0 && id < kPropertyCount; }
+
+	static Rect shifted (const Rect& rect, int64_t dx, int64_t dy)
+	{
+		auto cut = [] (int64_t value) { return int32_t (std::clamp<int64_t> (value, INT32_MIN, INT32_MAX)); };
+		return {cut (rect.left + dx), cut (rect.top + dy), cut (rect.right + dx), cut (rect.bottom + dy)};
+	}
+
+	/** The child and the views inside it take this view's window scale, so
+	    that a view added to a window's tree draws at the window's scale
+	    from the start (views read it when they are attached). */
+	void takeWindowScale (IView* child) const
+	{
+		AutoPtr<IWindow> window = queryAs<IWindow> (getWindow ());
+		if (!window)
+			return;
+		float factor = window->getContentScaleFactor ();
+		std::vector<IView*> pending {child};
+		for (size_t next = 0; next < pending.size () && next < kMaxScaleViews; next++)
+		{
+			IView* view = pending[next];
+			if (AutoPtr<IWindow> own = queryAs<IWindow> (view->getWindow ()))
+				if (own.get () != window.get () && own->getContentScaleFactor () != factor)
+					own->setContentScaleFactor (factor);
+			for (int32_t index = 0; index < view->countChildViews (); index++)
+				if (IView* inner = view->getChildView (index))
+					pending.push_back (inner);
+		}
+	}
+
+	static constexpr size_t kMaxScaleViews = 1 << 20;
 };

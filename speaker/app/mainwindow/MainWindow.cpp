@@ -3,6 +3,7 @@
 #include "audioviews/graphics/ViewEvents.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/UserControlView.h"
+#include "platform/gui/GraphicsText.h"
 #include "platform/gui/View.h"
 
 #include "core/values/CString.h"
@@ -141,7 +142,7 @@ IView* MainWindow::getContent (Panel panel) const
 	return panel >= 0 && panel < MainWindowLayout::kPanelCount ? contents[size_t (panel)] : nullptr;
 }
 
-void MainWindow::addMeterStrip (IView* meter, IView* scale)
+void MainWindow::addMeterStrip (IView* meter, IView* scale, const String& name)
 {
 	if (!getView ())
 	{
@@ -155,8 +156,9 @@ void MainWindow::addMeterStrip (IView* meter, IView* scale)
 		getView ()->addChildView (meter);
 	if (scale)
 		getView ()->addChildView (scale);
-	strips.push_back ({meter, scale});
+	strips.push_back ({meter, scale, name, Rect ()});
 	arrange ();
+	getViewBox ().invalidate ();
 }
 
 IView* MainWindow::getMeterStripView (int32_t index, bool scale) const
@@ -167,12 +169,34 @@ IView* MainWindow::getMeterStripView (int32_t index, bool scale) const
 	return scale ? strip.scale : strip.meter;
 }
 
+String MainWindow::getMeterStripName (int32_t index) const
+{
+	return index >= 0 && index < countMeterStrips () ? strips[size_t (index)].name : String ();
+}
+
+void MainWindow::setMeterStripName (int32_t index, const String& name)
+{
+	if (index < 0 || index >= countMeterStrips () || strips[size_t (index)].name == name)
+		return;
+	Strip& strip = strips[size_t (index)];
+	strip.name = name;
+	if (getView ())
+		getView ()->invalidate (strip.nameRect);
+}
+
+Rect MainWindow::getMeterStripNameRect (int32_t index) const
+{
+	return index >= 0 && index < countMeterStrips () ? strips[size_t (index)].nameRect : Rect ();
+}
+
 void MainWindow::clearMeterStrips ()
 {
 	for (Strip& strip : strips)
 	{
 		removeChild (strip.meter);
 		removeChild (strip.scale);
+		if (getView ())
+			getView ()->invalidate (strip.nameRect);
 	}
 	strips.clear ();
 }
@@ -267,7 +291,12 @@ void MainWindow::arrange ()
 	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
 		if (IView* content = contents[size_t (panel)])
 			resize (content, layout.getRect (Panel (panel), width, height));
+	// The strips lie inside the panel's frame.
 	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
+	meters.left = std::min (meters.left + 1, meters.right);
+	meters.top = std::min (meters.top + 1, meters.bottom);
+	// The name row under the meters, when the panel is high enough for both.
+	int32_t nameTop = std::max (meters.top, meters.bottom - kStripNameHeight);
 	int32_t left = meters.left;
 	for (Strip& strip : strips)
 	{
@@ -275,9 +304,10 @@ void MainWindow::arrange ()
 		int32_t right = std::min (left + kStripWidth, meters.right);
 		int32_t split = std::min (left + kStripMeterWidth, right);
 		if (strip.meter)
-			strip.meter->setSize (Rect (left, meters.top, split, meters.bottom), true);
+			strip.meter->setSize (Rect (left, meters.top, split, nameTop), true);
 		if (strip.scale)
-			strip.scale->setSize (Rect (split, meters.top, right, meters.bottom), true);
+			strip.scale->setSize (Rect (split, meters.top, right, nameTop), true);
+		strip.nameRect = Rect (left, nameTop, right, meters.bottom);
 		left = right;
 	}
 }
@@ -299,5 +329,23 @@ void MainWindow::draw (const GuiEvent& event)
 		Rect area = layout.getRect (panel, width, height);
 		if (area.getWidth () > 0 && area.getHeight () > 0)
 			port->frameRect (area, divider);
+	}
+	drawStripNames (*port);
+}
+
+void MainWindow::drawStripNames (IGraphicsPort& port) const
+{
+	IGraphicsText* text = GetGraphicsText ();
+	GraphicsFont font = text->getDefaultFont ();
+	font.size = kStripNameFontSize;
+	for (const Strip& strip : strips)
+	{
+		// A name wider than its strip ends in an ellipsis.
+		Rect place (strip.nameRect.left + 2, strip.nameRect.top, strip.nameRect.right - 2, strip.nameRect.bottom);
+		if (place.getWidth () <= 0 || place.getHeight () <= 0 || strip.name.isEmpty ())
+			continue;
+		String shown = strip.name;
+		text->shortenText (shown, float (place.getWidth ()), font, IGraphicsText::kShortenEnd);
+		port.drawText (place, shown, font, Brush::solid (kStripNameColour), IGraphicsPort::kAlignCenter);
 	}
 }

@@ -20,6 +20,7 @@
 #include "app/Component.h"
 #include "app/ListViewItem.h"
 #include "app/ParameterControl.h"
+#include "app/ViewBox.h"
 #include "app/ComponentInterfaces.h"
 #include "audioviews/graphics/ViewEvents.h"
 #include "core/object/BaseRuntime.h"
@@ -39,6 +40,7 @@
 #include "platform/gui/GraphicsText.h"
 #include "platform/gui/ItemView.h"
 #include "platform/gui/StandardControl.h"
+#include "platform/gui/ThemeManager.h"
 #include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
@@ -177,6 +179,25 @@ private:
 	MainWindowContent& content;
 	Object* subject;
 };
+
+/** The name the speaker list shows for the speaker; empty when it is not listed. */
+String speakerName (SpeakerComponent* speaker)
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	for (int32_t i = 0, count = manager ? manager->countSpeakerItems () : 0; i < count; i++)
+		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (i); item && item->getSpeakerComponent () == speaker)
+			return textOf (item->findParameter (CString ("name")));
+	return String ();
+}
+
+/** The view draws in the named style of the application's theme, when the
+    theme has one. */
+void setNamedStyle (IView* view, const char* name)
+{
+	AutoPtr<IVisualStyle> theme = queryAs<IVisualStyle> (ViewBox::getDefaultStyle ());
+	if (IVisualStyle* style = view && theme ? theme->getStyle (CString (name)) : nullptr)
+		ViewBox (view).setOwnStyle (style);
+}
 
 /** What the list shows, to tell when it changed. */
 std::string listSignature ()
@@ -755,7 +776,10 @@ void MainWindowContent::refresh ()
 		{
 			IView* meter = takeView (speaker->createView (CString ("MeterDisplay"), Variant (), size));
 			IView* scale = takeView (speaker->createView (CString ("MeterScale"), Variant (), size));
-			window->addMeterStrip (meter, scale);
+			// The strip's two views draw in the theme's meter styles.
+			setNamedStyle (meter, "LevelMeter");
+			setNamedStyle (scale, "LevelMeterScale");
+			window->addMeterStrip (meter, scale, speakerName (speaker));
 			for (IView* view : {meter, scale})
 				if (view)
 				{
@@ -765,6 +789,9 @@ void MainWindowContent::refresh ()
 				}
 		}
 	}
+	// A renamed speaker's strip follows.
+	for (size_t i = 0; i < shownMeters.size (); i++)
+		window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]));
 }
 
 void MainWindowContent::refreshVenues (Venue* venue)

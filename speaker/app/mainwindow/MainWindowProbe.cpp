@@ -15,6 +15,8 @@
 
 #include "app/Component.h"
 
+#include "audioviews/displays/DynamicsCurveDisplay.h"
+#include "audioviews/displays/ParamEqCurveDisplay.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
 #include "core/values/Variant.h"
@@ -214,6 +216,24 @@ std::string describeVenueList (IView* panelView)
 	return out + "]}";
 }
 
+/** The curve displays of the panel: "eq" or "dynamics" with their rectangles. */
+void collectDisplays (IView* panel, std::string& out)
+{
+	if (!panel)
+		return;
+	Rect area = inWindow (panel, {0, 0});
+	for (int32_t i = 0; i < panel->countChildViews (); i++)
+	{
+		IView* view = panel->getChildView (i);
+		const char* kind = controlOf<ParamEqCurveDisplay> (view)    ? "eq"
+		                   : controlOf<DynamicsCurveDisplay> (view) ? "dynamics"
+		                                                            : nullptr;
+		if (kind)
+			out += std::string (out.empty () ? "" : ", ") + "{\"kind\": \"" + kind +
+			       "\", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
+	}
+}
+
 std::string describePlan (IView* plan)
 {
 	Rect rect = inWindow (plan, {0, 0});
@@ -294,16 +314,22 @@ std::string describe (const MainWindowContent& content)
 
 	std::string meters;
 	for (int32_t i = 0; i < window.countMeterStrips (); i++)
-		meters += std::string (i ? ", " : "") +
-		          "{\"meter\": " + rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
-		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) + "}";
+		meters += std::string (i ? ", " : "") + "{\"name\": " + quoted (window.getMeterStripName (i)) +
+		          ", \"meter\": " + rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
+		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) +
+		          ", \"label\": " + rectText (window.getMeterStripNameRect (i)) + "}";
 	out += ", \"meters\": [" + meters + "]";
 
 	std::string controls;
+	std::string displays;
 	// Only what is on screen: a closed panel keeps its controls, out of sight.
 	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
 		if (layout.isShown (panel))
+		{
 			collectControls (window.getContent (panel), controls);
+			collectDisplays (window.getContent (panel), displays);
+		}
+	out += ", \"displays\": [" + displays + "]";
 	out += ", \"controls\": [" + controls + "]";
 	std::string roomRow;
 	if (layout.isShown (MainWindowLayout::kRoomRow))

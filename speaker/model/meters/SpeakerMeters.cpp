@@ -155,14 +155,16 @@ void SpeakerComponent::onIdle ()
 	int32_t outputs = getOutputCount ();
 	for (int32_t i = 0; i < outputs; i++)
 	{
+		// The ballistics set the meters' parameters themselves: the models
+		// find out what changed and tell their views.
 		if (outputMeterModels[i])
-			outputMeterModels[i]->flushChanges ();
+			outputMeterModels[i]->update ();
 		outputBallisticsA[i].tick (now);
 		outputBallisticsB[i].tick (now);
 	}
 	for (MeterDisplayModel* each : {mainMeterModel.get (), devMeterModel.get (), compMeterModel.get ()})
 		if (each)
-			each->flushChanges ();
+			each->update ();
 	for (int32_t i = 0; i < outputs; i++)
 		outputLevelBallistics[i][0].tick (now);
 	for (int32_t i = 0; i < outputs; i++)

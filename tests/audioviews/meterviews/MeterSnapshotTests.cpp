@@ -342,13 +342,16 @@ TEST (MeterSnapshots, PixelProbes)
 		            std::to_string (labels.size ()) + " labels, " + std::to_string (closest) + " px");
 	}
 
-	// A frequency axis of the grid painter at 400 px: "100 Hz" is as wide
+	// A frequency axis of the grid painter at 400 px, whose grid lines do
+	// not show (so no label has to keep clear of them): "100 Hz" is as wide
 	// as its text.
 	{
 		RecordingBitmaps recording;
 		AutoPtr<FrequencyScale> frequencies (new FrequencyScale (20.f, 20000.f));
 		frequencies->setShowUnit (true);
 		ScalePainter painter ({0, 0, 400, 200}, frequencies, nullptr);
+		painter.fineColor.alpha = 0;
+		painter.gridColor.alpha = 0;
 		GraphicsRecordingPort port;
 		painter.drawHorizontal (port, 0);
 		int32_t width = -1;

@@ -184,3 +184,51 @@ TEST (ScalePainter, OpacityLowersTextFineAndGridButNotTheOutline)
 	painter.drawAll (port);
 	EXPECT_EQ (port.countCalls (), 0);
 }
+
+TEST (ScalePainter, ALabelThatAShownGridLineWouldCrossOrThatWouldSitOnAnotherIsLeftOut)
+{
+	// Fixed metrics: a label "L0/0" is 24 wide and 12 high; vertical labels
+	// end at 30 (the label column), horizontal ones start 2 right of their tick.
+	AutoPtr<TableProvider> horizontal (new TableProvider);
+	horizontal->levels = {{0.25, 0.5}, {0.3}};
+	AutoPtr<TableProvider> vertical (new TableProvider);
+	vertical->levels = {{0.5}};
+	ScalePainter painter ({0, 0, 400, 101}, horizontal, vertical);
+	GraphicsRecordingPort port;
+
+	// The fine line at x 120 runs through "L0/0" (102 to 126) while it shows.
+	painter.readGridStyle (styleOf ("colour.gridColor = #00FF00\ncolour.fineColor = #0000FF\n"));
+	painter.drawHorizontal (port, 1);
+	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/1"}));
+	port.clear ();
+	painter.readGridStyle (styleOf ("colour.gridColor = #00FF00\ncolour.fineColor = #0000FF00\n"));
+	painter.drawHorizontal (port, 1);
+	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/0", "L0/1"}));
+
+	// A main line at x 20 runs through the vertical axis's label (6 to 30).
+	port.clear ();
+	painter.drawVertical (port);
+	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/0"}));
+	horizontal->levels = {{0.05, 0.5}, {}};
+	port.clear ();
+	painter.drawVertical (port);
+	EXPECT_TRUE (labelsOf (port).empty ());
+
+	// Without lines that show, a vertical label at the bottom would sit on
+	// the first horizontal one: the horizontal one stays.
+	painter.readGridStyle (styleOf ("colour.gridColor = #00FF0000\ncolour.fineColor = #0000FF00\n"));
+	horizontal->levels = {{0.01, 0.5}, {}};
+	vertical->levels = {{0.12, 0.5}};
+	port.clear ();
+	painter.drawHorizontal (port, 1);
+	painter.drawVertical (port);
+	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/0", "L0/1", "L0/1"}));
+	std::vector<Call> texts = callsOfKind (port, Call::kDrawText);
+	ASSERT_EQ (texts.size (), 3u);
+	EXPECT_EQ (texts[2].rect, (Rect {0, 52, 30, 64}));
+	// A new area forgets the labels drawn in the old one.
+	painter.setRect ({0, 0, 400, 101});
+	port.clear ();
+	painter.drawVertical (port);
+	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/0", "L0/1"}));
+}

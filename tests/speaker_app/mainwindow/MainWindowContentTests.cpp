@@ -131,8 +131,8 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 		EXPECT_GT (coloursIn (*image, Rect (960 + curve.left, curve.top, 960 + curve.right, curve.bottom)), 2u)
 			<< "curve display " << slot;
 	}
-	EXPECT_GT (coloursIn (*image, Rect (240, 700, 296, 800)), 2u);
-	EXPECT_EQ (coloursIn (*image, Rect (300, 702, 959, 799)), 1u) << "no second strip";
+	EXPECT_GT (coloursIn (*image, Rect (240, 700, 304, 800)), 2u);
+	EXPECT_EQ (coloursIn (*image, Rect (308, 702, 959, 799)), 1u) << "no second strip";
 
 	// Without a venue in use the plan and the strips go; the list stays.
 	VenueHost::get ().setActiveVenue (nullptr);

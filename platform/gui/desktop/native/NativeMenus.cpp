@@ -1,12 +1,14 @@
 #include "native/NativeMenus.h"
 
 #include "platform/gui/CommandTable.h"
+#include "platform/gui/KeyText.h"
 #include "platform/gui/ScreenHooks.h"
 
 #include <gtk/gtk.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +85,69 @@ CommandMsg commandOf (GtkWidget* item, bool checkOnly)
 	return command;
 }
 
+/** The key of a command table text ("N", "F5", "Delete"); 0 when GDK has none. */
+guint keyvalOf (const String& key)
+{
+	MutableCString utf8 (key, TextEncoding::kUTF8);
+	const char* text = utf8.str () ? utf8.str () : "";
+	static constexpr std::pair<const char*, guint> kNamed[] = {
+		{"Delete", GDK_KEY_Delete},  {"Backspace", GDK_KEY_BackSpace},
+		{"Return", GDK_KEY_Return},  {"Escape", GDK_KEY_Escape},
+		{"Tab", GDK_KEY_Tab},        {"Space", GDK_KEY_space},
+		{"Left", GDK_KEY_Left},      {"Right", GDK_KEY_Right},
+		{"Up", GDK_KEY_Up},          {"Down", GDK_KEY_Down},
+		{"Home", GDK_KEY_Home},      {"End", GDK_KEY_End},
+		{"PageUp", GDK_KEY_Page_Up}, {"PageDown", GDK_KEY_Page_Down}};
+	for (const auto& [name, keyval] : kNamed)
+		if (std::strcmp (text, name) == 0)
+			return keyval;
+	if (text[0] == 'F' && text[1] >= '1' && text[1] <= '9')
+	{
+		guint keyval = gdk_keyval_from_name (text);
+		if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F35)
+			return keyval;
+	}
+	// One character: its key, in lower case as GTK shows letters in upper.
+	if (text[0] == 0 || !g_utf8_validate (text, -1, nullptr) || g_utf8_strlen (text, -1) != 1)
+		return 0;
+	return gdk_unicode_to_keyval (g_unichar_tolower (g_utf8_get_char (text)));
+}
+
+/** Shows the first key the command table assigns to the item's command
+    beside its name, or none. */
+void showShortcut (GtkWidget* item)
+{
+	GtkWidget* child = gtk_bin_get_child (GTK_BIN (item));
+	if (!child || !GTK_IS_ACCEL_LABEL (child))
+		return;
+	const auto* category = static_cast<const char*> (g_object_get_data (G_OBJECT (item), "zc-category"));
+	const auto* name = static_cast<const char*> (g_object_get_data (G_OBJECT (item), "zc-name"));
+	guint keyval = 0;
+	GdkModifierType modifiers = GdkModifierType (0);
+	for (const KeyBinding& binding : GetCommandTable ()->getKeyBindings ())
+	{
+		KeyCombination key;
+		if (!category || !name || std::strcmp (binding.category.str (), category) != 0 ||
+		    std::strcmp (binding.name.str (), name) != 0 || !KeyText::fromText (key, String (binding.key.str ())))
+			continue;
+		keyval = keyvalOf (key.key);
+		if (keyval == 0)
+			continue;
+		int bits = 0;
+		if (key.modifiers & KeyCombination::kCtrl)
+			bits |= GDK_CONTROL_MASK;
+		if (key.modifiers & KeyCombination::kAlt)
+			bits |= GDK_MOD1_MASK;
+		if (key.modifiers & KeyCombination::kShift)
+			bits |= GDK_SHIFT_MASK;
+		if (key.modifiers & KeyCombination::kMeta)
+			bits |= GDK_META_MASK;
+		modifiers = GdkModifierType (bits);
+		break;
+	}
+	gtk_accel_label_set_accel (GTK_ACCEL_LABEL (child), keyval, modifiers);
+}
+
 void onActivate (GtkMenuItem* item, gpointer)
 {
 	GetCommandTable ()->interpretCommand (commandOf (GTK_WIDGET (item), false), ICommandTable::kPerform);
@@ -95,8 +160,12 @@ void onShow (GtkWidget* menu, gpointer)
 	{
 		auto* item = GTK_WIDGET (child->data);
 		if (g_object_get_data (G_OBJECT (item), "zc-name"))
+		{
 			gtk_widget_set_sensitive (
 				item, GetCommandTable ()->interpretCommand (commandOf (item, true), ICommandTable::kCheck));
+			// The keys may have been assigned anew since the menu was made.
+			showShortcut (item);
+		}
 	}
 	g_list_free (children);
 }
@@ -140,6 +209,7 @@ void* createMenuBar ()
 			g_object_set_data_full (G_OBJECT (item), "zc-category", g_strdup (entry.category.c_str ()), g_free);
 			g_object_set_data_full (G_OBJECT (item), "zc-name", g_strdup (entry.name.c_str ()), g_free);
 			g_signal_connect (item, "activate", G_CALLBACK (onActivate), nullptr);
+			showShortcut (item);
 			gtk_menu_shell_append (GTK_MENU_SHELL (menu), item);
 		}
 		g_signal_connect (menu, "show", G_CALLBACK (onShow), nullptr);

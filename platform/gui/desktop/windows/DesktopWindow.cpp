@@ -6,7 +6,10 @@
 
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/DragOperation.h"
+#include "platform/gui/DragSession.h"
 #include "platform/gui/DragTarget.h"
+#include "platform/gui/GraphicsImagePort.h"
+#include "platform/gui/Image.h"
 #include "platform/gui/KeyText.h"
 #include "platform/gui/ScreenHooks.h"
 #include "platform/gui/Tooltip.h"
@@ -45,6 +48,10 @@ constexpr uint32_t kTouchInput = 1;
     pixels (256 MB). A window beyond it paints straight into its frames. */
 constexpr int64_t kMaxBackingSide = 32767;
 constexpr int64_t kMaxBackingPixels = int64_t (1) << 26;
+/** A drag's picture lies this far from the pointer, as a mouse drag's sprite
+    does, and shows as sprites do, a little transparent. */
+constexpr Point kDragPictureOffset {0, 30};
+constexpr double kDragPictureOpacity = 0.8;
 
 std::vector<DesktopWindow*>& openWindows ()
 {
@@ -273,6 +280,15 @@ struct DesktopWindow::Native
 	    and only its dirty parts are painted again. */
 	cairo_surface_t* backing = nullptr;
 	cairo_region_t* dirty = cairo_region_create ();
+
+	/** The picture of a drag under the pointer, drawn over the back buffer
+	    while the drag passes over this window. */
+	struct DragPicture
+	{
+		AutoPtr<IImage> image;
+		Colour background;
+		Rect place; ///< window units
+	} dragPicture;
 
 	AutoPtr<IView> hover;
 	AutoPtr<IView> pressView;
@@ -578,6 +594,12 @@ struct DesktopWindow::Native
 		}
 		if (drag.handler)
 			drag.handler->dragOver (dragEventAt (localOf (drag.target, x, y), drag.operation));
+		// A session's picture follows the pointer, below it as a mouse drag's
+		// sprite lies.
+		auto* session = dynamic_cast<DragSession*> (drag.operation.get ());
+		IImage* image = session && inside ? session->getDragImage () : nullptr;
+		placeDragPicture (image, session ? session->getDragImageBackground () : Colour (),
+		                  {where.x + kDragPictureOffset.x, where.y + kDragPictureOffset.y});
 	}
 
 	/** The release ends the drag: a drop on the target there, else none. */
@@ -910,6 +932,49 @@ struct DesktopWindow::Native
 		cairo_set_source_surface (context, backing, 0, 0);
 		cairo_set_operator (context, CAIRO_OPERATOR_SOURCE);
 		cairo_paint (context);
+		paintDragPicture (context);
+	}
+
+	/** The drag's picture on its background, a little transparent, as
+	    sprites show. */
+	void paintDragPicture (cairo_t* context)
+	{
+		if (!dragPicture.image)
+			return;
+		const Rect& place = dragPicture.place;
+		cairo_save (context);
+		cairo_set_operator (context, CAIRO_OPERATOR_OVER);
+		cairo_push_group (context);
+		if (AutoPtr<GraphicsImagePort> port = GraphicsImagePort::onContext (context))
+		{
+			port->fillRect (place, Brush::solid (dragPicture.background));
+			port->drawImage (dragPicture.image,
+			                 Rect (0, 0, dragPicture.image->getWidth (), dragPicture.image->getHeight ()), place,
+			                 ImageMode ());
+		}
+		cairo_pop_group_to_source (context);
+		cairo_paint_with_alpha (context, kDragPictureOpacity);
+		cairo_restore (context);
+	}
+
+	/** Shows the drag's picture with its top-left corner at the point (window
+	    units), or hides it without an image. */
+	void placeDragPicture (IImage* image, Colour background, Point at)
+	{
+		Rect place = image ? Rect (at.x, at.y, at.x + image->getWidth (), at.y + image->getHeight ()) : Rect ();
+		if (dragPicture.image.get () == image && dragPicture.place == place)
+			return;
+		// The back buffer still holds what lies under the picture: its old and
+		// new places only need the next frame.
+		queueArea (dragPicture.place);
+		dragPicture = {AutoPtr<IImage>::shared (image), background, place};
+		queueArea (place);
+	}
+
+	void queueArea (const Rect& units)
+	{
+		if (area && units.getWidth () > 0 && units.getHeight () > 0)
+			gtk_widget_queue_draw_area (area, units.left, units.top, units.getWidth (), units.getHeight ());
 	}
 
 	/** Queues the window area (units) for the next frame. */
@@ -1421,6 +1486,11 @@ std::string DesktopWindow::getStateName () const
 	return native->stateName;
 }
 
+void DesktopWindow::hideDragPicture ()
+{
+	native->placeDragPicture (nullptr, Colour (), Point ());
+}
+
 DesktopWindow* DesktopWindow::fromRootView (IView* root)
 {
 	for (DesktopWindow* window : openWindows ())
@@ -1602,6 +1672,8 @@ public:
 		while (!drag.ended && !openWindows ().empty ())
 			g_main_context_iteration (nullptr, TRUE);
 		activeDrag () = nullptr;
+		for (DesktopWindow* window : openWindows ())
+			window->hideDragPicture ();
 		if (drag.handler && !drag.ended)
 			drag.handler->dragLeave (dragEventAt (Point (), operation));
 		operation->setTargetHandler (nullptr);

@@ -8,6 +8,10 @@
 // under them in the fine colour. A pass picks the coarsest level whose ticks
 // keep a minimum spacing. Grid lines go through one shared line batch of
 // 16384 points (main thread only).
+//
+// A label is drawn only where it fits: none is crossed by a grid line that
+// shows (a colour that is not fully transparent) or overlaps another label;
+// one that would is left out, as the spacing rules leave labels out.
 
 #include "app/Font.h"
 #include "app/LineBatch.h"
@@ -17,6 +21,7 @@
 #include "platform/gui/GraphicsPort.h"
 
 #include <cstdint>
+#include <vector>
 
 struct IUnknown;
 
@@ -39,7 +44,7 @@ public:
 	ScalePainter (const ScalePainter&) = delete;
 	ScalePainter& operator= (const ScalePainter&) = delete;
 
-	virtual void setRect (const Rect& newRect) { rect = newRect; }
+	virtual void setRect (const Rect& newRect);
 	const Rect& getRect () const { return rect; }
 
 	/** Reads "textfont", "textColor", "gridColor", "outlineColor",
@@ -92,4 +97,29 @@ protected:
 	/** The first level of 0..3 whose ticks lie more than spacing apart over
 	    the extent, 4 when none; -1 when a level on the way has no ticks. */
 	static int32_t chooseLevel (IScaleProvider* provider, int64_t extent, int64_t spacing);
+	/** Whether the painter's grid has the lines of the horizontal provider's
+	    ticks (vertical lines), or of the vertical provider's. */
+	virtual bool drawsGridLines (bool /*ofHorizontalProvider*/) const { return true; }
+
+private:
+	/** One line of a tick pass: where it lies across its axis (x for the
+	    horizontal provider's ticks, y for the vertical one's), in the
+	    painter's coordinates, and whether the main pass draws it. */
+	struct GridLine
+	{
+		int32_t at;
+		bool main;
+	};
+	/** One tick pass: the lines of the horizontal provider's ticks, or of the
+	    vertical one's, through the shared batch. */
+	void drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, bool withEdges);
+	/** The lines the tick pass draws, fine ones first; kept for the next pass. */
+	const std::vector<GridLine>& gridLines (bool ofHorizontalProvider, bool withEdges) const;
+	/** Whether a grid line that shows crosses the rectangle (text ink). */
+	bool crossedByGrid (const Rect& ink) const;
+
+	mutable std::vector<GridLine> lines;
+	/** The labels of the horizontal axis last drawn, which those of the
+	    vertical axis keep clear of. */
+	std::vector<Rect> axisLabels;
 };

@@ -96,6 +96,12 @@ protected:
 
 	/** Width and height of the rectangle, at least 0. */
 	void updateSize ();
+	/** The segment modes draw no grid lines, the modes from the average line
+	    on no level lines. */
+	bool drawsGridLines (bool ofHorizontalProvider) const override
+	{
+		return mode != kSegments && (ofHorizontalProvider || mode < kAverageLine);
+	}
 
 private:
 	/** Kept across frames so that a frame allocates nothing. */

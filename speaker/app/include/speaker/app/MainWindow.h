@@ -18,10 +18,14 @@
 // one opened last while both are open); opening or closing a window of
 // those names through the window manager shows or hides its panel, and the
 // centre takes the room. The meters panel holds one strip per placed
-// speaker: its level meter beside its scale.
+// speaker: its level meter beside its scale, and the speaker's name below
+// them.
 
 #include "app/UserControl.h"
 #include "platform/gui/ScreenHooks.h"
+#include "platform/guiapi/GraphicsTypes.h"
+
+struct IGraphicsPort;
 
 #include <array>
 #include <vector>
@@ -76,8 +80,10 @@ public:
 	using Panel = MainWindowLayout::Panel;
 
 	/** The width of one speaker's meter strip, and the meter's share of it. */
-	static constexpr int32_t kStripWidth = 56;
+	static constexpr int32_t kStripWidth = 64;
 	static constexpr int32_t kStripMeterWidth = 20;
+	/** The height of the row under the meter and its scale that names the speaker. */
+	static constexpr int32_t kStripNameHeight = 16;
 
 	/** A main window of the size; it takes the window names from the window
 	    manager while it lives. */
@@ -90,13 +96,19 @@ public:
 	/** No reference added; null when empty. */
 	IView* getContent (Panel panel) const;
 
-	/** Adds a placed speaker's strip (both references pass to the window). */
-	void addMeterStrip (IView* meter, IView* scale);
+	/** Adds a placed speaker's strip (both references pass to the window),
+	    named for the speaker. */
+	void addMeterStrip (IView* meter, IView* scale, const String& name = String ());
 	void clearMeterStrips ();
 	int32_t countMeterStrips () const { return int32_t (strips.size ()); }
 	/** The meter or the scale of the index-th strip (no reference added); null
 	    outside. */
 	IView* getMeterStripView (int32_t index, bool scale) const;
+	/** The name the index-th strip shows; empty outside. */
+	String getMeterStripName (int32_t index) const;
+	void setMeterStripName (int32_t index, const String& name);
+	/** Where the index-th strip shows its name, in window units; empty outside. */
+	Rect getMeterStripNameRect (int32_t index) const;
 
 	const MainWindowLayout& getLayout () const { return layout; }
 	/** The venue list in the centre, or the venue editor's panels. */
@@ -119,11 +131,18 @@ private:
 	{
 		IView* meter;
 		IView* scale;
+		String name;
+		Rect nameRect;
 	};
 	std::vector<Strip> strips;
+
+	/** The strips' names: dark grey on the window's light ground. */
+	static constexpr float kStripNameFontSize = 8.f;
+	static constexpr Colour kStripNameColour {40, 44, 52, 255};
 
 	void arrange ();
 	/** Gives the view the place; a new size is told to the view. */
 	static void resize (IView* view, const Rect& place);
 	void removeChild (IView*& child);
+	void drawStripNames (IGraphicsPort& port) const;
 };

@@ -9,7 +9,8 @@
 //      "listControls": [{"name": "Edit Speaker", "kind": "button", "enabled": true, ...}],
 //      "plan": {"rect": [...], "layer": [...], "grid": [gx, gy], "offset": [ox, oy],
 //               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
-//      "meters": [{"id": "...", "meter": [...], "scale": [...]}],
+//      "meters": [{"name": "...", "meter": [...], "scale": [...], "label": [...]}],
+//      "displays": [{"kind": "eq", "rect": [...]}, {"kind": "dynamics", "rect": [...]}],
 //      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}]}
 //
 //      "venue": {"name": "...", "editing": true},
@@ -27,7 +28,8 @@
 // the texts they draw as "labels" ({"text": "...", "rect": [...]}); the
 // list ("venues", while it is shown) its rows, each in the mode "plain",
 // "renaming" or "asking delete", "visible" while it lies wholly in the rows'
-// part (scrolled).
+// part (scrolled). A meter strip's "name" is the speaker's name it shows in its
+// "label" rectangle.
 
 #include <string>
 

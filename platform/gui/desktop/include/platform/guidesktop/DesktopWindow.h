@@ -83,6 +83,8 @@ public:
 	void endPress (void* release);
 	/** Whether a press in the window waits for its release. */
 	bool isPressed () const;
+	/** Takes a drag's picture off the window (the drag ended). */
+	void hideDragPicture ();
 
 	/** Position and size in units, as the window manager knows them. */
 	Rect getFrame () const;
