@@ -17,6 +17,7 @@
 
 #include "InProcessSpeakers.h"
 
+#include "app/RuntimeEnvironment.h"
 #include "client/ClientConnection.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
@@ -95,6 +96,7 @@ protected:
 		ClientConnection::setIdentifierFolder (folder + "/settings");
 		GetWindowManager ()->reset ();
 		SpeakerAppServices::install (&services);
+		rootChildren = RuntimeEnvironment::instance ().countChildren ();
 	}
 	void TearDown () override
 	{
@@ -106,10 +108,15 @@ protected:
 		ClientConnection::setIdentifierFolder ("");
 		std::string command = "rm -rf '" + folder + "'";
 		(void)!system (command.c_str ());
+		// What a test made of the program's own stays for the next test
+		// otherwise: the next speaker list would not be the program's one.
+		EXPECT_EQ (SpeakerNetworkManager::peek (), nullptr) << "the speaker list is left behind";
+		EXPECT_EQ (RuntimeEnvironment::instance ().countChildren (), rootChildren) << "the runtime root keeps more";
 	}
 
 	std::string folder;
 	AppSpeakerServices services;
+	int32_t rootChildren = 0;
 };
 
 /** Simulated speakers, the speaker list on their client node, and a venue in use. */

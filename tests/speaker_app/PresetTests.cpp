@@ -3,6 +3,7 @@
 // through the preset filter, and deleted through the list's delete cell.
 
 #include "AppTestSupport.h"
+#include "DocumentTestSupport.h"
 #include "DocumentsScope.h"
 
 #include "speaker/app/PresetEditState.h"
@@ -69,6 +70,14 @@ struct ListView
 		return event;
 	}
 };
+
+/** The speaker's settings as a document. */
+std::string settingsText (SpeakerComponent& speaker)
+{
+	AutoPtr<Attributes> settings (new Attributes);
+	SpeakerComponent::storeSettings (speaker, *settings);
+	return saveText (*settings);
+}
 
 std::vector<std::string> titles (PresetList& list)
 {
@@ -250,12 +259,15 @@ TEST_F (Presets, PresetFilesOfAnyContentLoadNothingHarmful)
 	                                "\x00\xff\x01"};
 	PresetList& list = inspector->getPresetList ();
 	ListView view (list);
+	SpeakerComponent& speaker = *a->getSpeakerComponent ();
+	const std::string before = settingsText (speaker);
 	for (size_t i = 0; i < std::size (contents); i++)
 	{
 		DocumentsScope::write (spk + "/bad.spk", contents[i]);
 		list.scan ();
 		view.select (0);
 		inspector->interpretCommand (fileCommand ("Load Preset"));
+		EXPECT_EQ (settingsText (speaker), before) << "content " << i;
 	}
 	// Missing folder: an empty list, saving fails quietly.
 	PlatformFiles::NativeFileSystem::removeFolder (spk, true);

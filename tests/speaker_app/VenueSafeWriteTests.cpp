@@ -11,6 +11,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,12 +59,48 @@ int countTemporaryFiles (const std::string& folder)
 	return count;
 }
 
+/** Runs the step with the folder read-only and answers the step's answer
+    (0 to 254), or -1 when the folder could not be made read-only. As root,
+    whom permissions do not stop, the step runs in a child process in a mount
+    namespace of its own, where the folder is bound read-only over itself;
+    otherwise the folder's write permission is taken away meanwhile. */
+int inReadOnlyFolder (const std::string& folder, const std::function<int ()>& step)
+{
+	if (::geteuid () != 0)
+	{
+		if (::chmod (folder.c_str (), 0500) != 0)
+			return -1;
+		int answer = step ();
+		::chmod (folder.c_str (), 0700);
+		return answer;
+	}
+	pid_t child = ::fork ();
+	if (child < 0)
+		return -1;
+	if (child == 0)
+	{
+		const char* path = folder.c_str ();
+		if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+		    ::mount (path, path, nullptr, MS_BIND, nullptr) != 0 ||
+		    ::mount (nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+			::_exit (255);
+		::_exit (step ());
+	}
+	int status = 0;
+	if (::waitpid (child, &status, 0) != child || !WIFEXITED (status) || WEXITSTATUS (status) == 255)
+		return -1;
+	return WEXITSTATUS (status);
+}
+
 class VenueSafeWrites: public AppFixture
 {
 protected:
 	void SetUp () override
 	{
 		AppFixture::SetUp ();
+		// A speaker list of the test's own, not started: the venues find it
+		// instead of making the program's one, which would outlive the test.
+		speakers = new SpeakerNetworkManager;
 		documents = std::make_unique<DocumentsScope> (folder);
 		// Inspectors of the test's own, not started: no network here.
 		speakerInspector = new SpeakerInspector;
@@ -75,9 +114,18 @@ protected:
 		groupInspector = nullptr;
 		speakerInspector = nullptr;
 		documents.reset ();
+		// Deferred signals hold their subjects until they are delivered.
+		while (GetSignalHandler ()->processPending () > 0)
+		{}
+		// The link manager holds the list it observes until it is shown another.
+		SpeakerAppServices::install (nullptr);
+		if (SpeakerLinkManager::peek ())
+			SpeakerLinkManager::instance ();
+		speakers = nullptr;
 		AppFixture::TearDown ();
 	}
 
+	AutoPtr<SpeakerNetworkManager> speakers;
 	std::unique_ptr<DocumentsScope> documents;
 	AutoPtr<SpeakerInspector> speakerInspector;
 	AutoPtr<GroupInspector> groupInspector;
@@ -152,12 +200,11 @@ TEST_F (VenueSafeWrites, MissingOrReadOnlyFoldersWriteNothingAndCrashNothing)
 	EXPECT_FALSE (DocumentsScope::exists (documents->venues ()));
 	EXPECT_FALSE (log.getRecords ().empty ());
 
-	if (::geteuid () != 0)
-	{
-		PlatformFiles::NativeFileSystem::createFolder (documents->venues ());
-		::chmod (documents->venues ().c_str (), 0500);
+	PlatformFiles::NativeFileSystem::createFolder (documents->venues ());
+	int wrote = inReadOnlyFolder (documents->venues (), [&] {
 		manager->saveVenue (location, venue, false);
-		EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ());
-		::chmod (documents->venues ().c_str (), 0700);
-	}
+		return DocumentsScope::names (documents->venues ()).empty () ? 0 : 1;
+	});
+	EXPECT_EQ (wrote, 0);
+	EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ());
 }

@@ -13,6 +13,7 @@
 #include "InProcessSpeakers.h"
 #include "Sha256.h"
 #include "TestSpeakerAppServices.h"
+#include "app/RuntimeEnvironment.h"
 #include "app/itemviews/ItemViewTestSupport.h"
 
 #include "client/ClientConnection.h"
@@ -99,6 +100,12 @@ protected:
 	{
 		view->setModel (nullptr);
 		DFUInspector::instance ().refresh ();
+		// The program's inspector goes with the test, as it goes at exit.
+		if (DFUInspector* inspector = DFUInspector::peek ())
+		{
+			inspector->terminate ();
+			RuntimeEnvironment::instance ().removeChild (inspector);
+		}
 		PlatformFiles::SystemFolders::setRoot ("");
 		ClientConnection::setIdentifierFolder ("");
 		std::string command = "rm -rf '" + folder + "'";
