@@ -7,6 +7,7 @@
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/VenueHost.h"
 #include "speaker/app/VenueSpeakerFilter.h"
+#include "documents/DocumentFiles.h"
 #include "venue/DocumentValues.h"
 
 #include "core/object/Message.h"
@@ -412,11 +413,16 @@ void Venue::notify (ISubject* subject, IMessage& message)
 
 bool Venue::readDocument (const Storage& storage)
 {
+	Attributes& list = storage.getAttributes ();
+	DocumentFiles::fitTexts (*this, list);
 	Component::load (storage);
 	restoreChildParams (storage, false);
 	loadIdentity (storage);
-	Attributes& list = storage.getAttributes ();
 	venueID = readText (list, "venueID");
+	// The id names the venue's files: a venue without one would share them
+	// with every other such venue.
+	if (venueID.isEmpty ())
+		venueID = newUIDString ();
 	setTitle (readText (list, "title"));
 
 	closeAllRooms ();
@@ -548,6 +554,9 @@ tresult Venue::paramChanged (IParameter* param)
 {
 	if (param && param->getTag () == kRoomListTag)
 		activateRoom (getActiveRoom ());
+	// A new name is a change to save like any other.
+	else if (param && param->getTag () == kVenueNameTag)
+		lastChangeTime = now ();
 	return kResultOk;
 }
 
