@@ -429,7 +429,18 @@ bool Venue::readDocument (const Storage& storage)
 	ObjectArray rooms;
 	list.loadQueue ("rooms", rooms, SpeakerRoom::classRecord, storage.getArchive ());
 	for (int32_t i = 0; i < rooms.count (); i++)
-		addRoom (static_cast<SpeakerRoom*> (rooms.at (i)));
+	{
+		auto* room = static_cast<SpeakerRoom*> (rooms.at (i));
+		// Each room's close command carries its id: an id that is empty,
+		// taken, the collection's own name or not plain ASCII would let one
+		// close button close another room, or none.
+		const String& id = room->getRoomID ();
+		MutableCString commandName (id, TextEncoding::kASCII);
+		if (id.isEmpty () || id == String (kCloseRoomCollection) || String (commandName.str ()) != id ||
+		    findRoomByID (id))
+			room->setRoomID (newUIDString ());
+		addRoom (room);
+	}
 	if (countRooms () == 0)
 		newRoom (false);
 	activateRoom (getRoomAt (0));
