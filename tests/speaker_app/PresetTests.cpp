@@ -330,3 +330,25 @@ TEST_F (Presets, LongNamesAreCutBlankNamesRefusedAndAFailedSaveIsTold)
 	EXPECT_NE (AlertTestHooks::getRuns ()[0].text.find ("\"Rock\""), std::string::npos);
 	AlertTestHooks::reset ();
 }
+
+TEST_F (Presets, TextsOfAnotherKindInAPresetReadAsEmptyOrAsTheNumbersText)
+{
+	useVenue ();
+	SpeakerNetworkItem* a = list ("SIM-A");
+	ASSERT_TRUE (a);
+	a->setSelected (true, true);
+	idle (10);
+	SpeakerComponent& speaker = *a->getSpeakerComponent ();
+	setText (speaker.findParameter ("nickname"), "Left");
+	DocumentsScope::write (documents->presets ("spk") + "/odd.spk",
+	                       R"({"nickname":[1,2],"name":7,"line":{"ch1":{"mute":1}}})");
+	PresetList& list = inspector->getPresetList ();
+	list.scan ();
+	ListView view (list);
+	view.select (0);
+	EXPECT_TRUE (inspector->interpretCommand (fileCommand ("Load Preset")));
+	EXPECT_EQ (textOf (speaker.findParameter ("nickname")), "");
+	EXPECT_EQ (textOf (speaker.findParameter ("name")), "7");
+	EXPECT_EQ (settingsText (speaker).find ("[OBJECT]"), std::string::npos);
+	EXPECT_NE (settingsText (speaker).find (R"("mute": 1)"), std::string::npos) << "the rest is loaded";
+}
