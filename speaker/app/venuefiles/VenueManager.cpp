@@ -526,7 +526,7 @@ bool VenueManager::canTerminate ()
 	{
 		String text = describeSaveFailure ();
 		logError (text);
-		text.appendASCII ("\n\nTry to save it again? Otherwise the program quits without its latest changes.");
+		text.appendASCII ("\n\nTry to save it again? No quits without its latest changes.");
 		if (Alert::ask (text) != 0)
 			break;
 	}
