@@ -8,6 +8,8 @@
 
 #include "speaker/app/SpeakerRoom.h"
 
+#include "speaker/group/GroupSettingsComponent.h"
+
 #include "platform/gui/AlertBox.h"
 #include "platform/system/Logger.h"
 
@@ -245,6 +247,12 @@ TEST_F (VenueOwnFiles, EditsOfTitlesCommentsLockAndNameAreAutosaved)
 	room->findParameter ("viewNetwork")->setValue (Variant (int32_t (0)), true);
 	const std::pair<const char*, std::function<void ()>> edits[] = {
 		{"title", [&] { setText (room->findParameter ("roomTitle"), "Stage"); }},
+		{"title through the group's name",
+	     [&] {
+			 setText (room->getGroupSettings ()->findParameter ("name"), "Hall A");
+			 while (GetSignalHandler ()->processPending () > 0)
+			 {}
+		 }},
 		{"comments", [&] { setText (room->findParameter ("comments"), "left wall"); }},
 		{"lock", [&] { room->findParameter ("locked")->setValue (Variant (int32_t (1)), true); }},
 		{"name", [&] { venue.setVenueName (String ("Arena")); }},
@@ -261,7 +269,7 @@ TEST_F (VenueOwnFiles, EditsOfTitlesCommentsLockAndNameAreAutosaved)
 		handClock () += 1000;
 		manager.onTimer ();
 		ASSERT_EQ (venueNames ().size (), 1u);
-		EXPECT_NE (DocumentsScope::read (documents->venues () + "/" + venueNames ()[0]), before);
+		EXPECT_TRUE (DocumentsScope::read (documents->venues () + "/" + venueNames ()[0]) != before) << "saved again";
 	}
 	EXPECT_EQ (venueNames ()[0], "Arena_" + idOf (venue) + ".venue");
 }

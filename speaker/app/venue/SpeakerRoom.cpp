@@ -34,6 +34,12 @@ int detachedDepth = 0;
 /** The group settings' name, which follows the room's title. */
 constexpr uint32_t kGroupNameTag = 20;
 
+String textOfParam (IParameter* param)
+{
+	Variant value = param ? param->getValue () : Variant ();
+	return value.isString () ? String (value.getStringObject ()) : String ();
+}
+
 /** The speakers of the positions: those bound to an item with a speaker component. */
 template<class Visit>
 void forEachSpeaker (const std::vector<AutoPtr<SpeakerPosition>>& positions, Visit visit)
@@ -106,6 +112,9 @@ SpeakerRoom::SpeakerRoom (const SpeakerRoom& other)
 
 SpeakerRoom::~SpeakerRoom ()
 {
+	if (groupName)
+		removeObserverFrom (groupName, asObserver ());
+	groupName = nullptr;
 	if (speakerInspector)
 		speakerInspector->removeObserver (asObserver ());
 	speakerInspector = nullptr;
@@ -152,6 +161,10 @@ void SpeakerRoom::attachGroupSettings ()
 	}
 	groupSettings->setRoom (this);
 	groupSettings->initialize (nullptr);
+	// A new name of the group settings renames the room without telling it.
+	if ((groupName = groupSettings->getParameterByTag (kGroupNameTag)))
+		addObserverTo (groupName, asObserver ());
+	knownTitle = textOfParam (titleParam);
 }
 
 void SpeakerRoom::observeSpeakerInspector ()
@@ -508,6 +521,17 @@ void SpeakerRoom::bindSpeakers ()
 
 void SpeakerRoom::notify (ISubject* subject, IMessage& message)
 {
+	if (groupName && subject && isSameObject (subject, groupName))
+	{
+		if (messageIdEquals (message, "destroyed"))
+			groupName = nullptr;
+		else if (messageIdEquals (message, "changed") && textOfParam (titleParam) != knownTitle)
+		{
+			knownTitle = textOfParam (titleParam);
+			lastChangeTime = GetSystemTicks ();
+		}
+		return;
+	}
 	if (speakerInspector && subject == speakerInspector->asSubject ())
 	{
 		if (messageIdEquals (message, "destroyed"))
@@ -538,9 +562,10 @@ bool SpeakerRoom::load (const Storage& storage)
 	{
 		String title = readText (list, "roomTitle");
 		titleParam->setValue (Variant (title.getObject (), true), false);
-		if (IParameter* groupName = groupSettings ? groupSettings->getParameterByTag (kGroupNameTag) : nullptr)
+		if (groupName)
 			groupName->fromString (title, false);
 	}
+	knownTitle = textOfParam (titleParam);
 	loadIdentity (storage);
 	roomID = readText (list, "roomID");
 	setTitle (readText (list, "title"));
@@ -628,6 +653,8 @@ tresult SpeakerRoom::paramChanged (IParameter* param)
 		// The title and the comments (tag 0 both) are the room's as well.
 		if (param && (param == titleParam || param == findParameter ("comments")))
 			lastChangeTime = GetSystemTicks ();
+		if (param && param == titleParam)
+			knownTitle = textOfParam (titleParam);
 		break;
 	}
 	return kResultOk;
