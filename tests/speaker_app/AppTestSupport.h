@@ -10,6 +10,7 @@
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/Venue.h"
 #include "speaker/app/VenueHost.h"
+#include "speaker/app/VenueManager.h"
 
 #include "speaker/SpeakerComponent.h"
 #include "speaker/SpeakerLinkManager.h"
@@ -24,6 +25,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/WindowManager.h"
 #include "platform/system/SignalHandler.h"
+#include "storage/SettingsFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,8 @@ protected:
 		// otherwise: the next speaker list would not be the program's one.
 		EXPECT_EQ (SpeakerNetworkManager::peek (), nullptr) << "the speaker list is left behind";
 		EXPECT_EQ (RuntimeEnvironment::instance ().countChildren (), rootChildren) << "the runtime root keeps more";
+		EXPECT_EQ (SettingsFileWriter::setOperations (nullptr), nullptr) << "file writes are left failing";
+		EXPECT_FALSE (VenueManager::wereEditsLostAtExit ()) << "a lost save is left noted";
 	}
 
 	std::string folder;
