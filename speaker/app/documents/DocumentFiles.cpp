@@ -3,17 +3,17 @@
 #include "app/Component.h"
 #include "app/RuntimeEnvironment.h"
 #include "core/streams/MemoryStreamObject.h"
+#include "params/IParameter.h"
 #include "platform/files/NativeFileWriting.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/system/Logger.h"
+#include "storage/Attributes.h"
 #include "storage/File.h"
 #include "storage/FileUtilities.h"
 #include "storage/IFileSystem.h"
 #include "storage/JsonArchive.h"
 #include "storage/SettingsFileWriter.h"
 #include "storage/Storage.h"
-#include "params/IParameter.h"
-#include "storage/Attributes.h"
 
 #include <string>
 
@@ -40,10 +40,6 @@ AutoPtr<Core::IO::MemoryStreamObject> writeArchive (const Object& object, Object
 		return nullptr;
 	return buffer;
 }
-
-} // namespace
-
-namespace {
 
 /** Bytes of UTF-8 of the character that begins at the index, and the
     number of code units it takes. */

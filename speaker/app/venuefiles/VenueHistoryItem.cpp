@@ -5,8 +5,8 @@
 
 #include "app/Alert.h"
 #include "core/values/Variant.h"
-#include "platform/system/Logger.h"
 #include "params/IParameter.h"
+#include "platform/system/Logger.h"
 #include "storage/File.h"
 #include "storage/IFileSystem.h"
 
