@@ -76,6 +76,17 @@ public:
 	}
 };
 
+/** The program's DFU inspector, when a test made it, goes with the test as
+    it goes at exit: the next test finds none. */
+inline void releaseDfuInspector ()
+{
+	if (DFUInspector* inspector = DFUInspector::peek ())
+	{
+		inspector->terminate ();
+		RuntimeEnvironment::instance ().removeChild (inspector);
+	}
+}
+
 class FirmwareFixture: public ::testing::Test
 {
 protected:
@@ -100,12 +111,7 @@ protected:
 	{
 		view->setModel (nullptr);
 		DFUInspector::instance ().refresh ();
-		// The program's inspector goes with the test, as it goes at exit.
-		if (DFUInspector* inspector = DFUInspector::peek ())
-		{
-			inspector->terminate ();
-			RuntimeEnvironment::instance ().removeChild (inspector);
-		}
+		releaseDfuInspector ();
 		PlatformFiles::SystemFolders::setRoot ("");
 		ClientConnection::setIdentifierFolder ("");
 		std::string command = "rm -rf '" + folder + "'";
