@@ -10,6 +10,7 @@
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/Venue.h"
 #include "speaker/app/VenueHost.h"
+#include "speaker/app/VenueManager.h"
 
 #include "speaker/SpeakerComponent.h"
 #include "speaker/SpeakerLinkManager.h"
@@ -17,12 +18,14 @@
 
 #include "InProcessSpeakers.h"
 
+#include "app/RuntimeEnvironment.h"
 #include "client/ClientConnection.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/WindowManager.h"
 #include "platform/system/SignalHandler.h"
+#include "storage/SettingsFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,7 @@ protected:
 		ClientConnection::setIdentifierFolder (folder + "/settings");
 		GetWindowManager ()->reset ();
 		SpeakerAppServices::install (&services);
+		rootChildren = RuntimeEnvironment::instance ().countChildren ();
 	}
 	void TearDown () override
 	{
@@ -106,10 +110,17 @@ protected:
 		ClientConnection::setIdentifierFolder ("");
 		std::string command = "rm -rf '" + folder + "'";
 		(void)!system (command.c_str ());
+		// What a test made of the program's own stays for the next test
+		// otherwise: the next speaker list would not be the program's one.
+		EXPECT_EQ (SpeakerNetworkManager::peek (), nullptr) << "the speaker list is left behind";
+		EXPECT_EQ (RuntimeEnvironment::instance ().countChildren (), rootChildren) << "the runtime root keeps more";
+		EXPECT_EQ (SettingsFileWriter::setOperations (nullptr), nullptr) << "file writes are left failing";
+		EXPECT_FALSE (VenueManager::wereEditsLostAtExit ()) << "a lost save is left noted";
 	}
 
 	std::string folder;
 	AppSpeakerServices services;
+	int32_t rootChildren = 0;
 };
 
 /** Simulated speakers, the speaker list on their client node, and a venue in use. */

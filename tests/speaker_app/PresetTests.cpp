@@ -3,6 +3,7 @@
 // through the preset filter, and deleted through the list's delete cell.
 
 #include "AppTestSupport.h"
+#include "DocumentTestSupport.h"
 #include "DocumentsScope.h"
 
 #include "speaker/app/PresetEditState.h"
@@ -13,9 +14,12 @@
 #include "platform/guiapi/ICommandHandler.h"
 #include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/ItemView.h"
+#include "platform/gui/AlertBox.h"
 #include "platform/system/PlugInManager.h"
+#include "storage/SettingsFileWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace AppTest;
 
@@ -69,6 +73,14 @@ struct ListView
 		return event;
 	}
 };
+
+/** The speaker's settings as a document. */
+std::string settingsText (SpeakerComponent& speaker)
+{
+	AutoPtr<Attributes> settings (new Attributes);
+	SpeakerComponent::storeSettings (speaker, *settings);
+	return saveText (*settings);
+}
 
 std::vector<std::string> titles (PresetList& list)
 {
@@ -176,7 +188,7 @@ TEST_F (Presets, TheNameEntryCommitsOnTheSameTextAndMakesTypedNamesLegal)
 	{
 		const char* typed;
 		const char* file;
-	} cases[] = {{"../../x", ".._.._x.spk"}, {"a/b", "a_b.spk"}, {"  ", "  .spk"}, {"..", "__.spk"}};
+	} cases[] = {{"../../x", ".._.._x.spk"}, {"a/b", "a_b.spk"}, {"..", "__.spk"}};
 	for (const Case& c : cases)
 	{
 		savePreset (c.typed);
@@ -186,10 +198,11 @@ TEST_F (Presets, TheNameEntryCommitsOnTheSameTextAndMakesTypedNamesLegal)
 	size_t before = DocumentsScope::names (documents->presets ("spk")).size ();
 	savePreset ("");
 	EXPECT_EQ (DocumentsScope::names (documents->presets ("spk")).size (), before);
-	// A name the file system cannot take: nothing saved, no crash, nothing left.
+	// A name longer than a file name can be: saved under its beginning.
 	std::string huge (10000, 'n');
 	savePreset (huge.c_str ());
-	EXPECT_EQ (DocumentsScope::names (documents->presets ("spk")).size (), before);
+	EXPECT_EQ (DocumentsScope::names (documents->presets ("spk")).size (), before + 1);
+	EXPECT_TRUE (DocumentsScope::exists (documents->presets ("spk") + "/" + std::string (226, 'n') + ".spk"));
 	// Outside a name entry "Ok Preset" commits nothing.
 	EXPECT_FALSE (inspector->interpretCommand (fileCommand ("Ok Preset")));
 	EXPECT_TRUE (inspector->interpretCommand (fileCommand ("Cancel Preset")));
@@ -250,12 +263,15 @@ TEST_F (Presets, PresetFilesOfAnyContentLoadNothingHarmful)
 	                                "\x00\xff\x01"};
 	PresetList& list = inspector->getPresetList ();
 	ListView view (list);
+	SpeakerComponent& speaker = *a->getSpeakerComponent ();
+	const std::string before = settingsText (speaker);
 	for (size_t i = 0; i < std::size (contents); i++)
 	{
 		DocumentsScope::write (spk + "/bad.spk", contents[i]);
 		list.scan ();
 		view.select (0);
 		inspector->interpretCommand (fileCommand ("Load Preset"));
+		EXPECT_EQ (settingsText (speaker), before) << "content " << i;
 	}
 	// Missing folder: an empty list, saving fails quietly.
 	PlatformFiles::NativeFileSystem::removeFolder (spk, true);
@@ -263,4 +279,76 @@ TEST_F (Presets, PresetFilesOfAnyContentLoadNothingHarmful)
 	EXPECT_EQ (list.countItemsInList (), 0);
 	Url saved;
 	EXPECT_FALSE (list.save (*a->getSpeakerComponent (), String ("x"), saved));
+}
+
+TEST_F (Presets, LongNamesAreCutBlankNamesRefusedAndAFailedSaveIsTold)
+{
+	useVenue ();
+	SpeakerNetworkItem* a = list ("SIM-A");
+	ASSERT_TRUE (a);
+	a->setSelected (true, true);
+	idle (10);
+	AlertTestHooks::reset ();
+	std::string spk = documents->presets ("spk");
+	IParameter* name = inspector->findParameter ("newPresetName");
+	auto saveAs = [&] (const std::string& text) {
+		EXPECT_TRUE (inspector->interpretCommand (fileCommand ("Save Preset")));
+		name->setValue (Variant (String (TextEncoding::kUTF8, text.c_str ()).getObject (), true), true);
+		EXPECT_EQ (valueOf (inspector->findParameter ("showPresetEdit")), 0);
+	};
+
+	saveAs ("   ");
+	EXPECT_TRUE (DocumentsScope::names (spk).empty ()) << "only spaces is no name";
+
+	std::string longName;
+	for (int i = 0; i < 300; i++)
+		longName += "\xC3\xA9";
+	saveAs (longName);
+	saveAs (longName);
+	std::vector<std::string> files = DocumentsScope::names (spk);
+	ASSERT_EQ (files.size (), 2u) << "the second is made unique";
+	for (const std::string& file : files)
+	{
+		EXPECT_LE (file.size () + 18, 255u) << file;
+		EXPECT_EQ (
+			longName.rfind (file.substr (0, file.find (' ') < file.find ('.') ? file.find (' ') : file.find ('.')), 0),
+			0u)
+			<< "the name's beginning, cut after a whole character";
+	}
+	EXPECT_EQ (inspector->getPresetList ().countItemsInList (), 2);
+	EXPECT_TRUE (AlertTestHooks::getRuns ().empty ());
+
+	struct Refusing: SettingsFileWriter::Operations
+	{
+		int createExclusive (const std::string&) override { return errno = EROFS, -1; }
+	} refusing;
+	SettingsFileWriter::setOperations (&refusing);
+	saveAs ("Rock");
+	SettingsFileWriter::setOperations (nullptr);
+	EXPECT_EQ (DocumentsScope::names (spk).size (), 2u);
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 1u);
+	EXPECT_NE (AlertTestHooks::getRuns ()[0].text.find ("\"Rock\""), std::string::npos);
+	AlertTestHooks::reset ();
+}
+
+TEST_F (Presets, TextsOfAnotherKindInAPresetReadAsEmptyOrAsTheNumbersText)
+{
+	useVenue ();
+	SpeakerNetworkItem* a = list ("SIM-A");
+	ASSERT_TRUE (a);
+	a->setSelected (true, true);
+	idle (10);
+	SpeakerComponent& speaker = *a->getSpeakerComponent ();
+	setText (speaker.findParameter ("nickname"), "Left");
+	DocumentsScope::write (documents->presets ("spk") + "/odd.spk",
+	                       R"({"nickname":[1,2],"name":7,"line":{"ch1":{"mute":1}}})");
+	PresetList& list = inspector->getPresetList ();
+	list.scan ();
+	ListView view (list);
+	view.select (0);
+	EXPECT_TRUE (inspector->interpretCommand (fileCommand ("Load Preset")));
+	EXPECT_EQ (textOf (speaker.findParameter ("nickname")), "");
+	EXPECT_EQ (textOf (speaker.findParameter ("name")), "7");
+	EXPECT_EQ (settingsText (speaker).find ("[OBJECT]"), std::string::npos);
+	EXPECT_NE (settingsText (speaker).find (R"("mute": 1)"), std::string::npos) << "the rest is loaded";
 }

@@ -179,7 +179,7 @@ TEST_F (VenueDocument, MissingPartsGiveTheirDefaults)
 	ASSERT_EQ (noRooms->countRooms (), 1) << "a venue without rooms gets one new room";
 	EXPECT_EQ (noRooms->getActiveRoom (), noRooms->getRoomAt (0));
 	EXPECT_TRUE (noRooms->getRoomAt (0)->isActive ());
-	EXPECT_TRUE (noRooms->getVenueID ().isEmpty ()) << "no venueID gives an empty id";
+	EXPECT_EQ (noRooms->getVenueID ().length (), 38) << "no venueID gives a new one: the venue's files are its own";
 	EXPECT_EQ (ascii (noRooms->getTitle ()), "T");
 	noRooms->terminate ();
 
@@ -192,8 +192,79 @@ TEST_F (VenueDocument, MissingPartsGiveTheirDefaults)
 
 	AutoPtr<Venue> wrongKinds = read (R"({"venueName":5,"venueID":[1],"title":{"a":1},"rooms":{"roomID":"R"}})");
 	EXPECT_EQ (wrongKinds->countRooms (), 1);
-	EXPECT_TRUE (wrongKinds->getVenueID ().isEmpty ());
+	EXPECT_EQ (wrongKinds->getVenueID ().length (), 38);
+	EXPECT_NE (wrongKinds->getVenueID (), noRooms->getVenueID ());
 	wrongKinds->terminate ();
+}
+
+TEST_F (VenueDocument, AnArrayEntryThatIsNoObjectIsSkippedAndTheEntriesAfterItLoad)
+{
+	const std::string p = R"({"speakerID":"P","locationX":1})";
+	const std::string q = R"({"speakerID":"Q","locationX":2})";
+	AutoPtr<Venue> loaded =
+		read (R"({"venueID":"V","rooms":[null,{"roomID":"A","groups":[5,{"type":3,"positions":[null,)" + p +
+	          R"(,"x",7.5,)" + q + R"(]},null,{"type":1}]},7,{"roomID":"B"},[]]})");
+	ASSERT_EQ (loaded->countRooms (), 2);
+	EXPECT_EQ (ascii (loaded->getRoomAt (1)->getRoomID ()), "B");
+	SpeakerRoom* a = loaded->getRoomAt (0);
+	ASSERT_EQ (a->countGroups (), 2);
+	EXPECT_EQ (a->getGroupAt (1)->getType (), SpeakerGroup::kSubs);
+	SpeakerGroup* tops = a->getGroupAt (0);
+	ASSERT_EQ (tops->countPositions (), 2);
+	EXPECT_EQ (ascii (tops->getPositionAt (1)->getSpeakerID ()), "Q");
+
+	// Written back whole: the skipped entries only.
+	AutoPtr<Venue> again = read (saveText (*loaded));
+	ASSERT_EQ (again->countRooms (), 2);
+	EXPECT_EQ (again->getRoomAt (0)->countGroups (), 2);
+	EXPECT_EQ (again->getRoomAt (0)->getGroupAt (0)->countPositions (), 2);
+	loaded->terminate ();
+	again->terminate ();
+}
+
+TEST_F (VenueDocument, TheStoredRoomTitleHoldsAndTheGroupSettingsTakeItOver)
+{
+	const char* rooms[] = {
+		R"({"roomTitle":"Stage"})",
+		R"({"roomTitle":"Stage","Speaker":{"nickname":"n"}})",
+		R"({"roomTitle":"Stage","Speaker":{"name":"Other"}})",
+		R"({"Speaker":{"name":"Other"},"roomTitle":"Stage"})",
+	};
+	for (const char* room : rooms)
+	{
+		AutoPtr<Venue> loaded = read (std::string (R"({"rooms":[)") + room + "]}");
+		ASSERT_EQ (loaded->countRooms (), 1);
+		SpeakerRoom* read = loaded->getRoomAt (0);
+		EXPECT_EQ (textOf (read->findParameter ("roomTitle")), "Stage") << room;
+		EXPECT_EQ (textOf (read->getGroupSettings ()->findParameter ("name")), "Stage") << room;
+		std::string text = saveText (*loaded);
+		EXPECT_NE (text.find (R"("roomTitle": "Stage")"), std::string::npos) << room;
+		EXPECT_EQ (text.find ("Other"), std::string::npos) << room;
+		loaded->terminate ();
+	}
+	// Without a stored title the group settings' name still names the room.
+	AutoPtr<Venue> untitled = read (R"({"rooms":[{"Speaker":{"name":"Other"}}]})");
+	EXPECT_EQ (textOf (untitled->getRoomAt (0)->findParameter ("roomTitle")), "Other");
+	untitled->terminate ();
+}
+
+TEST_F (VenueDocument, TextsOfAnotherKindReadAsEmptyOrAsTheNumbersText)
+{
+	AutoPtr<Venue> loaded = read (
+		R"({"venueName":[1,2],"rooms":[{"roomTitle":5,"comments":{"a":1},"locked":1,)"
+		R"("Speaker":{"nickname":[3],"name":5,"line":{"ch1":{"volume":-6.0}}}},{"roomTitle":null,"comments":2.5}]})");
+	EXPECT_EQ (ascii (loaded->getVenueName ()), "");
+	ASSERT_EQ (loaded->countRooms (), 2);
+	SpeakerRoom* first = loaded->getRoomAt (0);
+	EXPECT_EQ (textOf (first->findParameter ("roomTitle")), "5");
+	EXPECT_EQ (textOf (first->findParameter ("comments")), "");
+	EXPECT_EQ (textOf (first->getGroupSettings ()->findParameter ("nickname")), "");
+	EXPECT_EQ (textOf (loaded->getRoomAt (1)->findParameter ("comments")), "2.5");
+	std::string text = saveText (*loaded);
+	EXPECT_EQ (text.find ("[OBJECT]"), std::string::npos) << text.substr (0, 300);
+	EXPECT_NE (text.find (R"("volume": -6.0)"), std::string::npos) << "the rest is kept";
+	EXPECT_NE (text.find (R"("locked": 1)"), std::string::npos) << "the rest is kept";
+	loaded->terminate ();
 }
 
 TEST_F (VenueDocument, ASpeakerThatIsNoObjectKeepsTheStoredSettings)

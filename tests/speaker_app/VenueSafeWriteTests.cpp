@@ -5,12 +5,17 @@
 
 #include "VenueFilesTestSupport.h"
 
+#include "platform/gui/AlertBox.h"
 #include "platform/system/Logger.h"
+#include "platform/system/SignalHandler.h"
 #include "storage/SettingsFileWriter.h"
 #include "support/KilledAtRename.h"
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +24,7 @@ using namespace AppTest;
 
 namespace {
 
-/** Fails one step of every replacement. */
+/** Fails one step of every replacement, or of the first ones only. */
 struct FailingStep: SettingsFileWriter::Operations
 {
 	enum Step
@@ -27,11 +32,14 @@ struct FailingStep: SettingsFileWriter::Operations
 		kOpen,
 		kWrite,
 		kSync,
-		kRename
+		kRename,
+		kNone
 	} step;
+	int failures; ///< how many writes fail; -1: all
 
-	explicit FailingStep (Step step)
-	: step (step)
+	explicit FailingStep (Step step, int failures = -1)
+	: step (step),
+	  failures (failures)
 	{}
 	int createExclusive (const std::string& path) override
 	{
@@ -39,7 +47,12 @@ struct FailingStep: SettingsFileWriter::Operations
 	}
 	int64_t write (int fd, const void* data, size_t size) override
 	{
-		return step == kWrite ? (errno = ENOSPC, -1) : Operations::write (fd, data, size);
+		if (step == kWrite && failures != 0)
+		{
+			failures -= failures > 0 ? 1 : 0;
+			return errno = ENOSPC, -1;
+		}
+		return Operations::write (fd, data, size);
 	}
 	bool sync (int fd) override { return step == kSync ? (errno = EIO, false) : Operations::sync (fd); }
 	bool rename (const std::string& from, const std::string& to) override
@@ -56,12 +69,48 @@ int countTemporaryFiles (const std::string& folder)
 	return count;
 }
 
+/** Runs the step with the folder read-only and answers the step's answer
+    (0 to 254), or -1 when the folder could not be made read-only. As root,
+    whom permissions do not stop, the step runs in a child process in a mount
+    namespace of its own, where the folder is bound read-only over itself;
+    otherwise the folder's write permission is taken away meanwhile. */
+int inReadOnlyFolder (const std::string& folder, const std::function<int ()>& step)
+{
+	if (::geteuid () != 0)
+	{
+		if (::chmod (folder.c_str (), 0500) != 0)
+			return -1;
+		int answer = step ();
+		::chmod (folder.c_str (), 0700);
+		return answer;
+	}
+	pid_t child = ::fork ();
+	if (child < 0)
+		return -1;
+	if (child == 0)
+	{
+		const char* path = folder.c_str ();
+		if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+		    ::mount (path, path, nullptr, MS_BIND, nullptr) != 0 ||
+		    ::mount (nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+			::_exit (255);
+		::_exit (step ());
+	}
+	int status = 0;
+	if (::waitpid (child, &status, 0) != child || !WIFEXITED (status) || WEXITSTATUS (status) == 255)
+		return -1;
+	return WEXITSTATUS (status);
+}
+
 class VenueSafeWrites: public AppFixture
 {
 protected:
 	void SetUp () override
 	{
 		AppFixture::SetUp ();
+		// A speaker list of the test's own, not started: the venues find it
+		// instead of making the program's one, which would outlive the test.
+		speakers = new SpeakerNetworkManager;
 		documents = std::make_unique<DocumentsScope> (folder);
 		// Inspectors of the test's own, not started: no network here.
 		speakerInspector = new SpeakerInspector;
@@ -75,9 +124,18 @@ protected:
 		groupInspector = nullptr;
 		speakerInspector = nullptr;
 		documents.reset ();
+		// Deferred signals hold their subjects until they are delivered.
+		while (GetSignalHandler ()->processPending () > 0)
+		{}
+		// The link manager holds the list it observes until it is shown another.
+		SpeakerAppServices::install (nullptr);
+		if (SpeakerLinkManager::peek ())
+			SpeakerLinkManager::instance ();
+		speakers = nullptr;
 		AppFixture::TearDown ();
 	}
 
+	AutoPtr<SpeakerNetworkManager> speakers;
 	std::unique_ptr<DocumentsScope> documents;
 	AutoPtr<SpeakerInspector> speakerInspector;
 	AutoPtr<GroupInspector> groupInspector;
@@ -146,18 +204,93 @@ TEST_F (VenueSafeWrites, MissingOrReadOnlyFoldersWriteNothingAndCrashNothing)
 	Url location = manager->getVenueFileUrl (venue);
 	PlatformFiles::NativeFileSystem::removeFolder (documents->program (), true);
 	LogCapture log;
-	manager->saveVenue (location, venue, false);
+	EXPECT_FALSE (manager->saveVenue (location, venue, false));
 	manager->rebuildHistory ();
 	EXPECT_EQ (manager->getHistory ().countChildren (), 0);
 	EXPECT_FALSE (DocumentsScope::exists (documents->venues ()));
 	EXPECT_FALSE (log.getRecords ().empty ());
 
-	if (::geteuid () != 0)
-	{
-		PlatformFiles::NativeFileSystem::createFolder (documents->venues ());
-		::chmod (documents->venues ().c_str (), 0500);
-		manager->saveVenue (location, venue, false);
-		EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ());
-		::chmod (documents->venues ().c_str (), 0700);
-	}
+	PlatformFiles::NativeFileSystem::createFolder (documents->venues ());
+	int wrote = inReadOnlyFolder (documents->venues (), [&] {
+		bool saved = manager->saveVenue (location, venue, false);
+		return DocumentsScope::names (documents->venues ()).empty () && !saved ? 0 : 1;
+	});
+	EXPECT_EQ (wrote, 0) << "nothing written, and said so";
+	EXPECT_TRUE (DocumentsScope::names (documents->venues ()).empty ());
+}
+
+TEST_F (VenueSafeWrites, AFailedSaveIsShownNamingTheVenueOnceARunAndTheOldFileStays)
+{
+	static int64_t ticks;
+	ticks = 1000000;
+	GetSignalHandler ()->setClock ([] { return ticks; });
+	AlertTestHooks::reset ();
+	Venue& venue = manager->getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	manager->setShowVenue (true);
+	ASSERT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+	std::string path = documents->venues () + "/Hall_" + ascii (venue.getVenueID ()) + ".venue";
+	const std::string saved = DocumentsScope::read (path);
+	ASSERT_FALSE (saved.empty ());
+	auto changeAndTick = [&] {
+		venue.newRoom (false);
+		ticks += 1000;
+		manager->onTimer ();
+	};
+
+	FailingStep failing (FailingStep::kWrite);
+	SettingsFileWriter::setOperations (&failing);
+	EXPECT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 1u);
+	EXPECT_NE (AlertTestHooks::getRuns ()[0].text.find ("\"Hall\""), std::string::npos);
+	EXPECT_FALSE (AlertTestHooks::getRuns ()[0].question);
+	changeAndTick ();
+	changeAndTick ();
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), 1u) << "the autosave does not say it again";
+	EXPECT_EQ (DocumentsScope::read (path), saved);
+
+	SettingsFileWriter::setOperations (nullptr);
+	changeAndTick ();
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), 1u);
+	EXPECT_NE (DocumentsScope::read (path), saved);
+	SettingsFileWriter::setOperations (&failing);
+	changeAndTick ();
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), 2u) << "a new run of failures is told";
+	SettingsFileWriter::setOperations (nullptr);
+	GetSignalHandler ()->setClock (nullptr);
+	AlertTestHooks::reset ();
+}
+
+TEST_F (VenueSafeWrites, QuittingWhenTheVenueCannotBeSavedAsksToTryAgainOrToQuitWithoutIt)
+{
+	AlertTestHooks::reset ();
+	Venue& venue = manager->getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	venue.newRoom (false);
+	std::string path = documents->venues () + "/Hall_" + ascii (venue.getVenueID ()) + ".venue";
+
+	FailingStep once (FailingStep::kWrite, 1);
+	SettingsFileWriter::setOperations (&once);
+	AlertTestHooks::queueAnswer (0); // try again
+	EXPECT_TRUE (manager->canTerminate ());
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 1u);
+	EXPECT_TRUE (AlertTestHooks::getRuns ()[0].question);
+	EXPECT_NE (AlertTestHooks::getRuns ()[0].text.find ("\"Hall\""), std::string::npos);
+	EXPECT_TRUE (DocumentsScope::exists (path)) << "written at the second try";
+
+	const std::string saved = DocumentsScope::read (path);
+	venue.newRoom (false);
+	FailingStep always (FailingStep::kWrite);
+	SettingsFileWriter::setOperations (&always);
+	AlertTestHooks::queueAnswer (0);
+	AlertTestHooks::queueAnswer (1); // quit without it
+	EXPECT_TRUE (manager->canTerminate ());
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), 3u);
+	EXPECT_EQ (DocumentsScope::read (path), saved);
+	VenueManager::forgetLostEdits ();
+	manager->terminate ();
+	EXPECT_TRUE (VenueManager::wereEditsLostAtExit ()) << "the program's exit code says so";
+	VenueManager::forgetLostEdits ();
+	SettingsFileWriter::setOperations (nullptr);
+	AlertTestHooks::reset ();
 }

@@ -18,6 +18,8 @@
 #include "storage/JsonArchive.h"
 #include "storage/Storage.h"
 
+#include <algorithm>
+
 using namespace AppTest;
 
 namespace {
@@ -129,6 +131,48 @@ TEST_F (Venues, FileCloseClosesTheActiveOrTheNamedRoom)
 	EXPECT_TRUE (v.interpretCommand (file ("Save")));
 	EXPECT_FALSE (v.interpretCommand (file ("Load"))) << "no row: other handlers take it";
 	EXPECT_TRUE (v.checkCommandCategory (file ("Load")));
+}
+
+TEST_F (Venues, LoadedRoomsWithEmptyTakenOrReservedIdsGetNewOnesAndEachCloseButtonClosesItsRoom)
+{
+	Venue& v = useVenue ();
+	ASSERT_TRUE (loadText (v,
+	                       R"({"rooms":[{"roomID":"R","roomTitle":"a"},{"roomID":"R","roomTitle":"b"},)"
+	                       R"({"roomTitle":"c"},{"roomID":"closeRoom","roomTitle":"d"},{"roomID":"","roomTitle":"e"},)"
+	                       R"({"roomID":"é","roomTitle":"f"},{"roomID":"ü","roomTitle":"g"}]})"));
+	ASSERT_EQ (v.countRooms (), 7);
+	EXPECT_EQ (ascii (v.getRoomAt (0)->getRoomID ()), "R") << "the first of a repeated id keeps it";
+	std::vector<std::string> names;
+	for (int32_t i = 0; i < 7; i++)
+	{
+		IParameter* close = v.getParams ().collectionParamAt ("closeRoom", i);
+		ASSERT_NE (close, nullptr);
+		std::string name = close->getName ().str ();
+		EXPECT_EQ (name, ascii (v.getRoomAt (i)->getRoomID ())) << i;
+		EXPECT_NE (name, "") << i;
+		EXPECT_NE (name, "closeRoom") << i;
+		EXPECT_EQ (std::count (names.begin (), names.end (), name), 0) << name;
+		names.push_back (name);
+	}
+	// Each room's close button closes that room, whichever is active.
+	const char* titles = "abcdefg";
+	for (int32_t i : {3, 1, 5, 0, 4, 2})
+	{
+		std::string expected;
+		for (int32_t r = 0; r < v.countRooms (); r++)
+			if (textOf (v.getRoomAt (r)->findParameter ("roomTitle")) != std::string (1, titles[i]))
+				expected += textOf (v.getRoomAt (r)->findParameter ("roomTitle"));
+		int32_t index = -1;
+		for (int32_t r = 0; r < v.countRooms (); r++)
+			if (textOf (v.getRoomAt (r)->findParameter ("roomTitle")) == std::string (1, titles[i]))
+				index = r;
+		ASSERT_GE (index, 0);
+		EXPECT_TRUE (v.interpretCommand (file ("Close", v.getParams ().collectionParamAt ("closeRoom", index))));
+		std::string left;
+		for (int32_t r = 0; r < v.countRooms (); r++)
+			left += textOf (v.getRoomAt (r)->findParameter ("roomTitle"));
+		EXPECT_EQ (left, expected) << "closing " << titles[i];
+	}
 }
 
 TEST_F (Venues, ReinitializingLeavesOneHandlerOnTheSpeakerList)

@@ -131,6 +131,46 @@ TEST (Attributes, QueueIteratorsAndGetObjects)
 	EXPECT_EQ (points->at (0)->getRefCount (), 2);
 }
 
+TEST (Attributes, GetObjectsAndLoadQueueSkipEntriesThatAreNoObjectsAndTakeTheRest)
+{
+	// A document may hold a null, a number or a text where an object belongs:
+	// that entry is dropped, the ones after it still load, the queue is used up.
+	AutoPtr<ObjectArray> points (pointsArray ({7, 8}));
+	AutoPtr<Attributes> list (new Attributes);
+	list->queueAttribute ("q", Variant ());
+	list->queueObjects ("q", *points, IAttributeList::kShare);
+	list->queueAttribute ("q", Variant (int64_t (5)));
+	list->queueAttribute ("q", text ("not an object"));
+	AutoPtr<StorageTestPoint> last (new StorageTestPoint);
+	last->x = 9;
+	list->queueAttribute ("q", Variant (last->asUnknown ()), IAttributeList::kShare);
+	AutoPtr<ObjectArray> target (new ObjectArray);
+	list->getObjects ("q", *target, StorageTestPoint::classRecord);
+	ASSERT_EQ (target->count (), 3);
+	EXPECT_EQ (xOf (target->at (0)), 7);
+	EXPECT_EQ (xOf (target->at (2)), 9);
+	EXPECT_EQ (list->getQueue ("q")->count (), 0);
+	target->removeAll ();
+	EXPECT_EQ (last->getRefCount (), 1) << "no reference is lost or kept";
+
+	for (int64_t x : {1, 0, 2})
+	{
+		if (x == 0)
+		{
+			list->queueAttribute ("p", Variant ());
+			list->queueAttribute ("p", Variant (int64_t (3)));
+			continue;
+		}
+		Attributes* point = new Attributes;
+		point->setAttribute ("x", Variant (x));
+		list->queueAttribute ("p", Variant (point->asUnknown ()), IAttributeList::kTakeReference);
+	}
+	AutoPtr<ObjectArray> loaded (new ObjectArray);
+	ASSERT_TRUE (list->loadQueue ("p", *loaded, StorageTestPoint::classRecord, nullptr));
+	ASSERT_EQ (loaded->count (), 2);
+	EXPECT_EQ (xOf (loaded->at (1)), 2);
+}
+
 TEST (ContainerArchiver, ALoadedContainerReleasesItsObjectsWhenItGoes)
 {
 	AutoPtr<StorageTestPoint> a (new StorageTestPoint);

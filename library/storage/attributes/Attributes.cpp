@@ -489,9 +489,23 @@ bool Attributes::queueObjects (const CString& key, const Container& objects, int
 Container& Attributes::getObjects (const CString& key, Container& target, const ClassRecord& record)
 {
 	target.setObjectCleanup (true);
-	while (Object* object = unqueueObject (key, record))
-		if (!target.add (object))
+	// The whole queue is taken: an entry that is no object of the class (a
+	// null or a number where a document should hold an object) is dropped,
+	// and the entries after it still come.
+	Variant value;
+	while (unqueueAttribute (key, value))
+	{
+		IUnknown* unknown = value.isObject () ? value.getObject () : nullptr;
+		value = Variant ();
+		if (unknown == nullptr)
+			continue;
+		// The value carried the queue's reference, now the caller's.
+		Object* object = Object::fromUnknown (unknown);
+		if (object == nullptr)
+			unknown->release ();
+		else if (!object->canCast (record) || !target.add (object))
 			object->release ();
+	}
 	return target;
 }
 

@@ -1,15 +1,19 @@
 #include "documents/DocumentFiles.h"
 
+#include "app/Component.h"
 #include "app/RuntimeEnvironment.h"
 #include "core/streams/MemoryStreamObject.h"
+#include "params/IParameter.h"
 #include "platform/files/NativeFileWriting.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/system/Logger.h"
+#include "storage/Attributes.h"
 #include "storage/File.h"
 #include "storage/FileUtilities.h"
 #include "storage/IFileSystem.h"
 #include "storage/JsonArchive.h"
 #include "storage/SettingsFileWriter.h"
+#include "storage/Storage.h"
 
 #include <string>
 
@@ -37,7 +41,69 @@ AutoPtr<Core::IO::MemoryStreamObject> writeArchive (const Object& object, Object
 	return buffer;
 }
 
+/** Bytes of UTF-8 of the character that begins at the index, and the
+    number of code units it takes. */
+int32_t utf8Bytes (const String& text, int32_t index, int32_t& units)
+{
+	uchar c = text.charAt (index);
+	units = 1;
+	if (c < 0x80)
+		return 1;
+	if (c < 0x800)
+		return 2;
+	if (c >= 0xD800 && c < 0xDC00 && index + 1 < text.length ())
+	{
+		uchar next = text.charAt (index + 1);
+		if (next >= 0xDC00 && next < 0xE000)
+		{
+			units = 2;
+			return 4;
+		}
+	}
+	return 3;
+}
+
+int32_t utf8Length (const String& text)
+{
+	int32_t bytes = 0;
+	for (int32_t i = 0, units = 0; i < text.length (); i += units)
+		bytes += utf8Bytes (text, i, units);
+	return bytes;
+}
+
 } // namespace
+
+String cutToBytes (const String& text, int32_t maxBytes)
+{
+	int32_t bytes = 0;
+	int32_t end = 0;
+	for (int32_t units = 0; end < text.length (); end += units)
+	{
+		int32_t next = utf8Bytes (text, end, units);
+		if (bytes + next > maxBytes)
+			break;
+		bytes += next;
+	}
+	return end == text.length () ? text : text.subString (0, end);
+}
+
+String makeFileName (const String& name, const String& tail, const String& extension)
+{
+	String legalName = Url::makeLegalFileName (name);
+	String legalTail = Url::makeLegalFileName (tail);
+	String dotted (".");
+	dotted.append (extension);
+	int32_t room = kMaxFileNameBytes - utf8Length (legalTail) - utf8Length (dotted);
+	String fileName;
+	if (room >= 0)
+		fileName = cutToBytes (legalName, room).append (legalTail);
+	else
+		fileName = cutToBytes (legalName.append (legalTail), kMaxFileNameBytes - utf8Length (dotted));
+	// A name of dots only is no file of its own.
+	if (Url::makeLegalFileName (fileName) != fileName)
+		fileName = Url::makeLegalFileName (fileName);
+	return fileName.append (dotted);
+}
 
 void getApplicationFolder (Url& folder)
 {
@@ -123,7 +189,43 @@ bool loadDocument (IUrl& location, Object& object, Object* context)
 	if (!stream)
 		return false;
 	JsonArchive archive (stream, context);
-	return archive.loadObject (CString (), object);
+	AutoPtr<Attributes> list (new Attributes);
+	if (!archive.readAttributes (CString (), *list))
+		return false;
+	if (object.canCast (Component::classRecord))
+		fitTexts (static_cast<Component&> (object), *list);
+	return object.load (Storage (*list, &archive));
+}
+
+void fitTexts (Component& component, Attributes& list)
+{
+	ParamContainer& params = component.getParams ();
+	for (int32_t i = 0; i < params.countParameters (); i++)
+	{
+		IParameter* param = params.getParameterAt (i);
+		if (param == nullptr || param->getType () != IParameter::kString)
+			continue;
+		Variant value;
+		if (!list.getAttribute (value, param->getName ()) || value.isString ())
+			continue;
+		String text;
+		if (value.isNumeric ())
+			value.toString (text);
+		list.setAttribute (param->getName (), Variant (text.getObject (), true), IAttributeList::kShare);
+	}
+	for (int32_t i = 0; i < component.countChildren (); i++)
+	{
+		Object* child = Object::fromUnknown (component.getChild (i));
+		if (child == nullptr || !child->canCast (Component::classRecord))
+			continue;
+		auto& childComponent = static_cast<Component&> (*child);
+		Variant stored;
+		MutableCString key (childComponent.getName (), TextEncoding::kUTF8);
+		if (!list.getAttribute (stored, key))
+			continue;
+		if (auto* childList = unknownCast<Attributes> (stored.getObject ()))
+			fitTexts (childComponent, *childList);
+	}
 }
 
 } // namespace DocumentFiles

@@ -10,6 +10,8 @@
 
 #include <string>
 
+class Attributes;
+class Component;
 class Object;
 
 namespace DocumentFiles {
@@ -17,6 +19,21 @@ namespace DocumentFiles {
 /** The user's documents folder, then "Kestrova", then the application
     title (the runtime root's title) made a legal file name. */
 void getApplicationFolder (Url& folder);
+
+/** The longest name, in bytes of UTF-8, of a document file made from a
+    name: the file system takes 255, the temporary file a replacement writes
+    beside it (".<name>.<12 hex digits>.tmp") 18 more, and a name made unique
+    (" 100000" before the extension) up to 7 more. */
+constexpr int32_t kMaxFileNameBytes = 255 - 18 - 7;
+
+/** The text cut to at most the number of bytes of UTF-8, after a whole
+    character. */
+String cutToBytes (const String& text, int32_t maxBytes);
+
+/** A legal file name of the name, the tail and the extension ("venue", no
+    dot) that is at most kMaxFileNameBytes long: the name is cut first, the
+    tail only when it is too long alone. */
+String makeFileName (const String& name, const String& tail, const String& extension);
 
 /** Creates the folder and the missing folders above it; a warning is
     logged when it cannot. */
@@ -38,8 +55,15 @@ enum class Created
 Created createDocument (Url& location, const Object& object, Object* context = nullptr);
 
 /** Reads the file as an archive into the object; false when it cannot be
-    opened or read (the object is then untouched). */
+    opened or read (the object is then untouched). A component reads its
+    texts as fitTexts leaves them. */
 bool loadDocument (IUrl& location, Object& object, Object* context = nullptr);
+
+/** Where the stored values of the component's text parameters (and, under
+    their names, those of its child components) are no texts, a number
+    becomes its text and anything else the empty text, so that nothing
+    reads as the text of an object and is written back so. */
+void fitTexts (Component& component, Attributes& list);
 
 /** Whether the entry is a file whose extension is exactly the text
     (letter case included). */

@@ -2,9 +2,28 @@
 
 #include "speaker/app/PresetList.h"
 
+#include "app/Alert.h"
 #include "core/object/IObserver.h"
 #include "core/object/Message.h"
 #include "params/IParameter.h"
+#include "platform/system/Logger.h"
+
+namespace {
+
+/** Empty, or spaces only: no name for a preset. */
+bool isBlank (const String& name)
+{
+	for (int32_t i = 0; i < name.length (); i++)
+	{
+		uchar c = name.charAt (i);
+		bool space = c == ' ' || c == '\t' || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
+		if (!space)
+			return false;
+	}
+	return true;
+}
+
+} // namespace
 
 PresetEditState::PresetEditState (PresetList& list, IParameter* showParam, IParameter* nameParam)
 : list (list),
@@ -38,8 +57,16 @@ bool PresetEditState::commit (Object& target)
 	String name;
 	if (nameParam)
 		nameParam->getString (name);
-	if (!name.isEmpty ())
-		list.save (target, name, lastSaved);
+	if (!isBlank (name) && !list.save (target, name, lastSaved))
+	{
+		String text ("The preset \"");
+		text.append (name).appendASCII ("\" could not be saved in the folder \"");
+		String folder;
+		list.getFolder ().getNativePathString (folder);
+		text.append (folder).appendASCII ("\". The disk may be full, or the folder may not be writable.");
+		GetLogger ()->logEvent (ILogger::kError, text);
+		Alert::warn (text);
+	}
 	state = kIdle;
 	if (showParam)
 		showParam->setValue (Variant (0.0), false);

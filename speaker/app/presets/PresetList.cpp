@@ -122,11 +122,19 @@ bool PresetList::loadFile (Object& target, IUrl& location)
 	return DocumentFiles::loadDocument (location, target, context);
 }
 
-String PresetList::makePresetName (const String& name)
+String PresetList::fitName (const String& name) const
 {
 	String legal = Url::makeLegalFileName (name);
 	if (legal.isEmpty ())
 		legal = String ("Preset");
+	// Cut, when long, so that the file can be written (and made unique).
+	String fileName = DocumentFiles::makeFileName (legal, String (), kind);
+	return fileName.subString (0, fileName.length () - kind.length () - 1);
+}
+
+String PresetList::makePresetName (const String& name)
+{
+	String legal = fitName (name);
 	Url location;
 	presetLocation (location, legal);
 	location.makeUnique ();
@@ -139,9 +147,7 @@ bool PresetList::save (Object& target, const String& name, Url& savedLocation)
 {
 	deleteState = kIdle;
 	AutoPtr<Object> context = makeContext ();
-	String legal = Url::makeLegalFileName (name);
-	if (legal.isEmpty ())
-		legal = String ("Preset");
+	String legal = fitName (name);
 	Url location;
 	presetLocation (location, legal);
 	// Another writer may take the free name first: then the next one.

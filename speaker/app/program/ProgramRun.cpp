@@ -1,6 +1,7 @@
 #include "speaker/app/ProgramRun.h"
 
 #include "speaker/app/SpeakerApp.h"
+#include "speaker/app/VenueManager.h"
 
 #include "app/Application.h"
 #include "app/RuntimeEnvironment.h"
@@ -131,6 +132,9 @@ int32_t runGUIApplication (ModuleReference module, const StringArray& arguments)
 		return 0;
 	int32_t result = GetGUI ()->runEventLoop ();
 	finalShutdown (theModule);
+	// A run that ends without the venue's latest edits says so by its code.
+	if (result == 0 && VenueManager::wereEditsLostAtExit ())
+		result = kEditsLostExitCode;
 	return result;
 }
 

@@ -6,6 +6,7 @@
 #include "speaker/app/SpeakerPosition.h"
 #include "speaker/app/Venue.h"
 #include "speaker/app/VenueHost.h"
+#include "documents/DocumentFiles.h"
 #include "venue/DocumentValues.h"
 
 #include "speaker/SpeakerComponent.h"
@@ -16,6 +17,7 @@
 #include "core/values/UIDString.h"
 #include "params/IParameter.h"
 #include "platform/gui/WindowManager.h"
+#include "platform/system/SystemTicks.h"
 #include "storage/Storage.h"
 
 #include <algorithm>
@@ -28,6 +30,15 @@ using namespace VenueDocument;
 namespace {
 
 int detachedDepth = 0;
+
+/** The group settings' name, which follows the room's title. */
+constexpr uint32_t kGroupNameTag = 20;
+
+String textOfParam (IParameter* param)
+{
+	Variant value = param ? param->getValue () : Variant ();
+	return value.isString () ? String (value.getStringObject ()) : String ();
+}
 
 /** The speakers of the positions: those bound to an item with a speaker component. */
 template<class Visit>
@@ -101,6 +112,9 @@ SpeakerRoom::SpeakerRoom (const SpeakerRoom& other)
 
 SpeakerRoom::~SpeakerRoom ()
 {
+	if (groupName)
+		removeObserverFrom (groupName, asObserver ());
+	groupName = nullptr;
 	if (speakerInspector)
 		speakerInspector->removeObserver (asObserver ());
 	speakerInspector = nullptr;
@@ -147,6 +161,10 @@ void SpeakerRoom::attachGroupSettings ()
 	}
 	groupSettings->setRoom (this);
 	groupSettings->initialize (nullptr);
+	// A new name of the group settings renames the room without telling it.
+	if ((groupName = groupSettings->getParameterByTag (kGroupNameTag)))
+		addObserverTo (groupName, asObserver ());
+	knownTitle = textOfParam (titleParam);
 }
 
 void SpeakerRoom::observeSpeakerInspector ()
@@ -503,6 +521,17 @@ void SpeakerRoom::bindSpeakers ()
 
 void SpeakerRoom::notify (ISubject* subject, IMessage& message)
 {
+	if (groupName && subject && isSameObject (subject, groupName))
+	{
+		if (messageIdEquals (message, "destroyed"))
+			groupName = nullptr;
+		else if (messageIdEquals (message, "changed") && textOfParam (titleParam) != knownTitle)
+		{
+			knownTitle = textOfParam (titleParam);
+			lastChangeTime = GetSystemTicks ();
+		}
+		return;
+	}
 	if (speakerInspector && subject == speakerInspector->asSubject ())
 	{
 		if (messageIdEquals (message, "destroyed"))
@@ -520,10 +549,24 @@ void SpeakerRoom::notify (ISubject* subject, IMessage& message)
 
 bool SpeakerRoom::load (const Storage& storage)
 {
+	Attributes& list = storage.getAttributes ();
+	DocumentFiles::fitTexts (*this, list);
+	Variant storedTitle;
+	bool hasTitle = list.getAttribute (storedTitle, "roomTitle");
 	Component::load (storage);
 	restoreChildParams (storage, false);
+	// The group settings, loaded after the title, name the room as their own
+	// name says (or empty without one): the stored title holds, and the
+	// group settings take it over as they take every new title.
+	if (hasTitle && titleParam)
+	{
+		String title = readText (list, "roomTitle");
+		titleParam->setValue (Variant (title.getObject (), true), false);
+		if (groupName)
+			groupName->fromString (title, false);
+	}
+	knownTitle = textOfParam (titleParam);
 	loadIdentity (storage);
-	Attributes& list = storage.getAttributes ();
 	roomID = readText (list, "roomID");
 	setTitle (readText (list, "title"));
 
@@ -548,9 +591,14 @@ bool SpeakerRoom::load (const Storage& storage)
 bool SpeakerRoom::save (const Storage& storage) const
 {
 	Component::save (storage);
+	Attributes& list = storage.getAttributes ();
+	// While the speaker list is shown the plan is unlocked for the moment
+	// only: the document keeps the user's lock.
+	IParameter* locked = const_cast<SpeakerRoom*> (this)->findParameter ("locked");
+	if (locked && !locked->isEnabled ())
+		writeInt (list, "locked", savedLock ? 1 : 0);
 	storeChildParams (storage, false);
 	const_cast<SpeakerRoom*> (this)->saveIdentity (storage);
-	Attributes& list = storage.getAttributes ();
 	writeText (list, "roomID", roomID);
 	writeText (list, "title", getTitle ());
 	list.saveQueue ("groups", groups, storage.getArchive ());
@@ -598,7 +646,15 @@ tresult SpeakerRoom::paramChanged (IParameter* param)
 	case kCloseInspectorTag:
 		closeInspectors ();
 		break;
+	case kLockedTag:
+		lastChangeTime = GetSystemTicks ();
+		break;
 	default:
+		// The title and the comments (tag 0 both) are the room's as well.
+		if (param && (param == titleParam || param == findParameter ("comments")))
+			lastChangeTime = GetSystemTicks ();
+		if (param && param == titleParam)
+			knownTitle = textOfParam (titleParam);
 		break;
 	}
 	return kResultOk;

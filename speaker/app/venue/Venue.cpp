@@ -7,6 +7,7 @@
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/VenueHost.h"
 #include "speaker/app/VenueSpeakerFilter.h"
+#include "documents/DocumentFiles.h"
 #include "venue/DocumentValues.h"
 
 #include "core/object/Message.h"
@@ -412,18 +413,34 @@ void Venue::notify (ISubject* subject, IMessage& message)
 
 bool Venue::readDocument (const Storage& storage)
 {
+	Attributes& list = storage.getAttributes ();
+	DocumentFiles::fitTexts (*this, list);
 	Component::load (storage);
 	restoreChildParams (storage, false);
 	loadIdentity (storage);
-	Attributes& list = storage.getAttributes ();
 	venueID = readText (list, "venueID");
+	// The id names the venue's files: a venue without one would share them
+	// with every other such venue.
+	if (venueID.isEmpty ())
+		venueID = newUIDString ();
 	setTitle (readText (list, "title"));
 
 	closeAllRooms ();
 	ObjectArray rooms;
 	list.loadQueue ("rooms", rooms, SpeakerRoom::classRecord, storage.getArchive ());
 	for (int32_t i = 0; i < rooms.count (); i++)
-		addRoom (static_cast<SpeakerRoom*> (rooms.at (i)));
+	{
+		auto* room = static_cast<SpeakerRoom*> (rooms.at (i));
+		// Each room's close command carries its id: an id that is empty,
+		// taken, the collection's own name or not plain ASCII would let one
+		// close button close another room, or none.
+		const String& id = room->getRoomID ();
+		MutableCString commandName (id, TextEncoding::kASCII);
+		if (id.isEmpty () || id == String (kCloseRoomCollection) || String (commandName.str ()) != id ||
+		    findRoomByID (id))
+			room->setRoomID (newUIDString ());
+		addRoom (room);
+	}
 	if (countRooms () == 0)
 		newRoom (false);
 	activateRoom (getRoomAt (0));
@@ -548,6 +565,9 @@ tresult Venue::paramChanged (IParameter* param)
 {
 	if (param && param->getTag () == kRoomListTag)
 		activateRoom (getActiveRoom ());
+	// A new name is a change to save like any other.
+	else if (param && param->getTag () == kVenueNameTag)
+		lastChangeTime = now ();
 	return kResultOk;
 }
 

@@ -3,8 +3,10 @@
 #include "speaker/app/Venue.h"
 #include "speaker/app/VenueManager.h"
 
+#include "app/Alert.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/system/Logger.h"
 #include "storage/File.h"
 #include "storage/IFileSystem.h"
 
@@ -130,11 +132,11 @@ void VenueHistoryItem::rename (const String& typed)
 	}
 
 	VenueManager& manager = VenueManager::instance ();
-	Url activeFile = manager.getVenueFileUrl (manager.getActiveVenue ());
-	bool isActive = location.isEqualUrl (activeFile, true);
+	Url activeFile (manager.getActiveVenueFile ());
+	bool isActive = !activeFile.isEmpty () && location.isEqualUrl (activeFile, true);
 	// The file must hold what the user sees before it is read.
-	if (isActive)
-		manager.saveActiveVenue ();
+	if (isActive && !manager.saveActiveVenueShown (true))
+		return;
 
 	AutoPtr<Venue> venue (new Venue);
 	Url oldLocation (location);
@@ -164,7 +166,13 @@ void VenueHistoryItem::rename (const String& typed)
 	File summaryFile (oldSummary);
 	if (!summaryFile.rename (newSummaryName))
 		summaryFile.remove ();
-	manager.saveVenue (newLocation, *venue, true);
+	if (!manager.saveVenue (newLocation, *venue, true))
+	{
+		String text ("The venue was renamed, but its file could not be written with the new name: the disk may be full "
+		             "or its folder not writable.");
+		GetLogger ()->logEvent (ILogger::kError, text);
+		Alert::warn (text);
+	}
 	manager.loadCacheItem (*summary, newLocation);
 }
 

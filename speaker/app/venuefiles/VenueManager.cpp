@@ -17,9 +17,11 @@
 
 #include "speaker/SpeakerRootComponent.h"
 
+#include "app/Alert.h"
 #include "app/RuntimeEnvironment.h"
 #include "core/object/Message.h"
 #include "params/IParameter.h"
+#include "platform/system/Logger.h"
 #include "platform/system/SystemTicks.h"
 #include "storage/Attributes.h"
 #include "storage/IFileSystem.h"
@@ -35,6 +37,7 @@ DEFINE_CLASS_HIDDEN (VenueManager, Component, "VenueManager");
 namespace {
 
 VenueManager* theManager = nullptr;
+bool editsLostAtExit = false;
 
 struct VenueManagerCommands
 {
@@ -53,6 +56,24 @@ void signalProperty (Object& object)
 {
 	Message message (CString ("propertyChanged"));
 	object.signal (message);
+}
+
+String quoted (const String& text)
+{
+	String result ("\"");
+	return result.append (text).appendASCII ("\"");
+}
+
+String nativePathOf (const IUrl& location)
+{
+	String path;
+	location.getNativePathString (path);
+	return path;
+}
+
+void logError (const String& text)
+{
+	GetLogger ()->logEvent (ILogger::kError, text);
 }
 
 } // namespace
@@ -81,6 +102,10 @@ VenueManager::VenueManager ()
 	activeVenue = new Venue;
 	activeVenue->initialize (nullptr);
 	activeVenue->resetRooms ();
+	// Named as every new venue is, so that its file, should it be kept, is
+	// named as well.
+	activeVenue->setVenueName (String (kNewVenueName));
+	activeVenue->setLastChangeTime (0);
 	if (theManager == this)
 		VenueHost::install (&host);
 }
@@ -142,13 +167,15 @@ SpeakerRoom* VenueManager::findInActiveVenue (const SpeakerNetworkItem& item)
 Url VenueManager::getVenueFileUrl (const Venue& venue) const
 {
 	// Name and id come from documents that may be shared: made a legal
-	// file name, they cannot reach another folder.
+	// file name, they cannot reach another folder. A long name is cut, so
+	// that the file and its temporary file can be written.
 	String name = venue.getVenueName ();
-	name.appendASCII ("_").append (venue.getVenueID ());
-	name = Url::makeLegalFileName (name);
-	name.appendASCII (".venue");
+	if (name.isEmpty ())
+		name = String (kNewVenueName);
+	String tail ("_");
+	tail.append (venue.getVenueID ());
 	Url location (venuesFolder);
-	location.descend (name, Url::kFile);
+	location.descend (DocumentFiles::makeFileName (name, tail, String ("venue")), Url::kFile);
 	return location;
 }
 
@@ -188,12 +215,12 @@ bool VenueManager::isEmptyNewVenue (const Venue& venue)
 	return rooms < 2 && venue.countSpeakers () == 0 && (name.isEmpty () || name == String (kNewVenueName));
 }
 
-void VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
+bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 {
 	if (!force && isEmptyNewVenue (venue))
-		return;
+		return true;
 	Url venueFile (location);
-	DocumentFiles::replaceDocument (venueFile, venue);
+	bool saved = DocumentFiles::replaceDocument (venueFile, venue);
 
 	AutoPtr<VenueCacheItem> summary (new VenueCacheItem);
 	summary->name = venue.getVenueName ();
@@ -201,12 +228,102 @@ void VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 	summary->numSpeakers = venue.countSpeakers ();
 	summary->numGroups = venue.countRooms ();
 	Url cacheFile = getCacheFileUrl (location);
-	DocumentFiles::replaceDocument (cacheFile, *summary);
+	// An old summary would tell of another state than the venue file's.
+	if (!DocumentFiles::replaceDocument (cacheFile, *summary) && saved)
+		GetFileSystem ().removeFile (cacheFile, 0);
+	return saved;
 }
 
-void VenueManager::saveActiveVenue ()
+bool VenueManager::saveActiveVenue ()
 {
-	saveVenue (getVenueFileUrl (*activeVenue), *activeVenue, false);
+	Venue& venue = *activeVenue;
+	if (isEmptyNewVenue (venue))
+		return true;
+	Url target (activeFile);
+	bool moving = false;
+	if (activeFile.isEmpty () || venue.getVenueName () != activeFileName)
+	{
+		Url named = getVenueFileUrl (venue);
+		if (activeFile.isEmpty () || !named.isEqualUrl (activeFile, true))
+		{
+			// A file of that name is another venue's (a copy, or one of the
+			// same name and id): it is never written over.
+			target = named;
+			target.makeUnique ();
+			moving = !activeFile.isEmpty ();
+		}
+	}
+	if (!saveVenue (target, venue, false))
+		return false;
+	if (moving)
+	{
+		Url oldSummary = getCacheFileUrl (activeFile);
+		GetFileSystem ().removeFile (activeFile, 0);
+		GetFileSystem ().removeFile (oldSummary, 0);
+	}
+	setActiveFile (target);
+	return true;
+}
+
+bool VenueManager::leaveActiveVenue ()
+{
+	if (!isEmptyNewVenue (*activeVenue))
+		return saveActiveVenueShown (true);
+	// An empty new venue is thrown away, with the files File/New wrote for it.
+	if (pendingNewVenue && !activeFile.isEmpty () &&
+	    Url (pendingNewVenue->getLocation ()).isEqualUrl (activeFile, true))
+	{
+		Url summary = getCacheFileUrl (activeFile);
+		GetFileSystem ().removeFile (activeFile, 0);
+		GetFileSystem ().removeFile (summary, 0);
+		pendingNewVenue = nullptr;
+		setActiveFile (Url ());
+	}
+	return true;
+}
+
+void VenueManager::setActiveFile (const Url& location)
+{
+	activeFile = location;
+	activeFileName = location.isEmpty () ? String () : activeVenue->getVenueName ();
+}
+
+String VenueManager::describeSaveFailure () const
+{
+	String name = activeVenue->getVenueName ();
+	String text ("The venue ");
+	text.append (quoted (name.isEmpty () ? String (kNewVenueName) : name));
+	text.appendASCII (" could not be saved. The disk may be full, or the folder ");
+	text.append (quoted (nativePathOf (venuesFolder)));
+	text.appendASCII (" may not be writable; what was saved before is unchanged.");
+	return text;
+}
+
+bool VenueManager::saveActiveVenueShown (bool always)
+{
+	if (saveActiveVenue ())
+	{
+		failureShown = false;
+		return true;
+	}
+	String text = describeSaveFailure ();
+	logError (text);
+	if (always || !failureShown)
+	{
+		failureShown = true;
+		Alert::warn (text);
+	}
+	return false;
+}
+
+bool VenueManager::wereEditsLostAtExit ()
+{
+	return editsLostAtExit;
+}
+
+void VenueManager::forgetLostEdits ()
+{
+	editsLostAtExit = false;
 }
 
 void VenueManager::loadCacheItem (VenueCacheItem& item, IUrl& venueFile)
@@ -241,7 +358,7 @@ void VenueManager::removeHistoryItems ()
 
 void VenueManager::rebuildHistory ()
 {
-	saveActiveVenue ();
+	saveActiveVenueShown (false);
 	removeHistoryItems ();
 	AutoPtr<IFileIterator> iterator (GetFileSystem ().newIterator (venuesFolder, IFileSystem::kFiles));
 	if (iterator)
@@ -270,8 +387,27 @@ void VenueManager::openVenue (VenueHistoryItem& item)
 		inspectorItem = nullptr;
 		signalProperty (*this);
 	}
+	// The venue in use is not given up unsaved.
+	if (!leaveActiveVenue ())
+		return;
 	Url location (item.getLocation ());
-	loadObjectFromFile (*activeVenue, location);
+	if (!loadObjectFromFile (*activeVenue, location))
+	{
+		// Nothing was read: the venue in use stays, and so does the list.
+		String name = item.getSummary ().name;
+		if (name.isEmpty ())
+			location.getName (name, false);
+		String text ("The venue ");
+		text.append (quoted (name));
+		text.appendASCII (" could not be opened: its file ");
+		text.append (quoted (nativePathOf (location)));
+		text.appendASCII (" cannot be read or is damaged.");
+		logError (text);
+		Alert::warn (text);
+		return;
+	}
+	setActiveFile (location);
+	failureShown = false;
 	setShowVenue (true);
 }
 
@@ -284,8 +420,7 @@ void VenueManager::deleteVenue (VenueHistoryItem& item)
 		signalProperty (*this);
 	}
 	Url location (item.getLocation ());
-	Url activeFile = getVenueFileUrl (*activeVenue);
-	if (location.isEqualUrl (activeFile, true))
+	if (!activeFile.isEmpty () && location.isEqualUrl (activeFile, true))
 		resetActiveVenue ();
 	Url cacheFile = getCacheFileUrl (location);
 	GetFileSystem ().removeFile (location, 0);
@@ -300,6 +435,8 @@ void VenueManager::resetActiveVenue ()
 	activeVenue->resetRooms ();
 	activeVenue->setVenueName (String (kNewVenueName));
 	activeVenue->ensureActiveRoom ();
+	setActiveFile (Url ());
+	failureShown = false;
 }
 
 void VenueManager::setInspectorItem (VenueHistoryItem* item)
@@ -349,7 +486,7 @@ void VenueManager::onTimer ()
 	if (!isShowVenue ())
 		return;
 	if (changedSince (GetSystemTicks ()))
-		saveActiveVenue ();
+		saveActiveVenueShown (false);
 }
 
 // Component ---------------------------------------------------------------------------------------
@@ -383,10 +520,29 @@ tresult VenueManager::initialize (IUnknown* context)
 	return Component::initialize (context);
 }
 
+bool VenueManager::canTerminate ()
+{
+	while (!saveActiveVenue ())
+	{
+		String text = describeSaveFailure ();
+		logError (text);
+		text.appendASCII ("\n\nTry to save it again? No quits without its latest changes.");
+		if (Alert::ask (text) != 0)
+			break;
+	}
+	return Component::canTerminate ();
+}
+
 tresult VenueManager::terminate ()
 {
 	ticker.stop ();
-	saveActiveVenue ();
+	if (!saveActiveVenue ())
+	{
+		editsLostAtExit = true;
+		String text = describeSaveFailure ();
+		text.appendASCII (" Its latest changes are lost.");
+		logError (text);
+	}
 	activeVenue->terminate ();
 	removeHistoryItems ();
 	return Component::terminate ();
@@ -406,9 +562,8 @@ tresult VenueManager::paramChanged (IParameter* param)
 		else
 		{
 			AutoPtr<VenueHistoryItem> doomed = pendingNewVenue;
-			if (!doomed)
+			if (!doomed && !activeFile.isEmpty ())
 			{
-				Url activeFile = getVenueFileUrl (*activeVenue);
 				for (int32_t i = 0; i < history->countChildren () && !doomed; i++)
 				{
 					Object* child = Object::fromUnknown (history->getChild (i));
@@ -455,9 +610,17 @@ bool VenueManager::onNewVenue (const CommandMsg& command)
 {
 	if (command.checkOnly)
 		return true;
+	// The venue left goes to its own file first; when it cannot be written,
+	// it stays.
+	if (!leaveActiveVenue ())
+		return true;
 	resetActiveVenue ();
 	Url location = getVenueFileUrl (*activeVenue);
-	saveVenue (location, *activeVenue, true);
+	location.makeUnique ();
+	if (saveVenue (location, *activeVenue, true))
+		setActiveFile (location);
+	else
+		Alert::warn (describeSaveFailure ());
 	pendingNewVenue = new VenueHistoryItem (location);
 	if (IParameter* edit = pendingNewVenue->getParameterByTag (VenueHistoryItem::kEditVenueTag))
 		edit->setValue (Variant (int64_t (1)), true);

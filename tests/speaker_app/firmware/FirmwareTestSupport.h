@@ -13,6 +13,7 @@
 #include "InProcessSpeakers.h"
 #include "Sha256.h"
 #include "TestSpeakerAppServices.h"
+#include "app/RuntimeEnvironment.h"
 #include "app/itemviews/ItemViewTestSupport.h"
 
 #include "client/ClientConnection.h"
@@ -75,6 +76,17 @@ public:
 	}
 };
 
+/** The program's DFU inspector, when a test made it, goes with the test as
+    it goes at exit: the next test finds none. */
+inline void releaseDfuInspector ()
+{
+	if (DFUInspector* inspector = DFUInspector::peek ())
+	{
+		inspector->terminate ();
+		RuntimeEnvironment::instance ().removeChild (inspector);
+	}
+}
+
 class FirmwareFixture: public ::testing::Test
 {
 protected:
@@ -99,6 +111,7 @@ protected:
 	{
 		view->setModel (nullptr);
 		DFUInspector::instance ().refresh ();
+		releaseDfuInspector ();
 		PlatformFiles::SystemFolders::setRoot ("");
 		ClientConnection::setIdentifierFolder ("");
 		std::string command = "rm -rf '" + folder + "'";

@@ -238,6 +238,8 @@ TEST (FirmwareComponent, TheStartUpAddsItsClassToTheExtensionTable)
 	ASSERT_NE (entry, nullptr);
 	AutoPtr<IUnknown> made (entry->function ("FirmwareUpdateComponent", nullptr, 0));
 	EXPECT_NE (unknownCast<FirmwareUpdateComponent> (made), nullptr);
+	made = nullptr;
+	releaseDfuInspector ();
 }
 
 TEST_F (FirmwareFixture, AComponentOutsideASpeakerSendsNothingAndFails)

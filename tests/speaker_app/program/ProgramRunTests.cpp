@@ -4,14 +4,18 @@
 
 #include "speaker/app/SpeakerApp.h"
 #include "speaker/app/SpeakerNetworkManager.h"
+#include "speaker/app/Venue.h"
+#include "speaker/app/VenueManager.h"
 
 #include "app/Application.h"
 #include "app/ExtensionTable.h"
 #include "app/RuntimeEnvironment.h"
 #include "core/object/Message.h"
 #include "platform/gui/AlertBox.h"
+#include "storage/SettingsFileWriter.h"
 #include "storage/Url.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -212,4 +216,52 @@ TEST (ProgramRoadDeathTest, TheProvidersShutDownDoesNotRelaunch)
 	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
 	             "provider-shutdown; ServiceManager::stop; PlugInManager::exit; ThreadPool::shutdown; GUI::shutdown; "
 	             "final; .*ThreadPool::shutdown; ExecutableLoader::relaunch /restart; GUI::shutdown; ");
+}
+
+namespace {
+
+/** Every document write fails, as on a full disk. */
+struct FullDisk: SettingsFileWriter::Operations
+{
+	int64_t write (int, const void*, size_t) override { return errno = ENOSPC, -1; }
+};
+
+void changeTheVenue ()
+{
+	VenueManager::instance ().getActiveVenue ().newRoom (false);
+}
+
+} // namespace
+
+// The venue's latest edits cannot be written when the program ends: an error
+// line names the venue and the run ends with code 4, whether the loop was
+// told to quit (as a script's quit does) or the user quit and, asked, chose
+// to quit without them.
+TEST (ProgramRoadDeathTest, AVenueThatCannotBeSavedAtTheEndGivesAnErrorLineAndCode4)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	RunSetup byLoop;
+	byLoop.modules = false;
+	byLoop.prepare = [] {
+		static FullDisk full;
+		SettingsFileWriter::setOperations (&full);
+	};
+	byLoop.firstPass = changeTheVenue;
+	EXPECT_EXIT (runProgramChild (byLoop), ::testing::ExitedWithCode (4),
+	             "\\[error\\] The venue \"My New Venue\" could not be saved");
+
+	RunSetup byUser = byLoop;
+	byUser.quitOnFirstPass = false;
+	byUser.firstPass = [] {
+		changeTheVenue ();
+		note (Application::getInstance ()->quit () ? "quits" : "stays");
+	};
+	EXPECT_EXIT (runProgramChild (byUser), ::testing::ExitedWithCode (4),
+	             "question 0: The venue \"My New Venue\" could not be saved(.|\n)*quits");
+
+	// Saved: the run ends as the loop says.
+	RunSetup saved;
+	saved.modules = false;
+	saved.firstPass = changeTheVenue;
+	EXPECT_EXIT (runProgramChild (saved), ::testing::ExitedWithCode (0), "trace: ");
 }

@@ -25,8 +25,9 @@ public:
 	/** Shows the name field, asks it for the focus and proposes a unique
 	    name made from the default name. */
 	bool beginSave (const String& defaultName);
-	/** Saves the target under the typed name (nothing for an empty one) and
-	    closes the name field; false when no name entry is in progress. */
+	/** Saves the target under the typed name (nothing for an empty one, or
+	    one of spaces only) and closes the name field; a save that fails is
+	    told in an alert. False when no name entry is in progress. */
 	bool commit (Object& target);
 	bool cancel ();
 	bool load (Object& target);

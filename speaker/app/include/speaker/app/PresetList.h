@@ -52,13 +52,13 @@ public:
 	using ListViewModel::load;
 	bool loadFile (Object& target, IUrl& location);
 	/** Writes the target into a new file named after the name (made a
-	    legal file name, "Preset" when empty, unique in the folder: an
-	    existing preset is never replaced), rescans and sets the location
-	    of the new file. */
+	    legal file name, "Preset" when empty, cut when long, unique in the
+	    folder: an existing preset is never replaced), rescans and sets the
+	    location of the new file. */
 	bool save (Object& target, const String& name, Url& location);
 	using ListViewModel::save;
-	/** The name made legal ("Preset" when that is empty) and unique among
-	    the folder's presets. */
+	/** The name made legal ("Preset" when that is empty), cut when long
+	    and unique among the folder's presets. */
 	String makePresetName (const String& name);
 	/** Removes the selected preset's file and rescans; whether it went. */
 	bool deleteSelected ();
@@ -77,6 +77,10 @@ private:
 	AutoPtr<ListViewItem> lastSelected;
 	AutoPtr<ListViewItem> lastClicked;
 	DeleteState deleteState = kIdle;
+
+	/** The name as a file takes it: legal, "Preset" when empty, cut so
+	    that the file name fits. */
+	String fitName (const String& name) const;
 
 	/** folder/name.kind */
 	void presetLocation (Url& location, const String& name) const;

@@ -54,8 +54,13 @@ void exitModules (const char* const identifiers[], int32_t count);
     object, creates the application and loads its settings and commands;
     false (and nothing created) when the GUI refuses to start. */
 bool startGUIApplication (ModuleReference module, const StringArray& arguments);
-/** The whole run: start, event loop, final shut-down; the loop's result, or
-    0 when the GUI refuses to start. */
+/** The exit code of a run that would end with 0 but could not save the
+    venue's latest edits at its end. */
+constexpr int32_t kEditsLostExitCode = 4;
+
+/** The whole run: start, event loop, final shut-down; the loop's result
+    (kEditsLostExitCode for 0 when the venue's latest edits could not be
+    saved), or 0 when the GUI refuses to start. */
 int32_t runGUIApplication (ModuleReference module, const StringArray& arguments);
 /** The shut-down after the event loop: terminators, plug-ins, thread pool,
     the relaunch when asked, the GUI. */

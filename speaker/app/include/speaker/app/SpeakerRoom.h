@@ -145,6 +145,8 @@ private:
 	int64_t lastChangeTime = 0;
 	Object* speakerInspector = nullptr; ///< observed; forgotten when it signals "destroyed"
 	IParameter* titleParam = nullptr;
+	IParameter* groupName = nullptr; ///< the group settings' name, observed: it renames the room
+	String knownTitle;               ///< the title as the room last saw it change
 
 	void createParams ();
 	void attachGroupSettings ();

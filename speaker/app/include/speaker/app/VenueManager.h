@@ -6,11 +6,15 @@
 // the venue list and the venue editor ("showVenue") and saves the active
 // venue a few seconds after anything in it changed.
 //
-// Venue files are named "<name>_<id>.venue" (made a legal file name), their
-// summaries "<name>_<id>.cache". Both are replaced in one step, so a failed
-// or interrupted save leaves the old file. Venues read only to look at them
-// (a summary rebuilt, a rename) are read detached: nothing in the program
-// or on a speaker changes. Main thread only.
+// Venue files are named "<name>_<id>.venue" (made a legal file name, the
+// name cut to fit), their summaries "<name>_<id>.cache". The active venue is
+// written back to the file it was read from, a copy's file included; a new
+// name moves it to a file of that name, never over another venue's file.
+// Both files are replaced in one step, so a failed or interrupted save
+// leaves the old file; the user is told of a save that failed, and before
+// the program quits without the venue's last edits. Venues read only to
+// look at them (a summary rebuilt, a rename) are read detached: nothing in
+// the program or on a speaker changes. Main thread only.
 
 #include "app/CommandTable.h"
 #include "app/Component.h"
@@ -64,17 +68,31 @@ public:
 	    program (see Venue::loadDetached); false when it cannot be read. */
 	bool loadDetachedVenue (Venue& venue, IUrl& location);
 	/** Writes the venue and its summary, each replacing its file in one
-	    step; an empty new venue only when forced. */
-	void saveVenue (const Url& location, Venue& venue, bool force);
-	/** The active venue to its file, without force. */
-	void saveActiveVenue ();
+	    step; an empty new venue only when forced. False when the venue file
+	    could not be written (a summary that could not be is removed, so
+	    that the list reads the venue file). */
+	bool saveVenue (const Url& location, Venue& venue, bool force);
+	/** The active venue, without force, to the file it was read from or
+	    last written to; with a name new since then (or never written) to a
+	    file named after it that no other venue holds, the old files
+	    removed. False when it could not be written. */
+	bool saveActiveVenue ();
+	/** The file the active venue was read from or last written to; empty
+	    for a venue never written. */
+	const Url& getActiveVenueFile () const { return activeFile; }
+	/** saveActiveVenue, telling the user when it failed: always, or only
+	    the first time of a run of failures. */
+	bool saveActiveVenueShown (bool always);
+	/** Whether the program ended without the active venue's last edits. */
+	static bool wereEditsLostAtExit ();
+	static void forgetLostEdits ();
 	/** From the summary file, else from the venue file (read detached). */
 	void loadCacheItem (VenueCacheItem& item, IUrl& venueFile);
 	/** Saves the active venue, then lists the venue files again (name order). */
 	void rebuildHistory ();
 	void openVenue (VenueHistoryItem& item);
 	void deleteVenue (VenueHistoryItem& item);
-	/** A new venue named "My New Venue" with one active room. */
+	/** A new venue named "My New Venue" with one active room; no file yet. */
 	void resetActiveVenue ();
 	/** No rooms, or at most one room without speakers named "" or "My New Venue". */
 	static bool isEmptyNewVenue (const Venue& venue);
@@ -92,6 +110,9 @@ public:
 	ObjectNode* findChild (const String& path) const override;
 	tresult initialize (IUnknown* context) override;
 	tresult terminate () override;
+	/** Writes the active venue before the program quits; when that fails
+	    the user chooses between another try and quitting without it. */
+	bool canTerminate () override;
 	tresult paramChanged (IParameter* param) override;
 	bool checkCommandCategory (const CommandMsg& command) override;
 	bool interpretCommand (const CommandMsg& command) override;
@@ -126,7 +147,7 @@ private:
 		bool isShowVenue () override { return owner.isShowVenue (); }
 		void setShowVenue (bool state) override { owner.setShowVenue (state); }
 		SpeakerRoom* findInActiveVenue (const SpeakerNetworkItem& item) override;
-		void saveActiveVenue () override { owner.saveActiveVenue (); }
+		void saveActiveVenue () override { owner.saveActiveVenueShown (true); }
 		Component* getSpeakerInspector () override;
 		bool isSpeakerPropsShown () override;
 		void showSpeakerProps () override;
@@ -145,10 +166,20 @@ private:
 	Url venuesFolder;
 	Url cacheFolder;
 	AutoPtr<Venue> activeVenue;
+	Url activeFile;        ///< empty: never written
+	String activeFileName; ///< the venue's name when it was read or written there
+	bool failureShown = false;
 	VenueHistoryItem* inspectorItem = nullptr; ///< not counted
 	AutoPtr<VenueHistoryItem> pendingNewVenue;
 
 	void removeHistoryItems ();
+	void setActiveFile (const Url& location);
+	/** Before another venue takes the active venue's place: saved (the user
+	    told when that fails: false), or, when it is an empty new venue,
+	    thrown away with the files File/New wrote for it. */
+	bool leaveActiveVenue ();
+	/** What the user is told of a save of the active venue that failed. */
+	String describeSaveFailure () const;
 	/** The room of the active venue or a speaker in it changed within the period. */
 	bool changedSince (int64_t now);
 };
