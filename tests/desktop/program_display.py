@@ -205,11 +205,19 @@ def run(args, folder, scale, failures):
         program.probe_height = description["height"]
         program.shown = description
 
-        # A click on the row selects the speaker: the inspector shows its
-        # curve displays.
+        # A click on the row selects the speaker; "Edit Speaker" opens its
+        # properties, whose panel shows the curve displays.
         row = row_of(description)
         program.click(program.on_screen(description, centre(row["rect"])))
+        edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
+                                      if control["name"] == "Edit Speaker" and control["enabled"]), None),
+                        f"{label}: Edit Speaker enabled")
+        program.click(program.on_screen(description, centre(edit["rect"])))
         wait_for(lambda: len(program.probe()["displays"]) == 2, f"{label}: the inspector's curve displays")
+        # The open panel narrows the plan: its places are read again.
+        description = program.probe()
+        program.shown = description
+        row = row_of(description)
 
         # The drag onto the plan shows its sprite before the drop.
         plan = description["plan"]
