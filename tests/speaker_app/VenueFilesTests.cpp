@@ -287,3 +287,16 @@ TEST_F (VenueFiles, SummariesAndVenueFilesOfAnyContentListWithoutHarm)
 	// Nothing was written beside them.
 	EXPECT_EQ (DocumentsScope::names (documents->venues ()).size (), std::size (cases));
 }
+
+TEST_F (VenueFiles, TheStartingVenuesRoomsFollowTheProgramsSpeakerInspector)
+{
+	VenueManager& manager = makeManager ();
+	Venue& venue = manager.getActiveVenue ();
+	venue.ensureActiveRoom ();
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	Inspector::showProps (*speakerInspector);
+	EXPECT_EQ (textOf (room->findParameter ("roomLabel")), "Speaker Edit");
+	Inspector::resetParam (*speakerInspector);
+	EXPECT_EQ (textOf (room->findParameter ("roomLabel")), "Monitor Mode");
+}

@@ -409,30 +409,12 @@ bool renameActiveVenue (Venue& venue, const String& typed)
 		onlyUnderscores = name.charAt (i) == '_';
 	if (name.isEmpty () || onlyUnderscores || name == venue.getVenueName ())
 		return false;
-	VenueManager* manager = VenueManager::peek ();
-	if (!manager || &manager->getActiveVenue () != &venue)
-	{
-		venue.setVenueName (name);
-		return true;
-	}
-	// The name is part of the file names: the files move along, so that the
-	// venue stays one venue in the list.
-	Url oldFile = manager->getVenueFileUrl (venue);
-	Url oldSummary = manager->getCacheFileUrl (oldFile);
 	venue.setVenueName (name);
-	Url newFile = manager->getVenueFileUrl (venue);
-	Url newSummary = manager->getCacheFileUrl (newFile);
-	if (GetFileSystem ().fileExists (oldFile) && !GetFileSystem ().fileExists (newFile))
-	{
-		String fileName, summaryName;
-		newFile.getName (fileName, true);
-		newSummary.getName (summaryName, true);
-		File (oldFile).rename (fileName);
-		File summary (oldSummary);
-		if (!summary.rename (summaryName))
-			summary.remove ();
-	}
-	manager->saveActiveVenue ();
+	// The name is part of the file names: saving the open venue moves its
+	// files along, so that it stays one venue in the list.
+	VenueManager* manager = VenueManager::peek ();
+	if (manager && &manager->getActiveVenue () == &venue)
+		manager->saveActiveVenue ();
 	return true;
 }
 

@@ -99,6 +99,10 @@ VenueManager::VenueManager ()
 	DocumentFiles::createFolder (venuesFolder);
 	DocumentFiles::createFolder (cacheFolder);
 
+	// The host goes in first: the starting venue's rooms reach the program's
+	// inspectors through it from their first moment.
+	if (theManager == this)
+		VenueHost::install (&host);
 	activeVenue = new Venue;
 	activeVenue->initialize (nullptr);
 	activeVenue->resetRooms ();
@@ -106,8 +110,6 @@ VenueManager::VenueManager ()
 	// named as well.
 	activeVenue->setVenueName (String (kNewVenueName));
 	activeVenue->setLastChangeTime (0);
-	if (theManager == this)
-		VenueHost::install (&host);
 }
 
 VenueManager::~VenueManager ()
@@ -159,7 +161,7 @@ void VenueManager::setShowVenue (bool on)
 
 SpeakerRoom* VenueManager::findInActiveVenue (const SpeakerNetworkItem& item)
 {
-	return activeVenue->findRoomBySpeaker (&item);
+	return activeVenue ? activeVenue->findRoomBySpeaker (&item) : nullptr;
 }
 
 // Files -------------------------------------------------------------------------------------------
