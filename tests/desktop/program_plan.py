@@ -11,6 +11,8 @@ at scale 1 and once at scale 2 (GDK_SCALE), each in a fresh home folder:
 - dragged onto the other placed speaker, the two swap their places;
 - dragged onto the speaker list, where nothing takes it, it leaves the plan;
 - a subwoofer dragged onto the plan of other speakers is refused;
+- the room row's "Group" switch shows the room's group settings with their
+  controls;
 - Ctrl+S writes the venue file with the speakers where the window shows
   them; the program ends with exit 0 on File/Quit (scale 1) or the window
   manager's close (scale 2), with no GLib, GDK or GTK warning.
@@ -192,6 +194,15 @@ def run(args, folder, scale, ending, failures):
         failures.expect(cells(description) == {first: plan.cell(4, 1), second: plan.cell(1, 1)},
                         f"{label}: the subwoofer {third} refused ({cells(description)})")
         print(f"{label}: the subwoofer {third} refused", flush=True)
+
+        # The room row's "Group" switch opens the room's group settings in
+        # their inspector, with the controls of the group.
+        program.click(program.on_screen(description, centre(
+            next(control for control in description["roomRow"] if control["name"] == "Group")["rect"])))
+        description = probe_until(program, lambda now: now["panels"]["groupInspector"][2] > 0,
+                                  f"{label}: the group inspector shown by the Group switch")
+        failures.expect(any(control["name"] == "Volume" for control in description["controls"]),
+                        f"{label}: the group inspector's controls ({[c['name'] for c in description['controls']]})")
 
         # Saved by its shortcut: the file holds what the window shows.
         program.xdotool("windowfocus", "--sync", program.window)

@@ -853,7 +853,12 @@ public:
 		// opens the new venue in the editor, so speakers can be dragged onto
 		// its plan at once.
 		VenueManager* manager = VenueManager::peek ();
-		VenueHost::get ().setShowVenue (!manager || manager->getHistory ().countChildren () == 0);
+		bool editing = !manager || manager->getHistory ().countChildren () == 0;
+		// Opened in the editor, the new venue's room is activated as an
+		// opened venue's is: the group inspector edits it.
+		if (Venue* venue = VenueHost::get ().getActiveVenue (); venue && editing)
+			venue->ensureActiveRoom ();
+		VenueHost::get ().setShowVenue (editing);
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());
