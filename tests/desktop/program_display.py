@@ -205,11 +205,17 @@ def run(args, folder, scale, failures):
         program.probe_height = description["height"]
         program.shown = description
 
-        # A click on the row selects the speaker: the inspector shows its
-        # curve displays.
+        # A click on the row selects the speaker; "Edit Speaker" opens its
+        # properties: the inspector shows its curve displays.
         row = row_of(description)
         program.click(program.on_screen(description, centre(row["rect"])))
-        wait_for(lambda: len(program.probe()["displays"]) == 2, f"{label}: the inspector's curve displays")
+        edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
+                                      if control["name"] == "Edit Speaker" and control["enabled"]), None),
+                        f"{label}: Edit Speaker enabled")
+        program.click(program.on_screen(description, centre(edit["rect"])))
+        description = wait_for(lambda: (lambda now: now if len(now["displays"]) == 2 else None)(program.probe()),
+                               f"{label}: the inspector's curve displays")
+        program.shown = description
 
         # The drag onto the plan shows its sprite before the drop.
         plan = description["plan"]

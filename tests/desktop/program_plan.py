@@ -2,6 +2,7 @@
 real pointer and key input (xdotool), against three simulated speakers, once
 at scale 1 and once at scale 2 (GDK_SCALE), each in a fresh home folder:
 
+- the first start edits a new venue, "My New Venue";
 - two speakers dragged from their rows land in the grid cells under the
   pointer;
 - a click on a placed speaker makes it the only one selected, a second
@@ -132,6 +133,8 @@ def run(args, folder, scale, ending, failures):
         description = probe_until(program, lambda now: all(row_of(now, pid) for pid in SPEAKERS),
                                   f"{label}: the three speakers listed")
         program.probe_height = description["height"]
+        failures.expect(description["venue"] == {"name": "My New Venue", "editing": True},
+                        f"{label}: the first start edits a new venue ({description['venue']})")
         plan = Plan(program, description)
         first, second, third = SPEAKERS
 

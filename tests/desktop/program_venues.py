@@ -109,9 +109,13 @@ def first_run(args, folder, scale, failures, label):
         program.probe_height = description["height"]
         failures.expect(description["venue"]["editing"], f"{label}: the first start opens the editor")
 
-        # File/New by clicks on the menu bar: a new venue, still in the editor.
+        # File/New by clicks on the menu bar: a new venue, still in the editor,
+        # written at once (the first, empty one is not).
         before = description["venue"]
+        failures.expect(not venue_files(program.env), f"{label}: nothing written before File/New")
         program.menu_item(12 * scale, "New")
+        wait_for(lambda: [name for name in venue_files(program.env) if name.startswith("My New Venue_")],
+                 f"{label}: File/New writes its new venue")
         description = probe_until(program, lambda now: now["venue"]["name"] == "My New Venue",
                                   f"{label}: File/New makes a new venue")
         failures.expect(description["venue"]["editing"], f"{label}: the new venue is edited ({before} before)")

@@ -854,10 +854,11 @@ public:
 		// its plan at once.
 		VenueManager* manager = VenueManager::peek ();
 		bool editing = !manager || manager->getHistory ().countChildren () == 0;
-		// Opened in the editor, the new venue's room is activated as an
-		// opened venue's is: the group inspector edits it.
-		if (Venue* venue = VenueHost::get ().getActiveVenue (); venue && editing)
-			venue->ensureActiveRoom ();
+		// Opened in the editor, the venue is made a new venue as File/New
+		// makes one: named, its room activated (the group inspector edits
+		// it); it is written once it holds something.
+		if (manager && editing)
+			manager->resetActiveVenue ();
 		VenueHost::get ().setShowVenue (editing);
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
