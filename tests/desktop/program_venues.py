@@ -26,21 +26,18 @@ Run it under xvfb-run with a screen of at least 2560 x 1664 (the window at
 scale 2), inside a private network namespace.
 """
 
-import argparse
 import glob
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
 from demo import PID, Simulator  # noqa: E402
-from program_endtoend import (Failures, Picture, Program, centre, position_of, row_of, snapped,  # noqa: E402
-                              wait_for)
+from program_endtoend import (Picture, Program, centre, expect_no_warnings, position_of, row_of, script_main,  # noqa: E402
+                              snapped, wait_for)
 from program_window import send_delete_window  # noqa: E402
 
 NAME = "Main Hall"
@@ -274,39 +271,8 @@ def run(args, folder, scale, ending, failures):
         failures.expect(False, f"{label}: {error!r}")
     finally:
         sim.stop()
-        for log_path in glob.glob(os.path.join(folder, "*", "program.log")):
-            with open(log_path) as log:
-                text = log.read()
-            warnings = [line for line in text.splitlines() if "-WARNING **" in line or "-CRITICAL **" in line]
-            failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
-            if failures:
-                print(text[-3000:])
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--simspeaker", required=True)
-    parser.add_argument("--xdotool", required=True)
-    parser.add_argument("--client-timeout", type=int,
-                        help="ms the simulated speaker waits for a silent program (the sanitizers' builds)")
-    parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: run under xvfb-run")
-        return 1
-    folder = args.keep or tempfile.mkdtemp(prefix="program-venues-")
-    os.makedirs(folder, exist_ok=True)
-    failures = Failures()
-    try:
-        for scale, ending in ((1, "quit"), (2, "close")):
-            run(args, os.path.join(folder, f"scale{scale}"), scale, ending, failures)
-    finally:
-        if not args.keep:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("program_venues:", "failed" if failures else "passed")
-    return 1 if failures else 0
+        expect_no_warnings(failures, label, glob.glob(os.path.join(folder, "*", "program.log")))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("program_venues", __doc__, run, ((1, "quit"), (2, "close"))))
