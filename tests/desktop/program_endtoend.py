@@ -212,6 +212,17 @@ class Program:
             values[key] = int(value)
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
+    def end(self, ending, failures, label):
+        """Ends the program by File/Quit on the menu bar ("quit") or by the
+        window manager's close; exit 0 is expected. The exit code."""
+        if ending == "quit":
+            self.menu_item(12 * self.scale, "Quit")
+        else:
+            send_delete_window(self.window)
+        code = self.wait_exit()
+        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        return code
+
     def wait_exit(self):
         try:
             return self.process.wait(WAIT_LIMIT_S)
@@ -448,12 +459,7 @@ def run(args, folder, scale, ending, failures):
                             f"({locations})")
 
         # The end: File/Quit by clicks, or the window manager's close.
-        if ending == "quit":
-            program.menu_item(12 * scale, "Quit")
-        else:
-            send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        code = program.end(ending, failures, label)
         log = wait_for(lambda: (lambda lines: lines if "Unsubscribe" in lines else None)(simulator_log(sim)),
                        f"{label}: Unsubscribe at the simulator")
         failures.expect("Unsubscribe" in log, f"{label}: Unsubscribe at the simulator after {ending}")

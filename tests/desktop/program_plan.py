@@ -40,7 +40,6 @@ from program_display import SPRITE_FRAME, grab_rect, pixels, screenshot  # noqa:
 from program_endtoend import (Program, centre, expect_no_warnings, position_of, row_of, script_main, snapped,  # noqa: E402
                               wait_for)
 from program_venues import probe_until, venue_files  # noqa: E402
-from program_window import send_delete_window  # noqa: E402
 
 SPEAKERS = ["SIM-0001", "SIM-0002", "SIM-0003"]
 # A model name of a subwoofer: the third speaker is made one.
@@ -214,12 +213,7 @@ def run(args, folder, scale, ending, failures):
         failures.expect(all(saved_cells(document, third) == [] for document in saved.values()),
                         f"{label}: the venue file does not hold {third}")
 
-        if ending == "quit":
-            program.menu_item(12 * scale, "Quit")
-        else:
-            send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        program.end(ending, failures, label)
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError, KeyError) as error:
         failures.expect(False, f"{label}: {error!r}")
     finally:

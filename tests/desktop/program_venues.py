@@ -38,7 +38,6 @@ sys.path.insert(0, HERE)
 from demo import PID, Simulator  # noqa: E402
 from program_endtoend import (Picture, Program, centre, expect_no_warnings, position_of, row_of, script_main,  # noqa: E402
                               snapped, wait_for)
-from program_window import send_delete_window  # noqa: E402
 
 NAME = "Main Hall"
 RENAMED = "Stage"
@@ -242,12 +241,7 @@ def second_run(args, folder, scale, cell, ending, failures, label):
         failures.expect(not venue_files(program.env), f"{label}: the file deleted ({list(venue_files(program.env))})")
         print(f"{label}: deleted after its question", flush=True)
 
-        if ending == "quit":
-            program.menu_item(12 * scale, "Quit")
-        else:
-            send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        program.end(ending, failures, label)
     finally:
         program.stop()
 
