@@ -311,8 +311,9 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 			AutoPtr<DragSession> session (new DragSession (static_cast<IUserControlCallback*> (this)));
 			session->setDragImage (dragImage, dragBackground);
 			log.push_back ("result " + std::to_string (session->run ()));
+			return true;
 		}
-		return true;
+		return event.subCode != MouseEvent::kDown || takesPresses;
 	}
 	case GuiEvent::kWheel:
 		log.push_back ("wheel " + std::to_string (event.subCode) + " " + pointText (where));
@@ -327,7 +328,7 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 		return true;
 	case GuiEvent::kContextMenu:
 		log.push_back ("menu " + pointText (where));
-		return true;
+		return takesPresses;
 	case GuiEvent::kDisplayProperties:
 	{
 		float factor = 0;
@@ -368,11 +369,12 @@ ITouchHandler* RecordingControl::createTouchHandler (const TouchEvent&)
 
 IMouseHandler* RecordingControl::createMouseHandler (const MouseEvent&)
 {
+	bool dragStart = (askDragStart || clickHandlerOnly) && PressClassifier::isDragStart (view);
 	if (askDragStart)
-		log.push_back (PressClassifier::isDragStart (view) ? "drag" : "click");
+		log.push_back (dragStart ? "drag" : "click");
 	if (askDoubleClick)
 		log.push_back (PressClassifier::isDoubleClick (view) ? "double" : "single");
-	return makeHandler ? new RecordingHandler (this) : nullptr;
+	return makeHandler && !(clickHandlerOnly && dragStart) ? new RecordingHandler (this) : nullptr;
 }
 
 std::vector<std::string> RecordingControl::lines (const std::vector<std::string>& prefixes) const
@@ -422,15 +424,15 @@ void WindowFixture::TearDown ()
 		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
 }
 
-AutoPtr<RecordingControl> WindowFixture::addControl (const Rect& place)
+AutoPtr<RecordingControl> WindowFixture::addControl (const Rect& place, IView* parent)
 {
 	AutoPtr<IView> view (ViewClasses::createUserControlView ());
 	view->setSize (place, false);
 	AutoPtr<RecordingControl> recording (new RecordingControl);
 	recording->view = view;
 	queryAs<IUserControlView> (view)->setCallback (recording);
-	root->addChildView (view.get ());
-	view->retain (); // the root took one reference, the fixture keeps its own
+	(parent ? parent : root.get ())->addChildView (view.get ());
+	view->retain (); // the parent took one reference, the fixture keeps its own
 	controlViews.push_back (view);
 	return recording;
 }

@@ -76,9 +76,11 @@ public:
 	bool askDragStart = false; ///< createMouseHandler asks the press judge
 	bool askDoubleClick = false;
 	bool makeHandler = true;
-	bool startsDrag = false;   ///< a press runs a drag of this control: "result N"
-	bool takesDrops = false;   ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
-	AutoPtr<IImage> dragImage; ///< the picture of the drags it runs, on dragBackground
+	bool clickHandlerOnly = false; ///< no handler for a press the judge takes as a drag's start
+	bool takesPresses = true;      ///< the answer to a press and a right press
+	bool startsDrag = false;       ///< a press runs a drag of this control: "result N"
+	bool takesDrops = false;       ///< drags get a handler: "drag enter", "drag over", "drag leave", "drop" (result 4)
+	AutoPtr<IImage> dragImage;     ///< the picture of the drags it runs, on dragBackground
 	Colour dragBackground {255, 255, 255, 255};
 	Colour fill {200, 40, 40, 255}; ///< what a draw fills the view with
 	int32_t spill = 0;              ///< units the fill reaches beyond the view on every side
@@ -158,10 +160,10 @@ protected:
 
 	/** Root-window pixels of a point of the control. */
 	Point screenOf (Point inControl) const;
-	/** A recording control on a user-control view at the place in the root
-	    view (its view at control->view); the fixture lets go of its callback
-	    at the end. */
-	AutoPtr<RecordingControl> addControl (const Rect& place);
+	/** A recording control on a user-control view at the place in the
+	    parent (the root view when none; its view at control->view); the
+	    fixture lets go of its callback at the end. */
+	AutoPtr<RecordingControl> addControl (const Rect& place, IView* parent = nullptr);
 	/** The window's area origin on the screen. */
 	Point origin () const;
 

@@ -162,6 +162,101 @@ TEST_F (DesktopInput, PressesAreJudgedByGtksDragThresholdAndDoubleClickTime)
 	g_object_set (gtk_settings_get_default (), "gtk-double-click-time", 400, nullptr);
 }
 
+TEST_F (DesktopInput, APressGoesOutwardFromTheViewUnderItToTheFirstControlThatTakesIt)
+{
+	// An outer control holds an inner one, which a plain view partly covers
+	// (a plan holds item views, which hold their forms' views).
+	AutoPtr<RecordingControl> outer = addControl (Rect (260, 40, 380, 160));
+	AutoPtr<RecordingControl> inner = addControl (Rect (20, 20, 80, 80), outer->view);
+	IView* cover = ViewClasses::create (ViewClasses::kPlainView);
+	cover->setSize (Rect (0, 0, 60, 20), false);
+	inner->view->addChildView (cover);
+	outer->askDragStart = true;
+
+	struct Case
+	{
+		const char* name;
+		bool innerTakes;
+		bool innerHandler;
+		bool innerClicksOnly;
+		std::function<void (DesktopInput&)> act;
+		std::vector<std::string> inner;
+		std::vector<std::string> outer;
+	};
+	// The cover's point 10,5 is the inner control's 10,5 and the outer's 30,25.
+	const Point onCover {240, 25};
+	const std::vector<Case> cases = {
+		{"the inner control's handler tracks it",
+	     false,
+	     true,
+	     false,
+	     [&] (DesktopInput& t) {
+			 t.press (onCover);
+			 t.move ({250, 30});
+			 button (1, false);
+		 },
+	     {"down 10,5", "begin 10,5", "trigger 20,10", "finish 20,10", "up 20,10"},
+	     {}},
+		{"the inner control takes the press itself",
+	     true,
+	     false,
+	     false,
+	     [&] (DesktopInput& t) { t.click (onCover, 1); },
+	     {"down 10,5", "up 10,5"},
+	     {}},
+		{"a click that nothing inside takes",
+	     false,
+	     false,
+	     false,
+	     [&] (DesktopInput& t) { t.click (onCover, 1); },
+	     {"down 10,5"},
+	     {"down 30,25", "click", "begin 30,25", "finish 30,25", "up 30,25"}},
+		{"a drag that the inner control takes only as a click",
+	     false,
+	     true,
+	     true,
+	     [&] (DesktopInput& t) {
+			 t.press (onCover);
+			 t.move ({280, 60});
+			 button (1, false);
+		 },
+	     {"down 10,5"},
+	     // The judge took the one move that passed the threshold.
+	     {"down 30,25", "drag", "begin 30,25", "finish 70,60", "up 70,60"}},
+		{"a click that the inner control takes as one",
+	     false,
+	     true,
+	     true,
+	     [&] (DesktopInput& t) { t.click (onCover, 1); },
+	     {"down 10,5", "begin 10,5", "finish 10,5", "up 10,5"},
+	     {}},
+		{"a right press that nothing inside takes",
+	     false,
+	     false,
+	     false,
+	     [&] (DesktopInput& t) { t.click (onCover, 3); },
+	     {"menu 10,5"},
+	     {"menu 30,25"}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		inner->takesPresses = entry.innerTakes;
+		inner->makeHandler = entry.innerHandler;
+		inner->clickHandlerOnly = entry.innerClicksOnly;
+		inner->clear ();
+		outer->clear ();
+		entry.act (*this);
+		RecordingControl& last = entry.outer.empty () ? *inner : *outer;
+		const std::string& lastLine = entry.outer.empty () ? entry.inner.back () : entry.outer.back ();
+		EXPECT_TRUE (waitUntil ([&] { return last.saw (lastLine); }));
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 100);
+		const std::vector<std::string> prefixes {"down", "up", "begin", "trigger", "finish", "menu", "drag", "click"};
+		EXPECT_EQ (inner->lines (prefixes), entry.inner);
+		EXPECT_EQ (outer->lines (prefixes), entry.outer);
+	}
+}
+
 TEST_F (DesktopInput, AShortcutKeyRunsItsCommandAfterTheCheck)
 {
 	ProbeShortcut shortcut;
@@ -385,6 +480,12 @@ namespace {
 TEST_F (DesktopInput, TouchesReachTheControlsTouchHandlerInItsCoordinates)
 {
 	void* area = window->getNativeArea ();
+	// A plain view inside the control, and inside that a control that makes
+	// no touch handler: touches on them go out to the control.
+	IView* cover = ViewClasses::create (ViewClasses::kPlainView);
+	cover->setSize (Rect (100, 80, 200, 150), false);
+	controlView->addChildView (cover);
+	addControl (Rect (0, 0, 50, 30), cover)->makeHandler = false;
 	auto at = [] (int32_t x, int32_t y) { return Point {kControlRect.left + x, kControlRect.top + y}; };
 	struct Case
 	{
@@ -407,6 +508,9 @@ TEST_F (DesktopInput, TouchesReachTheControlsTouchHandlerInItsCoordinates)
 	      {GDK_TOUCH_END, 3, at (12, 10)}},
 	     {"touch begin 10,10", "touch end 12,10"}},
 		{"beside the control", {{GDK_TOUCH_BEGIN, 5, Point {5, 5}}, {GDK_TOUCH_END, 5, Point {5, 5}}}, {}},
+		{"on a control inside it that takes no touches",
+	     {{GDK_TOUCH_BEGIN, 6, at (110, 90)}, {GDK_TOUCH_END, 6, at (112, 91)}},
+	     {"touch begin 110,90", "touch end 112,91"}},
 	};
 	for (const Case& entry : cases)
 	{

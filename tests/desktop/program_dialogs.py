@@ -33,20 +33,17 @@ Run it under xvfb-run with a screen of at least 2560 x 1664 (the window at
 scale 2), inside a private network namespace.
 """
 
-import argparse
 import hashlib
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
 from demo import Simulator, environment, make_firmware_package  # noqa: E402
-from program_endtoend import Failures, Picture, Program, centre, row_of, wait_for  # noqa: E402
+from program_endtoend import Picture, Program, centre, row_of, script_main, wait_for  # noqa: E402
 from program_window import send_delete_window  # noqa: E402
 
 SPEAKERS = ["SIM-0001", "SIM-0002"]
@@ -157,8 +154,22 @@ def simulator_joins(sim):
     return joins
 
 
+def subscribed(sim):
+    """Whether the program subscribed to every speaker: what a speaker sends
+    after that reaches the program behind its synchronization."""
+    found = []
+    for index in range(len(SPEAKERS)):
+        sim.command(f"select {index}")
+        found.append(any(line.startswith("Subscribe ") for line in sim.command("log")))
+    sim.command("select 0")
+    return all(found)
+
+
 def report_networks(sim):
-    """Each speaker reports what it sees; the program lists it 10 s later."""
+    """Each speaker reports what it sees (kept by no speaker, so sent once
+    the program subscribed: a synchronization after it would not hold it);
+    the program lists it 10 s later."""
+    wait_for(lambda: subscribed(sim), "the program subscribed to every speaker")
     for index, scan in enumerate(SCANS):
         sim.command(f"select {index}")
         sim.command(f"pl Speaker/wifi_networks 0 {scan}")
@@ -349,30 +360,5 @@ def run(args, folder, scale, failures):
                 print(log.read()[-3000:])
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--simspeaker", required=True)
-    parser.add_argument("--xdotool", required=True)
-    parser.add_argument("--client-timeout", type=int,
-                        help="ms the simulated speakers wait for a silent program")
-    parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: run under xvfb-run")
-        return 1
-    folder = args.keep or tempfile.mkdtemp(prefix="program-dialogs-")
-    os.makedirs(folder, exist_ok=True)
-    failures = Failures()
-    try:
-        for scale in (1, 2):
-            run(args, os.path.join(folder, f"scale{scale}"), scale, failures)
-    finally:
-        if not args.keep:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("program_dialogs:", "failed" if failures else "passed")
-    return 1 if failures else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("program_dialogs", __doc__, run, ((1,), (2,))))

@@ -26,12 +26,9 @@ Run it under xvfb-run with a screen of at least 2560 x 1664 (the window at
 scale 2), inside a private network namespace.
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 # The screen is read pixel for pixel through GDK in this process.
@@ -45,7 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
 from demo import Simulator, lit  # noqa: E402
-from program_endtoend import (MAP_WAIT_S, Failures, Program, centre, position_of, row_of, snapped,  # noqa: E402
+from program_endtoend import (MAP_WAIT_S, Program, centre, position_of, row_of, script_main, snapped,  # noqa: E402
                               wait_for)
 from program_window import send_delete_window  # noqa: E402
 
@@ -206,18 +203,16 @@ def run(args, folder, scale, failures):
         program.shown = description
 
         # A click on the row selects the speaker; "Edit Speaker" opens its
-        # properties, whose panel shows the curve displays.
+        # properties: the inspector shows its curve displays.
         row = row_of(description)
         program.click(program.on_screen(description, centre(row["rect"])))
         edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
                                       if control["name"] == "Edit Speaker" and control["enabled"]), None),
                         f"{label}: Edit Speaker enabled")
         program.click(program.on_screen(description, centre(edit["rect"])))
-        wait_for(lambda: len(program.probe()["displays"]) == 2, f"{label}: the inspector's curve displays")
-        # The open panel narrows the plan: its places are read again.
-        description = program.probe()
+        description = wait_for(lambda: (lambda now: now if len(now["displays"]) == 2 else None)(program.probe()),
+                               f"{label}: the inspector's curve displays")
         program.shown = description
-        row = row_of(description)
 
         # The drag onto the plan shows its sprite before the drop.
         plan = description["plan"]
@@ -292,31 +287,5 @@ def run(args, folder, scale, failures):
                 print(log.read()[-3000:])
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--simspeaker", required=True)
-    parser.add_argument("--xdotool", required=True)
-    parser.add_argument("--client-timeout", type=int,
-                        help="ms the simulated speaker waits for a silent program (the sanitizers' builds can "
-                             "hold its main thread up past the speaker's own limit)")
-    parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: run under xvfb-run")
-        return 1
-    folder = args.keep or tempfile.mkdtemp(prefix="program-display-")
-    os.makedirs(folder, exist_ok=True)
-    failures = Failures()
-    try:
-        for scale in (1, 2):
-            run(args, os.path.join(folder, f"scale{scale}"), scale, failures)
-    finally:
-        if not args.keep:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("program_display:", "failed" if failures else "passed")
-    return 1 if failures else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("program_display", __doc__, run, ((1,), (2,))))

@@ -212,6 +212,17 @@ class Program:
             values[key] = int(value)
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
+    def end(self, ending, failures, label):
+        """Ends the program by File/Quit on the menu bar ("quit") or by the
+        window manager's close; exit 0 is expected. The exit code."""
+        if ending == "quit":
+            self.menu_item(12 * self.scale, "Quit")
+        else:
+            send_delete_window(self.window)
+        code = self.wait_exit()
+        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        return code
+
     def wait_exit(self):
         try:
             return self.process.wait(WAIT_LIMIT_S)
@@ -448,12 +459,7 @@ def run(args, folder, scale, ending, failures):
                             f"({locations})")
 
         # The end: File/Quit by clicks, or the window manager's close.
-        if ending == "quit":
-            program.menu_item(12 * scale, "Quit")
-        else:
-            send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        code = program.end(ending, failures, label)
         log = wait_for(lambda: (lambda lines: lines if "Unsubscribe" in lines else None)(simulator_log(sim)),
                        f"{label}: Unsubscribe at the simulator")
         failures.expect("Unsubscribe" in log, f"{label}: Unsubscribe at the simulator after {ending}")
@@ -471,31 +477,47 @@ def run(args, folder, scale, ending, failures):
                 print(log.read()[-3000:])
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def script_main(name, doc, run, runs):
+    """The command line every desktop script shares: its options, a fresh
+    folder (or the kept one), run (args, folder, *entry, failures) once per
+    entry of runs (the scale first, each in its folder "scale<N>"), and the
+    verdict as the exit code."""
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
     parser.add_argument("--simspeaker", required=True)
     parser.add_argument("--xdotool", required=True)
     parser.add_argument("--client-timeout", type=int,
-                        help="ms the simulated speaker waits for a silent program (the sanitizers' builds can "
+                        help="ms a simulated speaker waits for a silent program (the sanitizers' builds can "
                              "hold its main thread up past the speaker's own limit)")
     parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run under xvfb-run")
         return 1
-    folder = args.keep or tempfile.mkdtemp(prefix="program-endtoend-")
+    folder = args.keep or tempfile.mkdtemp(prefix=name.replace("_", "-") + "-")
     os.makedirs(folder, exist_ok=True)
     failures = Failures()
     try:
-        for scale, ending in ((1, "quit"), (2, "close")):
-            run(args, os.path.join(folder, f"scale{scale}"), scale, ending, failures)
+        for entry in runs:
+            run(args, os.path.join(folder, f"scale{entry[0]}"), *entry, failures)
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
-    print("program_endtoend:", "failed" if failures else "passed")
+    print(f"{name}:", "failed" if failures else "passed")
     return 1 if failures else 0
 
 
+def expect_no_warnings(failures, label, log_paths):
+    """No GLib, GDK or GTK warning in the program's logs; the end of each is
+    printed when something failed."""
+    for log_path in log_paths:
+        with open(log_path) as log:
+            text = log.read()
+        warnings = [line for line in text.splitlines() if "-WARNING **" in line or "-CRITICAL **" in line]
+        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
+        if failures:
+            print(text[-3000:])
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("program_endtoend", __doc__, run, ((1, "quit"), (2, "close"))))

@@ -26,22 +26,18 @@ Run it under xvfb-run with a screen of at least 2560 x 1664 (the window at
 scale 2), inside a private network namespace.
 """
 
-import argparse
 import glob
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
 from demo import PID, Simulator  # noqa: E402
-from program_endtoend import (Failures, Picture, Program, centre, position_of, row_of, snapped,  # noqa: E402
-                              wait_for)
-from program_window import send_delete_window  # noqa: E402
+from program_endtoend import (Picture, Program, centre, expect_no_warnings, position_of, row_of, script_main,  # noqa: E402
+                              snapped, wait_for)
 
 NAME = "Main Hall"
 RENAMED = "Stage"
@@ -109,9 +105,13 @@ def first_run(args, folder, scale, failures, label):
         program.probe_height = description["height"]
         failures.expect(description["venue"]["editing"], f"{label}: the first start opens the editor")
 
-        # File/New by clicks on the menu bar: a new venue, still in the editor.
+        # File/New by clicks on the menu bar: a new venue, still in the editor,
+        # written at once (the first, empty one is not).
         before = description["venue"]
+        failures.expect(not venue_files(program.env), f"{label}: nothing written before File/New")
         program.menu_item(12 * scale, "New")
+        wait_for(lambda: [name for name in venue_files(program.env) if name.startswith("My New Venue_")],
+                 f"{label}: File/New writes its new venue")
         description = probe_until(program, lambda now: now["venue"]["name"] == "My New Venue",
                                   f"{label}: File/New makes a new venue")
         failures.expect(description["venue"]["editing"], f"{label}: the new venue is edited ({before} before)")
@@ -241,12 +241,7 @@ def second_run(args, folder, scale, cell, ending, failures, label):
         failures.expect(not venue_files(program.env), f"{label}: the file deleted ({list(venue_files(program.env))})")
         print(f"{label}: deleted after its question", flush=True)
 
-        if ending == "quit":
-            program.menu_item(12 * scale, "Quit")
-        else:
-            send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after {ending} (got {code})")
+        program.end(ending, failures, label)
     finally:
         program.stop()
 
@@ -270,39 +265,8 @@ def run(args, folder, scale, ending, failures):
         failures.expect(False, f"{label}: {error!r}")
     finally:
         sim.stop()
-        for log_path in glob.glob(os.path.join(folder, "*", "program.log")):
-            with open(log_path) as log:
-                text = log.read()
-            warnings = [line for line in text.splitlines() if "-WARNING **" in line or "-CRITICAL **" in line]
-            failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
-            if failures:
-                print(text[-3000:])
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--simspeaker", required=True)
-    parser.add_argument("--xdotool", required=True)
-    parser.add_argument("--client-timeout", type=int,
-                        help="ms the simulated speaker waits for a silent program (the sanitizers' builds)")
-    parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: run under xvfb-run")
-        return 1
-    folder = args.keep or tempfile.mkdtemp(prefix="program-venues-")
-    os.makedirs(folder, exist_ok=True)
-    failures = Failures()
-    try:
-        for scale, ending in ((1, "quit"), (2, "close")):
-            run(args, os.path.join(folder, f"scale{scale}"), scale, ending, failures)
-    finally:
-        if not args.keep:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("program_venues:", "failed" if failures else "passed")
-    return 1 if failures else 0
+        expect_no_warnings(failures, label, glob.glob(os.path.join(folder, "*", "program.log")))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("program_venues", __doc__, run, ((1, "quit"), (2, "close"))))

@@ -88,6 +88,9 @@ public:
 	// IViewEventHandler
 	bool handleEvent (const GuiEvent& event) override
 	{
+		// Every draw of the control comes here: only the latest are kept.
+		if (ownEvents.size () >= 2 * kKeptEvents)
+			ownEvents.erase (ownEvents.begin (), ownEvents.end () - kKeptEvents);
 		ownEvents.push_back (event);
 		return ownAnswer;
 	}
@@ -110,6 +113,8 @@ public:
 	void clearOwnEvents () override { ownEvents.clear (); }
 
 private:
+	static constexpr size_t kKeptEvents = 64;
+
 	AutoPtr<IUserControlCallback> callback;
 	AutoPtr<IUnknown> controller;
 	AutoPtr<IWindow> window {WindowClasses::createWindow ()};

@@ -853,7 +853,13 @@ public:
 		// opens the new venue in the editor, so speakers can be dragged onto
 		// its plan at once.
 		VenueManager* manager = VenueManager::peek ();
-		VenueHost::get ().setShowVenue (!manager || manager->getHistory ().countChildren () == 0);
+		bool editing = !manager || manager->getHistory ().countChildren () == 0;
+		// Opened in the editor, the venue is made a new venue as File/New
+		// makes one: named, its room activated (the group inspector edits
+		// it); it is written once it holds something.
+		if (manager && editing)
+			manager->resetActiveVenue ();
+		VenueHost::get ().setShowVenue (editing);
 		// The window tells the views it holds that they are on screen; the
 		// content tells those it adds later.
 		host->open (content->getRootView ());

@@ -1,7 +1,9 @@
 // A user-control view tells whoever observes it that it is destroyed before
 // it lets its control go, so that an owner keeping the view without a
-// reference can forget it; an observer that left hears nothing.
+// reference can forget it; an observer that left hears nothing. What its own
+// handling keeps of the events it got stays small however many come.
 
+#include "platform/guiapi/GuiEvent.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
@@ -42,4 +44,27 @@ TEST (UserControlView, ItsObserversHearDestroyedOnceAndOneThatLeftHearsNothing)
 	view->release ();
 	EXPECT_EQ (staying->heard, std::vector<std::string> ({"changed", "destroyed"}));
 	EXPECT_TRUE (leaving->heard.empty ());
+}
+
+TEST (UserControlView, ItsOwnHandlingKeepsOnlyTheLatestEvents)
+{
+	AutoPtr<IView> view (ViewClasses::createUserControlView ());
+	AutoPtr<IViewEventHandler> own = queryAs<IViewEventHandler> (view);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view);
+	ASSERT_TRUE (own && driver);
+	// A view drawn 20 times a second for a day gets every draw here.
+	constexpr uint64_t kEvents = 100000;
+	for (uint64_t i = 0; i < kEvents; i++)
+	{
+		GuiEvent draw;
+		draw.eventClass = GuiEvent::kView;
+		draw.subCode = GuiEvent::kDraw;
+		draw.first = i;
+		own->handleEvent (draw);
+	}
+	const std::vector<GuiEvent>& kept = driver->getOwnEvents ();
+	ASSERT_FALSE (kept.empty ());
+	EXPECT_LE (kept.size (), 1000u);
+	EXPECT_EQ (kept.back ().first, kEvents - 1) << "the latest last";
+	EXPECT_EQ (kept.front ().first, kEvents - kept.size ()) << "in order, none missing";
 }

@@ -211,7 +211,10 @@ bool runShortcut (guint keyval, guint state)
 struct Press
 {
 	GtkWidget* area = nullptr;
-	IView* view = nullptr;
+	IView* view = nullptr; ///< the innermost view under the press
+	/** Every view under the press, the root first: the press is each one's
+	    while it is offered to them in turn. Compared only, never called. */
+	std::vector<IView*> views;
 	double x = 0; ///< root coordinates of the screen, in units
 	double y = 0;
 	guint32 time = 0;
@@ -358,34 +361,40 @@ struct DesktopWindow::Native
 		if (!root || event->type != GDK_BUTTON_PRESS)
 			return; // GTK's own double-press records are judged from the presses themselves
 		Point where {int32_t (event->x), int32_t (event->y)};
-		IView* view = ViewClasses::findViewAt (root, where);
-		if (!view)
+		std::vector<IView*> under = ViewClasses::findViewsAt (root, where);
+		if (under.empty ())
 			return;
-		AutoPtr<IView> held = AutoPtr<IView>::shared (view);
-		Point local = localOf (view, event->x, event->y);
+		// Held: taking the press may lay the tree out again (a speaker
+		// dragged out of a plan).
+		std::vector<AutoPtr<IView>> held;
+		for (IView* view : under)
+			held.push_back (AutoPtr<IView>::shared (view));
 		if (event->button == 3)
 		{
-			GuiEvent menu;
-			menu.eventClass = GuiEvent::kContextMenu;
-			menu.first = GuiEvent::wordOf (local);
-			inject (view, menu);
+			for (auto view = held.rbegin (); view != held.rend (); ++view)
+			{
+				Point local;
+				if (!inTree (*view, event->x, event->y, local))
+					continue;
+				GuiEvent menu;
+				menu.eventClass = GuiEvent::kContextMenu;
+				menu.first = GuiEvent::wordOf (local);
+				if (inject (*view, menu))
+					break;
+			}
 			return;
 		}
 		if (event->button != 1 || handler)
 			return;
-		judgePress (view, event);
-		inject (view, mouseRecord (MouseEvent::kDown, local, MouseEvent::kPrimaryButton));
-		last = mouseEvent (MouseEvent::kDown, local, event->time, event->state, MouseEvent::kPrimaryButton);
-		pressView = held;
-		if (IUserControlCallback* callback = callbackOf (view))
-		{
-			AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
-			handler = AutoPtr<IMouseHandler> (callback->createMouseHandler (last));
-			if (handler)
-				handler->begin (last);
-		}
+		judgePress (under, event);
+		bool taken = false;
+		for (auto view = held.rbegin (); view != held.rend () && !taken; ++view)
+			taken = offerPress (*view, event);
+		if (!taken)
+			pressView = held.back ();
 		Press& press = currentPress ();
 		press.view = nullptr;
+		press.views.clear ();
 		if (press.canceled)
 		{
 			finishTracking (last, true);
@@ -395,8 +404,41 @@ struct DesktopWindow::Native
 			onRelease (&press.release);
 	}
 
-	void judgePress (IView* view, GdkEventButton* event)
+	/** The view's point under the pointer; false when the view has left
+	    the window's tree. */
+	bool inTree (IView* view, double x, double y, Point& local) const
 	{
+		Point offset;
+		if (!DesktopScreen::offsetOf (root, view, offset))
+			return false;
+		local = Point {int32_t (x) - offset.x, int32_t (y) - offset.y};
+		return true;
+	}
+
+	/** Offers the press to one view under it, as the views from the
+	    innermost outward are offered it until one takes it: a control takes
+	    it when its press event answers handled or it makes a mouse handler,
+	    which then tracks the press. A plain view takes nothing. */
+	bool offerPress (IView* view, GdkEventButton* event)
+	{
+		IUserControlCallback* callback = callbackOf (view);
+		Point local;
+		if (!callback || !inTree (view, event->x, event->y, local))
+			return false;
+		AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+		pressView = AutoPtr<IView>::shared (view);
+		bool taken = inject (view, mouseRecord (MouseEvent::kDown, local, MouseEvent::kPrimaryButton));
+		last = mouseEvent (MouseEvent::kDown, local, event->time, event->state, MouseEvent::kPrimaryButton);
+		handler = AutoPtr<IMouseHandler> (callback->createMouseHandler (last));
+		if (!handler)
+			return taken;
+		handler->begin (last);
+		return true;
+	}
+
+	void judgePress (const std::vector<IView*>& views, GdkEventButton* event)
+	{
+		IView* view = views.back ();
 		Press& press = currentPress ();
 		Press& before = previousPress ();
 		GtkSettings* settings = gtk_widget_get_settings (area);
@@ -407,6 +449,7 @@ struct DesktopWindow::Native
 		press = Press ();
 		press.area = area;
 		press.view = view;
+		press.views = views;
 		press.x = event->x_root;
 		press.y = event->y_root;
 		press.time = event->time;
@@ -469,25 +512,34 @@ struct DesktopWindow::Native
 		{
 			if (!root || touchHandler || pressView)
 				return;
-			IView* view = ViewClasses::findViewAt (root, Point {int32_t (event->x), int32_t (event->y)});
-			IUserControlCallback* callback = view ? callbackOf (view) : nullptr;
-			if (!callback)
-				return;
-			AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
-			AutoPtr<IView> held = AutoPtr<IView>::shared (view);
-			touchSequence = event->sequence;
-			touchId++;
-			TouchEvent began = touchEvent (view, TouchEvent::kBegin, event);
-			AutoPtr<ITouchHandler> made (callback->createTouchHandler (began));
-			if (!made)
+			// Like a press, the touch goes outward from the view under it to
+			// the first control that makes a handler for it.
+			std::vector<AutoPtr<IView>> under;
+			for (IView* view : ViewClasses::findViewsAt (root, Point {int32_t (event->x), int32_t (event->y)}))
+				under.push_back (AutoPtr<IView>::shared (view));
+			for (auto view = under.rbegin (); view != under.rend (); ++view)
 			{
-				forgetTouch ();
-				touches->removeTouch (began.touchId);
+				IUserControlCallback* callback = callbackOf (*view);
+				Point local;
+				if (!callback || !inTree (*view, event->x, event->y, local))
+					continue;
+				AutoPtr<IUserControlCallback> keep = AutoPtr<IUserControlCallback>::shared (callback);
+				AutoPtr<IView> held = *view;
+				touchSequence = event->sequence;
+				touchId++;
+				TouchEvent began = touchEvent (held, TouchEvent::kBegin, event);
+				AutoPtr<ITouchHandler> made (callback->createTouchHandler (began));
+				if (!made)
+				{
+					forgetTouch ();
+					touches->removeTouch (began.touchId);
+					continue;
+				}
+				touchView = held;
+				touchHandler = made;
+				made->begin (began);
 				return;
 			}
-			touchView = held;
-			touchHandler = made;
-			made->begin (began);
 			return;
 		}
 		if (!touchHandler || event->sequence != touchSequence)
@@ -1557,11 +1609,16 @@ private:
 
 class PressJudge final: public IPressJudge
 {
+	static bool isUnderPress (const Press& press, IView* view)
+	{
+		return view != nullptr && std::find (press.views.begin (), press.views.end (), view) != press.views.end ();
+	}
+
 public:
 	bool isDragStart (IView* view) override
 	{
 		Press& press = currentPress ();
-		if (view == nullptr || view != press.view || press.area == nullptr)
+		if (!isUnderPress (press, view) || press.area == nullptr)
 			return false;
 		if (!press.decided)
 		{
@@ -1582,7 +1639,7 @@ public:
 	bool isDoubleClick (IView* view) override
 	{
 		Press& press = currentPress ();
-		return view != nullptr && view == press.view && press.doubleClick;
+		return isUnderPress (press, view) && press.doubleClick;
 	}
 };
 

@@ -2,7 +2,7 @@
 // The user-control view of the GUI stand-in: a view that holds a control's
 // callback (with a reference) and hands it every event injected into it.
 // Its own handling of an event, which the control falls back on, records the
-// event and answers as a test set it (false at first). Like a plain view it
+// event (the latest ones only) and answers as a test set it (false at first). Like a plain view it
 // takes a controller binding (IViewController), which a control made from a
 // theme form reads.
 
@@ -46,7 +46,8 @@ struct IUserControlViewDriver: IUnknown
 	virtual bool injectEvent (const GuiEvent& event) = 0;
 	/** What the view's own handling answers from now on. */
 	virtual void setOwnAnswer (bool handled) = 0;
-	/** Every event that reached the view's own handling, oldest first. */
+	/** The events that reached the view's own handling, oldest first: the
+	    latest 64 at least, 128 at most. */
 	virtual const std::vector<GuiEvent>& getOwnEvents () const = 0;
 	virtual void clearOwnEvents () = 0;
 

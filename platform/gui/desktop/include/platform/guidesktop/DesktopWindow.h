@@ -8,15 +8,22 @@
 // key and touch input that reaches it into the events of the view under the
 // pointer:
 //
-// - press, release, motion and crossing: mouse events (class 2, sub-codes 0
-//   to 4) at ViewClasses::findViewAt's view, in its coordinates; after the
-//   press the view's control is asked for a mouse handler, which then tracks
-//   the press (begin, trigger on each move, finish at the release; Escape
-//   cancels it, modifier changes reach onKeyEvent);
-// - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
+// - a press (class 2, sub-code 0) goes outward from ViewClasses::findViewAt's
+//   view through the views enclosing it, each in its coordinates, until a
+//   control takes it: its press event answers handled, or it makes a mouse
+//   handler after the press, which then tracks the press (begin, trigger on
+//   each move, finish at the release; Escape cancels it, modifier changes
+//   reach onKeyEvent); the release (sub-code 1) goes to the control that
+//   took the press (the innermost view when none did); the press judge
+//   answers for every view under the press;
+// - motion and crossing: mouse events (sub-codes 2 to 4) at the view under
+//   the pointer, in its coordinates;
+// - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8,
+//   outward like a press until a control answers handled;
 // - keys: the command table's shortcuts (check, then perform);
 // - touch: one touch at a time, while no press is tracked, goes to the touch
-//   handler of the control it began on (begin, a move event per update,
+//   handler of the first control, outward from the view it began on, that
+//   makes one (begin, a move event per update,
 //   finish at its end or cancel), its point in the window's touch collection;
 // - GTK's tooltip query: tooltip events (class 9: begin, move, end) with a
 //   tooltip object the view under the pointer fills; its text is shown;
