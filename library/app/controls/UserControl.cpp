@@ -1,6 +1,7 @@
 #include "app/UserControl.h"
 
 #include "core/portable/RefCounted.h"
+#include "platform/gui/ContextMenu.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/system/PlugInManager.h"
 
@@ -50,6 +51,11 @@ bool UserControl::forwardEvent (const GuiEvent& event)
 {
 	AutoPtr<IViewEventHandler> own = queryAs<IViewEventHandler> (view);
 	return own && own->handleEvent (event);
+}
+
+bool UserControl::showContextMenu (IUnknown* handler, Point where)
+{
+	return view && ContextMenus::show (handler, view, where);
 }
 
 void UserControl::onSizeChanged (Point size)

@@ -4,6 +4,8 @@
 #include "platform/gui/PopupSelector.h"
 
 #include "core/object/Object.h"
+#include "core/values/String.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/ScreenHooks.h"
 
 namespace {
@@ -13,6 +15,7 @@ struct Records
 	PopupRecords::Record last;
 	int32_t count = 0;
 	bool refused = false;
+	std::string choice;
 };
 
 Records& records ()
@@ -45,7 +48,26 @@ public:
 		all.last.theme = theme;
 		all.last.option = option;
 		all.last.menu = menu;
+		all.last.items.clear ();
+		all.last.chosen = -1;
 		all.count++;
+		std::string choice;
+		choice.swap (all.choice);
+		AutoPtr<RecordingMenu> items =
+			AutoPtr<RecordingMenu>::shared (dynamic_cast<RecordingMenu*> (Object::fromUnknown (menu)));
+		if (!items)
+			return true;
+		all.last.items = items->getItems ();
+		if (choice.empty ())
+			return true;
+		String title;
+		title.appendCString (TextEncoding::kUTF8, choice.c_str ());
+		int32_t index = items->findItem (title);
+		if (index >= 0 && items->runItem (size_t (index), true))
+		{
+			all.last.chosen = index;
+			items->runItem (size_t (index), false);
+		}
 		return true;
 	}
 
@@ -73,6 +95,11 @@ void reset ()
 	bool refused = records ().refused;
 	records () = Records ();
 	records ().refused = refused;
+}
+
+void chooseNext (const std::string& title)
+{
+	records ().choice = title;
 }
 
 void refuseCreation (bool refuse)

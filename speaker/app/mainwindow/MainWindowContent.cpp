@@ -332,6 +332,21 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 	return true;
 }
 
+bool SpeakerListView::onContextMenu (const GuiEvent& event)
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	Point where = GuiEvent::pointOf (event.first);
+	AutoPtr<SpeakerNetworkItem> item =
+		manager && where.y >= 0 ? AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt (where.y / kRowHeight))
+								: nullptr;
+	if (!item)
+		return UserControl::onContextMenu (event);
+	if (!item->isSelected ())
+		item->setSelected (true, true);
+	showContextMenu (item->asUnknown (), where);
+	return true;
+}
+
 // ControlPanel -----------------------------------------------------------------------
 
 ControlPanel::ControlPanel (const Rect& size, const String& title)

@@ -54,6 +54,13 @@ ObjectNode* SpeakerPositionComponent::findChild (const String& name) const
 	return Component::findChild (name);
 }
 
+tresult SpeakerPositionComponent::appendContextMenu (IUnknown* menu)
+{
+	if (SpeakerNetworkItem* item = position ? position->getItem () : nullptr)
+		return item->appendContextMenu (menu);
+	return Component::appendContextMenu (menu);
+}
+
 bool SpeakerPositionComponent::getProperty (Variant& value, const CString& name)
 {
 	if (name == CString ("speakerNotFound"))

@@ -26,9 +26,13 @@
 #include "params/IParameter.h"
 #include "params/ParamCurve.h"
 
+#include "speaker/app/SpeakerView.h"
+
+#include "platform/gui/ContextMenu.h"
 #include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/DragDriver.h"
+#include "platform/gui/PopupSelector.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
@@ -229,6 +233,96 @@ TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnde
 	EXPECT_EQ ((Point {placed->getLocationX (), placed->getLocationY ()}), (Point {600, 368}));
 	DragDriver::reset ();
 	PressClassifier::reset ();
+}
+
+/** The centre of the plan's item of the speaker, in window units; false when
+    it has none. */
+bool placedCentre (IView* view, Point origin, SpeakerNetworkItem* speaker, Point& centre)
+{
+	const Rect& size = view->getSize ();
+	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
+	auto* item = host ? unknownCast<SpeakerView> (host->getCallback ()) : nullptr;
+	if (item && item->getSpeaker () == speaker)
+	{
+		centre = {origin.x + (size.left + size.right) / 2, origin.y + (size.top + size.bottom) / 2};
+		return true;
+	}
+	for (int32_t i = 0; i < view->countChildViews (); i++)
+		if (placedCentre (view->getChildView (i), {origin.x + size.left, origin.y + size.top}, speaker, centre))
+			return true;
+	return false;
+}
+
+TEST_F (MainWindowContents, ARightPressOnARowOrAPlacedSpeakerShowsItsMenuWhoseEntriesLinkAndSoloSpeakers)
+{
+	RoomViewTest::ThemeScope theme;
+	Venue& venue = useVenue ();
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	SpeakerNetworkItem* b = list ("SIM-0002");
+	ASSERT_TRUE (a && b);
+	a->setSelected (true, true);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	IView* root = content.getRootView ();
+	PopupRecords::reset ();
+
+	// The second row: its speaker selected alone, its menu shown; "Select
+	// Slave" makes it the candidate.
+	PopupRecords::chooseNext ("Select Slave");
+	EXPECT_TRUE (ContextMenus::open (root, {100, SpeakerListView::kRowHeight + 5}));
+	EXPECT_TRUE (b->isSelected ());
+	EXPECT_FALSE (a->isSelected ());
+	ASSERT_EQ (PopupRecords::count (), 1);
+	EXPECT_EQ (PopupRecords::last ().items,
+	           (std::vector<std::string> {"-", "Mute Speaker -> Speaker/Mute Speaker", "-",
+	                                      "Select Slave -> Speaker/Select Slave", "Unslave -> Speaker/Unslave"}));
+	EXPECT_GE (PopupRecords::last ().chosen, 0);
+
+	// The first row's "Add Slave" makes its speaker the master of the second.
+	clearLogs ();
+	PopupRecords::chooseNext ("Add Slave");
+	EXPECT_TRUE (ContextMenus::open (root, {100, 5}));
+	EXPECT_TRUE (a->isSelected ());
+	EXPECT_GE (PopupRecords::last ().chosen, 0);
+	idle (100);
+	EXPECT_EQ (linesOf (0, "PS Speaker/ctrl_id 'SIM-0001'").size (), 1u);
+	EXPECT_EQ (linesOf (1, "PS Speaker/ctrl_id 'SIM-0001'").size (), 1u);
+
+	// Below the rows nothing is shown.
+	EXPECT_FALSE (ContextMenus::open (root, {100, 3 * SpeakerListView::kRowHeight + 5}));
+	EXPECT_EQ (PopupRecords::count (), 2);
+
+	// Both placed: a right press on the first one's item in the plan selects
+	// it and offers "Solo Speaker", which mutes the other one.
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	int32_t x = 40;
+	for (SpeakerNetworkItem* item : {a, b})
+	{
+		AutoPtr<SpeakerPosition> position (new SpeakerPosition);
+		position->setItem (item, false);
+		position->setLocation (x, 40);
+		RoomEditor (room).insertPosition (*room->getGroupAt (0), position, -1);
+		x += 80;
+	}
+	b->setSelected (true, true);
+	idle (500);
+	content.refresh ();
+	Point centre;
+	ASSERT_TRUE (placedCentre (root, {0, 0}, a, centre));
+	clearLogs ();
+	PopupRecords::chooseNext ("Solo Speaker");
+	EXPECT_TRUE (ContextMenus::open (root, centre));
+	EXPECT_TRUE (a->isSelected ());
+	EXPECT_FALSE (b->isSelected ());
+	ASSERT_EQ (PopupRecords::count (), 3);
+	const std::vector<std::string>& items = PopupRecords::last ().items;
+	EXPECT_NE (std::find (items.begin (), items.end (), "Solo Speaker -> Speaker/Solo Speaker"), items.end ());
+	idle (100);
+	EXPECT_EQ (lastValue (1, "Speaker/line/ch1/mute"), 1.f) << "the other speaker muted";
+	EXPECT_NE (lastValue (0, "Speaker/line/ch1/mute"), 1.f);
+	PopupRecords::reset ();
 }
 
 TEST_F (MainWindowContents, ASpeakersPropertiesOpenByADoubleClickOrEditSpeakerAndCloseByTheirButton)

@@ -6,6 +6,7 @@
 #include "core/portable/IUnknown.h"
 #include "core/portable/ResultCode.h"
 #include "platform/guiapi/GraphicsTypes.h"
+#include "platform/guiapi/IContextMenuHandler.h"
 
 class CString;
 class Variant;
@@ -33,14 +34,4 @@ struct IViewFactory: IUnknown
 
 protected:
 	~IViewFactory () = default;
-};
-
-struct IContextMenuHandler: IUnknown
-{
-	virtual tresult appendContextMenu (IUnknown* menu) = 0;
-
-	static constexpr UID kIID {0xFD66AD5F, 0x5086, 0x4D01, 0x87, 0xD7, 0xE5, 0x4A, 0x0F, 0x15, 0xD3, 0x5A};
-
-protected:
-	~IContextMenuHandler () = default;
 };

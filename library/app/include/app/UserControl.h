@@ -89,6 +89,12 @@ public:
 	virtual bool onClass7Event2 (const GuiEvent& event) { return true; }
 	virtual bool onClass7Event3 (const GuiEvent& event) { return false; }
 
+	/** Pops up, at the point of the control's view, the context menu that
+	    the handler (a component, or any IContextMenuHandler) fills; true
+	    when it added a command item and the menu showed. A control whose
+	    rows stand for objects calls it from onContextMenu. */
+	bool showContextMenu (IUnknown* handler, Point where);
+
 protected:
 	/** A control that makes no view (clones). */
 	UserControl ();

@@ -1,11 +1,11 @@
 // Popups on screen: the menu a view pops up becomes a GtkMenu at the
 // placement, run in a nested loop in which the GUI's passes go on. The item
 // chosen runs its command once the menu is gone; Escape or a click outside
-// chooses none.
+// chooses none. Separators show only between items: none first, last or
+// twice in a row.
 
 #include "native/Native.h"
 
-#include "platform/gui/CommandTable.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/PopupSelector.h"
 #include "platform/guidesktop/DesktopWindow.h"
@@ -18,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-/** Asks the item's own handler, else the command table. */
-bool sendCommand (const RecordingMenu::Entry& entry, ICommandHandler* handler, bool checkOnly)
-{
-	CommandMsg command;
-	command.category = entry.category;
-	command.name = entry.name;
-	command.checkOnly = checkOnly;
-	if (handler)
-		return handler->interpretCommand (command);
-	return GetCommandTable ()->interpretCommand (command, checkOnly ? ICommandTable::kCheck : ICommandTable::kPerform);
-}
 
 struct Run
 {
@@ -64,16 +52,22 @@ public:
 		GtkWidget* shown = gtk_menu_new ();
 		g_object_ref_sink (shown);
 		const std::vector<RecordingMenu::Entry>& entries = items->getEntries ();
+		bool separate = false;
+		size_t added = 0;
 		for (size_t index = 0; index < entries.size (); index++)
 		{
 			const RecordingMenu::Entry& entry = entries[index];
 			if (entry.name.isEmpty () && entry.category.isEmpty ())
 			{
-				gtk_menu_shell_append (GTK_MENU_SHELL (shown), gtk_separator_menu_item_new ());
+				separate = added > 0;
 				continue;
 			}
+			if (separate)
+				gtk_menu_shell_append (GTK_MENU_SHELL (shown), gtk_separator_menu_item_new ());
+			separate = false;
+			added++;
 			GtkWidget* item = gtk_menu_item_new_with_label (MutableCString (entry.title, TextEncoding::kUTF8).str ());
-			gtk_widget_set_sensitive (item, sendCommand (entry, items->getHandler (index), true));
+			gtk_widget_set_sensitive (item, items->runItem (index, true));
 			g_object_set_data (G_OBJECT (item), "zc-index", GINT_TO_POINTER (int (index)));
 			g_signal_connect (item, "activate", G_CALLBACK (onActivate), &run);
 			gtk_menu_shell_append (GTK_MENU_SHELL (shown), item);
@@ -97,8 +91,8 @@ public:
 		gtk_widget_destroy (shown);
 		g_object_unref (shown);
 
-		if (run.chosen >= 0 && size_t (run.chosen) < entries.size ())
-			sendCommand (entries[size_t (run.chosen)], items->getHandler (size_t (run.chosen)), false);
+		if (run.chosen >= 0)
+			items->runItem (size_t (run.chosen), false);
 		return wasShown;
 	}
 

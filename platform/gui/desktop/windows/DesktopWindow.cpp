@@ -5,6 +5,7 @@
 #include "windows/DesktopScreen.h"
 
 #include "platform/gui/CommandTable.h"
+#include "platform/gui/ContextMenu.h"
 #include "platform/gui/DragOperation.h"
 #include "platform/gui/DragSession.h"
 #include "platform/gui/DragTarget.h"
@@ -295,6 +296,9 @@ struct DesktopWindow::Native
 
 	AutoPtr<IView> hover;
 	AutoPtr<IView> pressView;
+	/** Where the last press was (window units): the menu key's place. */
+	Point menuPoint;
+	bool hasMenuPoint = false;
 	/** The view whose tooltip is tracked, and the tooltip it fills. */
 	AutoPtr<IView> tooltipView;
 	AutoPtr<ITooltip> tooltip;
@@ -364,6 +368,8 @@ struct DesktopWindow::Native
 		std::vector<IView*> under = ViewClasses::findViewsAt (root, where);
 		if (under.empty ())
 			return;
+		menuPoint = where;
+		hasMenuPoint = true;
 		// Held: taking the press may lay the tree out again (a speaker
 		// dragged out of a plan).
 		std::vector<AutoPtr<IView>> held;
@@ -371,17 +377,7 @@ struct DesktopWindow::Native
 			held.push_back (AutoPtr<IView>::shared (view));
 		if (event->button == 3)
 		{
-			for (auto view = held.rbegin (); view != held.rend (); ++view)
-			{
-				Point local;
-				if (!inTree (*view, event->x, event->y, local))
-					continue;
-				GuiEvent menu;
-				menu.eventClass = GuiEvent::kContextMenu;
-				menu.first = GuiEvent::wordOf (local);
-				if (inject (*view, menu))
-					break;
-			}
+			ContextMenus::open (root, where);
 			return;
 		}
 		if (event->button != 1 || handler)
@@ -784,6 +780,14 @@ struct DesktopWindow::Native
 				AutoPtr<IMouseHandler> tracking = handler;
 				tracking->onKeyEvent (keys);
 			}
+			return true;
+		}
+		if (pressed && root && hasMenuPoint &&
+		    (event->keyval == GDK_KEY_Menu || (event->keyval == GDK_KEY_F10 && (event->state & GDK_SHIFT_MASK))))
+		{
+			// The menu key opens the context menu where the last press was,
+			// as the view pressed there holds the keyboard's attention.
+			ContextMenus::open (root, menuPoint);
 			return true;
 		}
 		return pressed && runShortcut (event->keyval, event->state);

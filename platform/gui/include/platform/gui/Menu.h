@@ -60,6 +60,12 @@ public:
 	const std::vector<Entry>& getEntries () const { return entries; }
 	/** The handler of the item (no reference added); null for a separator or none. */
 	ICommandHandler* getHandler (size_t index) const { return index < handlers.size () ? handlers[index] : nullptr; }
+	/** Sends the item's command to its handler, or to the command table when
+	    it has none; with checkOnly only asks whether it is enabled. False for
+	    a separator, an index past the end or a command nobody takes. */
+	bool runItem (size_t index, bool checkOnly) const;
+	/** The index of the first command item of that title, or -1. */
+	int32_t findItem (const String& title) const;
 
 	~RecordingMenu () override;
 

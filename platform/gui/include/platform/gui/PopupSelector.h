@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct IView;
 
@@ -53,6 +54,11 @@ struct Record
 	IUnknown* theme = nullptr; ///< not retained; compare only
 	int32_t option = 0;
 	IUnknown* menu = nullptr; ///< not retained; compare only
+	/** The items of a RecordingMenu as it lists them ("title -> category/name",
+	    "-" for a separator); empty for any other menu. */
+	std::vector<std::string> items;
+	/** The item chosen (chooseNext), or -1. */
+	int32_t chosen = -1;
 };
 
 /** How many popups were shown since the last reset. */
@@ -60,6 +66,11 @@ int32_t count ();
 /** The last one shown; a default record before any. */
 const Record& last ();
 void reset ();
+/** The next popup of a RecordingMenu chooses its first command item of this
+    title (UTF-8) once recorded, as a choice on screen does: the item's
+    command runs when it is enabled. An empty title chooses none; reset
+    forgets the choice. */
+void chooseNext (const std::string& title);
 /** Test switch: while set, the class makes no popup selector. */
 void refuseCreation (bool refuse);
 

@@ -52,6 +52,9 @@ public:
 
 	void draw (const GuiEvent& event) override;
 	bool onMouseDown (const GuiEvent& event) override;
+	/** A right press on a row selects its speaker alone, when it is not
+	    selected yet, and shows the speaker's context menu. */
+	bool onContextMenu (const GuiEvent& event) override;
 	void onSizeChanged (Point size) override;
 
 private:

@@ -40,6 +40,9 @@ public:
 	bool getProperty (Variant& value, const CString& name) override;
 	/** The placeholder's "removeFromRoom" takes the position out of its room. */
 	void notify (ISubject* subject, IMessage& message) override;
+	/** The context menu of the placed speaker, through its list item; none
+	    (not implemented) while the speaker is away. */
+	tresult appendContextMenu (IUnknown* menu) override;
 
 private:
 	AutoPtr<SpeakerPosition> position;
