@@ -1,6 +1,8 @@
 #include "platform/gui/Gui.h"
 
 #include "platform/guiapi/IApplication.h"
+#include "core/object/IMessage.h"
+#include "core/object/IObserver.h"
 #include "core/portable/RefCounted.h"
 #include "core/values/CString.h"
 #include "core/values/String.h"
@@ -18,9 +20,10 @@
 
 namespace {
 
-/** An application that notes what the GUI asks of it. */
+/** An application that notes what the GUI asks and tells it. */
 class StubApplication: public RefCounted,
-					   public IApplication
+					   public IApplication,
+					   public IObserver
 {
 public:
 	explicit StubApplication (std::vector<std::string>& journal)
@@ -28,10 +31,15 @@ public:
 	{}
 	tresult queryInterface (UIDRef iid, void** object) override
 	{
-		return queryInterfaceOf<RefCounted, IApplication> (this, iid, object);
+		return queryInterfaceOf<RefCounted, IApplication, IObserver> (this, iid, object);
 	}
 	int32_t retain () override { return RefCounted::retain (); }
 	int32_t release () override { return RefCounted::release (); }
+
+	void notify (ISubject* subject, IMessage& message) override
+	{
+		journal.push_back (std::string (subject ? "signal " : "") + message.getID ().str ());
+	}
 
 	const CString& getApplicationId () override { return id; }
 	const String& getApplicationTitle () override { return title; }
@@ -102,6 +110,51 @@ TEST (GuiStart, TheProvidersStartUpRunsInTheFirstPassThenTheUserInterfaceIsAnnou
 	EXPECT_EQ (GetGUI ()->getModule (), nullptr);
 	EXPECT_EQ (provider->getRefCount (), 1);
 	EXPECT_FALSE (GetGUI ()->start (&moduleMarker, nullptr));
+}
+
+TEST (GuiStart, TheApplicationHearsWhenItLosesTheFocusOrTheSystemSleepsAndWhenItIsBack)
+{
+	std::vector<std::string> journal;
+	AutoPtr<StubProvider> provider (new StubProvider (journal, true));
+	IGui* gui = GetGUI ();
+	ASSERT_TRUE (gui->start (nullptr, provider));
+	// Before its start-up it is told nothing.
+	gui->setApplicationActive (false);
+	gui->setApplicationActive (true);
+	gui->runPass ();
+	ASSERT_EQ (journal, (std::vector<std::string> {"startup", "ui"}));
+	journal.clear ();
+
+	struct Step
+	{
+		bool suspend; ///< else a change of the focus
+		bool state;
+		std::vector<std::string> told;
+	} steps[] = {
+		{false, true, {}},
+		{false, false, {"appInactive"}},
+		{false, false, {}},
+		{false, true, {"appResumed"}},
+		{true, true, {"appSuspended"}},
+		{false, false, {}}, // asleep: nothing more
+		{true, true, {}},
+		{true, false, {"appResumed"}},
+		{false, true, {"appResumed"}},
+		{true, true, {"appSuspended"}},
+		{true, false, {"appResumed"}},
+	};
+	for (const Step& step : steps)
+	{
+		journal.clear ();
+		if (step.suspend)
+			gui->setSystemSuspended (step.state);
+		else
+			gui->setApplicationActive (step.state);
+		EXPECT_EQ (journal, step.told) << (step.suspend ? "suspended " : "active ") << step.state;
+	}
+	gui->shutdown ();
+	EXPECT_TRUE (gui->isApplicationActive ());
+	EXPECT_FALSE (gui->isSystemSuspended ());
 }
 
 TEST (GuiStart, AStartUpThatFailsEndsTheLoopWithOne)

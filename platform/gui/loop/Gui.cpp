@@ -1,6 +1,8 @@
 #include "platform/gui/Gui.h"
 
 #include "platform/guiapi/IApplication.h"
+#include "core/object/IObserver.h"
+#include "core/object/Message.h"
 #include "core/portable/RefCounted.h"
 #include "platform/gui/ScreenHooks.h"
 #include "platform/system/ServiceTrace.h"
@@ -68,6 +70,9 @@ public:
 		provider = nullptr;
 		module = nullptr;
 		startPending = false;
+		started = false;
+		active = true;
+		suspended = false;
 	}
 
 	const void* getModule () const override { return module; }
@@ -124,6 +129,30 @@ public:
 	}
 
 	bool isQuitting (int32_t) const override { return quitting; }
+
+	void setApplicationActive (bool state) override
+	{
+		if (state == active)
+			return;
+		active = state;
+		// Asleep, the application has been told already; it hears of the
+		// focus once it is awake.
+		if (!suspended)
+			tellApplication (active ? "appResumed" : "appInactive");
+	}
+
+	void setSystemSuspended (bool state) override
+	{
+		if (state == suspended)
+			return;
+		suspended = state;
+		// Awake, it resumes whatever has the focus: what it left pending
+		// (discovery) goes on.
+		tellApplication (suspended ? "appSuspended" : "appResumed");
+	}
+
+	bool isApplicationActive () const override { return active; }
+	bool isSystemSuspended () const override { return suspended; }
 
 	void addIdleTask (IIdleTask* task) override
 	{
@@ -200,6 +229,22 @@ private:
 	bool quitting = false;
 	int32_t exitCode = 0;
 	bool terminationHandled = false;
+	/** The application's start-up succeeded: it hears of its state. */
+	bool started = false;
+	bool active = true;
+	bool suspended = false;
+
+	void tellApplication (const char* id)
+	{
+		AutoPtr<ApplicationProvider> current = provider;
+		IApplication* application = started && current ? current->getApplication () : nullptr;
+		AutoPtr<IObserver> observer = queryAs<IObserver> (application);
+		if (!observer)
+			return;
+		ServiceTrace::record (std::string ("GUI::tell ") + id);
+		Message message {CString (id)};
+		observer->notify (nullptr, message);
+	}
 
 	/** Quits once for a termination signal that came; true when it did now. */
 	bool quitOnTerminationSignal ()
@@ -222,6 +267,7 @@ private:
 			quit (1);
 			return;
 		}
+		started = true;
 		if (IApplication* application = starting->getApplication ())
 			application->onUIInitialized ();
 	}

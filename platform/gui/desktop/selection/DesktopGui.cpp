@@ -1,5 +1,6 @@
 #include "platform/guidesktop/DesktopGui.h"
 
+#include "activation/Activation.h"
 #include "loop/LoopDriver.h"
 #include "native/Native.h"
 #include "native/NativeControls.h"
@@ -54,6 +55,21 @@ int32_t scaleOf (const char* text)
 	return value > kMaxScale ? kMaxScale : int32_t (value);
 }
 
+bool isFocusSettling ()
+{
+	return installed && Activation::isSettling ();
+}
+
+bool watchSleepOn (const char* address)
+{
+	return installed && Activation::watchSleepOn (address);
+}
+
+bool holdsSleepLock ()
+{
+	return installed && Activation::holdsSleepLock ();
+}
+
 int32_t getScale ()
 {
 	return scaleInUse;
@@ -93,6 +109,7 @@ Choice select (bool headlessAsked)
 	Native::install ();
 	NativeMenus::install ();
 	NativeControls::install ();
+	Activation::install ();
 	installed = true;
 	return kDesktop;
 }
@@ -106,6 +123,7 @@ void uninstall ()
 {
 	if (!installed)
 		return;
+	Activation::uninstall ();
 	NativeControls::uninstall ();
 	NativeMenus::uninstall ();
 	Native::uninstall ();

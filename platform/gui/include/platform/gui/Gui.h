@@ -14,6 +14,13 @@
 // application that the user interface is up. A start-up that fails ends the
 // loop with exit code 1.
 //
+// The desktop tells the GUI when the application as a whole stops or starts
+// being the one the user works with (its windows lose or take the focus)
+// and when the system sleeps and wakes; the GUI tells a started application
+// through its observer operation: "appInactive", "appSuspended", and
+// "appResumed" when it is awake again, or active again while awake. Only
+// changes are told.
+//
 // When told to, the GUI handles the termination signals (SIGTERM, SIGINT,
 // SIGHUP) as a quit: the first one prints a message and ends the loop with
 // 128 + the signal number, before the application is started if it has not
@@ -78,6 +85,12 @@ struct IGui
 	/** Whether quit was asked and the loop has not ended yet (the query
 	    argument is 0 in every call and has no other meaning here). */
 	virtual bool isQuitting (int32_t query = 0) const = 0;
+	/** The application has the focus (true) or another program has it. */
+	virtual void setApplicationActive (bool state) = 0;
+	/** The system goes to sleep (true) or is awake again. */
+	virtual void setSystemSuspended (bool state) = 0;
+	virtual bool isApplicationActive () const = 0;
+	virtual bool isSystemSuspended () const = 0;
 	/** Appends the task unless it is already listed. */
 	virtual void addIdleTask (IIdleTask* task) = 0;
 	virtual void removeIdleTask (IIdleTask* task) = 0;

@@ -37,6 +37,19 @@ void uninstall ();
     negative give 1; above 4 gives 4. */
 int32_t scaleOf (const char* text);
 
+/** The application is active while a window of the program has the focus
+    or one of its menus is open, read a moment after each change of focus
+    (GetGUI ()->isApplicationActive). Whether a change waits to be read
+    (tests). */
+bool isFocusSettling ();
+
+/** The system's sleep notices come from the bus at the address (a D-Bus
+    address) in place of the system bus (tests); false when not installed
+    or the bus cannot be reached. */
+bool watchSleepOn (const char* address);
+/** The program holds the login manager's delay lock (tests). */
+bool holdsSleepLock ();
+
 /** The scale in use (1 to 4). */
 int32_t getScale ();
 
