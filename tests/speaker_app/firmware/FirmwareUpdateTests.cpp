@@ -191,6 +191,31 @@ TEST_F (FirmwareUpdate, ATransferTheDeviceFailsEndsInFailureAndACanceledOneInIdl
 	EXPECT_FALSE (logged (speaker (), "PV Speaker/firmware/start"));
 }
 
+// The first file that fails ends the update at once: the files after it are
+// not sent and the device is not started.
+TEST_F (FirmwareUpdate, TheBatchStopsAtTheFirstFileThatFails)
+{
+	std::vector<uint8_t> image = randomBytes (20000, 11);
+	makePackage ("pkg1", &image);
+	ASSERT_TRUE (select ("pkg1"));
+	for (SpeakerFiles::Mode mode : {SpeakerFiles::Mode::kFail, SpeakerFiles::Mode::kAbort})
+	{
+		SCOPED_TRACE (mode == SpeakerFiles::Mode::kFail ? "refused by the device" : "aborted after its last block");
+		speaker ().setNextTransfer (mode);
+		speaker ().clearLog ();
+		execute ();
+		EXPECT_EQ (statusOf (*firmware), FirmwareUpdateComponent::kFailed);
+		EXPECT_EQ (message (), FirmwareUpdateComponent::kTransferFailure);
+		std::vector<std::string> requests;
+		for (const std::string& line : speaker ().getLog ())
+			if (line.rfind ("FR ", 0) == 0)
+				requests.push_back (line);
+		EXPECT_EQ (requests, (std::vector<std::string> {"FR Stor fw-local-upgrade.sh"}))
+			<< "nothing after the failed file";
+		EXPECT_FALSE (logged (speaker (), "PV Speaker/firmware/start"));
+	}
+}
+
 TEST_F (FirmwareUpdate, CheckUpdateAndResetSetTheStatus)
 {
 	makePackage ("pkg1", nullptr);
