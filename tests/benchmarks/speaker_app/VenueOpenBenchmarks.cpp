@@ -11,42 +11,16 @@
 #include "speaker/app/VenueHistoryItemCollection.h"
 #include "speaker/app/VenueManager.h"
 
-#include "speaker/SpeakerRootComponent.h"
-
-#include "app/RuntimeEnvironment.h"
-#include "platform/files/NativeFileSystem.h"
-#include "platform/files/SystemFolders.h"
 #include "platform/system/SignalHandler.h"
 #include "storage/IFileSystem.h"
 
+#include "DocumentsFolder.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-/** The XDG folders below a new temporary folder while it lives. */
-class Documents
-{
-public:
-	Documents ()
-	{
-		char name[] = "/tmp/venue-open-bench-XXXXXX";
-		folder = ::mkdtemp (name) ? name : "";
-		PlatformFiles::SystemFolders::setRoot (folder);
-		SpeakerRootComponent::loadComponentDefinitions ();
-		RuntimeEnvironment::instance ().setTitle (String ("Zelt Control"));
-	}
-	~Documents ()
-	{
-		PlatformFiles::SystemFolders::setRoot ("");
-		PlatformFiles::NativeFileSystem::removeFolder (folder, true);
-	}
-
-private:
-	std::string folder;
-};
 
 /** A venue of the rooms given, each titled, saved with its summary. */
 Url writeVenue (VenueManager& manager, int32_t rooms)
