@@ -24,6 +24,10 @@
 
 namespace DesktopTest {
 
+/** The probe of "--race-probe": a worker thread and an idle callback on
+    GLib's main loop write one value without a lock; answers 0. */
+int runRaceProbe ();
+
 /** Whether the desktop set runs (an X display was opened). */
 bool hasDesktop ();
 
