@@ -13,7 +13,11 @@
 //   press the view's control is asked for a mouse handler, which then tracks
 //   the press (begin, trigger on each move, finish at the release; Escape
 //   cancels it, modifier changes reach onKeyEvent);
-// - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8;
+// - the wheel: class 3, sub-code 0 up and 1 down, the modifier keys in the
+//   second word (as a mouse event's key word has them), offered to the view
+//   under the pointer and then to the views that hold it until one takes it;
+//   a wheel that a native control leaves reaches the views below it; a right
+//   press: class 8;
 // - keys: the command table's shortcuts (check, then perform);
 // - touch: one touch at a time, while no press is tracked, goes to the touch
 //   handler of the control it began on (begin, a move event per update,
@@ -89,6 +93,9 @@ public:
 	/** Moves and sizes the window, clamped whole onto the work area of the
 	    monitor nearest to the frame's centre. */
 	void setFrame (const Rect& frame);
+	/** The least size of the views' area (units): the window is made no
+	    smaller than it and its menu bar. */
+	void setMinimumSize (int32_t width, int32_t height);
 	bool isMaximized () const;
 	void setMaximized (bool state);
 
