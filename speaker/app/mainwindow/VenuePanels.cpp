@@ -9,6 +9,8 @@
 #include "mainwindow/ActionButton.h"
 
 #include "app/Component.h"
+#include "audioviews/graphics/ViewEvents.h"
+#include "platform/gui/GraphicsPort.h"
 #include "app/ParameterControl.h"
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
@@ -122,6 +124,40 @@ String askDelete (const String& name)
 
 } // namespace
 
+/** The venue list's rows, a rule below each: rows of two lines or more
+    stay apart. */
+class VenueRowsPanel: public ControlPanel
+{
+public:
+	VenueRowsPanel ()
+	: ControlPanel (Rect (), String ("VenueRowList"))
+	{}
+
+	/** The rows' bottoms, where the rules lie. */
+	void setRules (std::vector<int32_t> bottoms)
+	{
+		if (bottoms == rules)
+			return;
+		rules = std::move (bottoms);
+		getViewBox ().invalidate ();
+	}
+
+	void draw (const GuiEvent& event) override
+	{
+		ControlPanel::draw (event);
+		AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+		if (!port || !getView ())
+			return;
+		int32_t width = getView ()->getSize ().getWidth ();
+		for (int32_t bottom : rules)
+			port->drawLine ({VenueListView::kMargin, bottom - 1}, {width - VenueListView::kMargin, bottom - 1},
+			                Pen {Pen::kSolid, {0xE0, 0xE2, 0xE6, 255}, 1.f});
+	}
+
+private:
+	std::vector<int32_t> rules;
+};
+
 // VenueListView ----------------------------------------------------------------------------------
 
 VenueListView::VenueListView (VenueManager& manager, std::function<void ()> changed)
@@ -179,7 +215,7 @@ void VenueListView::build (VenueManager& manager)
 	}
 
 	viewport = new ControlPanel (Rect (), String ("VenueRows"));
-	rowsPanel = new ControlPanel (Rect (), String ("VenueRowList"));
+	rowsPanel = new VenueRowsPanel;
 	if (!viewport->getView () || !rowsPanel->getView ())
 	{
 		viewport->release ();
@@ -352,6 +388,10 @@ void VenueListView::arrange ()
 		else
 			item.panel->setLabelPlace (item.label, place);
 	}
+	std::vector<int32_t> bottoms;
+	for (size_t row = 0; row < rows.size () && row < rowTops.size (); row++)
+		bottoms.push_back (rowTops[row] + rowHeights[row]);
+	static_cast<VenueRowsPanel*> (rowsPanel)->setRules (std::move (bottoms));
 	// The rows scroll inside their part, which cuts them off at its edges.
 	rowsPanel->getView ()->setSize (Rect (0, -scroll, width, content - scroll), true);
 	view->invalidate (Rect (0, 0, width, height));
