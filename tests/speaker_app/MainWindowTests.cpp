@@ -235,9 +235,28 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	EXPECT_EQ (window->countMeterStrips (), 20);
 	EXPECT_EQ (meters[0]->getSize (), Rect (240, 700, 260, 800));
 	EXPECT_EQ (meters[1]->getSize (), Rect (296, 700, 316, 800));
-	// 720 units hold 12 whole strips and part of one; the rest get no room.
+	// 720 units hold 12 whole strips; the rest get no room until the wheel
+	// over the panel brings them in, a strip a turn.
+	EXPECT_EQ (meters[11]->getSize ().getWidth (), 20);
+	EXPECT_EQ (meters[12]->getSize ().getWidth (), 0);
+	auto wheel = [&] (Point where, uint32_t down) {
+		GuiEvent event;
+		event.eventClass = GuiEvent::kWheel;
+		event.subCode = down;
+		event.first = GuiEvent::wordOf (where);
+		return queryAs<IUserControlViewDriver> (root)->injectEvent (event);
+	};
+	EXPECT_FALSE (wheel ({500, 400}, 1)) << "over the plan";
+	EXPECT_TRUE (wheel ({500, 750}, 1));
+	EXPECT_EQ (window->getMeterScroll (), MainWindow::kStripWidth);
+	EXPECT_EQ (meters[0]->getSize ().getWidth (), 0);
+	EXPECT_EQ (meters[1]->getSize (), Rect (240, 700, 260, 800));
 	EXPECT_EQ (meters[12]->getSize ().getWidth (), 20);
-	EXPECT_EQ (meters[13]->getSize ().getWidth (), 0);
+	for (int turn = 0; turn < 20; turn++)
+		wheel ({500, 750}, 1);
+	EXPECT_EQ (window->getMeterScroll (), 20 * MainWindow::kStripWidth - 720) << "no further than the last strip";
+	EXPECT_EQ (meters[19]->getSize (), Rect (904, 700, 924, 800)) << "the last strip at the panel's right edge";
+	window->scrollMeters (0);
 
 	root->setSize (Rect (0, 0, 1600, 900), false);
 	queryAs<IUserControlViewDriver> (root)->injectEvent (

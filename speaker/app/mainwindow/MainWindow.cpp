@@ -386,18 +386,44 @@ void MainWindow::arrange ()
 		if (IView* content = contents[size_t (panel)])
 			resize (content, layout.getRect (Panel (panel), width, height));
 	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
-	int32_t left = meters.left;
+	meterScroll =
+		std::clamp (meterScroll, 0, std::max (0, int32_t (strips.size ()) * kStripWidth - meters.getWidth ()));
+	int32_t left = meters.left - meterScroll;
 	for (Strip& strip : strips)
 	{
-		// Strips that no longer fit are given no room.
-		int32_t right = std::min (left + kStripWidth, meters.right);
-		int32_t split = std::min (left + kStripMeterWidth, right);
+		// Strips that do not lie wholly in the panel are given no room.
+		bool shown = left >= meters.left && left + kStripWidth <= meters.right;
+		int32_t right = shown ? left + kStripWidth : left;
+		int32_t split = shown ? left + kStripMeterWidth : left;
 		if (strip.meter)
-			strip.meter->setSize (Rect (left, meters.top, split, meters.bottom), true);
+			strip.meter->setSize (Rect (left, meters.top, split, shown ? meters.bottom : meters.top), true);
 		if (strip.scale)
-			strip.scale->setSize (Rect (split, meters.top, right, meters.bottom), true);
-		left = right;
+			strip.scale->setSize (Rect (split, meters.top, right, shown ? meters.bottom : meters.top), true);
+		left += kStripWidth;
 	}
+}
+
+void MainWindow::scrollMeters (int32_t offset)
+{
+	meterScroll = offset;
+	arrange ();
+	if (getView ())
+		getViewBox ().invalidate ();
+}
+
+bool MainWindow::onMouseWheel (const GuiEvent& event)
+{
+	IView* view = getView ();
+	if (!view)
+		return false;
+	Rect meters =
+		layout.getRect (MainWindowLayout::kMeters, view->getSize ().getWidth (), view->getSize ().getHeight ());
+	Point where = GuiEvent::pointOf (event.first);
+	bool over = where.x >= meters.left && where.x < meters.right && where.y >= meters.top && where.y < meters.bottom;
+	if (!over || int32_t (strips.size ()) * kStripWidth <= meters.getWidth ())
+		return false;
+	scrollMeters (meterScroll + (event.subCode == 0 ? -kStripWidth : kStripWidth));
+	return true;
 }
 
 void MainWindow::draw (const GuiEvent& event)

@@ -227,6 +227,12 @@ public:
 	    outside. */
 	IView* getMeterStripView (int32_t index, bool scale) const;
 
+	/** How far the strips are scrolled: the wheel over the meters panel
+	    moves them a strip a turn while they do not all fit; strips that do
+	    not lie wholly in the panel are given no room. */
+	int32_t getMeterScroll () const { return meterScroll; }
+	void scrollMeters (int32_t offset);
+
 	const MainWindowLayout& getLayout () const { return layout; }
 	/** The venue list in the centre, or the venue editor's panels. */
 	void showVenues (bool show);
@@ -240,8 +246,10 @@ public:
 
 	void onSizeChanged (Point size) override;
 	void draw (const GuiEvent& event) override;
+	bool onMouseWheel (const GuiEvent& event) override;
 
 private:
+	int32_t meterScroll = 0;
 	MainWindowLayout layout;
 	std::array<IView*, MainWindowLayout::kPanelCount> contents {};
 	struct Strip
