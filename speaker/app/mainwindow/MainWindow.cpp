@@ -363,13 +363,17 @@ void MainWindow::resize (IView* view, const Rect& place)
 	view->setSize (place, true);
 	if (before.getWidth () == place.getWidth () && before.getHeight () == place.getHeight ())
 		return;
-	// Told as a window tells its root view: a panel lays itself out anew.
+	tellSize (view, Point {place.getWidth (), place.getHeight ()});
+}
+
+void MainWindow::tellSize (IView* view, Point size)
+{
 	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
 	{
 		GuiEvent sized;
 		sized.eventClass = GuiEvent::kView;
 		sized.subCode = GuiEvent::kSizeChanged;
-		sized.first = GuiEvent::wordOf (Point {place.getWidth (), place.getHeight ()});
+		sized.first = GuiEvent::wordOf (size);
 		driver->injectEvent (sized);
 	}
 }

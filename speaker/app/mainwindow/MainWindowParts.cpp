@@ -16,19 +16,6 @@ Control* controlOf (IView* view)
 	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
 }
 
-/** Tells the view its size, as a window tells the views it holds. */
-void tellSize (IView* view, Point size)
-{
-	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
-	{
-		GuiEvent sized;
-		sized.eventClass = GuiEvent::kView;
-		sized.subCode = GuiEvent::kSizeChanged;
-		sized.first = GuiEvent::wordOf (size);
-		driver->injectEvent (sized);
-	}
-}
-
 } // namespace
 
 // InspectorLayout ----------------------------------------------------------------
@@ -130,7 +117,7 @@ void ScrollPart::setContent (IView* view)
 		room->setParentView (getView ());
 	const Rect& size = getView ()->getSize ();
 	view->setSize (Rect (0, 0, size.getWidth (), size.getHeight ()), true);
-	tellSize (view, Point {size.getWidth (), size.getHeight ()});
+	MainWindow::tellSize (view, Point {size.getWidth (), size.getHeight ()});
 	arrange ();
 }
 
@@ -142,7 +129,7 @@ void ScrollPart::onSizeChanged (Point size)
 		// Given the part's size, the content takes what it needs.
 		Rect place (-scroll.x, -scroll.y, -scroll.x + size.x, -scroll.y + size.y);
 		content->setSize (place, true);
-		tellSize (content, size);
+		MainWindow::tellSize (content, size);
 	}
 	arrange ();
 }
@@ -358,17 +345,11 @@ void InspectorPanel::onSizeChanged (Point size)
 	for (const Placed& part : placed)
 	{
 		Rect place = placeOf (part.part, part.index);
+		// A curve display draws anew for its new size.
 		if (!part.view)
 			setLabelPlace (part.label, place);
 		else if (part.view->getSize () != place)
-		{
-			bool resized = part.view->getSize ().getWidth () != place.getWidth () ||
-			               part.view->getSize ().getHeight () != place.getHeight ();
-			part.view->setSize (place, true);
-			// A curve display draws anew for its new size.
-			if (resized)
-				tellSize (part.view, Point {place.getWidth (), place.getHeight ()});
-		}
+			MainWindow::resize (part.view, place);
 	}
 	// As high as its parts, at least as high as what shows it.
 	const Rect& now = view->getSize ();

@@ -248,6 +248,12 @@ public:
 	void draw (const GuiEvent& event) override;
 	bool onMouseWheel (const GuiEvent& event) override;
 
+	/** Gives the view the place; a new size is told to the view. */
+	static void resize (IView* view, const Rect& place);
+	/** Tells the view its size, as a window tells its root view: a panel
+	    lays itself out anew. */
+	static void tellSize (IView* view, Point size);
+
 private:
 	int32_t meterScroll = 0;
 	MainWindowLayout layout;
@@ -260,7 +266,5 @@ private:
 	std::vector<Strip> strips;
 
 	void arrange ();
-	/** Gives the view the place; a new size is told to the view. */
-	static void resize (IView* view, const Rect& place);
 	void removeChild (IView*& child);
 };
