@@ -2,15 +2,15 @@
 // The program's main window as one root view, the same on screen and
 // headless. No skin gives its form, so its layout is our own, in units:
 //
-//     +-----------+---------------------------+------------+
-//     | speaker   | venue header (44 a line)  | inspector  |
-//     | list      +---------------------------+ or group   |
-//     | (200-240) | room parameters (40 a line)| inspector |
-//     |           +---------------------------+ (300-560)  |
-//     |           | room plan                 |            |
-//     |           +---------------------------+            |
-//     |           | meters (100)              |            |
-//     +-----------+---------------------------+------------+
+//     +-----------+----------------------------+------------+
+//     | speaker   | venue header (44 a line)   | inspector  |
+//     | list      +----------------------------+ or group   |
+//     | (200-240) | room parameters (40 a line)| inspector  |
+//     |           +----------------------------+ (300-560)  |
+//     |           | room plan                  |            |
+//     |           +----------------------------+            |
+//     |           | meters (100)               |            |
+//     +-----------+----------------------------+------------+
 //
 // That is the venue editor; while the venue list is shown instead, the
 // list takes the whole centre. The speaker list is the window
@@ -18,7 +18,8 @@
 // one opened last while both are open); opening or closing a window of
 // those names through the window manager shows or hides its panel, and the
 // centre takes the room. The meters panel holds one strip per placed
-// speaker: its level meter beside its scale.
+// speaker: its level meter beside its scale; the wheel over the panel
+// brings in the strips that do not fit.
 //
 // The side columns take a share of the window's width between their least
 // and greatest widths; the header's and the room row's controls flow into

@@ -3,7 +3,9 @@
 // room plan, the focus speaker's inspector (its curve displays) and one level
 // meter with its scale per speaker placed in the active room. The content
 // follows the program's state: a pass every so often compares what is shown
-// with the managers' state and rebuilds only the panels that changed.
+// with the managers' state and rebuilds only the panels that changed. The
+// plan and the inspectors' panels lie in parts that scroll (ScrollPart),
+// the room row's controls flow in lines (FlowPanel).
 //
 // MainWindowScreen puts the main window on screen: a host (the desktop set's
 // window, given by the program) opens it once the application's UI is
@@ -74,8 +76,9 @@ private:
 	int32_t scroll = 0;
 };
 
-/** A panel of standard controls at fixed places, each with an optional
-    label drawn beside it. */
+/** A panel of standard controls at the places it is given, each with an
+    optional label drawn beside it; the panels that follow the window's size
+    (MainWindowParts.h) place them anew. */
 class ControlPanel: public UserControl
 {
 public:
