@@ -55,6 +55,7 @@ sys.path.insert(0, HERE)
 from demo import Simulator  # noqa: E402
 from program_dialogs import Dialogs, dialog_named  # noqa: E402
 from program_endtoend import Failures, Picture, centre, position_of, row_of, snapped, wait_for  # noqa: E402
+from program_venues import type_into  # noqa: E402
 
 SPEAKERS = [f"SIM-{index:04d}" for index in range(1, 7)]
 LARGE = (1920, 1200)
@@ -354,11 +355,17 @@ def check_venue_list(program, failures, label, folder):
     program.xdotool("key", "ctrl+s")
     wait_for(lambda: len(venue_files(program.env)) == 1, f"{label}: the first venue saved")
     for count in range(2, VENUES + 1):
+        # A new venue left empty is dropped again when the next one is made:
+        # each is named, which saves it.
         program.xdotool("key", "ctrl+n")
+        description = wait_for(lambda: (lambda now: now if now["venue"]["name"] == "My New Venue" and
+                                        now["venueHeader"]["controls"] else None)(program.probe()),
+                               f"{label}: venue {count} made")
+        entry = next(control for control in description["venueHeader"]["controls"] if control["kind"] == "entry")
+        type_into(program, description, entry, f"Venue {count:02d}")
         program.xdotool("key", "ctrl+s")
         wait_for(lambda: len(venue_files(program.env)) >= count, f"{label}: venue {count} saved")
-    # A new venue left empty may be dropped again when the next one is made.
-    failures.expect(len(venue_files(program.env)) >= VENUES - 2, f"{label}: the venues saved "
+    failures.expect(len(venue_files(program.env)) == VENUES, f"{label}: the venues saved "
                     f"({len(venue_files(program.env))})")
     description = program.probe("venues")
     back = next(control for control in description["venueHeader"]["controls"] if control["name"] == "Venues")
