@@ -2,7 +2,8 @@
 // it, once for the whole binary. Started with "--select-probe [--headless]"
 // it only makes that choice and prints it, so that the choice itself can be
 // tested in a process of its own under each environment; with
-// "--window-probe" it shows a window and runs the loop.
+// "--window-probe" it shows a window and runs the loop; with "--race-probe"
+// it runs a race of two threads for ThreadSanitizer to report.
 
 #include "DesktopSupport.h"
 
@@ -25,6 +26,8 @@ int main (int argc, char** argv)
 		std::printf ("%s %d\n", choice == DesktopGui::kDesktop ? "desktop" : "headless", int (DesktopGui::getScale ()));
 		return 0;
 	}
+	if (argc >= 2 && std::strcmp (argv[1], "--race-probe") == 0)
+		return DesktopTest::runRaceProbe ();
 	// The file chooser keeps its settings in memory, not in the user's.
 	setenv ("GSETTINGS_BACKEND", "memory", 1);
 	DesktopGui::select (false);

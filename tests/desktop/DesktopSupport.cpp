@@ -316,7 +316,8 @@ bool RecordingControl::onEvent (const GuiEvent& event)
 		return event.subCode != MouseEvent::kDown || takesPresses;
 	}
 	case GuiEvent::kWheel:
-		log.push_back ("wheel " + std::to_string (event.subCode) + " " + pointText (where));
+		log.push_back ("wheel " + std::to_string (event.subCode) + " " + pointText (where) +
+		               (event.second ? " keys " + std::to_string (event.second) : ""));
 		return true;
 	case GuiEvent::kTooltip:
 		if (AutoPtr<ITooltip> tooltip = queryAs<ITooltip> (reinterpret_cast<IUnknown*> (uintptr_t (event.first))))

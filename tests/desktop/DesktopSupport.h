@@ -24,6 +24,10 @@
 
 namespace DesktopTest {
 
+/** The probe of "--race-probe": a worker thread and an idle callback on
+    GLib's main loop write one value without a lock; answers 0. */
+int runRaceProbe ();
+
 /** Whether the desktop set runs (an X display was opened). */
 bool hasDesktop ();
 
@@ -49,7 +53,8 @@ void tap (const char* keysymName, const std::vector<const char*>& modifiers = {}
 void touch (int32_t type, uintptr_t sequence, Point inArea, void* area);
 
 /** What a recording control saw, one line each: "down 10,20", "begin 10,20",
-    "trigger 15,20", "finish 15,20", "cancel", "up 15,20", "wheel 0 10,20",
+    "trigger 15,20", "finish 15,20", "cancel", "up 15,20", "wheel 0 10,20"
+    ("wheel 1 10,20 keys 8" with Shift held),
     "menu 10,20", "enter", "leave", "move", "draw", "scale 2". */
 class RecordingControl final: public RefCounted,
 							  public IUserControlCallback

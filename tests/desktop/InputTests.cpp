@@ -6,6 +6,7 @@
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/DragDriver.h"
 #include "platform/gui/GraphicsObjects.h"
+#include "platform/gui/StandardControl.h"
 #include "platform/gui/Tooltip.h"
 
 #include <gtk/gtk.h>
@@ -265,6 +266,51 @@ TEST_F (DesktopInput, AShortcutKeyRunsItsCommandAfterTheCheck)
 	tap ("k", {"Control_L"});
 	EXPECT_TRUE (waitUntil ([&] { return recorder.calls.size () >= 2; }));
 	EXPECT_EQ (recorder.calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
+}
+
+TEST_F (DesktopInput, AWheelTheViewUnderThePointerLeavesReachesTheViewsThatHoldIt)
+{
+	// A plain view inside the control takes no events; a standard control
+	// inside it (a native button on screen) takes no wheel.
+	AutoPtr<IView> plain (ViewClasses::create (ViewClasses::kPlainView));
+	plain->setSize (Rect (10, 10, 60, 60), false);
+	plain->retain ();
+	control->view->addChildView (plain);
+	IView* buttonView = StandardControls::create (StandardControlState::kButton, Rect (100, 20, 180, 60));
+	ASSERT_NE (buttonView, nullptr);
+	StandardControlState state;
+	state.title = String ("Button");
+	StandardControls::find (buttonView)->setState (state);
+	control->view->addChildView (buttonView);
+	// Put into a shown window: told so, as the window tells the views it holds.
+	GuiEvent attached;
+	attached.eventClass = GuiEvent::kView;
+	attached.subCode = GuiEvent::kAttached;
+	queryAs<IUserControlViewDriver> (buttonView)->injectEvent (attached);
+	window->invalidate (Rect (0, 0, 400, 300));
+	auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
+	ASSERT_TRUE (waitUntil ([&] {
+		GList* children = gtk_container_get_children (GTK_CONTAINER (overlay));
+		bool mapped = false;
+		for (GList* at = children; at; at = at->next)
+			mapped = mapped || (GTK_IS_BUTTON (at->data) && gtk_widget_get_mapped (GTK_WIDGET (at->data)));
+		g_list_free (children);
+		return mapped;
+	}));
+	waitUntil ([] { return !g_main_context_pending (nullptr); }, 100);
+	control->clear ();
+
+	click ({30, 40}, 5);
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("wheel 1 30,40"); }));
+	click ({140, 40}, 4);
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("wheel 0 140,40"); }));
+	// The modifier keys come along in the control's coordinates too.
+	key ("Shift_L", true);
+	click ({30, 40}, 5);
+	key ("Shift_L", false);
+	EXPECT_TRUE (waitUntil ([&] { return control->saw ("wheel 1 30,40 keys 8"); }));
+	EXPECT_EQ (control->lines ({"wheel"}),
+	           (std::vector<std::string> {"wheel 1 30,40", "wheel 0 140,40", "wheel 1 30,40 keys 8"}));
 }
 
 TEST_F (DesktopInput, ModifierChangesWhileTrackingReachTheHandler)

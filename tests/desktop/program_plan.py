@@ -206,8 +206,17 @@ def run(args, folder, scale, ending, failures):
         # Saved by its shortcut: the file holds what the window shows.
         program.xdotool("windowfocus", "--sync", program.window)
         program.xdotool("key", "ctrl+s")
-        saved = wait_for(lambda: venue_files(program.env), f"{label}: the venue saved by Ctrl+S")
-        for pid, cell in cells(description).items():
+        # An autosave may have written an earlier state: the wait is for the
+        # file to hold the plan as it is now.
+        shown = cells(description)
+
+        def holds_the_plan(files):
+            return files and all(saved_cells(document, pid) == [cell] for document in files.values()
+                                 for pid, cell in shown.items())
+
+        saved = wait_for(lambda: (lambda files: files if holds_the_plan(files) else None)(venue_files(program.env)),
+                         f"{label}: the venue saved by Ctrl+S")
+        for pid, cell in shown.items():
             failures.expect(all(saved_cells(document, pid) == [cell] for document in saved.values()),
                             f"{label}: the venue file holds {pid} at {cell}")
         failures.expect(all(saved_cells(document, third) == [] for document in saved.values()),

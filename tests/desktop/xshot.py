@@ -1,6 +1,7 @@
-"""The X screen as a PNG file: the root window through GDK, in device pixels.
+"""The X screen as a PNG file: the root window through GDK, in device pixels;
+with a rectangle, only that part of it.
 
-    xshot.py OUT.png
+    xshot.py OUT.png [X Y WIDTH HEIGHT]
 
 Run it with GDK_SCALE=1 so that GDK reads the root window pixel for pixel.
 """
@@ -14,14 +15,15 @@ from gi.repository import Gdk  # noqa: E402
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 6):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = Gdk.get_default_root_window()
     if root is None:
         print("xshot: no display", file=sys.stderr)
         return 1
-    picture = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+    area = [int(value) for value in sys.argv[2:]] or [0, 0, root.get_width(), root.get_height()]
+    picture = Gdk.pixbuf_get_from_window(root, *area)
     if picture is None:
         print("xshot: the root window could not be read", file=sys.stderr)
         return 1

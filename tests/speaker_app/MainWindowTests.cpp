@@ -17,7 +17,7 @@ namespace {
 
 using Layout = MainWindowLayout;
 
-TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
+TEST (MainWindowLayout, PanelsTakeTheirSizesFromTheWindowsAndShrinkInSmallWindows)
 {
 	struct Case
 	{
@@ -58,16 +58,39 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 	     {240, 84, 1280, 700},
 	     {},
 	     {240, 700, 1280, 800}},
-		{"narrow",
+		// The least size: the side columns at their least widths, the
+		// header's controls in two lines and the room row's in three.
+		{"800 x 540",
+	     800,
+	     540,
+	     {},
+	     {0, 0, 200, 540},
+	     {200, 0, 500, 88},
+	     {200, 88, 500, 208},
+	     {200, 208, 500, 440},
+	     {500, 0, 800, 540},
+	     {200, 440, 500, 540}},
+		// The right column takes a quarter of a wide window.
+		{"1920 x 1200",
+	     1920,
+	     1200,
+	     {},
+	     {0, 0, 240, 1200},
+	     {240, 0, 1440, 44},
+	     {240, 44, 1440, 84},
+	     {240, 84, 1440, 1100},
+	     {1440, 0, 1920, 1200},
+	     {240, 1100, 1440, 1200}},
+		{"narrower than the least",
 	     400,
 	     120,
 	     {},
-	     {0, 0, 240, 120},
-	     {240, 0, 240, 44},
-	     {240, 44, 240, 84},
-	     {240, 84, 240, 84},
-	     {240, 0, 400, 120},
-	     {240, 84, 240, 120}},
+	     {0, 0, 200, 120},
+	     {200, 0, 200, 120},
+	     {200, 120, 200, 120},
+	     {200, 120, 200, 120},
+	     {200, 0, 400, 120},
+	     {200, 120, 200, 120}},
 		{"1 x 1", 1, 1, {}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}},
 	};
 	for (const Case& entry : cases)
@@ -93,6 +116,53 @@ TEST (MainWindowLayout, PanelsTakeTheirFixedSizesAndShrinkInSmallWindows)
 		EXPECT_EQ (layout.getRect (Layout::kList, entry.width, entry.height), entry.list);
 	}
 	EXPECT_FALSE (Layout ().showWindow (CString ("Preferences"), true));
+}
+
+TEST (FlowLayout, ItemsFillLinesAndShareWhatALineLeavesUpToTheirWidths)
+{
+	const FlowLayout::Item items[] = {{50, 80}, {30, 30}, {50, 60}};
+	struct Case
+	{
+		int32_t width;
+		std::vector<FlowLayout::Place> places;
+	};
+	const Case cases[] = {
+		// One line; 54 units left: 27 to the first, then the last takes 10 of the rest.
+		{200, {{0, 4, 77}, {0, 85, 30}, {0, 119, 60}}},
+		// The third item goes to a second line; each line shares out its own room.
+		{100, {{0, 4, 58}, {0, 66, 30}, {1, 4, 60}}},
+		// Narrower than the items: one a line, each cut to the line's width.
+		{40, {{0, 4, 32}, {1, 4, 30}, {2, 4, 32}}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.width);
+		std::vector<FlowLayout::Place> places = FlowLayout::place (items, entry.width);
+		ASSERT_EQ (places.size (), entry.places.size ());
+		for (size_t i = 0; i < places.size (); i++)
+		{
+			EXPECT_EQ (places[i].line, entry.places[i].line) << i;
+			EXPECT_EQ (places[i].left, entry.places[i].left) << i;
+			EXPECT_EQ (places[i].width, entry.places[i].width) << i;
+		}
+		EXPECT_EQ (FlowLayout::countLines (items, entry.width), entry.places.back ().line + 1);
+	}
+	EXPECT_EQ (FlowLayout::rectOf ({1, 4, 58}, 40, 34), Rect (4, 43, 62, 77));
+	EXPECT_EQ (FlowLayout::countLines ({}, 100), 1);
+
+	// The room row's controls lie in one line of the centre at the opening
+	// size, and in three at the least size, none beyond the row's edges.
+	EXPECT_EQ (RoomRowLayout::placeOf (0, 720), Rect (4, 3, 130, 37));
+	EXPECT_EQ (RoomRowLayout::placeOf (RoomRowLayout::kItemCount - 1, 720), Rect (631, 3, 716, 37));
+	EXPECT_EQ (RoomRowLayout::heightFor (720), 40);
+	EXPECT_EQ (RoomRowLayout::heightFor (300), 120);
+	EXPECT_EQ (VenueHeaderLayout::heightFor (720), 44);
+	EXPECT_EQ (VenueHeaderLayout::heightFor (300), 88);
+	for (size_t item = 0; item < RoomRowLayout::kItemCount; item++)
+	{
+		Rect place = RoomRowLayout::placeOf (item, 300);
+		EXPECT_TRUE (place.left >= 0 && place.right <= 300 && place.bottom <= 120) << item;
+	}
 }
 
 TEST (MainWindowLayout, TheRightColumnShowsTheInspectorOpenedLast)
@@ -171,11 +241,30 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	EXPECT_EQ (window->getMeterStripNameRect (0), Rect (241, 784, 305, 800));
 	EXPECT_TRUE (window->getMeterStripName (1) == String ("Speaker 1"));
 	EXPECT_EQ (meters[1]->getSize (), Rect (305, 701, 325, 784));
-	// 719 units inside the frame hold 11 whole strips and part of one; the
-	// rest get no room.
+	// 719 units inside the frame hold 11 whole strips; the rest get no room
+	// until the wheel over the panel brings them in, a strip a turn.
 	EXPECT_EQ (meters[10]->getSize ().getWidth (), 20);
-	EXPECT_EQ (meters[11]->getSize ().getWidth (), 15);
-	EXPECT_EQ (meters[12]->getSize ().getWidth (), 0);
+	EXPECT_EQ (meters[11]->getSize ().getWidth (), 0);
+	EXPECT_TRUE (window->getMeterStripNameRect (11).isEmpty ());
+	auto wheel = [&] (Point where, uint32_t down) {
+		GuiEvent event;
+		event.eventClass = GuiEvent::kWheel;
+		event.subCode = down;
+		event.first = GuiEvent::wordOf (where);
+		return queryAs<IUserControlViewDriver> (root)->injectEvent (event);
+	};
+	EXPECT_FALSE (wheel ({500, 400}, 1)) << "over the plan";
+	EXPECT_TRUE (wheel ({500, 750}, 1));
+	EXPECT_EQ (window->getMeterScroll (), MainWindow::kStripWidth);
+	EXPECT_EQ (meters[0]->getSize ().getWidth (), 0);
+	EXPECT_EQ (meters[1]->getSize (), Rect (241, 701, 261, 784));
+	EXPECT_EQ (window->getMeterStripNameRect (1), Rect (241, 784, 305, 800));
+	EXPECT_EQ (meters[11]->getSize ().getWidth (), 20);
+	for (int turn = 0; turn < 20; turn++)
+		wheel ({500, 750}, 1);
+	EXPECT_EQ (window->getMeterScroll (), 20 * MainWindow::kStripWidth - 719) << "no further than the last strip";
+	EXPECT_EQ (meters[19]->getSize (), Rect (896, 701, 916, 784)) << "the last strip at the panel's right edge";
+	window->scrollMeters (0);
 
 	root->setSize (Rect (0, 0, 1600, 900), false);
 	queryAs<IUserControlViewDriver> (root)->injectEvent (

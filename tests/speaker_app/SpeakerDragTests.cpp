@@ -557,12 +557,18 @@ TEST_F (DragPlan, TheGroupItemModelOffersThePositionsOfItsGroup)
 	EXPECT_EQ (empty->getPositionAt (ItemIndex::row (0)), nullptr);
 }
 
-TEST_F (DragPlan, APlanResizedAfterItsLayoutTakesDropsAllOverItsNewSize)
+TEST_F (DragPlan, APlanTakesItsParentsSizeAsItsLeastAndGrowsToItsItems)
 {
 	SpeakerNetworkItem* a = list ("SIM-0001");
-	ASSERT_TRUE (a);
+	SpeakerNetworkItem* b = list ("SIM-0002");
+	ASSERT_TRUE (a && b);
 	showPlan ({0, 0, 100, 100});
-	// Resized as a window resizes the views it holds: the size, then the news.
+	// Its parent grows, as a window's part does, and tells it: the plan and
+	// its first layer (the one speakers are dropped on) take at least the
+	// parent's size; the grid stays where the layout put it.
+	AutoPtr<IView> parent (ViewClasses::create (ViewClasses::kPlainView));
+	parent->setSize ({0, 0, 400, 300}, false);
+	plan->control->setParentView (parent);
 	plan->view->setSize ({0, 0, 400, 300}, true);
 	GuiEvent sized;
 	sized.eventClass = GuiEvent::kView;
@@ -572,11 +578,34 @@ TEST_F (DragPlan, APlanResizedAfterItsLayoutTakesDropsAllOverItsNewSize)
 	ASSERT_EQ (plan->control->getGroupViews ().size (), 1u);
 	SpeakerGroupView* layer = plan->control->getGroupViews ()[0];
 	EXPECT_EQ (layer->getView ()->getSize (), (Rect {0, 0, 400, 300}));
-	EXPECT_EQ ((Point {layer->getOffsetX (), layer->getOffsetY ()}), (Point {0, 10}));
+	EXPECT_EQ (plan->view->getSize (), (Rect {0, 0, 400, 300}));
+	EXPECT_EQ ((Point {layer->getOffsetX (), layer->getOffsetY ()}), (Point {10, 10}));
 
 	EXPECT_TRUE (plan->dragIn (objects ({a}), {{300, 200}}).performed);
 	flushSignals ();
-	EXPECT_EQ (locationOf (a), (Point {280, 170}));
+	EXPECT_EQ (locationOf (a), (Point {290, 170}));
+
+	// A speaker placed beyond the parent's edges: the layers and the plan
+	// grow to take it in, and shrink back to the parent when it goes.
+	place (b, 600, 500);
+	layer = plan->control->getGroupViews ()[0];
+	EXPECT_EQ (layer->getView ()->getSize (), (Rect {0, 0, 640, 540}));
+	EXPECT_EQ (plan->view->getSize (), (Rect {0, 0, 640, 540}));
+	RoomEditor (room).removeSpeaker (b);
+	flushSignals ();
+	layer = plan->control->getGroupViews ()[0];
+	EXPECT_EQ (layer->getView ()->getSize (), (Rect {0, 0, 400, 300}));
+	EXPECT_EQ (plan->view->getSize (), (Rect {0, 0, 400, 300}));
+
+	// Without a parent there are no limits: the plan keeps its own size as
+	// its least and grows to its items.
+	plan->control->setParentView (nullptr);
+	place (b, 600, 500);
+	EXPECT_EQ (plan->view->getSize (), (Rect {0, 0, 640, 540}));
+	plan->view->setSize ({0, 0, 100, 100}, true);
+	sized.first = GuiEvent::wordOf (Point {100, 100});
+	plan->inject (sized);
+	EXPECT_EQ (plan->view->getSize (), (Rect {0, 0, 640, 540}));
 }
 
 TEST_F (DragPlan, TheDropLandsWhereTheLastDragOverShowedIt)

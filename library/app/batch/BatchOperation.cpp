@@ -235,6 +235,8 @@ BatchOperation::Task* BatchOperation::nextTask ()
 	BatchRunContext& context = *runContext;
 	while (context.iterator)
 	{
+		if (stopAtFailure && result == kResultFailed)
+			return nullptr;
 		Object* object = context.iterator->next ();
 		if (object == nullptr || isFinal (context.operation))
 			return nullptr;

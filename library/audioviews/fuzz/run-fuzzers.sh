@@ -14,6 +14,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DZC_BUILD_FUZZERS=ON -DZC_SANITIZE=address -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$build" --target "${fuzzers[@]}"
 
+# LeakSanitizer reads the suppressions of the test suite: the curve displays
+# draw text through cairo, whose font cache keeps fontconfig's patterns for
+# the process's life (only system libraries' own allocations are named there).
+export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 for fuzzer in "${fuzzers[@]}"; do
   corpus="$build/corpus-$fuzzer"
   mkdir -p "$corpus"

@@ -7,9 +7,12 @@
 #include "core/values/CString.h"
 #include "platform/files/NativeFileSystem.h"
 #include "platform/files/NativeFolderIterator.h"
+#include "platform/system/Logger.h"
 #include "text/dictionaries/IStringDictionary.h"
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 using PlatformFiles::NativeFileSystem;
 using PlatformFiles::NativeFolderIterator;
@@ -43,9 +46,13 @@ public:
 		while (native.next (name, isFolder))
 		{
 			String text;
-			// An entry whose name does not read as UTF-8 has no location.
+			// An entry whose name does not read as UTF-8 has no location:
+			// it is left out, and the log says so.
 			if (!text.appendCString (TextEncoding::kUTF8, name.c_str (), int32_t (name.size ())))
+			{
+				reportUnreadable (name);
 				continue;
+			}
 			current.assign (folder);
 			current.descend (text, isFolder ? Url::kFolder : Url::kFile);
 			return &current;
@@ -57,6 +64,34 @@ private:
 	Url folder;
 	Url current;
 	NativeFolderIterator native;
+
+	/** The name's bytes as printable ASCII: others, and the backslash, as \xNN. */
+	static std::string escaped (const std::string& name)
+	{
+		std::string out;
+		char hex[8];
+		for (unsigned char c : name)
+			if (c >= 0x20 && c < 0x7F && c != '\\')
+				out += char (c);
+			else
+			{
+				std::snprintf (hex, sizeof (hex), "\\x%02X", c);
+				out += hex;
+			}
+		return out;
+	}
+
+	void reportUnreadable (const std::string& name)
+	{
+		String text ("Left out of the folder listing: the name is not UTF-8: ");
+		String path;
+		folder.getNativePathString (path);
+		text.append (path);
+		if (path.isEmpty () || path.charAt (path.length () - 1) != '/')
+			text.append (String ("/"));
+		text.append (String (escaped (name).c_str ()));
+		GetLogger ()->logEvent (ILogger::kWarning, text);
+	}
 };
 
 class SystemFileSystem: public IFileSystem

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the archive fuzz targets with clang (libFuzzer, ASan+UBSan) in
-# build-fuzz-storage/ and runs each for the given seconds (default 180), starting from
-# the seed corpora beside this script.
+# Builds the archive and unit-formatter fuzz targets with clang (libFuzzer,
+# ASan+UBSan) in build-fuzz-storage/ and runs each for the given seconds
+# (default 180), starting from the seed corpora beside this script.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 seconds=${1:-180}
 build=${FUZZ_BUILD:-$root/build-fuzz-storage}
-fuzzers=(${FUZZERS:-JsonArchiveFuzzer UBJsonArchiveFuzzer TranscodeFuzzer XmlArchiveFuzzer ArrayStreamFuzzer})
+fuzzers=(${FUZZERS:-JsonArchiveFuzzer UBJsonArchiveFuzzer TranscodeFuzzer XmlArchiveFuzzer ArrayStreamFuzzer UnitFormatterFuzzer})
 
 # The whole tree is built sanitized; the thread layer's 16-byte swap is inlined
 # only where cx16 is on, so it is switched on for every unit.

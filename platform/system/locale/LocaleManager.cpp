@@ -78,26 +78,31 @@ public:
 
 	void printDuration (String& text, bool withMilliseconds, double seconds) override
 	{
-		if (!std::isfinite (seconds))
+		// The longest duration shown: 2147483647 hours, 59 minutes and 59.999
+		// seconds, in milliseconds (exact in a double). Longer ones, the
+		// infinities included, show as the longest of their sign, as the
+		// number formatters saturate; not a number shows as none.
+		constexpr int64_t kLongestMs = int64_t (2147483647) * 3600000 + 3599999;
+		if (std::isnan (seconds))
 			seconds = 0;
 		bool negative = seconds < 0;
 		double whole = std::fabs (seconds);
 		// Milliseconds rounded first, so 59.9996 s reads 1:00.000, not 0:59.1000.
-		double totalMs = std::floor (whole * 1000. + 0.5);
-		if (!withMilliseconds)
-			totalMs = std::floor (whole + 0.5) * 1000.;
-		double hours = std::floor (totalMs / 3600000.);
-		double rest = totalMs - hours * 3600000.;
-		int minutes = int (rest / 60000.);
-		rest -= minutes * 60000.;
-		int secs = int (rest / 1000.);
-		int ms = int (rest - secs * 1000.);
+		double rounded = withMilliseconds ? std::floor (whole * 1000. + 0.5) : std::floor (whole + 0.5) * 1000.;
+		int64_t longest = withMilliseconds ? kLongestMs : kLongestMs - 999;
+		int64_t totalMs = rounded < double (longest) ? int64_t (rounded) : longest;
+		int64_t hours = totalMs / 3600000;
+		int64_t rest = totalMs % 3600000;
+		int minutes = int (rest / 60000);
+		int secs = int (rest % 60000 / 1000);
+		int ms = int (rest % 1000);
 		char buffer[128];
 		if (withMilliseconds)
-			std::snprintf (buffer, sizeof (buffer), "%s%.0f:%02d:%02d.%03d", negative ? "-" : "", hours, minutes, secs,
-			               ms);
+			std::snprintf (buffer, sizeof (buffer), "%s%lld:%02d:%02d.%03d", negative ? "-" : "", (long long)hours,
+			               minutes, secs, ms);
 		else
-			std::snprintf (buffer, sizeof (buffer), "%s%.0f:%02d:%02d", negative ? "-" : "", hours, minutes, secs);
+			std::snprintf (buffer, sizeof (buffer), "%s%lld:%02d:%02d", negative ? "-" : "", (long long)hours, minutes,
+			               secs);
 		assign (text, buffer);
 	}
 

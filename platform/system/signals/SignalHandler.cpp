@@ -1,6 +1,6 @@
 #include "platform/system/SignalHandler.h"
 #include "platform/system/AtomTable.h"
-#include "signals/PointerMap.h"
+#include "core/portable/PointerMap.h"
 
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
@@ -81,6 +81,84 @@ private:
 	mutable std::atomic<const CString*> id;
 };
 
+/** The observers of one subject, in the order registered: most subjects
+    have one or two, which are kept in place, so that registering one costs
+    no allocation; more go to an array of their own. */
+class ObserverList
+{
+public:
+	ObserverList () = default;
+	ObserverList (ObserverList&& other) noexcept { take (other); }
+	ObserverList& operator= (ObserverList&& other) noexcept
+	{
+		if (this != &other)
+		{
+			clear ();
+			take (other);
+		}
+		return *this;
+	}
+	ObserverList (const ObserverList&) = delete;
+	ObserverList& operator= (const ObserverList&) = delete;
+	~ObserverList () { clear (); }
+
+	IObserver** begin () { return items (); }
+	IObserver** end () { return items () + count; }
+	size_t size () const { return count; }
+	bool empty () const { return count == 0; }
+
+	void push_back (IObserver* observer)
+	{
+		if (count == capacity)
+		{
+			// The one step that may throw comes before anything changes.
+			auto* grown = new IObserver*[size_t (capacity) * 2];
+			std::copy (begin (), end (), grown);
+			if (capacity != kInline)
+				delete[] heap;
+			heap = grown;
+			capacity *= 2;
+		}
+		items ()[count++] = observer;
+	}
+	/** Removes the entry at the position; the ones after it move up. */
+	void erase (IObserver** at)
+	{
+		std::copy (at + 1, end (), at);
+		count--;
+	}
+
+private:
+	static constexpr uint32_t kInline = 2;
+	uint32_t count = 0;
+	uint32_t capacity = kInline;
+	union
+	{
+		IObserver* inlineItems[kInline];
+		IObserver** heap;
+	};
+
+	IObserver** items () { return capacity == kInline ? inlineItems : heap; }
+	void clear ()
+	{
+		if (capacity != kInline)
+			delete[] heap;
+		count = 0;
+		capacity = kInline;
+	}
+	void take (ObserverList& other)
+	{
+		count = other.count;
+		capacity = other.capacity;
+		if (capacity == kInline)
+			std::copy (other.inlineItems, other.inlineItems + count, inlineItems);
+		else
+			heap = other.heap;
+		other.count = 0;
+		other.capacity = kInline;
+	}
+};
+
 class SignalHandler final: public ISignalHandler
 {
 public:
@@ -95,7 +173,7 @@ public:
 	void removeObserver (ISubject* subject, IObserver* observer) override
 	{
 		std::lock_guard<std::mutex> guard (lock);
-		std::vector<IObserver*>* observers = registrations.find (subject);
+		ObserverList* observers = registrations.find (subject);
 		if (observers == nullptr)
 			return;
 		for (auto it = observers->begin (); it != observers->end (); ++it)
@@ -123,13 +201,13 @@ public:
 		uint64_t removalsAtSnapshot = 0;
 		{
 			std::lock_guard<std::mutex> guard (lock);
-			const std::vector<IObserver*>* observers = registrations.find (subject);
+			ObserverList* observers = registrations.find (subject);
 			if (observers == nullptr)
 				return;
 			count = observers->size ();
 			if (count > kInline)
 			{
-				largeSnapshot = *observers;
+				largeSnapshot.assign (observers->begin (), observers->end ());
 				snapshot = largeSnapshot.data ();
 			}
 			else
@@ -171,7 +249,7 @@ public:
 		if (signals.changedQueued > signalsTakenThrough)
 			return;
 		Entry* entry = takeSpareLocked (Entry::kChanged, subject, nullptr, ChangedMessage::shared (), 0);
-		signals.lastQueued = entry->sequence;
+		joinSubjectLocked (signals, entry);
 		signals.changedQueued = entry->sequence;
 	}
 
@@ -285,7 +363,7 @@ public:
 	int32_t countObservers (ISubject* subject) override
 	{
 		std::lock_guard<std::mutex> guard (lock);
-		const std::vector<IObserver*>* observers = registrations.find (subject);
+		ObserverList* observers = registrations.find (subject);
 		return observers == nullptr ? 0 : int32_t (observers->size ());
 	}
 
@@ -309,6 +387,12 @@ private:
 		};
 		Entry* previous = nullptr;
 		Entry* next = nullptr;
+		/** The other pending deferred signals of the same subject, as a
+		    ring in the order queued (an entry alone points at itself);
+		    unused by posts. A cancel walks the subject's ring instead of
+		    the queue. */
+		Entry* subjectPrevious = nullptr;
+		Entry* subjectNext = nullptr;
 		uint64_t sequence = 0;
 		Kind kind = kSignal;
 		ISubject* subject = nullptr;
@@ -334,6 +418,9 @@ private:
 	{
 		uint64_t lastQueued = 0;    ///< the newest of either kind
 		uint64_t changedQueued = 0; ///< the newest "changed"
+		/** The entry of lastQueued, on the subject's ring; valid only while
+		    that signal is pending (lastQueued above signalsTakenThrough). */
+		Entry* newest = nullptr;
 	};
 
 	/** What the pumping thread is delivering; subject and observer null between deliveries. */
@@ -350,7 +437,7 @@ private:
 
 	std::mutex lock;
 	std::condition_variable deliveryEnded;
-	PointerMap<ISubject, std::vector<IObserver*>> registrations;
+	PointerMap<ISubject, ObserverList> registrations;
 	/** Counts registrations removed: a snapshot of observers taken when it
 	    stood at the same count needs no look-up to know they are all still
 	    registered. Written under the lock, read without it by signal. */
@@ -383,7 +470,7 @@ private:
 	    its notify runs (with the lock let go). */
 	void deliverFromPumpLocked (std::unique_lock<std::mutex>& guard, ISubject* subject, IMessage& message)
 	{
-		const std::vector<IObserver*>* observers = registrations.find (subject);
+		ObserverList* observers = registrations.find (subject);
 		if (observers == nullptr)
 			return;
 		pumpSnapshot.assign (observers->begin (), observers->end ());
@@ -406,7 +493,7 @@ private:
 
 	bool isRegisteredLocked (ISubject* subject, IObserver* observer)
 	{
-		const std::vector<IObserver*>* observers = registrations.find (subject);
+		ObserverList* observers = registrations.find (subject);
 		if (observers == nullptr)
 			return false;
 		for (IObserver* o : *observers)
@@ -460,6 +547,7 @@ private:
 			return;
 		}
 		entry->previous = nullptr;
+		entry->subjectPrevious = entry->subjectNext = nullptr;
 		entry->next = spare;
 		spare = entry;
 		spareCount++;
@@ -478,6 +566,33 @@ private:
 		queued++;
 	}
 
+	/** The entry, just queued, becomes the subject's newest pending signal. */
+	void joinSubjectLocked (SubjectSignals& signals, Entry* entry)
+	{
+		if (signals.lastQueued > signalsTakenThrough && signals.newest)
+		{
+			Entry* newest = signals.newest;
+			entry->subjectPrevious = newest;
+			entry->subjectNext = newest->subjectNext;
+			newest->subjectNext->subjectPrevious = entry;
+			newest->subjectNext = entry;
+		}
+		else
+			entry->subjectPrevious = entry->subjectNext = entry;
+		signals.lastQueued = entry->sequence;
+		signals.newest = entry;
+	}
+
+	/** Takes the entry out of its subject's ring. */
+	static void leaveSubjectLocked (Entry* entry)
+	{
+		if (entry->subjectNext == nullptr)
+			return;
+		entry->subjectPrevious->subjectNext = entry->subjectNext;
+		entry->subjectNext->subjectPrevious = entry->subjectPrevious;
+		entry->subjectPrevious = entry->subjectNext = nullptr;
+	}
+
 	void enqueue (Entry::Kind kind, ISubject* subject, IObserver* observer, IMessage* message, int64_t due)
 	{
 		std::lock_guard<std::mutex> guard (lock);
@@ -493,7 +608,7 @@ private:
 		else
 		{
 			SubjectSignals& signals = signalsOfLocked (subject);
-			signals.lastQueued = takeSpareLocked (kind, subject, observer, message, due)->sequence;
+			joinSubjectLocked (signals, takeSpareLocked (kind, subject, observer, message, due));
 		}
 	}
 
@@ -532,7 +647,12 @@ private:
 			if (entry->due <= passTime)
 			{
 				if (entry->kind != Entry::kPost)
+				{
+					// The oldest of its subject: its index entry keeps
+					// pointing at the newest, or at none that counts.
+					leaveSubjectLocked (entry);
 					signalsTakenThrough = entry->sequence;
+				}
 				taken.kind = entry->kind;
 				taken.subject = entry->subject;
 				taken.observer = entry->observer;
@@ -562,14 +682,21 @@ private:
 				removals.fetch_add (1);
 			if (const SubjectSignals* signals = pendingSignals.find (subject))
 			{
-				uint64_t last = signals->lastQueued;
-				if (last > signalsTakenThrough)
+				// Only the subject's own entries are visited, however long the queue.
+				if (signals->lastQueued > signalsTakenThrough)
 				{
-					for (Entry* entry = head; entry && entry->sequence <= last;)
-						if (entry->kind != Entry::kPost && entry->subject == subject)
-							entry = dropLocked (dropped, entry);
-						else
-							entry = entry->next;
+					Entry* entry = signals->newest;
+					for (;;)
+					{
+						Entry* following = entry->subjectNext;
+						bool last = following == entry;
+						if (!last)
+							leaveSubjectLocked (entry);
+						dropLocked (dropped, entry);
+						if (last)
+							break;
+						entry = following;
+					}
 				}
 				pendingSignals.erase (subject);
 			}

@@ -15,6 +15,18 @@ namespace {
 const char* const kCompanyFolder = "Kestrova";
 const char* const kDefaultTitle = "Zelt Control";
 
+/** A name of one entry of a folder: not empty, not "." or "..", without "/" or a zero. */
+bool isSingleName (const String& name)
+{
+	int32_t length = name.length ();
+	if (length == 0 || name == String (".") || name == String (".."))
+		return false;
+	for (int32_t i = 0; i < length; i++)
+		if (name.charAt (i) == '/' || name.charAt (i) == 0)
+			return false;
+	return true;
+}
+
 } // namespace
 
 bool getDfuFolder (Url& location)
@@ -37,12 +49,12 @@ bool dfuFileExists (Url& location, const String& fileName)
 	ListViewItem* selected = inspector.getList ().getFirstSelectedItem ();
 	if (!selected || !getDfuFolder (location))
 		return false;
-	// The list shows folder names as they are; a title that is no single
-	// name (".", "..", a "/") would lead out of the DFU folder.
+	// The list shows folder names as they are, and a folder's name may hold
+	// any character but "/" (control characters and a backslash too). A title that
+	// is no single name (".", "..", one with a "/") would lead out of the
+	// DFU folder.
 	const String& package = selected->getTitle ();
-	String legal (package);
-	FileUtilities::makeLegalFileName (legal);
-	if (package.isEmpty () || legal != package)
+	if (!isSingleName (package))
 		return false;
 	location.descend (package, Url::kFolder);
 	location.descend (String ("upgrade"), Url::kFolder);

@@ -281,6 +281,9 @@ void FirmwareUpdateComponent::startUpdate ()
 	IFileTransferManager* transfers = &speakerRoot->getFileTransferManager ();
 
 	AutoPtr<BatchOperation> batch (new BatchOperation);
+	// A package is whole on the device or not at all: the first file that
+	// fails ends the update, and nothing more is sent.
+	batch->setStopsAtFailure (true);
 	const uint32_t verb = FileRequestOperation::kStore;
 	addDfuFileRequest (String (kScriptFile), *batch, endpointId, serverId, String (), verb, network, transfers);
 	addDfuFileRequest (String (kChecksumFile), *batch, endpointId, serverId, String (), verb, network, transfers);

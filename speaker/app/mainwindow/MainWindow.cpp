@@ -14,7 +14,125 @@
 #include <algorithm>
 #include <iterator>
 
+// FlowLayout ---------------------------------------------------------------------
+
+namespace FlowLayout {
+
+std::vector<Place> place (std::span<const Item> items, int32_t width, int32_t margin, int32_t gap)
+{
+	std::vector<Place> places;
+	places.reserve (items.size ());
+	const int32_t room = std::max (width - 2 * margin, 0);
+	size_t first = 0; // the first item of the line being filled
+	int32_t line = 0;
+	int32_t used = 0;
+	// Shares out what the line leaves among its items that may stretch.
+	auto finish = [&] (size_t end) {
+		int32_t left = room - used;
+		int32_t stretching = 0;
+		for (size_t i = first; i < end; i++)
+			stretching += items[i].most > items[i].least ? 1 : 0;
+		int32_t x = margin;
+		for (size_t i = first; i < end; i++)
+		{
+			int32_t item = std::min (items[i].least, room);
+			if (items[i].most > items[i].least && stretching > 0 && left > 0)
+			{
+				int32_t share = std::min (left / stretching, items[i].most - items[i].least);
+				item += share;
+				left -= share;
+				stretching--;
+			}
+			places[i].left = x;
+			places[i].width = item;
+			x += item + gap;
+		}
+	};
+	for (size_t i = 0; i < items.size (); i++)
+	{
+		int32_t least = std::min (items[i].least, room);
+		int32_t needed = (i > first ? gap : 0) + least;
+		if (i > first && used + needed > room)
+		{
+			finish (i);
+			first = i;
+			line++;
+			used = 0;
+			needed = least;
+		}
+		used += needed;
+		places.push_back ({line, 0, 0});
+	}
+	finish (items.size ());
+	return places;
+}
+
+int32_t countLines (std::span<const Item> items, int32_t width, int32_t margin, int32_t gap)
+{
+	std::vector<Place> places = place (items, width, margin, gap);
+	return places.empty () ? 1 : places.back ().line + 1;
+}
+
+Rect rectOf (const Place& place, int32_t lineHeight, int32_t controlHeight)
+{
+	int32_t top = place.line * lineHeight + (lineHeight - controlHeight) / 2;
+	return Rect (place.left, top, place.left + place.width, top + controlHeight);
+}
+
+} // namespace FlowLayout
+
+namespace RoomRowLayout {
+
+std::span<const FlowLayout::Item> widths ()
+{
+	static const std::array<FlowLayout::Item, kItemCount> all = [] {
+		std::array<FlowLayout::Item, kItemCount> made {};
+		for (size_t i = 0; i < kItemCount; i++)
+			made[i] = kItems[i].width;
+		return made;
+	}();
+	return all;
+}
+
+Rect placeOf (size_t item, int32_t width)
+{
+	std::vector<FlowLayout::Place> places = FlowLayout::place (widths (), width);
+	return item < places.size () ? FlowLayout::rectOf (places[item], kLineHeight, kControlHeight) : Rect ();
+}
+
+int32_t heightFor (int32_t width)
+{
+	return FlowLayout::countLines (widths (), width) * kLineHeight;
+}
+
+} // namespace RoomRowLayout
+
+namespace VenueHeaderLayout {
+
+Rect placeOf (size_t item, int32_t width)
+{
+	std::vector<FlowLayout::Place> places = FlowLayout::place (kItems, width);
+	return item < places.size () ? FlowLayout::rectOf (places[item], kLineHeight, kControlHeight) : Rect ();
+}
+
+int32_t heightFor (int32_t width)
+{
+	return FlowLayout::countLines (kItems, width) * kLineHeight;
+}
+
+} // namespace VenueHeaderLayout
+
 // MainWindowLayout -------------------------------------------------------------
+
+int32_t MainWindowLayout::listWidth (int32_t windowWidth)
+{
+	return std::clamp (windowWidth / 16 * 3, kLeastListWidth, kListWidth);
+}
+
+int32_t MainWindowLayout::inspectorWidth (int32_t windowWidth)
+{
+	return std::clamp (windowWidth / 4, kLeastInspectorWidth, kGreatestInspectorWidth);
+}
 
 bool MainWindowLayout::showWindow (const CString& name, bool show)
 {
@@ -67,11 +185,11 @@ Rect MainWindowLayout::getRect (Panel panel, int32_t width, int32_t height) cons
 		return Rect ();
 	width = std::max (width, 0);
 	height = std::max (height, 0);
-	int32_t left = listShown ? std::min (kListWidth, width) : 0;
+	int32_t left = listShown ? std::min (listWidth (width), width) : 0;
 	bool rightShown = inspectorShown || groupInspectorShown;
-	int32_t right = rightShown ? std::max (width - kInspectorWidth, left) : width;
-	int32_t headerBottom = std::min (kVenueHeaderHeight, height);
-	int32_t rowBottom = std::min (headerBottom + kRoomRowHeight, height);
+	int32_t right = rightShown ? std::max (width - inspectorWidth (width), left) : width;
+	int32_t headerBottom = std::min (VenueHeaderLayout::heightFor (right - left), height);
+	int32_t rowBottom = std::min (headerBottom + RoomRowLayout::heightFor (right - left), height);
 	int32_t metersTop = std::max (height - kMetersHeight, rowBottom);
 	switch (panel)
 	{
@@ -269,13 +387,17 @@ void MainWindow::resize (IView* view, const Rect& place)
 	view->setSize (place, true);
 	if (before.getWidth () == place.getWidth () && before.getHeight () == place.getHeight ())
 		return;
-	// Told as a window tells its root view: a panel lays itself out anew.
+	tellSize (view, Point {place.getWidth (), place.getHeight ()});
+}
+
+void MainWindow::tellSize (IView* view, Point size)
+{
 	if (AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (view))
 	{
 		GuiEvent sized;
 		sized.eventClass = GuiEvent::kView;
 		sized.subCode = GuiEvent::kSizeChanged;
-		sized.first = GuiEvent::wordOf (Point {place.getWidth (), place.getHeight ()});
+		sized.first = GuiEvent::wordOf (size);
 		driver->injectEvent (sized);
 	}
 }
@@ -297,19 +419,45 @@ void MainWindow::arrange ()
 	meters.top = std::min (meters.top + 1, meters.bottom);
 	// The name row under the meters, when the panel is high enough for both.
 	int32_t nameTop = std::max (meters.top, meters.bottom - kStripNameHeight);
-	int32_t left = meters.left;
+	meterScroll =
+		std::clamp (meterScroll, 0, std::max (0, int32_t (strips.size ()) * kStripWidth - meters.getWidth ()));
+	int32_t left = meters.left - meterScroll;
 	for (Strip& strip : strips)
 	{
-		// Strips that no longer fit are given no room.
-		int32_t right = std::min (left + kStripWidth, meters.right);
-		int32_t split = std::min (left + kStripMeterWidth, right);
+		// Strips that do not lie wholly in the panel are given no room.
+		bool shown = left >= meters.left && left + kStripWidth <= meters.right;
+		int32_t right = shown ? left + kStripWidth : left;
+		int32_t split = shown ? left + kStripMeterWidth : left;
 		if (strip.meter)
-			strip.meter->setSize (Rect (left, meters.top, split, nameTop), true);
+			strip.meter->setSize (Rect (left, meters.top, split, shown ? nameTop : meters.top), true);
 		if (strip.scale)
-			strip.scale->setSize (Rect (split, meters.top, right, nameTop), true);
-		strip.nameRect = Rect (left, nameTop, right, meters.bottom);
-		left = right;
+			strip.scale->setSize (Rect (split, meters.top, right, shown ? nameTop : meters.top), true);
+		strip.nameRect = shown ? Rect (left, nameTop, right, meters.bottom) : Rect ();
+		left += kStripWidth;
 	}
+}
+
+void MainWindow::scrollMeters (int32_t offset)
+{
+	meterScroll = offset;
+	arrange ();
+	if (getView ())
+		getViewBox ().invalidate ();
+}
+
+bool MainWindow::onMouseWheel (const GuiEvent& event)
+{
+	IView* view = getView ();
+	if (!view)
+		return false;
+	Rect meters =
+		layout.getRect (MainWindowLayout::kMeters, view->getSize ().getWidth (), view->getSize ().getHeight ());
+	Point where = GuiEvent::pointOf (event.first);
+	bool over = where.x >= meters.left && where.x < meters.right && where.y >= meters.top && where.y < meters.bottom;
+	if (!over || int32_t (strips.size ()) * kStripWidth <= meters.getWidth ())
+		return false;
+	scrollMeters (meterScroll + (event.subCode == 0 ? -kStripWidth : kStripWidth));
+	return true;
 }
 
 void MainWindow::draw (const GuiEvent& event)

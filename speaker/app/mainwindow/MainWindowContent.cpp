@@ -1,6 +1,7 @@
 #include "speaker/app/MainWindowContent.h"
 
 #include "speaker/app/GroupInspector.h"
+#include "speaker/app/MainWindowParts.h"
 #include "speaker/app/PresetList.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerNetworkItem.h"
@@ -129,15 +130,15 @@ IParameter* findParam (IUnknown* start, std::string_view path)
 }
 
 /** A standard control on the parameter; check buttons and buttons carry
-    the label as their title, the others have it drawn beside them. */
-void addParamControl (ControlPanel& panel, IParameter* param, const char* label, const Rect& place,
-                      const Rect& labelPlace)
+    the label as their title, the others have it drawn beside them (the
+    label is then handed back). */
+IView* paramControl (IParameter* param, const char* label, String& drawnLabel)
 {
 	int32_t kind = ParameterControls::kindOf (param);
 	bool titled = kind == StandardControlState::kCheckButton || kind == StandardControlState::kButton;
-	IView* control = ParameterControls::create (param, place, String (titled ? label : ""));
-	if (control)
-		panel.addControl (control, place, String (titled ? "" : label), labelPlace);
+	IView* control = ParameterControls::create (param, Rect (), String (titled ? label : ""));
+	drawnLabel = String (control && !titled ? label : "");
+	return control;
 }
 
 /** The view the object at the "/"-separated path below the start makes. */
@@ -272,6 +273,43 @@ void SpeakerListView::onSizeChanged (Point size)
 		int32_t top = size.y - kFootHeight + (kFootHeight - InspectorLayout::kControlHeight) / 2;
 		editButton->setSize (Rect (8, top, std::max (8, size.x - 8), top + InspectorLayout::kControlHeight), true);
 	}
+	scrollTo (scroll);
+}
+
+Rect SpeakerListView::getRowsRect () const
+{
+	if (!getView ())
+		return Rect ();
+	const Rect& size = getView ()->getSize ();
+	return Rect (0, 0, size.getWidth (), std::max (0, size.getHeight () - kFootHeight));
+}
+
+void SpeakerListView::scrollTo (int32_t offset)
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	int32_t rows = manager ? manager->countSpeakerItems () : 0;
+	int32_t most = std::max (0, rows * kRowHeight - getRowsRect ().getHeight ());
+	int32_t now = std::clamp (offset, 0, most);
+	if (now == scroll)
+		return;
+	scroll = now;
+	getViewBox ().invalidate ();
+}
+
+Rect SpeakerListView::getRowRect (int32_t row) const
+{
+	int32_t top = row * kRowHeight - scroll;
+	return Rect (0, top, getRowsRect ().getWidth (), top + kRowHeight);
+}
+
+bool SpeakerListView::onMouseWheel (const GuiEvent& event)
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	int32_t rows = manager ? manager->countSpeakerItems () : 0;
+	if (rows * kRowHeight <= getRowsRect ().getHeight ())
+		return false;
+	scrollTo (scroll + (event.subCode == 0 ? -kRowHeight : kRowHeight));
+	return true;
 }
 
 void SpeakerListView::draw (const GuiEvent& event)
@@ -281,13 +319,15 @@ void SpeakerListView::draw (const GuiEvent& event)
 	if (!port || !getView () || !manager)
 		return;
 	int32_t width = getView ()->getSize ().getWidth ();
+	const int32_t rowsBottom = getRowsRect ().bottom;
 	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
 	for (int32_t row = 0; row < manager->countSpeakerItems (); row++)
 	{
 		SpeakerNetworkItem* item = manager->getSpeakerItemAt (row);
-		if (!item)
+		int32_t top = row * kRowHeight - scroll;
+		// Only whole rows above the foot.
+		if (!item || top < -kRowHeight || top + kRowHeight > rowsBottom)
 			continue;
-		int32_t top = row * kRowHeight;
 		if (item->isSelected ())
 			port->fillRect (Rect (0, top, width, top + kRowHeight), Brush::solid (kListSelection));
 		port->drawText (Rect (6, top, width * 3 / 5, top + kRowHeight), textOf (item->findParameter (CString ("name"))),
@@ -302,10 +342,11 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 {
 	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	Point where = GuiEvent::pointOf (event.first);
-	if (!manager || !getView () || where.y < 0 || !(event.second & ViewEvents::kLeftButton))
+	if (!manager || !getView () || where.y < 0 || where.y >= getRowsRect ().bottom ||
+	    !(event.second & ViewEvents::kLeftButton))
 		return UserControl::onMouseDown (event);
 	AutoPtr<SpeakerNetworkItem> item =
-		AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt (where.y / kRowHeight));
+		AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt ((where.y + scroll) / kRowHeight));
 	if (!item)
 		return UserControl::onMouseDown (event);
 	if (PressClassifier::isDragStart (getView ()))
@@ -595,19 +636,33 @@ Control* MainWindowContent::placeNew (MainWindow::Panel panel, Control* made)
 	return made;
 }
 
-void MainWindowContent::fillInspector (ControlPanel& panel, IUnknown* target)
+/** A parameter's control by the parameter's name: its part and the title
+    it shows (buttons and check buttons). */
+struct MainWindowContent::NamedPart
+{
+	const char* name;
+	InspectorPanel::Part part;
+	const char* title;
+};
+
+void MainWindowContent::fillInspector (InspectorPanel& panel, IUnknown* target)
 {
 	using namespace InspectorLayout;
 	for (int32_t row = 0; row < kRowCount; row++)
 		if (IParameter* param = findParam (target, kParameterRows[row].path))
-			addParamControl (panel, param, kParameterRows[row].label, controlRect (row), labelRect (row));
-	for (int32_t slot = 0; slot < kCurveCount; slot++)
-		if (IView* curve = makeView (target, kCurvePaths[slot], "CurveDisplay",
-		                             Rect (0, 0, MainWindowLayout::kInspectorWidth, kCurveHeight)))
 		{
-			curve->setSize (curveRect (slot), false);
-			panel.getView ()->addChildView (curve);
+			String label;
+			if (IView* control = paramControl (param, kParameterRows[row].label, label))
+			{
+				panel.addPart (control, InspectorPanel::kParameter, row);
+				if (!label.isEmpty ())
+					panel.addTextPart (label, InspectorPanel::kParameterLabel, row);
+			}
 		}
+	for (int32_t slot = 0; slot < kCurveCount; slot++)
+		if (IView* curve =
+		        makeView (target, kCurvePaths[slot], "CurveDisplay", panel.placeOf (InspectorPanel::kCurve, slot)))
+			panel.addPart (curve, InspectorPanel::kCurve, slot);
 }
 
 void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* inspector, InspectorShown& shown)
@@ -617,26 +672,35 @@ void MainWindowContent::refreshInspector (MainWindow::Panel which, Inspector* in
 	bool naming = showEdit && showEdit->getValue ().asInt () != 0;
 	if (target != shown.target || naming != shown.naming)
 	{
+		// The same speaker's panel made anew (a preset being named) stays
+		// where it was scrolled to.
+		Point scroll = shown.part && target == shown.target ? shown.part->getScroll () : Point ();
 		shown.target = target;
 		shown.naming = naming;
+		shown.part = nullptr;
 		shown.presets.show (nullptr);
 		shown.devPresets.show (nullptr);
-		IView* panel = nullptr;
+		bool speakers = which == MainWindow::Panel::kInspector;
+		const char* title = speakers ? "Inspector" : "GroupInspector";
 		if (target)
 		{
-			auto* controls = new ControlPanel (
-				Rect (), String (which == MainWindow::Panel::kInspector ? "Inspector" : "GroupInspector"));
-			panel = controls->getView ();
-			if (panel)
+			auto* controls = new InspectorPanel (String (title), speakers);
+			if (IView* panel = controls->getView ())
 			{
 				fillInspector (*controls, target->asUnknown ());
 				fillPresets (*controls, *inspector, shown);
 				fillInspectorCommands (*controls, *inspector, shown);
+				// Filled before it is placed, so that its content is told it is on screen.
+				auto* part = new ScrollPart (String (title));
+				part->setContent (panel);
+				if ((shown.part = placeNew (which, part)))
+					shown.part->scrollTo (scroll);
 			}
 			else
 				controls->release ();
 		}
-		place (which, panel);
+		if (!shown.part)
+			place (which, nullptr);
 	}
 	shown.presets.refresh ();
 	shown.devPresets.refresh ();
@@ -659,66 +723,78 @@ void MainWindowContent::ShownList::refresh ()
 	view->getViewBox ().invalidate ();
 }
 
-void MainWindowContent::fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown)
+void MainWindowContent::fillPresets (InspectorPanel& panel, Inspector& inspector, InspectorShown& shown)
 {
-	using namespace InspectorLayout;
-	panel.addLabel (String ("Presets"), kPresetCaption);
-	auto* view = new PresetListView (kPresetList, inspector.getPresetList ());
+	panel.addTextPart (String ("Presets"), InspectorPanel::kPresetCaption);
+	auto* view = new PresetListView (panel.placeOf (InspectorPanel::kPresetList), inspector.getPresetList ());
 	shown.presets.show (view);
-	panel.addControl (view->getView (), kPresetList);
-	const NamedPlace buttons[] = {{"savePreset", kSavePreset, "Save"}, {"loadPreset", kLoadPreset, "Load"}};
-	const NamedPlace nameRow[] = {
-		{"newPresetName", kPresetName, ""}, {"okPreset", kOkPreset, "OK"}, {"cancelPreset", kCancelPreset, "Cancel"}};
+	panel.addPart (view->getView (), InspectorPanel::kPresetList);
+	const NamedPart buttons[] = {{"savePreset", InspectorPanel::kSavePreset, "Save"},
+	                             {"loadPreset", InspectorPanel::kLoadPreset, "Load"}};
+	const NamedPart nameRow[] = {{"newPresetName", InspectorPanel::kPresetName, ""},
+	                             {"okPreset", InspectorPanel::kOkPreset, "OK"},
+	                             {"cancelPreset", InspectorPanel::kCancelPreset, "Cancel"}};
 	addInspectorControls (panel, inspector, buttons);
 	// The speaker's properties close by their switch "closeEditor", which
 	// any change sets off.
 	if (unknownCast<SpeakerInspector> (inspector.asUnknown ()))
 	{
 		AutoPtr<Inspector> held = AutoPtr<Inspector>::shared (&inspector);
-		panel.addControl (ActionButton::create (
-							  kCloseProps, String ("Close"),
-							  [held] {
-								  IParameter* close = held->getParameterByTag (Inspector::kCloseEditorTag);
-								  if (close)
-									  close->setValue (Variant (int64_t (close->getValue ().asInt () ? 0 : 1)), true);
-							  }),
-		                  kCloseProps);
+		panel.addPart (ActionButton::create (
+						   Rect (), String ("Close"),
+						   [held] {
+							   IParameter* close = held->getParameterByTag (Inspector::kCloseEditorTag);
+							   if (close)
+								   close->setValue (Variant (int64_t (close->getValue ().asInt () ? 0 : 1)), true);
+						   }),
+		               InspectorPanel::kCloseProps);
 	}
 	if (shown.naming)
 		addInspectorControls (panel, inspector, nameRow);
 }
 
-void MainWindowContent::addInspectorControls (ControlPanel& panel, Inspector& inspector,
-                                              std::span<const NamedPlace> places)
+void MainWindowContent::addInspectorControls (InspectorPanel& panel, Inspector& inspector,
+                                              std::span<const NamedPart> parts)
 {
-	for (const NamedPlace& item : places)
-		addParamControl (panel, inspector.findParameter (CString (item.name)), item.title, item.place, Rect ());
+	for (const NamedPart& item : parts)
+	{
+		String label;
+		panel.addPart (paramControl (inspector.findParameter (CString (item.name)), item.title, label), item.part);
+	}
 }
 
-void MainWindowContent::fillInspectorCommands (ControlPanel& panel, Inspector& inspector, InspectorShown& shown)
+void MainWindowContent::fillInspectorCommands (InspectorPanel& panel, Inspector& inspector, InspectorShown& shown)
 {
-	using namespace InspectorLayout;
-	const NamedPlace resets[] = {{"resetEQ", kResetEq, "Reset EQ"}, {"resetNotch", kResetNotch, "Reset Notch"}};
+	const NamedPart resets[] = {{"resetEQ", InspectorPanel::kResetEq, "Reset EQ"},
+	                            {"resetNotch", InspectorPanel::kResetNotch, "Reset Notch"}};
 	addInspectorControls (panel, inspector, resets);
 
 	auto* speakerInspector = unknownCast<SpeakerInspector> (inspector.asUnknown ());
 	if (!speakerInspector)
 		return;
-	panel.addLabel (String ("Developer Presets"), kDevPresetCaption);
-	auto* view = new PresetListView (kDevPresetList, speakerInspector->getDevPresetList (), "speakerDevPresetsList");
+	panel.addTextPart (String ("Developer Presets"), InspectorPanel::kDevPresetCaption);
+	auto* view = new PresetListView (panel.placeOf (InspectorPanel::kDevPresetList),
+	                                 speakerInspector->getDevPresetList (), "speakerDevPresetsList");
 	shown.devPresets.show (view);
-	panel.addControl (view->getView (), kDevPresetList);
-	const NamedPlace buttons[] = {{"saveDevPreset", kSaveDevPreset, "Save"},
-	                              {"loadDevPreset", kLoadDevPreset, "Load"},
-	                              {"okDevPreset", kOkDevPreset, "OK"}};
+	panel.addPart (view->getView (), InspectorPanel::kDevPresetList);
+	const NamedPart buttons[] = {{"saveDevPreset", InspectorPanel::kSaveDevPreset, "Save"},
+	                             {"loadDevPreset", InspectorPanel::kLoadDevPreset, "Load"},
+	                             {"okDevPreset", InspectorPanel::kOkDevPreset, "OK"}};
 	addInspectorControls (panel, inspector, buttons);
 }
 
-void MainWindowContent::fillRoomRow (ControlPanel& panel, SpeakerRoom& room)
+void MainWindowContent::fillRoomRow (FlowPanel& panel, SpeakerRoom& room)
 {
-	panel.addLabel (textOf (room.findParameter (CString ("roomLabel"))), RoomRowLayout::kRoomLabel);
-	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
-		addParamControl (panel, room.findParameter (CString (item.name)), item.title, item.place, Rect ());
+	// The mode text first: the panel's first label.
+	panel.setTextItem (RoomRowLayout::kRoomLabelItem, textOf (room.findParameter (CString ("roomLabel"))));
+	for (size_t index = 0; index < RoomRowLayout::kItemCount; index++)
+	{
+		const RoomRowLayout::Item& item = RoomRowLayout::kItems[index];
+		if (index == RoomRowLayout::kRoomLabelItem)
+			continue;
+		String label;
+		panel.setItem (index, paramControl (room.findParameter (CString (item.name)), item.title, label));
+	}
 }
 
 void MainWindowContent::refresh ()
@@ -733,6 +809,7 @@ void MainWindowContent::refresh ()
 	{
 		shownList = signature;
 		list->refresh ();
+		list->scrollTo (list->getScroll ());
 		list->getViewBox ().invalidate ();
 	}
 
@@ -744,11 +821,24 @@ void MainWindowContent::refresh ()
 	{
 		shownVenue = venue;
 		shownRoom = room;
-		IView* plan = nullptr;
-		if (venue)
-			plan = takeView (venue->createView (CString ("RoomEditView"), Variant (), Rect ()));
-		place (MainWindow::Panel::kPlan, plan);
+		// The plan scrolls in its part of the window when it grows beyond it.
+		planPart = nullptr;
+		// Made at the size of its part, as a skin makes it at its frame's:
+		// the room's grid is laid out over that.
+		const Rect& size = root->getSize ();
+		Rect frame = window->getLayout ().getRect (MainWindow::Panel::kPlan, size.getWidth (), size.getHeight ());
+		Rect bounds (0, 0, frame.getWidth (), frame.getHeight ());
+		if (IView* plan = venue ? takeView (venue->createView (CString ("RoomEditView"), Variant (), bounds)) : nullptr)
+		{
+			auto* part = new ScrollPart (String ("RoomPlan"));
+			part->setContent (plan);
+			planPart = placeNew (MainWindow::Panel::kPlan, part);
+		}
+		else
+			place (MainWindow::Panel::kPlan, nullptr);
 	}
+	if (planPart)
+		planPart->follow ();
 
 	refreshInspector (MainWindow::Panel::kInspector, SpeakerInspector::peek (), shownInspectors[0]);
 	refreshInspector (MainWindow::Panel::kGroupInspector, GroupInspector::peek (), shownInspectors[1]);
@@ -760,7 +850,8 @@ void MainWindowContent::refresh ()
 		IView* row = nullptr;
 		if (room)
 		{
-			roomRow = new ControlPanel (Rect (), String ("RoomRow"));
+			roomRow = new FlowPanel (String ("RoomRow"), RoomRowLayout::widths (), RoomRowLayout::kLineHeight,
+			                         RoomRowLayout::kControlHeight, 0);
 			row = roomRow->getView ();
 			if (row)
 				fillRoomRow (*roomRow, *room);

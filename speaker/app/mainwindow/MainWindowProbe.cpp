@@ -1,6 +1,7 @@
 #include "speaker/app/MainWindowProbe.h"
 
 #include "speaker/app/MainWindowContent.h"
+#include "speaker/app/MainWindowParts.h"
 #include "speaker/app/RoomEditView.h"
 #include "speaker/app/SpeakerGroupView.h"
 #include "speaker/app/SpeakerNetworkItem.h"
@@ -81,16 +82,16 @@ Control* controlOf (IView* view)
 	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
 }
 
-/** The standard controls of the panel, each named by the label in its row
-    or by its own title; by the title alone where the labels are not the
-    controls' own. */
-void collectControls (IView* panel, std::string& out, bool byLabel = true)
+/** The standard controls of the panel whose top-left lies at the origin
+    (window units), each named by the label in its row or by its own title;
+    by the title alone where the labels are not the controls' own. */
+void collectControls (IView* panel, std::string& out, Point origin, bool byLabel = true)
 {
 	ControlPanel* controls = controlOf<ControlPanel> (panel);
 	if (!controls)
 		return;
 	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
-	Rect area = inWindow (panel, {0, 0});
+	Rect area (origin.x, origin.y, origin.x, origin.y);
 	for (int32_t i = 0; i < panel->countChildViews (); i++)
 	{
 		IView* view = panel->getChildView (i);
@@ -216,12 +217,12 @@ std::string describeVenueList (IView* panelView)
 	return out + "]}";
 }
 
-/** The curve displays of the panel: "eq" or "dynamics" with their rectangles. */
-void collectDisplays (IView* panel, std::string& out)
+/** The curve displays of a panel whose top-left lies at the origin (window
+    units): "eq" or "dynamics" with their rectangles. */
+void collectDisplays (IView* panel, std::string& out, Point origin)
 {
 	if (!panel)
 		return;
-	Rect area = inWindow (panel, {0, 0});
 	for (int32_t i = 0; i < panel->countChildViews (); i++)
 	{
 		IView* view = panel->getChildView (i);
@@ -230,20 +231,33 @@ void collectDisplays (IView* panel, std::string& out)
 		                                                            : nullptr;
 		if (kind)
 			out += std::string (out.empty () ? "" : ", ") + "{\"kind\": \"" + kind +
-			       "\", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
+			       "\", \"rect\": " + rectText (inWindow (view, origin)) + "}";
 	}
 }
 
-std::string describePlan (IView* plan)
+/** A part that scrolls: what it shows of its content (window units), how
+    far it is scrolled and the content's size. */
+std::string describeScrolling (const Rect& shown, Point scroll, const Rect& content)
 {
-	Rect rect = inWindow (plan, {0, 0});
+	return "{\"rect\": " + rectText (shown) + ", \"scroll\": " + pointText (scroll.x, scroll.y) +
+	       ", \"content\": " + pointText (content.getWidth (), content.getHeight ()) + "}";
+}
+
+std::string describePlan (IView* part)
+{
+	Rect rect = inWindow (part, {0, 0});
 	std::string out = "{\"rect\": " + rectText (rect);
+	ScrollPart* scroller = controlOf<ScrollPart> (part);
+	IView* plan = scroller ? scroller->getContent () : nullptr;
 	RoomEditView* room = controlOf<RoomEditView> (plan);
 	IView* first = plan && plan->countChildViews () > 0 ? plan->getChildView (0) : nullptr;
 	SpeakerGroupView* layer = controlOf<SpeakerGroupView> (first);
+	if (room)
+		out += ", \"room\": " + rectText (inWindow (plan, {rect.left, rect.top}));
 	if (room && layer)
 	{
-		Rect area = inWindow (first, {rect.left, rect.top});
+		Rect roomRect = inWindow (plan, {rect.left, rect.top});
+		Rect area = inWindow (first, {roomRect.left, roomRect.top});
 		out += ", \"layer\": " + rectText (area) + ", \"grid\": " + pointText (layer->getGridX (), layer->getGridY ()) +
 		       ", \"offset\": " + pointText (layer->getOffsetX (), layer->getOffsetY ());
 		std::string positions;
@@ -290,27 +304,46 @@ std::string describe (const MainWindowContent& content)
 	out += "}";
 
 	std::string rows;
+	std::string scrolling;
 	Rect list = layout.getRect (MainWindowLayout::kList, width, height);
+	auto* listView = layout.isShown (MainWindowLayout::kList)
+	                     ? controlOf<SpeakerListView> (window.getContent (MainWindowLayout::kList))
+	                     : nullptr;
+	Rect rowsPart = listView ? moved (listView->getRowsRect (), {list.left, list.top}) : Rect ();
 	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
-	for (int32_t row = 0, count = manager ? manager->countSpeakerItems () : 0; row < count; row++)
+	for (int32_t row = 0, count = manager && listView ? manager->countSpeakerItems () : 0; row < count; row++)
 		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (row))
 		{
 			String name;
 			if (IParameter* param = item->findParameter (CString ("name")))
 				param->getValue ().toString (name);
-			int32_t top = list.top + row * SpeakerListView::kRowHeight;
+			Rect rect = moved (listView->getRowRect (row), {list.left, list.top});
+			bool visible = rect.top >= rowsPart.top && rect.bottom <= rowsPart.bottom;
 			rows += std::string (rows.empty () ? "" : ", ") + "{\"id\": " + quoted (item->getSpeakerID ()) +
 			        ", \"name\": " + quoted (name) + ", \"selected\": " + (item->isSelected () ? "true" : "false") +
-			        ", \"rect\": " + rectText (Rect (list.left, top, list.right, top + SpeakerListView::kRowHeight)) +
-			        "}";
+			        ", \"rect\": " + rectText (rect) + ", \"visible\": " + (visible ? "true" : "false") + "}";
 		}
 	out += ", \"rows\": [" + rows + "]";
+	if (listView)
+	{
+		int32_t count = manager ? manager->countSpeakerItems () : 0;
+		scrolling +=
+			"\"list\": " + describeScrolling (rowsPart, {0, listView->getScroll ()},
+		                                      Rect (0, 0, rowsPart.getWidth (), count * SpeakerListView::kRowHeight));
+	}
 	std::vector<Entry> listControls;
 	if (layout.isShown (MainWindowLayout::kList))
 		describeControls (window.getContent (MainWindowLayout::kList), {list.left, list.top}, listControls);
 	out += ", \"listControls\": [" + joined (listControls) + "]";
 
 	out += ", \"plan\": " + describePlan (window.getContent (MainWindowLayout::kPlan));
+	if (ScrollPart* plan = layout.isShown (MainWindowLayout::kPlan)
+	                           ? controlOf<ScrollPart> (window.getContent (MainWindowLayout::kPlan))
+	                           : nullptr;
+	    plan && plan->getContent ())
+		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"plan\": " +
+		             describeScrolling (inWindow (plan->getView (), {0, 0}), plan->getScroll (),
+		                                plan->getContent ()->getSize ());
 
 	std::string meters;
 	for (int32_t i = 0; i < window.countMeterStrips (); i++)
@@ -323,18 +356,30 @@ std::string describe (const MainWindowContent& content)
 	std::string controls;
 	std::string displays;
 	// Only what is on screen: a closed panel keeps its controls, out of sight.
-	for (MainWindowLayout::Panel panel : {MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector})
-		if (layout.isShown (panel))
-		{
-			collectControls (window.getContent (panel), controls);
-			collectDisplays (window.getContent (panel), displays);
-		}
-	out += ", \"displays\": [" + displays + "]";
-	out += ", \"controls\": [" + controls + "]";
+	static constexpr std::pair<const char*, MainWindowLayout::Panel> kInspectors[] = {
+		{"inspector", MainWindowLayout::kInspector}, {"groupInspector", MainWindowLayout::kGroupInspector}};
+	for (auto [name, panel] : kInspectors)
+	{
+		ScrollPart* part = layout.isShown (panel) ? controlOf<ScrollPart> (window.getContent (panel)) : nullptr;
+		IView* content = part ? part->getContent () : nullptr;
+		if (!controlOf<InspectorPanel> (content))
+			continue;
+		Rect shown = inWindow (part->getView (), {0, 0});
+		Rect area = inWindow (content, {shown.left, shown.top});
+		collectControls (content, controls, {area.left, area.top});
+		collectDisplays (content, displays, {area.left, area.top});
+		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"" + name +
+		             "\": " + describeScrolling (shown, part->getScroll (), content->getSize ());
+	}
+	out += ", \"controls\": [" + controls + "], \"displays\": [" + displays + "]";
 	std::string roomRow;
 	if (layout.isShown (MainWindowLayout::kRoomRow))
-		collectControls (window.getContent (MainWindowLayout::kRoomRow), roomRow, false);
-	out += ", \"roomRow\": [" + roomRow + "]";
+	{
+		IView* row = window.getContent (MainWindowLayout::kRoomRow);
+		Rect area = inWindow (row, {0, 0});
+		collectControls (row, roomRow, {area.left, area.top}, false);
+	}
+	out += ", \"roomRow\": [" + roomRow + "], \"scrolling\": {" + scrolling + "}";
 
 	Venue* venue = VenueHost::get ().getActiveVenue ();
 	out += ", \"venue\": {\"name\": " + quoted (venue ? venue->getVenueName () : String ()) +

@@ -9,6 +9,8 @@
 #include "mainwindow/ActionButton.h"
 
 #include "app/Component.h"
+#include "audioviews/graphics/ViewEvents.h"
+#include "platform/gui/GraphicsPort.h"
 #include "app/ParameterControl.h"
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
@@ -19,6 +21,7 @@
 #include "storage/Url.h"
 
 #include <algorithm>
+#include <numeric>
 
 /** The name entry of the venue editor's header: a parameter of its own that
     shows the venue's name; a name typed into it renames the venue. */
@@ -121,6 +124,40 @@ String askDelete (const String& name)
 
 } // namespace
 
+/** The venue list's rows, a rule below each: rows of two lines or more
+    stay apart. */
+class VenueRowsPanel: public ControlPanel
+{
+public:
+	VenueRowsPanel ()
+	: ControlPanel (Rect (), String ("VenueRowList"))
+	{}
+
+	/** The rows' bottoms, where the rules lie. */
+	void setRules (std::vector<int32_t> bottoms)
+	{
+		if (bottoms == rules)
+			return;
+		rules = std::move (bottoms);
+		getViewBox ().invalidate ();
+	}
+
+	void draw (const GuiEvent& event) override
+	{
+		ControlPanel::draw (event);
+		AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+		if (!port || !getView ())
+			return;
+		int32_t width = getView ()->getSize ().getWidth ();
+		for (int32_t bottom : rules)
+			port->drawLine ({VenueListView::kMargin, bottom - 1}, {width - VenueListView::kMargin, bottom - 1},
+			                Pen {Pen::kSolid, {0xE0, 0xE2, 0xE6, 255}, 1.f});
+	}
+
+private:
+	std::vector<int32_t> rules;
+};
+
 // VenueListView ----------------------------------------------------------------------------------
 
 VenueListView::VenueListView (VenueManager& manager, std::function<void ()> changed)
@@ -178,7 +215,7 @@ void VenueListView::build (VenueManager& manager)
 	}
 
 	viewport = new ControlPanel (Rect (), String ("VenueRows"));
-	rowsPanel = new ControlPanel (Rect (), String ("VenueRowList"));
+	rowsPanel = new VenueRowsPanel;
 	if (!viewport->getView () || !rowsPanel->getView ())
 	{
 		viewport->release ();
@@ -250,54 +287,73 @@ void VenueListView::addControl (ControlPanel& panel, IView* view, int32_t row, C
 {
 	if (!view)
 		return;
-	panel.addControl (view, placeOf (row, column, 0));
+	panel.addControl (view, Rect ());
 	placed.push_back ({view, &panel, 0, row, column});
 }
 
 void VenueListView::addLabel (ControlPanel& panel, const String& text, int32_t row, Column column)
 {
-	panel.addLabel (text, placeOf (row, column, 0));
+	panel.addLabel (text, Rect ());
 	placed.push_back ({nullptr, &panel, panel.countLabels () - 1, row, column});
 }
 
 int32_t VenueListView::rowsTop () const
 {
-	return newVenue ? 2 * kRowHeight : kRowHeight;
+	return std::accumulate (topHeights.begin (), topHeights.end (), 0);
 }
 
-Rect VenueListView::placeOf (int32_t row, Column column, int32_t width) const
+FlowLayout::Item VenueListView::widthOf (Column column)
 {
-	const int32_t top = row * kRowHeight + (kRowHeight - kControlHeight) / 2;
-	const int32_t bottom = top + kControlHeight;
-	const int32_t right = width - kMargin;
-	const int32_t second = right - kButtonWidth;
-	const int32_t first = second - 6 - kButtonWidth;
-	const int32_t speakers = first - kGap - kSpeakersWidth;
-	const int32_t groups = speakers - kGap - kGroupsWidth;
+	// The names take what a row's line leaves.
+	constexpr int32_t kAny = 1 << 20;
 	switch (column)
 	{
 	case kName:
-		return Rect (kMargin, top, std::max (kMargin, groups - kGap), bottom);
 	case kWideName:
-		return Rect (kMargin, top, std::max (kMargin, first - kGap), bottom);
-	case kGroups:
-		return Rect (groups, top, groups + kGroupsWidth, bottom);
-	case kSpeakers:
-		return Rect (speakers, top, speakers + kSpeakersWidth, bottom);
-	case kFirstButton:
-		return Rect (first, top, first + kButtonWidth, bottom);
-	case kSecondButton:
-		return Rect (second, top, second + kButtonWidth, bottom);
-	case kCaption:
-		return Rect (kMargin, top, kMargin + 200, bottom);
-	case kNewVenue:
-		return Rect (right - kNewVenueWidth, top, right, bottom);
-	case kNewVenueLabel:
-		return Rect (kMargin, top, kMargin + 90, bottom);
 	case kNewVenueName:
-		return Rect (kMargin + 90 + kGap, top, std::max (kMargin + 90 + kGap, first - kGap), bottom);
+		return {kNameWidth, kAny};
+	case kGroups:
+		return {kGroupsWidth, kGroupsWidth};
+	case kSpeakers:
+		return {kSpeakersWidth, kSpeakersWidth};
+	case kFirstButton:
+	case kSecondButton:
+		return {kButtonWidth, kButtonWidth};
+	case kCaption:
+		return {kNameWidth, kAny};
+	case kNewVenue:
+		return {kNewVenueWidth, kNewVenueWidth};
+	case kNewVenueLabel:
+		return {90, 90};
 	default:
-		return Rect ();
+		return {0, 0};
+	}
+}
+
+void VenueListView::layRows (const ControlPanel* panel, int32_t count, int32_t width, std::vector<int32_t>& heights,
+                             std::vector<Rect>& places) const
+{
+	heights.assign (size_t (std::max (count, 0)), kRowHeight);
+	places.assign (placed.size (), Rect ());
+	int32_t top = 0;
+	for (int32_t row = 0; row < count; row++)
+	{
+		std::vector<size_t> mine;
+		std::vector<FlowLayout::Item> widths;
+		for (size_t index = 0; index < placed.size (); index++)
+			if (placed[index].panel == panel && placed[index].row == row && placed[index].column != kRowsPart)
+			{
+				mine.push_back (index);
+				widths.push_back (widthOf (placed[index].column));
+			}
+		std::vector<FlowLayout::Place> flow = FlowLayout::place (widths, width, kMargin, kGap);
+		for (size_t i = 0; i < mine.size (); i++)
+		{
+			Rect place = FlowLayout::rectOf (flow[i], kRowHeight, kControlHeight);
+			places[mine[i]] = Rect (place.left, top + place.top, place.right, top + place.bottom);
+		}
+		heights[size_t (row)] = (flow.empty () ? 1 : flow.back ().line + 1) * kRowHeight;
+		top += heights[size_t (row)];
 	}
 }
 
@@ -309,18 +365,33 @@ void VenueListView::arrange ()
 	const Rect& size = view->getSize ();
 	const int32_t width = size.getWidth ();
 	const int32_t height = size.getHeight ();
+	// Each row takes as many lines as its controls need at the width.
+	std::vector<Rect> topPlaces, rowPlaces;
+	layRows (this, newVenue ? 2 : 1, width, topHeights, topPlaces);
+	int32_t listed = std::max (1, int32_t (rows.size ()));
+	layRows (rowsPanel, listed, width, rowHeights, rowPlaces);
+	rowTops.assign (rowHeights.size (), 0);
+	for (size_t row = 1; row < rowHeights.size (); row++)
+		rowTops[row] = rowTops[row - 1] + rowHeights[row - 1];
 	const int32_t top = std::min (rowsTop (), height);
 	const int32_t visible = height - top;
-	const int32_t content = std::max (1, int32_t (rows.size ())) * kRowHeight;
+	const int32_t content = rowTops.back () + rowHeights.back ();
 	scroll = std::clamp (scroll, 0, std::max (0, content - visible));
-	for (const Placed& item : placed)
+	for (size_t index = 0; index < placed.size (); index++)
 	{
-		Rect place = item.column == kRowsPart ? Rect (0, top, width, height) : placeOf (item.row, item.column, width);
+		const Placed& item = placed[index];
+		Rect place = item.column == kRowsPart ? Rect (0, top, width, height)
+		             : item.panel == this     ? topPlaces[index]
+		                                      : rowPlaces[index];
 		if (item.view)
 			item.view->setSize (place, true);
 		else
 			item.panel->setLabelPlace (item.label, place);
 	}
+	std::vector<int32_t> bottoms;
+	for (size_t row = 0; row < rows.size () && row < rowTops.size (); row++)
+		bottoms.push_back (rowTops[row] + rowHeights[row]);
+	static_cast<VenueRowsPanel*> (rowsPanel)->setRules (std::move (bottoms));
 	// The rows scroll inside their part, which cuts them off at its edges.
 	rowsPanel->getView ()->setSize (Rect (0, -scroll, width, content - scroll), true);
 	view->invalidate (Rect (0, 0, width, height));
@@ -333,10 +404,10 @@ IView* VenueListView::getViewport () const
 
 Rect VenueListView::getRowRect (int32_t index) const
 {
-	if (index < 0 || index >= int32_t (rows.size ()) || !getView ())
+	if (index < 0 || index >= int32_t (rows.size ()) || size_t (index) >= rowTops.size () || !getView ())
 		return Rect ();
-	int32_t top = rowsTop () - scroll + index * kRowHeight;
-	return Rect (0, top, getView ()->getSize ().getWidth (), top + kRowHeight);
+	int32_t top = rowsTop () - scroll + rowTops[size_t (index)];
+	return Rect (0, top, getView ()->getSize ().getWidth (), top + rowHeights[size_t (index)]);
 }
 
 void VenueListView::scrollTo (int32_t offset)
@@ -359,35 +430,25 @@ bool VenueListView::onMouseWheel (const GuiEvent& event)
 
 // VenueHeaderView --------------------------------------------------------------------------------
 
-namespace {
-
-constexpr int32_t kHeaderTop = (VenueHeaderView::kHeight - kControlHeight) / 2;
-constexpr int32_t kHeaderBottom = kHeaderTop + kControlHeight;
-
-} // namespace
-
 VenueHeaderView::VenueHeaderView (Venue& venue, std::function<void ()> changed)
-: ControlPanel (Rect (), String ("VenueHeader")),
+: FlowPanel (String ("VenueHeader"), VenueHeaderLayout::kItems, VenueHeaderLayout::kLineHeight,
+             VenueHeaderLayout::kControlHeight, VenueHeaderLayout::kLabelWidth),
   venue (&venue),
   name (new VenueNameEdit (venue))
 {
 	if (!getView ())
 		return;
-	addControl (ActionButton::create (Rect (4, kHeaderTop, 92, kHeaderBottom), String ("Venues"),
-	                                  [changed] {
-										  VenueHost::get ().setShowVenue (false);
-										  if (changed)
-											  changed ();
-									  }),
-	            Rect (4, kHeaderTop, 92, kHeaderBottom));
-	addControl (ParameterControls::create (name->getNameParam (), Rect (), String ()),
-	            Rect (152, kHeaderTop, 372, kHeaderBottom), String ("Venue"),
-	            Rect (104, kHeaderTop, 148, kHeaderBottom));
-	addControl (ParameterControls::create (venue.findParameter (CString ("roomList")), Rect (), String ()),
-	            Rect (432, kHeaderTop, 592, kHeaderBottom), String ("Room"),
-	            Rect (384, kHeaderTop, 428, kHeaderBottom));
-	addControl (ParameterControls::create (venue.findParameter (CString ("newRoom")), Rect (), String ("New Room")),
-	            Rect (596, kHeaderTop, 712, kHeaderBottom));
+	using namespace VenueHeaderLayout;
+	setItem (kVenues, ActionButton::create (Rect (), String ("Venues"), [changed] {
+				 VenueHost::get ().setShowVenue (false);
+				 if (changed)
+					 changed ();
+			 }));
+	setItem (kName, ParameterControls::create (name->getNameParam (), Rect (), String ()), String ("Venue"));
+	setItem (kRooms, ParameterControls::create (venue.findParameter (CString ("roomList")), Rect (), String ()),
+	         String ("Room"));
+	setItem (kNewRoom,
+	         ParameterControls::create (venue.findParameter (CString ("newRoom")), Rect (), String ("New Room")));
 }
 
 VenueHeaderView::~VenueHeaderView () = default;

@@ -111,6 +111,7 @@ public:
 		const Rect& size = root->getSize ();
 		window = DesktopWindow::create (String (SpeakerApp::kTitle), size.getWidth (), size.getHeight ());
 		window->setStateName (String ("MainWindow"));
+		window->setMinimumSize (MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight);
 		// The application's menu bar reads the program's menu file, which the
 		// window's menu bar shows.
 		if (Application* application = Application::getInstance ())

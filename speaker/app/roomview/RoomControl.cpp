@@ -10,6 +10,8 @@
 #include "core/object/FrameworkIds.h"
 #include "platform/gui/View.h"
 
+#include <algorithm>
+
 DEFINE_CLASS_ABSTRACT (RoomControl, UserControl, "RoomControl");
 
 namespace {
@@ -51,15 +53,52 @@ void RoomControl::notify (ISubject* subject, IMessage& message)
 		onRoomChanged (message);
 }
 
+void SizeLimits::sizeToContent (IView* view) const
+{
+	if (!view)
+		return;
+	const Rect& size = view->getSize ();
+	int32_t width = 0;
+	int32_t height = 0;
+	for (int32_t index = 0; index < view->countChildViews (); index++)
+		if (IView* child = view->getChildView (index))
+		{
+			width = std::max (width, child->getSize ().right);
+			height = std::max (height, child->getSize ().bottom);
+		}
+	auto limited = [] (int32_t content, int32_t least, int32_t most, int32_t own) {
+		int32_t extent = std::max (content, least >= 0 ? least : own);
+		return most >= 0 ? std::min (extent, most) : extent;
+	};
+	width = limited (width, minWidth, maxWidth, size.getWidth ());
+	height = limited (height, minHeight, maxHeight, size.getHeight ());
+	if (width != size.getWidth () || height != size.getHeight ())
+		view->setSize (Rect (size.left, size.top, size.left + width, size.top + height), true);
+}
+
+SizeLimits RoomControl::getSizeLimits () const
+{
+	SizeLimits limits;
+	if (parentView)
+	{
+		limits.minWidth = parentView->getSize ().getWidth ();
+		limits.minHeight = parentView->getSize ().getHeight ();
+	}
+	return limits;
+}
+
 void RoomControl::onSizeChanged (Point size)
 {
 	UserControl::onSizeChanged (size);
-	// The layers cover the room view and centre its grid cells in it: a
-	// view that was laid out before it got its size (or that was resized)
-	// lays the room out over its new size, or drops would find no place in
-	// the part the old layers do not cover.
-	if (room)
-		layout ();
+	// The first layer, the one new speakers are dropped on, covers at least
+	// the parent; the view takes in its layers.
+	SizeLimits limits = getSizeLimits ();
+	if (IView* view = getView ())
+	{
+		if (view->countChildViews () > 0)
+			limits.sizeToContent (view->getChildView (0));
+		limits.sizeToContent (view);
+	}
 	getViewBox ().invalidate ();
 }
 

@@ -172,10 +172,13 @@ void RoomEditView::layout ()
 				                   false);
 				layerView->addChildView (itemView);
 			}
+		// At least as large as the parent, and large enough for its items.
+		getSizeLimits ().sizeToContent (layerView);
 		view->addChildView (layerView);
 		layer->setEnclosingView (view);
 		layer->onAttached (0);
 	}
+	getSizeLimits ().sizeToContent (view);
 	getViewBox ().update ();
 }
 

@@ -252,6 +252,13 @@ void GroupSettingsComponent::forgetSpeaker (SpeakerComponent* speaker)
 			members.erase (members.begin () + ptrdiff_t (i));
 }
 
+bool GroupSettingsComponent::resetAnswered (SpeakerComponent& speaker)
+{
+	// The device sets its reset trigger back when it has reset.
+	IParameter* trigger = speaker.getParameterByTag (kResetTriggerTag);
+	return trigger == nullptr || trigger->getValue ().asFloat () < 0.5;
+}
+
 void GroupSettingsComponent::stepMembers ()
 {
 	SpeakerComponent::onIdle ();
@@ -262,8 +269,13 @@ void GroupSettingsComponent::stepMembers ()
 		MemberRecord& record = *members[i];
 		int64_t now = GetSystemTicks ();
 		// The reset is due at the first step after the join, whatever the
-		// tick count (it starts anywhere, also close to 0).
-		if (record.step != 0 && now <= record.stepTime + kStepDelay)
+		// tick count (it starts anywhere, also close to 0). The settings
+		// follow once the device has answered the reset as well: given
+		// before, its answer would overwrite them here while the device
+		// keeps them, and the speaker would show other values, its
+		// selection among them, than it has.
+		if (record.step != 0 && (now <= record.stepTime + kStepDelay ||
+		                         (!resetAnswered (*record.speaker) && now <= record.stepTime + kAnswerLimit)))
 			continue;
 		if (record.step == 0)
 		{

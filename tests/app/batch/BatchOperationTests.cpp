@@ -125,6 +125,24 @@ TEST_F (BatchRun, AFailingTaskIsRecordedAndTheRunGoesOn)
 	EXPECT_EQ (count, 3);
 }
 
+// A batch told to stop at a failure ends failed with the failed task: the
+// tasks after it are never run and stay pending.
+TEST_F (BatchRun, ABatchThatStopsAtAFailureRunsNothingAfterIt)
+{
+	batch->setStopsAtFailure (true);
+	batch->add ("First", TestTask::kLater);
+	batch->add ("Second", TestTask::kFailWithError);
+	batch->add ("Third", TestTask::kLater);
+	AutoPtr<IAsyncOperation> operation (start ());
+	pumpOnce (); // the first task completes, the second fails at once
+	EXPECT_EQ (operation->getState (), IAsyncOperation::kFailed);
+	EXPECT_EQ (handler->calls, 1);
+	EXPECT_EQ (batch->getResult (), kResultFailed);
+	EXPECT_EQ (states (), (std::vector<int32_t> {1, 2, 0}));
+	EXPECT_EQ (journal, (Journal {"run First", "run Second", "onFinish", "onCompleted(false)"}));
+	EXPECT_FALSE (batch->isRunning ());
+}
+
 TEST_F (BatchRun, OneTaskReportsIntoTheDialogItself)
 {
 	batch->add ("Only", TestTask::kSucceed);

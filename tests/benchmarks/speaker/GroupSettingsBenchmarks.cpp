@@ -87,6 +87,10 @@ struct GroupBench
 		{
 			groupClock += 700;
 			group.stepMembers ();
+			// The devices answer their resets: the triggers back at 0.
+			for (auto& root : roots)
+				if (IParameter* trigger = root->getSpeaker ()->getParameterByTag (44))
+					trigger->setValue (Variant (0.), false);
 		}
 		deliver ();
 	}

@@ -20,34 +20,14 @@
 #include "platform/system/SystemTicks.h"
 #include "storage/Attributes.h"
 
+#include "DocumentsFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-/** The XDG folders below a new temporary folder while it lives. */
-class Documents
-{
-public:
-	Documents ()
-	{
-		char name[] = "/tmp/venue-bench-XXXXXX";
-		folder = ::mkdtemp (name) ? name : "";
-		PlatformFiles::SystemFolders::setRoot (folder);
-		SpeakerRootComponent::loadComponentDefinitions ();
-		RuntimeEnvironment::instance ().setTitle (String ("Zelt Control"));
-	}
-	~Documents ()
-	{
-		PlatformFiles::SystemFolders::setRoot ("");
-		PlatformFiles::NativeFileSystem::removeFolder (folder, true);
-	}
-
-private:
-	std::string folder;
-};
 
 /** 4 rooms of 50 placed positions, each keeping 300 settings. */
 void fillVenue (Venue& venue)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,38 @@ TEST (LocaleManager, TextsArePlainAndByteSizesUseUnitsOf1024)
 	EXPECT_EQ (ascii (text), "0:01:00.000");
 	locale->printDuration (text, false, -61);
 	EXPECT_EQ (ascii (text), "-0:01:01");
+}
+
+// Beyond the longest duration it can print (2147483647 hours, 59 minutes and
+// 59.999 seconds) a duration is shown as that one, of its sign, as the
+// number formatters saturate; not a number shows as none.
+TEST (LocaleManager, DurationsBeyondTheLongestPrintAsTheLongest)
+{
+	ILocale* locale = GetLocaleManager ()->getCurrentLocale ();
+	const double longest = 2147483647. * 3600. + 3599.999;
+	struct Case
+	{
+		double seconds;
+		bool withMilliseconds;
+		const char* text;
+	} cases[] = {
+		{longest, true, "2147483647:59:59.999"},
+		{longest, false, "2147483647:59:59"},
+		{longest + 0.0005, true, "2147483647:59:59.999"},
+		{1e26, false, "2147483647:59:59"},
+		{1e26, true, "2147483647:59:59.999"},
+		{-1e30, false, "-2147483647:59:59"},
+		{1.7e308, true, "2147483647:59:59.999"},
+		{HUGE_VAL, false, "2147483647:59:59"},
+		{-HUGE_VAL, true, "-2147483647:59:59.999"},
+		{std::nan (""), true, "0:00:00.000"},
+	};
+	String text;
+	for (const Case& c : cases)
+	{
+		locale->printDuration (text, c.withMilliseconds, c.seconds);
+		EXPECT_EQ (ascii (text), c.text) << c.seconds << (c.withMilliseconds ? " with ms" : "");
+	}
 }
 
 TEST (LocaleManager, DurationsReadBackAndOtherTextsFail)

@@ -41,11 +41,24 @@ protected:
 		GetGUI ()->runPass ();
 		pump ();
 	}
-	/** Lets every pending join finish. */
+	/** Lets every pending join finish: the resets go out, the devices answer them. */
 	void finishJoins ()
 	{
 		advance (31);
+		for (TestSpeakerRoom* room : rooms.rooms)
+		{
+			std::vector<SpeakerComponent*> speakers;
+			room->collectSpeakers (speakers);
+			for (SpeakerComponent* speaker : speakers)
+				answerReset (*speaker);
+		}
 		advance (700);
+	}
+	/** What a device reports once it has reset: its reset trigger back at 0. */
+	static void answerReset (SpeakerComponent& speaker)
+	{
+		if (IParameter* trigger = speaker.getParameterByTag (44))
+			trigger->setValue (Variant (0.), false);
 	}
 	std::vector<RecordingNetwork::Sent> sentTo (uint32_t server, uint32_t type) const
 	{
@@ -162,9 +175,12 @@ TEST_F (GroupSettings, APlacedSpeakerIsResetThenGivenTheGroupSettingsAndItsName)
 	EXPECT_EQ (resets[1].server, 5u);
 	EXPECT_FLOAT_EQ (resets[0].value, 1.f);
 	EXPECT_TRUE (AlertTestHooks::getRuns ().empty ());
-	// The devices report their reset names.
+	// The devices answer the reset: their reset names, their reset triggers back at 0.
 	for (SpeakerRootComponent* root : {rootA.get (), rootB.get ()})
+	{
 		root->getSpeaker ()->getParameterByTag (20)->fromString (String ("Zelt"), false);
+		answerReset (*root->getSpeaker ());
+	}
 
 	// Not before 600 ms have passed since the reset.
 	network.sent.clear ();
@@ -195,6 +211,40 @@ TEST_F (GroupSettings, APlacedSpeakerIsResetThenGivenTheGroupSettingsAndItsName)
 			root->getSpeaker ()->findParameterByPath (String ("line/ch1/eq/gain2"))->getValue ().asFloat (), 4.0);
 	EXPECT_TRUE (sentTo (7, ParamValueEvent::kType).empty ());
 	EXPECT_EQ (group.countPendingMembers (), 0);
+}
+
+// The settings wait for the device's answer to the reset; a device that
+// gives none gets them when the longest wait for it has passed.
+TEST_F (GroupSettings, APlacedSpeakerGetsTheSettingsOnceItsDeviceAnsweredTheReset)
+{
+	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6", 5);
+	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+	rooms.rooms.push_back (room);
+	GroupSettingsComponent& group = room->getGroup ();
+	for (bool answered : {true, false})
+	{
+		SCOPED_TRACE (answered ? "answered late" : "never answered");
+		IParameter* gain = group.findParameterByPath (String ("line/ch1/eq/gain2"));
+		gain->setValue (Variant (answered ? 4.0 : 2.0), false);
+		room->place (*root->getSpeaker ());
+		// Changed after the join: the member gets the value of the moment it joined.
+		gain->setValue (Variant (0.0), false);
+		advance (31);
+		network.sent.clear ();
+		advance (GroupSettingsComponent::kStepDelay + 1000);
+		EXPECT_TRUE (network.sent.empty ()) << "not before the device has reset";
+		if (answered)
+			answerReset (*root->getSpeaker ());
+		else
+			advance (GroupSettingsComponent::kAnswerLimit - GroupSettingsComponent::kStepDelay - 1000);
+		advance (31);
+		EXPECT_TRUE (hasPath (sentTo (5, ParamValueEvent::kType), "Speaker/line/ch1/eq/gain2"));
+		EXPECT_DOUBLE_EQ (
+			root->getSpeaker ()->findParameterByPath (String ("line/ch1/eq/gain2"))->getValue ().asFloat (),
+			answered ? 4.0 : 2.0);
+		EXPECT_EQ (group.countPendingMembers (), 0);
+		room->leave (*root->getSpeaker ());
+	}
 }
 
 TEST_F (GroupSettings, ASpeakerWhoseItemGoesWhileJoiningIsForgotten)

@@ -193,3 +193,44 @@ TEST_F (SimGroupSettings, APlacedSpeakerKeepsItsSelectionThroughItsReset)
 		room->leave (a);
 	}
 }
+
+// However late the device answers its reset, the placed speaker ends as the
+// program shows it: the group's settings and the selection go out once the
+// device has reset, so that its answer does not overwrite them in the
+// program after the device took them.
+TEST_F (SimGroupSettings, APlacedSpeakerAgreesWithItsDeviceHoweverLateTheResetIsAnswered)
+{
+	SpeakerComponent& a = connect ("SIM-0121");
+	SimulatedSpeaker& device = sim.speaker (sim.speakers.size () - 1);
+	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+	services.rooms.push_back (room);
+	GroupSettingsComponent& group = room->getGroup ();
+	group.findParameterByPath (String ("line/ch1/eq/gain2"))->setValue (Variant (4.0), false);
+	a.getSelectedSourceParam ()->setValue (Variant (1.0), true);
+	idle (50);
+	device.clearLog ();
+	room->place (a);
+
+	// The network stands still (a loaded machine) while the member's steps
+	// come due: the reset and whatever follows it wait in the queue.
+	group.stepMembers ();
+	sim.clock.advance (GroupSettingsComponent::kStepDelay + 100);
+	group.stepMembers ();
+	idle (2000);
+
+	EXPECT_EQ (group.countPendingMembers (), 0);
+	// What the device did, in order: the reset, then the settings and the selection.
+	std::vector<std::string> done;
+	for (const std::string& line : device.getLog ())
+		for (const char* prefix : {"factory reset", "PV Speaker/line/ch1/eq/gain2 ", "PV Speaker/select "})
+			if (line.rfind (prefix, 0) == 0)
+				done.push_back (line.substr (0, line.find (" flags")));
+	ASSERT_EQ (done.size (), 3u) << ::testing::PrintToString (done);
+	EXPECT_EQ (done[0], "factory reset");
+	EXPECT_EQ (done[1].rfind ("PV Speaker/line/ch1/eq/gain2 ", 0), 0u);
+	EXPECT_EQ (done[2], "PV Speaker/select 1");
+	// The program shows what the device holds.
+	EXPECT_EQ (a.getSelectedSourceParam ()->getValue ().asFloat (), 1.0);
+	EXPECT_NEAR (valueOf (a, "line/ch1/eq/gain2"), 4.0, 1e-3);
+	room->leave (a);
+}

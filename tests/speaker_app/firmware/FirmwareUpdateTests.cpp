@@ -6,6 +6,9 @@
 
 #include "app/ExtensionTable.h"
 #include "platform/gui/Progress.h"
+#include "platform/system/Logger.h"
+
+#include <algorithm>
 
 using namespace FirmwareTest;
 
@@ -189,6 +192,71 @@ TEST_F (FirmwareUpdate, ATransferTheDeviceFailsEndsInFailureAndACanceledOneInIdl
 		idle (50);
 	EXPECT_EQ (statusOf (*firmware), FirmwareUpdateComponent::kIdle);
 	EXPECT_FALSE (logged (speaker (), "PV Speaker/firmware/start"));
+}
+
+// The first file that fails ends the update at once: the files after it are
+// not sent and the device is not started.
+TEST_F (FirmwareUpdate, TheBatchStopsAtTheFirstFileThatFails)
+{
+	std::vector<uint8_t> image = randomBytes (20000, 11);
+	makePackage ("pkg1", &image);
+	ASSERT_TRUE (select ("pkg1"));
+	for (SpeakerFiles::Mode mode : {SpeakerFiles::Mode::kFail, SpeakerFiles::Mode::kAbort})
+	{
+		SCOPED_TRACE (mode == SpeakerFiles::Mode::kFail ? "refused by the device" : "aborted after its last block");
+		speaker ().setNextTransfer (mode);
+		speaker ().clearLog ();
+		execute ();
+		EXPECT_EQ (statusOf (*firmware), FirmwareUpdateComponent::kFailed);
+		EXPECT_EQ (message (), FirmwareUpdateComponent::kTransferFailure);
+		std::vector<std::string> requests;
+		for (const std::string& line : speaker ().getLog ())
+			if (line.rfind ("FR ", 0) == 0)
+				requests.push_back (line);
+		EXPECT_EQ (requests, (std::vector<std::string> {"FR Stor fw-local-upgrade.sh"}))
+			<< "nothing after the failed file";
+		EXPECT_FALSE (logged (speaker (), "PV Speaker/firmware/start"));
+	}
+}
+
+// A package folder's name may hold any byte but "/": one with control
+// characters or "\" is listed and sent like any other. A name that is not
+// UTF-8 can't be shown: the list leaves it out and the log says why.
+TEST_F (FirmwareUpdate, EveryPackageTheListShowsCanBeSent)
+{
+	std::vector<uint8_t> image = randomBytes (5000, 13);
+	const std::vector<std::string> names = {"\\",        "back\\slash", "bell\x07unit\x1f", "del\x7f", "new\nline",
+	                                        "tab\there", "..."};
+	for (const std::string& name : names)
+		makePackage (name, &image);
+	makePackage ("not \xff\xfe UTF-8", &image);
+	LogCapture log;
+	DFUInspector::instance ().refresh ();
+	std::vector<std::string> sorted = titles ();
+	std::sort (sorted.begin (), sorted.end ());
+	std::vector<std::string> expected = names;
+	std::sort (expected.begin (), expected.end ());
+	EXPECT_EQ (sorted, expected);
+	std::vector<std::string> warnings;
+	for (const LogRecord& record : log.getRecords ())
+		if (record.severity == ILogger::kWarning)
+			warnings.push_back (record.text);
+	ASSERT_EQ (warnings.size (), 1u);
+	EXPECT_NE (warnings[0].find ("not \\xFF\\xFE UTF-8"), std::string::npos) << warnings[0];
+	EXPECT_NE (warnings[0].find ("UTF-8"), std::string::npos) << warnings[0];
+
+	for (const std::string& name : names)
+	{
+		SCOPED_TRACE (name);
+		ASSERT_TRUE (select (name));
+		trigger (*firmware, FirmwareUpdateComponent::kResetTag);
+		speaker ().clearLog ();
+		execute ();
+		EXPECT_EQ (message (), "");
+		EXPECT_EQ (statusOf (*firmware), FirmwareUpdateComponent::kStarted);
+		EXPECT_EQ (stored (speaker ()),
+		           (std::vector<std::string> {"fw-local-upgrade.sh", "fw-local-upgrade.md5", "DFU/upgrade.bin"}));
+	}
 }
 
 TEST_F (FirmwareUpdate, CheckUpdateAndResetSetTheStatus)

@@ -7,6 +7,7 @@
 #include "../VenueFilesTestSupport.h"
 
 #include "speaker/app/MainWindowContent.h"
+#include "speaker/app/MainWindowParts.h"
 #include "speaker/app/RoomEditor.h"
 #include "speaker/app/ScenarioRunner.h"
 #include "speaker/app/SpeakerGroup.h"
@@ -46,6 +47,29 @@ using namespace AppTest;
 namespace {
 
 using Panel = MainWindow::Panel;
+
+void resizeWindow (MainWindowContent& content, int32_t width, int32_t height);
+
+template<class Control>
+Control* controlOfView (IView* view)
+{
+	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
+	return host ? unknownCast<Control> (host->getCallback ()) : nullptr;
+}
+
+/** What a part of the window that scrolls shows: the plan, an inspector's panel. */
+IView* contentOf (IView* part)
+{
+	ScrollPart* scroller = controlOfView<ScrollPart> (part);
+	return scroller ? scroller->getContent () : nullptr;
+}
+
+/** Where the inspector's panel in the part lays its parts out. */
+InspectorLayout::Geometry layoutOf (IView* part)
+{
+	InspectorPanel* panel = controlOfView<InspectorPanel> (contentOf (part));
+	return panel ? panel->getGeometry () : InspectorLayout::Geometry (0, 0);
+}
 
 class MainWindowContents: public VenueFilesFixture
 {
@@ -98,16 +122,21 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 
 	IView* listView = window.getContent (Panel::kList);
 	IView* plan = window.getContent (Panel::kPlan);
-	IView* inspector = window.getContent (Panel::kInspector);
+	IView* part = window.getContent (Panel::kInspector);
+	IView* inspector = contentOf (part);
 	ASSERT_TRUE (listView && plan && inspector);
 	EXPECT_EQ (listView->getSize (), Rect (0, 0, 240, 800));
 	EXPECT_EQ (plan->getSize (), Rect (240, 84, 960, 700));
-	EXPECT_EQ (inspector->getSize (), Rect (960, 0, 1280, 800));
-	// Each curve display in its own slot: the EQ's, then the dynamics'.
+	EXPECT_EQ (part->getSize (), Rect (960, 0, 1280, 800));
+	// Each curve display in its own slot: the EQ's, then the dynamics', as
+	// high as the other parts leave of the window's height.
+	const InspectorLayout::Geometry geometry = layoutOf (part);
+	EXPECT_EQ (geometry.getCurveHeight (), (800 - InspectorLayout::kCurvesTop - InspectorLayout::kBelowCurves) / 2);
+	EXPECT_EQ (inspector->getSize (), Rect (0, 0, 320, 800)) << "its parts fit: it does not scroll";
 	std::vector<IView*> curves;
 	for (int32_t slot = 0; slot < InspectorLayout::kCurveCount; slot++)
 		for (int32_t i = 0; i < inspector->countChildViews (); i++)
-			if (inspector->getChildView (i)->getSize () == InspectorLayout::curveRect (slot))
+			if (inspector->getChildView (i)->getSize () == geometry.curveRect (slot))
 				curves.push_back (inspector->getChildView (i));
 	ASSERT_EQ (curves.size (), 2u);
 	auto controlOf = [] (IView* view) {
@@ -131,7 +160,7 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	EXPECT_GT (coloursIn (*image, Rect (241, 33, 959, 699)), 2u);
 	for (int32_t slot = 0; slot < InspectorLayout::kCurveCount; slot++)
 	{
-		Rect curve = InspectorLayout::curveRect (slot);
+		Rect curve = geometry.curveRect (slot);
 		EXPECT_GT (coloursIn (*image, Rect (960 + curve.left, curve.top, 960 + curve.right, curve.bottom)), 2u)
 			<< "curve display " << slot;
 	}
@@ -184,7 +213,7 @@ TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWh
 	// A press that becomes a drag takes the speaker along only while the
 	// venue is shown; then it lands on the plan, in the grid cell.
 	PressClassifier::setAnswers (rows, true, false);
-	DragDriver::setTarget (plan, {{70, 50}});
+	DragDriver::setTarget (contentOf (plan), {{70, 50}});
 	VenueHost::get ().setShowVenue (false);
 	EXPECT_TRUE (press (5));
 	EXPECT_EQ (DragDriver::countRuns (), 0);
@@ -213,19 +242,20 @@ TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnde
 	EXPECT_TRUE (manager.interpretCommand (fileCommand ("New")));
 	content.refresh ();
 
-	// The new venue's plan: its layer covers the plan's panel.
+	// The new venue's plan: it and its layer cover the plan's panel.
 	MainWindow& window = content.getWindow ();
 	IView* plan = window.getContent (Panel::kPlan);
-	ASSERT_NE (plan, nullptr);
-	ASSERT_GT (plan->countChildViews (), 0);
+	ASSERT_NE (contentOf (plan), nullptr);
+	ASSERT_GT (contentOf (plan)->countChildViews (), 0);
 	const Rect& panel = plan->getSize ();
-	EXPECT_EQ (plan->getChildView (0)->getSize (), Rect (0, 0, panel.getWidth (), panel.getHeight ()));
+	EXPECT_EQ (contentOf (plan)->getSize (), Rect (0, 0, panel.getWidth (), panel.getHeight ()));
+	EXPECT_EQ (contentOf (plan)->getChildView (0)->getSize (), Rect (0, 0, panel.getWidth (), panel.getHeight ()));
 
 	// A speaker dragged from its row lands in the grid cell under the pointer.
 	IView* rows = window.getContent (Panel::kList);
 	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
 	PressClassifier::setAnswers (rows, true, false);
-	DragDriver::setTarget (plan, {{600, 400}});
+	DragDriver::setTarget (contentOf (plan), {{600, 400}});
 	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, 5}, 1)));
 	SpeakerPosition* placed = manager.getActiveVenue ().getActiveRoom ()->findPositionForItem (item);
 	ASSERT_NE (placed, nullptr);
@@ -357,7 +387,7 @@ TEST_F (MainWindowContents, ASpeakersPropertiesOpenByADoubleClickOrEditSpeakerAn
 	EXPECT_EQ (speakerInspector->getTarget (), b->getSpeakerComponent ());
 
 	// The panel's Close button closes them.
-	IView* panel = window.getContent (Panel::kInspector);
+	IView* panel = contentOf (window.getContent (Panel::kInspector));
 	ASSERT_NE (panel, nullptr);
 	IStandardControl* close = nullptr;
 	for (int32_t i = 0; i < panel->countChildViews (); i++)
@@ -393,6 +423,45 @@ TEST_F (MainWindowContents, ASpeakersPropertiesOpenByADoubleClickOrEditSpeakerAn
 	Inspector::showProps (*speakerInspector);
 	MainWindowContent second (Rect (0, 0, 1280, 800));
 	EXPECT_TRUE (second.getWindow ().getLayout ().isShown (Panel::kInspector));
+}
+
+TEST_F (MainWindowContents, SpeakerRowsBelowTheListsPartComeIntoViewByTheWheel)
+{
+	std::vector<SpeakerNetworkItem*> items;
+	for (const char* pid : {"SIM-0001", "SIM-0002", "SIM-0003", "SIM-0004", "SIM-0005", "SIM-0006"})
+		items.push_back (list (pid));
+	ASSERT_EQ (std::count (items.begin (), items.end (), nullptr), 0);
+	// Five rows and a part of one above the foot.
+	MainWindowContent content (Rect (0, 0, 1280, SpeakerListView::kFootHeight + 5 * SpeakerListView::kRowHeight + 6));
+	content.setOnScreen (true);
+	content.refresh ();
+	IView* rows = content.getWindow ().getContent (Panel::kList);
+	auto* shown = controlOfView<SpeakerListView> (rows);
+	ASSERT_NE (shown, nullptr);
+	EXPECT_EQ (shown->getRowsRect ().bottom, 5 * SpeakerListView::kRowHeight + 6);
+	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (rows);
+	GuiEvent wheel;
+	wheel.eventClass = GuiEvent::kWheel;
+	wheel.subCode = 1;
+	EXPECT_TRUE (driver->injectEvent (wheel));
+	EXPECT_TRUE (driver->injectEvent (wheel));
+	EXPECT_EQ (shown->getScroll (), SpeakerListView::kRowHeight - 6) << "no further than the last row";
+	EXPECT_EQ (shown->getRowRect (5).bottom, shown->getRowsRect ().bottom);
+
+	// A click on the row shown there is a click on the sixth speaker; none
+	// reaches a row through the foot.
+	EXPECT_TRUE (driver->injectEvent (ViewEvents::mouseDown ({100, shown->getRowRect (5).top + 5}, 1)));
+	EXPECT_TRUE (items[5]->isSelected ());
+	EXPECT_FALSE (items[0]->isSelected ());
+	driver->injectEvent (ViewEvents::mouseDown ({100, shown->getRowsRect ().bottom + 2}, 1));
+	EXPECT_TRUE (items[5]->isSelected ());
+	wheel.subCode = 0;
+	EXPECT_TRUE (driver->injectEvent (wheel));
+	EXPECT_EQ (shown->getScroll (), 0);
+
+	// A list that fits leaves the wheel to the window.
+	resizeWindow (content, 1280, 800);
+	EXPECT_FALSE (driver->injectEvent (wheel));
 }
 
 /** Counts the edit brackets a parameter signals. */
@@ -477,20 +546,27 @@ protected:
 		handler->finish (event, false);
 	}
 
+	/** The speaker inspector's panel, and where it lays its parts out. */
+	IView* inspectorPanel () const { return contentOf (content->getWindow ().getContent (Panel::kInspector)); }
+	InspectorLayout::Geometry inspectorLayout () const
+	{
+		return layoutOf (content->getWindow ().getContent (Panel::kInspector));
+	}
+
 	/** The inspector's volume slider: the control in the first row. */
 	IView* volumeSlider () const
 	{
-		IView* panel = content->getWindow ().getContent (Panel::kInspector);
+		IView* panel = inspectorPanel ();
 		for (int32_t i = 0; panel && i < panel->countChildViews (); i++)
-			if (panel->getChildView (i)->getSize () == InspectorLayout::controlRect (0))
+			if (panel->getChildView (i)->getSize () == inspectorLayout ().controlRect (0))
 				return panel->getChildView (i);
 		return nullptr;
 	}
 
 	/** The window's pixel column of the slider's thumb at the position. */
-	static int32_t thumbX (double position)
+	int32_t thumbX (double position) const
 	{
-		Rect place = InspectorLayout::controlRect (0);
+		Rect place = inspectorLayout ().controlRect (0);
 		int32_t trackRight = place.getWidth () - StandardControls::kSliderTextWidth - 6;
 		return 960 + place.left + 6 + int32_t (std::lround (position * (trackRight - 6)));
 	}
@@ -512,7 +588,7 @@ TEST_F (InspectorControls, TheVolumeSliderShowsTheSpeakersVolumeAndFollowsItsCha
 	IStandardControl* control = StandardControls::find (slider);
 	ASSERT_NE (control, nullptr);
 	EXPECT_EQ (control->getKind (), StandardControlState::kSlider);
-	int32_t middle = InspectorLayout::controlRect (0).top + InspectorLayout::kControlHeight / 2;
+	int32_t middle = inspectorLayout ().controlRect (0).top + InspectorLayout::kControlHeight / 2;
 
 	for (double value : {-6.0, -30.0})
 	{
@@ -586,19 +662,26 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	ASSERT_NE (row, nullptr);
 	EXPECT_EQ (row->getSize (), Rect (240, MainWindowLayout::kVenueHeaderHeight, 960,
 	                                  MainWindowLayout::kVenueHeaderHeight + MainWindowLayout::kRoomRowHeight));
-	for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
+	for (size_t index = 0; index < RoomRowLayout::kItemCount; index++)
 	{
+		const RoomRowLayout::Item& item = RoomRowLayout::kItems[index];
 		SCOPED_TRACE (item.name);
-		IStandardControl* control = controlAt (row, item.place);
+		IStandardControl* control = controlAt (row, RoomRowLayout::placeOf (index, 720));
+		if (index == RoomRowLayout::kRoomLabelItem)
+		{
+			EXPECT_EQ (control, nullptr) << "the mode text is drawn";
+			continue;
+		}
 		ASSERT_NE (control, nullptr);
 		bool text = std::string (item.name) == "roomTitle" || std::string (item.name) == "comments";
 		EXPECT_EQ (control->getKind (), text ? StandardControlState::kEntry : StandardControlState::kCheckButton);
 	}
 	SpeakerRoom* room = VenueHost::get ().getActiveVenue ()->getActiveRoom ();
-	auto place = [] (const char* name) {
-		for (const RoomRowLayout::Item& item : RoomRowLayout::kItems)
-			if (std::string (item.name) == name)
-				return item.place;
+	// The row is as wide as the centre: 720 units, then 960 without the list.
+	auto place = [&row] (const char* name) {
+		for (size_t index = 0; index < RoomRowLayout::kItemCount; index++)
+			if (std::string (RoomRowLayout::kItems[index].name) == name)
+				return RoomRowLayout::placeOf (index, row->getSize ().getWidth ());
 		return Rect ();
 	};
 
@@ -622,9 +705,9 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	IView* group = window.getContent (Panel::kGroupInspector);
 	ASSERT_NE (group, nullptr);
 	EXPECT_EQ (group->getSize (), Rect (960, 0, 1280, 800));
-	EXPECT_NE (controlAt (group, InspectorLayout::kSavePreset), nullptr);
+	EXPECT_NE (controlAt (contentOf (group), layoutOf (group).savePreset), nullptr);
 	AutoPtr<GraphicsImagePort> image = render ();
-	const Rect& label = RoomRowLayout::kRoomLabel;
+	const Rect label = place ("roomLabel");
 	int32_t left = row->getSize ().left; // 0 now that the speaker list is hidden
 	EXPECT_GT (coloursIn (*image, Rect (left + label.left, label.top, left + label.right, label.bottom)), 1u)
 		<< "the room's mode text";
@@ -635,27 +718,27 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 
 TEST_F (InspectorControls, APresetIsSavedUnderATypedNameListedAndLoadedAgain)
 {
-	MainWindow& window = content->getWindow ();
-	IView* panel = window.getContent (Panel::kInspector);
-	EXPECT_EQ (controlAt (panel, InspectorLayout::kPresetName), nullptr) << "no name entry until Save";
+	const InspectorLayout::Geometry at = inspectorLayout ();
+	IView* panel = inspectorPanel ();
+	EXPECT_EQ (controlAt (panel, at.presetName), nullptr) << "no name entry until Save";
 	volume->setValue (Variant (-12.0), true);
-	click (controlAt (panel, InspectorLayout::kSavePreset));
+	click (controlAt (panel, at.savePreset));
 	idle (50);
 	content->refresh ();
-	panel = window.getContent (Panel::kInspector);
-	IStandardControl* name = controlAt (panel, InspectorLayout::kPresetName);
+	panel = inspectorPanel ();
+	IStandardControl* name = controlAt (panel, at.presetName);
 	ASSERT_NE (name, nullptr);
 	EXPECT_EQ (name->getState ().text, String ("My Speaker"));
 	name->editText (String ("Loud"));
 	idle (50);
 	content->refresh ();
-	panel = window.getContent (Panel::kInspector);
-	EXPECT_EQ (controlAt (panel, InspectorLayout::kPresetName), nullptr) << "the entry goes once the preset is saved";
+	panel = inspectorPanel ();
+	EXPECT_EQ (controlAt (panel, at.presetName), nullptr) << "the entry goes once the preset is saved";
 
 	// The list shows it; a click selects it and Load brings its volume back.
 	IView* list = nullptr;
 	for (int32_t i = 0; i < panel->countChildViews (); i++)
-		if (panel->getChildView (i)->getSize () == InspectorLayout::kPresetList)
+		if (panel->getChildView (i)->getSize () == at.presets.list)
 			list = panel->getChildView (i);
 	ASSERT_NE (list, nullptr);
 	GuiEvent press;
@@ -666,7 +749,7 @@ TEST_F (InspectorControls, APresetIsSavedUnderATypedNameListedAndLoadedAgain)
 	EXPECT_NE (speakerInspector->getPresetList ().getSelectedItem (), nullptr);
 	EXPECT_EQ (speakerInspector->getPresetList ().getSelectedItem ()->getTitle (), String ("Loud"));
 	volume->setValue (Variant (-30.0), true);
-	click (controlAt (panel, InspectorLayout::kLoadPreset));
+	click (controlAt (panel, at.loadPreset));
 	EXPECT_NEAR (volume->getValue ().asFloat (), -12.0, 0.01);
 }
 
@@ -699,13 +782,13 @@ TEST_F (InspectorControls, TheInspectorsCommandsAreButtonsOnItsParameters)
 		const char* param;
 		const char* title;
 	};
-	using namespace InspectorLayout;
-	const Button buttons[] = {{kResetEq, "resetEQ", "Reset EQ"},
-	                          {kResetNotch, "resetNotch", "Reset Notch"},
-	                          {kSaveDevPreset, "saveDevPreset", "Save"},
-	                          {kLoadDevPreset, "loadDevPreset", "Load"},
-	                          {kOkDevPreset, "okDevPreset", "OK"}};
-	IView* panel = content->getWindow ().getContent (Panel::kInspector);
+	const InspectorLayout::Geometry at = inspectorLayout ();
+	const Button buttons[] = {{at.resetEq, "resetEQ", "Reset EQ"},
+	                          {at.resetNotch, "resetNotch", "Reset Notch"},
+	                          {at.saveDevPreset, "saveDevPreset", "Save"},
+	                          {at.loadDevPreset, "loadDevPreset", "Load"},
+	                          {at.okDevPreset, "okDevPreset", "OK"}};
+	IView* panel = inspectorPanel ();
 	for (const Button& button : buttons)
 	{
 		SCOPED_TRACE (button.param);
@@ -720,7 +803,7 @@ TEST_F (InspectorControls, TheInspectorsCommandsAreButtonsOnItsParameters)
 		EXPECT_EQ (counter.ends, 1) << "a click is one edit of its parameter";
 		removeObserverFrom (param, counter.asObserver ());
 	}
-	IView* devList = viewAt (panel, kDevPresetList);
+	IView* devList = viewAt (panel, at.devPresets.list);
 	ASSERT_NE (devList, nullptr);
 	EXPECT_EQ (ViewBox (devList).getTitle (), String ("speakerDevPresetsList"));
 
@@ -730,12 +813,15 @@ TEST_F (InspectorControls, TheInspectorsCommandsAreButtonsOnItsParameters)
 	groupInspector->setRoom (room);
 	content->getWindow ().showWindow (String ("GroupInspector"), true);
 	content->refresh ();
-	IView* group = content->getWindow ().getContent (Panel::kGroupInspector);
+	IView* groupPart = content->getWindow ().getContent (Panel::kGroupInspector);
+	IView* group = contentOf (groupPart);
 	ASSERT_NE (group, nullptr);
-	EXPECT_NE (controlAt (group, kResetEq), nullptr);
-	EXPECT_NE (controlAt (group, kResetNotch), nullptr);
-	EXPECT_EQ (controlAt (group, kSaveDevPreset), nullptr);
-	EXPECT_EQ (viewAt (group, kDevPresetList), nullptr);
+	const InspectorLayout::Geometry groupAt = layoutOf (groupPart);
+	EXPECT_NE (controlAt (group, groupAt.resetEq), nullptr);
+	EXPECT_NE (controlAt (group, groupAt.resetNotch), nullptr);
+	EXPECT_EQ (controlAt (group, groupAt.saveDevPreset), nullptr);
+	EXPECT_EQ (viewAt (group, groupAt.devPresets.list), nullptr);
+	EXPECT_EQ (group->getSize ().getHeight (), 800) << "as high as its part: without developer presets it fits";
 }
 
 TEST_F (InspectorControls, ResetButtonsSetTheSpeakersFiltersToTheirDefaultsAtTheSpeaker)
@@ -751,9 +837,10 @@ TEST_F (InspectorControls, ResetButtonsSetTheSpeakersFiltersToTheirDefaultsAtThe
 		const char* changed;
 		const char* kept;
 	};
-	const Reset resets[] = {{InspectorLayout::kResetEq, "line/ch1/eq/gain1", "line/ch1/notch/gain1"},
-	                        {InspectorLayout::kResetNotch, "line/ch1/notch/gain1", "line/ch1/eq/gain1"}};
-	IView* panel = content->getWindow ().getContent (Panel::kInspector);
+	const InspectorLayout::Geometry at = inspectorLayout ();
+	const Reset resets[] = {{at.resetEq, "line/ch1/eq/gain1", "line/ch1/notch/gain1"},
+	                        {at.resetNotch, "line/ch1/notch/gain1", "line/ch1/eq/gain1"}};
+	IView* panel = inspectorPanel ();
 	for (const Reset& reset : resets)
 	{
 		SCOPED_TRACE (reset.changed);
@@ -786,8 +873,9 @@ TEST_F (InspectorControls, APresetIsDeletedFromItsListByTwoClicksOnTheSelectedRo
 		PresetList& presets;
 		const char* folder;
 	};
-	const List lists[] = {{InspectorLayout::kPresetList, speakerInspector->getPresetList (), "spk"},
-	                      {InspectorLayout::kDevPresetList, speakerInspector->getDevPresetList (), "developer"}};
+	const InspectorLayout::Geometry at = inspectorLayout ();
+	const List lists[] = {{at.presets.list, speakerInspector->getPresetList (), "spk"},
+	                      {at.devPresets.list, speakerInspector->getDevPresetList (), "developer"}};
 	for (const List& list : lists)
 	{
 		SCOPED_TRACE (list.folder);
@@ -797,7 +885,7 @@ TEST_F (InspectorControls, APresetIsDeletedFromItsListByTwoClicksOnTheSelectedRo
 		content->refresh ();
 		std::vector<std::string> both = DocumentsScope::names (documents->presets (list.folder));
 		ASSERT_EQ (both.size (), 2u);
-		IView* view = viewAt (content->getWindow ().getContent (Panel::kInspector), list.place);
+		IView* view = viewAt (inspectorPanel (), list.place);
 		ASSERT_NE (view, nullptr);
 		// The name column is 195 wide, the delete cell 60 right of it; rows of 20.
 		const Point betaDelete {220, 25}, alphaDelete {220, 5};
@@ -824,6 +912,107 @@ TEST_F (InspectorControls, APresetIsDeletedFromItsListByTwoClicksOnTheSelectedRo
 		EXPECT_EQ (list.presets.getSelectedItem (), nullptr) << "no other preset takes the deleted one's selection";
 		EXPECT_EQ (list.presets.getDeleteState (), PresetList::kIdle);
 	}
+}
+
+/** The window resized, as the desktop's window tells its root view. */
+void resizeWindow (MainWindowContent& content, int32_t width, int32_t height)
+{
+	content.getRootView ()->setSize (Rect (0, 0, width, height), false);
+	queryAs<IUserControlViewDriver> (content.getRootView ())
+		->injectEvent (ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf (Point {width, height})));
+}
+
+Rect offsetBy (const Rect& rect, const Rect& by)
+{
+	return Rect (rect.left + by.left, rect.top + by.top, rect.right + by.left, rect.bottom + by.top);
+}
+
+bool overlap (const Rect& a, const Rect& b)
+{
+	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool inside (const Rect& inner, const Rect& outer)
+{
+	return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+	       inner.bottom <= outer.bottom && !inner.isEmpty ();
+}
+
+/** The standard controls among the view's children, in its parent's coordinates. */
+std::vector<std::pair<IStandardControl*, Rect>> controlsIn (IView* view)
+{
+	std::vector<std::pair<IStandardControl*, Rect>> found;
+	for (int32_t i = 0; view && i < view->countChildViews (); i++)
+		if (IStandardControl* control = StandardControls::find (view->getChildView (i)))
+			found.push_back ({control, offsetBy (view->getChildView (i)->getSize (), view->getSize ())});
+	return found;
+}
+
+TEST_F (InspectorControls, AtTheLeastSizeEveryControlIsInsideTheWindowOrComesInsideByTheWheel)
+{
+	MainWindow& window = content->getWindow ();
+	IView* part = window.getContent (Panel::kInspector);
+	const Rect opening = layoutOf (part).curveRect (0);
+	resizeWindow (*content, MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight);
+	const Rect whole (0, 0, MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight);
+
+	// The rows at the top: each control inside its panel, none over another.
+	for (Panel panel : {Panel::kVenueHeader, Panel::kRoomRow, Panel::kList})
+	{
+		SCOPED_TRACE (panel);
+		IView* view = window.getContent (panel);
+		ASSERT_NE (view, nullptr);
+		auto controls = controlsIn (view);
+		EXPECT_GE (controls.size (), panel == Panel::kList ? 1u : 4u);
+		for (size_t i = 0; i < controls.size (); i++)
+		{
+			EXPECT_TRUE (inside (controls[i].second, view->getSize ())) << i;
+			for (size_t j = 0; j < i; j++)
+				EXPECT_FALSE (overlap (controls[i].second, controls[j].second)) << i << " over " << j;
+		}
+	}
+
+	// The inspector is higher than its part: the wheel brings each of its
+	// controls inside, the curve displays keep their least height.
+	ScrollPart* scroller = controlOfView<ScrollPart> (part);
+	IView* panel = contentOf (part);
+	ASSERT_TRUE (scroller && panel);
+	EXPECT_TRUE (inside (part->getSize (), whole));
+	EXPECT_EQ (layoutOf (part).getCurveHeight (), InspectorLayout::kCurveHeight);
+	EXPECT_GT (panel->getSize ().getHeight (), part->getSize ().getHeight ());
+	std::vector<IStandardControl*> unseen;
+	for (auto& [control, rect] : controlsIn (panel))
+		unseen.push_back (control);
+	EXPECT_GE (unseen.size (), 14u);
+	AutoPtr<IUserControlViewDriver> wheel = queryAs<IUserControlViewDriver> (part);
+	for (int turn = 0; turn < 40 && !unseen.empty (); turn++)
+	{
+		for (auto& [control, rect] : controlsIn (panel))
+			if (inside (rect, Rect (0, 0, part->getSize ().getWidth (), part->getSize ().getHeight ())))
+				std::erase (unseen, control);
+		GuiEvent down;
+		down.eventClass = GuiEvent::kWheel;
+		down.subCode = 1;
+		int32_t before = scroller->getScroll ().y;
+		EXPECT_EQ (wheel->injectEvent (down), true);
+		if (scroller->getScroll ().y == before)
+			break;
+	}
+	for (IStandardControl* control : unseen)
+		ADD_FAILURE () << "never inside: " << ascii (control->getState ().title);
+	EXPECT_EQ (panel->getSize ().bottom, part->getSize ().getHeight ()) << "scrolled to the end, no further";
+
+	// In a large window the side column and its curve displays grow, and
+	// the panel fits without scrolling.
+	resizeWindow (*content, 1920, 1200);
+	EXPECT_EQ (part->getSize (), Rect (1440, 0, 1920, 1200));
+	Rect large = layoutOf (part).curveRect (0);
+	EXPECT_GT (large.getWidth (), opening.getWidth ());
+	EXPECT_GT (large.getHeight (), opening.getHeight ());
+	EXPECT_EQ (scroller->getScroll (), Point ());
+	EXPECT_EQ (panel->getSize ().getHeight (), 1200);
+	IView* curve = viewAt (panel, large);
+	ASSERT_NE (curve, nullptr) << "the EQ display takes its larger slot";
 }
 
 } // namespace

@@ -296,4 +296,43 @@ TEST_F (VenuePanels, RowsThatDoNotFitScrollInTheirPart)
 	EXPECT_EQ (list ()->getScroll (), 2 * VenueListView::kRowHeight);
 }
 
+TEST_F (VenuePanels, InANarrowWindowARowTakesTwoLinesAndItsControlsStayInside)
+{
+	storedVenues ({{"Main Hall", 1}, {"Stage", 2}, {"Foyer", 1}});
+	ASSERT_NE (list (), nullptr);
+	// The least size, the speaker's properties open beside the list: 300 units.
+	window ().getWindow ().showWindow (String ("Inspector"), true);
+	IView* root = window ().getRootView ();
+	root->setSize (Rect (0, 0, MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight), false);
+	queryAs<IUserControlViewDriver> (root)->injectEvent (ViewEvents::viewEvent (
+		GuiEvent::kSizeChanged,
+		GuiEvent::wordOf (Point {MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight})));
+	VenueListView* shown = list ();
+	ASSERT_EQ (shown->getView ()->getSize ().getWidth (), 300);
+	ASSERT_EQ (shown->getRows ().size (), 3u);
+	for (int32_t row = 0; row < 3; row++)
+	{
+		Rect rect = shown->getRowRect (row);
+		EXPECT_EQ (rect.getHeight (), 2 * VenueListView::kRowHeight) << row;
+		EXPECT_EQ (rect.top, VenueListView::kRowHeight + row * 2 * VenueListView::kRowHeight) << row;
+	}
+	std::vector<IStandardControl*> controls;
+	collect (shown->getView (), controls);
+	EXPECT_EQ (controls.size (), 1u + 3u * 3u) << "New Venue; each row's name, Rename and Delete";
+	for (IStandardControl* control : controls)
+	{
+		const Rect& place = control->getControlView ()->getSize ();
+		EXPECT_TRUE (place.left >= 0 && place.right <= 300 && place.getWidth () >= VenueListView::kButtonWidth)
+			<< ascii (control->getState ().title);
+	}
+	// The counts are drawn inside too.
+	ControlPanel* rows = shown->getRowsPanel ();
+	ASSERT_EQ (rows->countLabels (), 6u);
+	for (size_t i = 0; i < rows->countLabels (); i++)
+	{
+		const Rect& place = rows->getLabelPlace (i);
+		EXPECT_TRUE (place.left >= 0 && place.right <= 300) << ascii (rows->getLabelText (i));
+	}
+}
+
 } // namespace

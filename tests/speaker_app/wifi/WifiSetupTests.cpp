@@ -169,6 +169,44 @@ TEST_F (WifiSetup, TheSpeakersNetworksMergeIntoOneListWithTheCommonOnesMarked)
 	EXPECT_GE (heard->count ("propertyChanged"), 1);
 }
 
+// A speaker that sees networks before the program subscribes reports them in
+// the Synchronize that answers the subscription: they are listed without a
+// later change of its list.
+TEST_F (WifiSetup, TheNetworksASpeakerReportsAtSubscriptionAreListed)
+{
+	struct Speaker
+	{
+		const char* pid;
+		const char* type;
+		std::vector<std::string> networks;
+	} speakers[] = {{"SIM-A", "ZeltJ5/1.4", {"Home*80*locked", "Cafe*60"}}, {"SIM-B", "KV2/1.0", {"Home*40*locked"}}};
+	for (const Speaker& s : speakers)
+	{
+		std::string family (s.type);
+		DeviceImage image = familyImage (family.substr (0, family.find ('/')));
+		int32_t scan = image.find (scanPath (s.type));
+		ASSERT_GE (scan, 0);
+		image.parameter (scan).items = s.networks;
+		size_t index = sim->speakers.size ();
+		ASSERT_NE (sim->add (s.type, s.pid, image), nullptr);
+		int32_t before = manager->getCollection ().countChildren ();
+		ServerRecord record {sizeof (ServerRecord), s.type, "SPK", "", s.pid, 0};
+		manager->serverAdded (sim->serverId (index), &record);
+		pass ();
+		ASSERT_EQ (manager->getCollection ().countChildren (), before + 1);
+		SpeakerNetworkItem* item = manager->getSpeakerItemAt (before);
+		route (index, item);
+		ASSERT_TRUE (sim->run ([&] { return sim->speaker (index).hasClients (); }));
+		idle (200);
+		ASSERT_NE (scanOf (item), nullptr);
+	}
+	idle (10500);
+	EXPECT_EQ (rows (), (std::vector<std::string> {"Cafe", "Home"}));
+	ASSERT_NE (network ("Home"), nullptr);
+	EXPECT_TRUE (network ("Home")->common);
+	EXPECT_FLOAT_EQ (network ("Home")->strength, 40.f);
+}
+
 TEST_F (WifiSetup, EntriesAreReadFieldByFieldAndNamesMergeByExactCase)
 {
 	SpeakerNetworkItem* a = listWith ("SIM-A", "home*10|Home*20*locked|Caf!(^v^)!e*30|Solo|*|!(^v^)!!(^v^)!*50");

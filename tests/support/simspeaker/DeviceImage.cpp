@@ -212,6 +212,28 @@ void DeviceImage::writeSynchronize (IAttributeHandler& handler, int32_t index) c
 				handler.setValue (parameter.name.c_str (), Variant (double (parameter.position)));
 		}
 		handler.endObject (String ("values"));
+		// The items of the lists the device fills itself (its read-only
+		// ones, such as the networks it sees) come with their values.
+		bool listed = false;
+		for (int32_t i : node.parameters)
+		{
+			const ImageParameter& parameter = parameters[size_t (i)];
+			if (!parameter.isDeviceFilledList ())
+				continue;
+			if (!listed)
+				handler.startObject (String ("strings"));
+			listed = true;
+			String name (TextEncoding::kUTF8, parameter.name.c_str ());
+			handler.startArray (name);
+			for (const std::string& item : parameter.items)
+			{
+				String text (TextEncoding::kUTF8, item.c_str ());
+				handler.setValue ("", Variant (text.getObject (), true));
+			}
+			handler.endArray (name);
+		}
+		if (listed)
+			handler.endObject (String ("strings"));
 	}
 	if (!node.children.empty ())
 	{

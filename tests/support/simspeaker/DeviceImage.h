@@ -37,6 +37,16 @@ struct ImageParameter
 	int32_t component = 0;
 
 	bool isString () const { return type == "string"; }
+	/** A list whose items the device sets: one it marks read-only. */
+	bool isDeviceFilledList () const
+	{
+		if (type != "list")
+			return false;
+		for (const std::string& flag : flags)
+			if (flag == "readonly")
+				return true;
+		return false;
+	}
 };
 
 struct ImageComponent

@@ -472,6 +472,18 @@ void SimulatedSpeaker::sendList (const std::string& path, float position, const 
 	copyText (record.path, path);
 	record.value = position;
 	copyText (record.items, items);
+	// The device keeps the items it sent: a later Synchronize lists them too.
+	int32_t index = image.find (path);
+	if (index >= 0)
+	{
+		ImageParameter& parameter = image.parameter (index);
+		parameter.items.clear ();
+		std::istringstream lines (record.items);
+		for (std::string line; std::getline (lines, line);)
+			if (!line.empty ())
+				parameter.items.push_back (line);
+		parameter.position = position;
+	}
 	sendToAll (record, false);
 }
 

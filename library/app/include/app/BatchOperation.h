@@ -95,6 +95,10 @@ public:
 
 	bool isCancelable () const { return cancelable; }
 	void setCancelable (bool state) { cancelable = state; }
+	bool stopsAtFailure () const { return stopAtFailure; }
+	/** With it set, a run starts no task after one that failed: it ends
+	    failed at once, the tasks after it left pending. Off by default. */
+	void setStopsAtFailure (bool state) { stopAtFailure = state; }
 	const String& getStepFormat () const { return stepFormat; }
 	/** "%(1)" the task's number from 1, "%(2)" the number of tasks; empty:
 	    the translated "File %(1) of %(2)". */
@@ -135,6 +139,7 @@ protected:
 	~BatchOperation () override;
 
 	bool cancelable = true;
+	bool stopAtFailure = false;
 	String stepFormat;
 	ObjectList tasks;
 	tresult result = kResultOk;

@@ -713,7 +713,10 @@ struct DesktopWindow::Native
 		inject (view, event);
 	}
 
-	void onScroll (GdkEventScroll* event)
+	/** The wheel at a point of the drawing area: offered to the view under
+	    the pointer, then to each view that holds it, until one takes it (a
+	    panel that scrolls takes what its rows and controls leave). */
+	void onScroll (GdkEventScroll* event, double x, double y)
 	{
 		if (!root)
 			return;
@@ -726,15 +729,20 @@ struct DesktopWindow::Native
 			code = event->delta_y < 0 ? 0 : 1;
 		else
 			return;
-		Point where {int32_t (event->x), int32_t (event->y)};
-		IView* view = ViewClasses::findViewAt (root, where);
-		if (!view)
-			return;
-		GuiEvent wheel;
-		wheel.eventClass = GuiEvent::kWheel;
-		wheel.subCode = code;
-		wheel.first = GuiEvent::wordOf (localOf (view, event->x, event->y));
-		inject (view, wheel);
+		AutoPtr<IView> held = root;
+		std::vector<AutoPtr<IView>> views;
+		for (IView* view : ViewClasses::findViewsAt (root, Point {int32_t (x), int32_t (y)}))
+			views.push_back (AutoPtr<IView>::shared (view));
+		for (auto view = views.rbegin (); view != views.rend (); ++view)
+		{
+			GuiEvent wheel;
+			wheel.eventClass = GuiEvent::kWheel;
+			wheel.subCode = code;
+			wheel.first = GuiEvent::wordOf (localOf (*view, x, y));
+			wheel.second = DesktopScreen::modifiersOf (event->state);
+			if (inject (*view, wheel))
+				return;
+		}
 	}
 
 	bool onKey (GdkEventKey* event, bool pressed)
@@ -1195,7 +1203,22 @@ gboolean onTouchEvent (GtkWidget*, GdkEvent* event, gpointer data)
 gboolean onScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
 {
 	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (nativeOf (data)->owner);
-	nativeOf (data)->onScroll (event);
+	nativeOf (data)->onScroll (event, event->x, event->y);
+	return TRUE;
+}
+
+/** A wheel that a native control leaves (a button, an entry) reaches the
+    views below it, as one over the drawing area does. */
+gboolean onOverlayScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
+{
+	DesktopWindow::Native* native = nativeOf (data);
+	if (!native->area || !gtk_widget_get_realized (native->area))
+		return FALSE;
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (native->owner);
+	gint left = 0;
+	gint top = 0;
+	gdk_window_get_origin (gtk_widget_get_window (native->area), &left, &top);
+	native->onScroll (event, event->x_root - left, event->y_root - top);
 	return TRUE;
 }
 
@@ -1307,6 +1330,7 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	g_signal_connect (parts.area, "enter-notify-event", G_CALLBACK (onCrossing), data);
 	g_signal_connect (parts.area, "leave-notify-event", G_CALLBACK (onCrossing), data);
 	g_signal_connect (parts.area, "scroll-event", G_CALLBACK (::onScroll), data);
+	g_signal_connect (parts.overlay, "scroll-event", G_CALLBACK (onOverlayScroll), data);
 	g_signal_connect (parts.area, "touch-event", G_CALLBACK (onTouchEvent), data);
 	gtk_widget_set_has_tooltip (parts.area, TRUE);
 	g_signal_connect (parts.area, "query-tooltip", G_CALLBACK (onQueryTooltip), data);
@@ -1488,6 +1512,12 @@ void DesktopWindow::setFrame (const Rect& frame)
 	int32_t top = std::clamp (frame.top, area.y, std::max (area.y, area.y + area.height - height));
 	gtk_window_move (GTK_WINDOW (native->window), left, top);
 	gtk_window_resize (GTK_WINDOW (native->window), width, height);
+}
+
+void DesktopWindow::setMinimumSize (int32_t width, int32_t height)
+{
+	if (native->area)
+		gtk_widget_set_size_request (native->area, std::max (width, 1), std::max (height, 1));
 }
 
 bool DesktopWindow::isMaximized () const

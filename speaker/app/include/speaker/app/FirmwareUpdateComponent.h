@@ -4,10 +4,10 @@
 // component adds the commands "checkUpdate", "reset", "execute" and
 // "refresh" (100 to 103). "execute" checks the package selected in the DFU
 // list (all three files present, the image's MD5 equal to the checksum
-// file's), stores the package on the device as one batch with progress,
-// waits 500 ms and sets the start; a device that then announces a power
-// cycle in a status text has updated, one that drops the start without it
-// has failed.
+// file's), stores the package on the device as one batch with progress
+// that stops at the first file that fails, waits 500 ms and sets the start;
+// a device that then announces a power cycle in a status text has updated,
+// one that drops the start without it has failed.
 //
 // The checksum guards against a damaged package, not a forged one.
 

@@ -1,16 +1,16 @@
 #pragma once
 // The program's main window as one root view, the same on screen and
-// headless. No skin gives its form, so its layout is fixed, in units:
+// headless. No skin gives its form, so its layout is our own, in units:
 //
-//     +-----------+---------------------------+------------+
-//     | speaker   | venue header (44)         | inspector  |
-//     | list      +---------------------------+ or group   |
-//     | (240)     | room parameters (40)      | inspector  |
-//     |           +---------------------------+ (320)      |
-//     |           | room plan                 |            |
-//     |           +---------------------------+            |
-//     |           | meters (100)              |            |
-//     +-----------+---------------------------+------------+
+//     +-----------+----------------------------+------------+
+//     | speaker   | venue header (44 a line)   | inspector  |
+//     | list      +----------------------------+ or group   |
+//     | (200-240) | room parameters (40 a line)| inspector  |
+//     |           +----------------------------+ (300-560)  |
+//     |           | room plan                  |            |
+//     |           +----------------------------+            |
+//     |           | meters (100)               |            |
+//     +-----------+----------------------------+------------+
 //
 // That is the venue editor; while the venue list is shown instead, the
 // list takes the whole centre. The speaker list is the window
@@ -19,7 +19,12 @@
 // those names through the window manager shows or hides its panel, and the
 // centre takes the room. The meters panel holds one strip per placed
 // speaker: its level meter beside its scale, and the speaker's name below
-// them.
+// them; the wheel over the panel brings in the strips that do not fit.
+//
+// The side columns take a share of the window's width between their least
+// and greatest widths; the header's and the room row's controls flow into
+// as many lines as the centre's width needs (FlowLayout), so that at the
+// least size the window allows every control of theirs lies inside it.
 
 #include "app/UserControl.h"
 #include "platform/gui/ScreenHooks.h"
@@ -28,7 +33,113 @@
 struct IGraphicsPort;
 
 #include <array>
+#include <span>
 #include <vector>
+
+/** Controls laid out left to right in lines, a new line where the next one
+    does not fit. Each item has the width it needs and the width it may
+    stretch to: a line's items that may stretch share the room the line
+    leaves, up to their widths. An item wider than the line takes a line of
+    its own, cut to the line's width. */
+namespace FlowLayout {
+
+/** The room from the panel's edges and between two items. */
+constexpr int32_t kMargin = 4;
+constexpr int32_t kGap = 4;
+
+struct Item
+{
+	int32_t least;
+	int32_t most;
+};
+struct Place
+{
+	int32_t line;
+	int32_t left;
+	int32_t width;
+};
+
+/** The items' places in a panel of the width, in the items' order, the
+    margin from the edges and the gap between items. */
+std::vector<Place> place (std::span<const Item> items, int32_t width, int32_t margin = kMargin, int32_t gap = kGap);
+/** How many lines the items take in a panel of the width (at least one). */
+int32_t countLines (std::span<const Item> items, int32_t width, int32_t margin = kMargin, int32_t gap = kGap);
+/** The place of a control of the height, centred in its line of the line
+    height. */
+Rect rectOf (const Place& place, int32_t lineHeight, int32_t controlHeight);
+
+} // namespace FlowLayout
+
+/** The room row: the active room's parameters, each a standard control (the
+    room's title, Mute All, Locked, Speakers, Group, Close and the comments),
+    and the room's mode text ("roomLabel") drawn before the comments. */
+namespace RoomRowLayout {
+
+/** One line's height; its controls are kControlHeight high, centred. */
+constexpr int32_t kLineHeight = 40;
+constexpr int32_t kControlHeight = 34;
+
+struct Item
+{
+	/** The parameter's name; "roomLabel" is the mode text, drawn. */
+	const char* name;
+	/** The title a check button or button shows. */
+	const char* title;
+	FlowLayout::Item width;
+};
+constexpr Item kItems[] = {
+	{"roomTitle", "", {100, 126}},
+	{"muteAll", "Mute All", {84, 84}},
+	{"locked", "Locked", {75, 75}},
+	{"viewNetwork", "Speakers", {89, 89}},
+	{"viewGroupInspector", "Group", {69, 69}},
+	{"closeInspector", "Close", {66, 66}},
+	{"roomLabel", "", {90, 90}},
+	{"comments", "", {85, 85}},
+};
+constexpr size_t kItemCount = std::size (kItems);
+/** The index of the mode text among the items. */
+constexpr size_t kRoomLabelItem = 6;
+
+/** The items' widths, for FlowLayout. */
+std::span<const FlowLayout::Item> widths ();
+/** The item's place in a row of the width. */
+Rect placeOf (size_t item, int32_t width);
+/** The row's height at the width: one line or more. */
+int32_t heightFor (int32_t width);
+
+} // namespace RoomRowLayout
+
+/** The venue editor's header: Venues (back to the venue list), the venue's
+    name in an entry after its label, the active room in a combo box after
+    its label, and New Room. */
+namespace VenueHeaderLayout {
+
+constexpr int32_t kLineHeight = 44;
+constexpr int32_t kControlHeight = 34;
+/** The width of the texts drawn before the name entry and the combo box. */
+constexpr int32_t kLabelWidth = 44;
+
+enum ItemIndex : size_t
+{
+	kVenues,
+	kName,
+	kRooms,
+	kNewRoom,
+	kItemCount
+};
+/** An item with a label holds it and, kGap on, its control. */
+constexpr FlowLayout::Item kItems[] = {{88, 88},
+                                       {kLabelWidth + FlowLayout::kGap + 140, kLabelWidth + FlowLayout::kGap + 220},
+                                       {kLabelWidth + FlowLayout::kGap + 120, kLabelWidth + FlowLayout::kGap + 160},
+                                       {116, 116}};
+
+/** The item's place in a header of the width. */
+Rect placeOf (size_t item, int32_t width);
+/** The header's height at the width: one line or more. */
+int32_t heightFor (int32_t width);
+
+} // namespace VenueHeaderLayout
 
 class MainWindowLayout
 {
@@ -46,13 +157,30 @@ public:
 		kPanelCount
 	};
 
+	/** The speaker list's width: a share of the window's, from its least
+	    (narrow windows) to its greatest (1280 units and wider). */
 	static constexpr int32_t kListWidth = 240;
+	static constexpr int32_t kLeastListWidth = 200;
+	/** The right column's width: a quarter of the window's, from its least
+	    to its greatest; kInspectorWidth at 1280 units. */
 	static constexpr int32_t kInspectorWidth = 320;
+	static constexpr int32_t kLeastInspectorWidth = 300;
+	static constexpr int32_t kGreatestInspectorWidth = 560;
 	static constexpr int32_t kMetersHeight = 100;
-	/** The room row holds one row of standard controls (RoomRowLayout). */
-	static constexpr int32_t kRoomRowHeight = 40;
-	/** The venue editor's header (the venue's name and rooms). */
-	static constexpr int32_t kVenueHeaderHeight = 44;
+	/** The room row's height in a window of the opening size: one line of
+	    standard controls (RoomRowLayout). */
+	static constexpr int32_t kRoomRowHeight = RoomRowLayout::kLineHeight;
+	/** The venue editor's header (the venue's name and rooms) in a window
+	    of the opening size: one line. */
+	static constexpr int32_t kVenueHeaderHeight = VenueHeaderLayout::kLineHeight;
+	/** The least size of the window's views: with the menu bar it fits an
+	    800 x 600 window, so a 1366 x 768 screen. Every control lies inside
+	    it, or inside a part that scrolls. */
+	static constexpr int32_t kMinimumWidth = 800;
+	static constexpr int32_t kMinimumHeight = 540;
+
+	static int32_t listWidth (int32_t windowWidth);
+	static int32_t inspectorWidth (int32_t windowWidth);
 
 	/** Opens or closes the panel of the window name; false for another name. */
 	bool showWindow (const CString& name, bool show);
@@ -61,7 +189,8 @@ public:
 	void showVenues (bool show) { venuesShown = show; }
 	bool areVenuesShown () const { return venuesShown; }
 	/** The panel's rectangle in a window of the size; empty when it is
-	    hidden. Panels shrink, never below nothing, in small windows. */
+	    hidden. Panels shrink, never below nothing, in windows smaller than
+	    the least size. */
 	Rect getRect (Panel panel, int32_t width, int32_t height) const;
 
 private:
@@ -110,6 +239,12 @@ public:
 	/** Where the index-th strip shows its name, in window units; empty outside. */
 	Rect getMeterStripNameRect (int32_t index) const;
 
+	/** How far the strips are scrolled: the wheel over the meters panel
+	    moves them a strip a turn while they do not all fit; strips that do
+	    not lie wholly in the panel are given no room. */
+	int32_t getMeterScroll () const { return meterScroll; }
+	void scrollMeters (int32_t offset);
+
 	const MainWindowLayout& getLayout () const { return layout; }
 	/** The venue list in the centre, or the venue editor's panels. */
 	void showVenues (bool show);
@@ -123,8 +258,16 @@ public:
 
 	void onSizeChanged (Point size) override;
 	void draw (const GuiEvent& event) override;
+	bool onMouseWheel (const GuiEvent& event) override;
+
+	/** Gives the view the place; a new size is told to the view. */
+	static void resize (IView* view, const Rect& place);
+	/** Tells the view its size, as a window tells its root view: a panel
+	    lays itself out anew. */
+	static void tellSize (IView* view, Point size);
 
 private:
+	int32_t meterScroll = 0;
 	MainWindowLayout layout;
 	std::array<IView*, MainWindowLayout::kPanelCount> contents {};
 	struct Strip
@@ -141,8 +284,6 @@ private:
 	static constexpr Colour kStripNameColour {40, 44, 52, 255};
 
 	void arrange ();
-	/** Gives the view the place; a new size is told to the view. */
-	static void resize (IView* view, const Rect& place);
 	void removeChild (IView*& child);
 	void drawStripNames (IGraphicsPort& port) const;
 };

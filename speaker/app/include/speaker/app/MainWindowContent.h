@@ -3,7 +3,9 @@
 // room plan, the focus speaker's inspector (its curve displays) and one level
 // meter with its scale per speaker placed in the active room. The content
 // follows the program's state: a pass every so often compares what is shown
-// with the managers' state and rebuilds only the panels that changed.
+// with the managers' state and rebuilds only the panels that changed. The
+// plan and the inspectors' panels lie in parts that scroll (ScrollPart),
+// the room row's controls flow in lines (FlowPanel).
 //
 // MainWindowScreen puts the main window on screen: a host (the desktop set's
 // window, given by the program) opens it once the application's UI is
@@ -21,7 +23,10 @@
 #include <vector>
 
 class Inspector;
+class InspectorPanel;
 class PresetList;
+class ScrollPart;
+class FlowPanel;
 class VenueHeaderView;
 class VenueListView;
 class SpeakerComponent;
@@ -36,7 +41,8 @@ class Venue;
     click edits the speaker (selected alone, its properties opened), as
     the button "Edit Speaker" at the list's foot does for the selected
     speaker; a press that becomes a drag takes the speaker along while the
-    item may be dragged. */
+    item may be dragged. Rows that do not fit above the foot come into
+    view by the wheel, a row a turn. */
 class SpeakerListView: public UserControl
 {
 public:
@@ -50,19 +56,32 @@ public:
 	/** The button is enabled while a speaker is selected. */
 	void refresh ();
 
+	/** The rows' part: above the foot. */
+	Rect getRowsRect () const;
+	/** How far the rows are scrolled. */
+	int32_t getScroll () const { return scroll; }
+	/** Scrolls the rows, kept between the first row at the top and the
+	    last at the bottom. */
+	void scrollTo (int32_t offset);
+	/** The row's rectangle in the view, scrolled. */
+	Rect getRowRect (int32_t row) const;
+
 	void draw (const GuiEvent& event) override;
 	bool onMouseDown (const GuiEvent& event) override;
 	/** A right press on a row selects its speaker alone, when it is not
 	    selected yet, and shows the speaker's context menu. */
 	bool onContextMenu (const GuiEvent& event) override;
+	bool onMouseWheel (const GuiEvent& event) override;
 	void onSizeChanged (Point size) override;
 
 private:
 	IView* editButton = nullptr;
+	int32_t scroll = 0;
 };
 
-/** A panel of standard controls at fixed places, each with an optional
-    label drawn beside it. */
+/** A panel of standard controls at the places it is given, each with an
+    optional label drawn beside it; the panels that follow the window's size
+    (MainWindowParts.h) place them anew. */
 class ControlPanel: public UserControl
 {
 public:
@@ -94,19 +113,13 @@ private:
 	std::vector<Label> labels;
 };
 
-/** A parameter's control by the parameter's name: its place and the title
-    it shows (buttons and check buttons). */
-struct NamedPlace
-{
-	const char* name;
-	Rect place;
-	const char* title;
-};
-
-/** Where the inspector panel puts its parts, in the panel's coordinates
-    (its width is MainWindowLayout::kInspectorWidth). The parameters come
-    first, one row each, the volume in the first; then the curve displays;
-    then the presets. */
+/** Where the inspector panel puts its parts, in the panel's coordinates.
+    The parameters come first, one row each, the volume in the first; then
+    the curve displays; then the presets, the reset commands and, for the
+    speaker inspector, the developer presets. The parts take the panel's
+    width; the curve displays take the height the other parts leave of the
+    part of the window that shows the panel, kCurveHeight at least: the
+    panel scrolls where it is higher than that part. */
 namespace InspectorLayout {
 
 constexpr int32_t kMargin = 8;
@@ -127,34 +140,24 @@ constexpr ParameterRow kParameterRows[] = {{"line/ch1/volume", "Volume"}, {"line
                                            {"line/ch1/mute", "Mute"},     {"line/ch1/polarity", "Polarity"}};
 constexpr int32_t kRowCount = int32_t (std::size (kParameterRows));
 
-/** The control of the parameter row (0: the volume). */
-inline Rect controlRect (int32_t row)
-{
-	int32_t top = 4 + row * kRowHeight;
-	return Rect (kMargin + kLabelWidth, top, MainWindowLayout::kInspectorWidth - kMargin, top + kControlHeight);
-}
-inline Rect labelRect (int32_t row)
-{
-	int32_t top = 4 + row * kRowHeight;
-	return Rect (kMargin, top, kMargin + kLabelWidth - 4, top + kControlHeight);
-}
-
 /** The curve displays, as paths below the inspected component, one slot
     each, top to bottom: the first channel's EQ above its dynamics. */
 constexpr const char* kCurvePaths[] = {"line/ch1/eq", "line/ch1/comp"};
 constexpr int32_t kCurveCount = int32_t (std::size (kCurvePaths));
 constexpr int32_t kCurvesTop = 4 + kRowCount * kRowHeight + 4;
-/** The panel's parts fill the 775 units below the menu bar of a window at
-    its opening size (1280 x 800). */
+/** A curve display's least height: the panel's parts then fill the 775
+    units below the menu bar of a window at its opening size (1280 x 800). */
 constexpr int32_t kCurveHeight = 116;
-/** The slot of the curve display (0: the EQ); a display that cannot be made
-    leaves its slot empty. */
-constexpr Rect curveRect (int32_t slot)
-{
-	return Rect (0, kCurvesTop + slot * kCurveHeight, MainWindowLayout::kInspectorWidth,
-	             kCurvesTop + (slot + 1) * kCurveHeight);
-}
-constexpr int32_t kPresetsTop = kCurvesTop + kCurveCount * kCurveHeight + 8;
+/** Its greatest height. */
+constexpr int32_t kGreatestCurveHeight = 400;
+/** The preset lists' rows. */
+constexpr int32_t kPresetRows = 3;
+constexpr int32_t kDevPresetRows = 3;
+/** The parts below the curve displays, down to the developer presets'
+    buttons: what the curve displays leave to the others. */
+constexpr int32_t kBelowCurves =
+	8 + (20 + kPresetRows * 20 + 4) + 3 * kRowHeight + (20 + kDevPresetRows * 20 + 4) + kControlHeight;
+
 /** A preset list's part of the panel: its caption, the list of so many
     rows and, below, the top of its buttons. */
 struct ListBlock
@@ -163,70 +166,49 @@ struct ListBlock
 	Rect list;
 	int32_t buttonsTop;
 };
-constexpr ListBlock listBlock (int32_t top, int32_t rows)
+
+/** The parts' places in a panel of the width, shown in a part of the
+    window of the height. */
+class Geometry
 {
-	return {Rect (kMargin, top, 312, top + 20), Rect (kMargin, top + 20, 312, top + 20 + rows * 20),
-	        top + 20 + rows * 20 + 4};
-}
-/** The presets: a caption, the list, the Save and Load buttons and, while
-    a new preset is named, the name entry with OK and Cancel. */
-constexpr int32_t kPresetRows = 3;
-constexpr ListBlock kPresets = listBlock (kPresetsTop, kPresetRows);
-constexpr Rect kPresetCaption = kPresets.caption;
-constexpr Rect kPresetList = kPresets.list;
-constexpr int32_t kPresetButtonsTop = kPresets.buttonsTop;
-constexpr Rect kSavePreset {kMargin, kPresetButtonsTop, 88, kPresetButtonsTop + kControlHeight};
-constexpr Rect kLoadPreset {92, kPresetButtonsTop, 172, kPresetButtonsTop + kControlHeight};
-/** The speaker inspector's Close, which closes the speaker's properties. */
-constexpr Rect kCloseProps {232, kPresetButtonsTop, 312, kPresetButtonsTop + kControlHeight};
-constexpr int32_t kPresetNameTop = kPresetButtonsTop + kRowHeight;
-constexpr Rect kPresetName {kMargin, kPresetNameTop, 168, kPresetNameTop + kControlHeight};
-constexpr Rect kOkPreset {172, kPresetNameTop, 228, kPresetNameTop + kControlHeight};
-constexpr Rect kCancelPreset {232, kPresetNameTop, 312, kPresetNameTop + kControlHeight};
+public:
+	/** With developer presets (the speaker inspector's), or without (the
+	    group inspector's). */
+	Geometry (int32_t width, int32_t height, bool devPresets = true);
 
-/** Below the presets: the commands that reset the inspected speaker's EQ
-    and notch filters to their defaults. */
-constexpr int32_t kResetTop = kPresetNameTop + kRowHeight;
-constexpr Rect kResetEq {kMargin, kResetTop, 158, kResetTop + kControlHeight};
-constexpr Rect kResetNotch {162, kResetTop, 312, kResetTop + kControlHeight};
+	int32_t getWidth () const { return width; }
+	int32_t getCurveHeight () const { return curveHeight; }
+	/** The bottom of the last part: the panel's height. */
+	int32_t getContentHeight () const { return contentHeight; }
 
-/** The speaker inspector's developer presets, last: a caption, their list
-    and the Save, Load and OK buttons. */
-constexpr int32_t kDevPresetsTop = kResetTop + kRowHeight;
-constexpr int32_t kDevPresetRows = 3;
-constexpr ListBlock kDevPresets = listBlock (kDevPresetsTop, kDevPresetRows);
-constexpr Rect kDevPresetCaption = kDevPresets.caption;
-constexpr Rect kDevPresetList = kDevPresets.list;
-constexpr int32_t kDevButtonsTop = kDevPresets.buttonsTop;
-constexpr Rect kSaveDevPreset {kMargin, kDevButtonsTop, 88, kDevButtonsTop + kControlHeight};
-constexpr Rect kLoadDevPreset {92, kDevButtonsTop, 172, kDevButtonsTop + kControlHeight};
-constexpr Rect kOkDevPreset {176, kDevButtonsTop, 256, kDevButtonsTop + kControlHeight};
+	/** The control and the label of the parameter row (0: the volume). */
+	Rect controlRect (int32_t row) const;
+	Rect labelRect (int32_t row) const;
+	/** The slot of the curve display (0: the EQ); a display that cannot be
+	    made leaves its slot empty. */
+	Rect curveRect (int32_t slot) const;
+
+	/** The presets: a caption, the list, the Save and Load buttons (and the
+	    speaker inspector's Close, which closes the speaker's properties)
+	    and, while a new preset is named, the name entry with OK and Cancel. */
+	ListBlock presets;
+	Rect savePreset, loadPreset, closeProps;
+	Rect presetName, okPreset, cancelPreset;
+	/** Below the presets: the commands that reset the inspected speaker's
+	    EQ and notch filters to their defaults. */
+	Rect resetEq, resetNotch;
+	/** The speaker inspector's developer presets, last: a caption, their
+	    list and the Save, Load and OK buttons. */
+	ListBlock devPresets;
+	Rect saveDevPreset, loadDevPreset, okDevPreset;
+
+private:
+	int32_t width;
+	int32_t curveHeight;
+	int32_t contentHeight;
+};
 
 } // namespace InspectorLayout
-
-/** Where the room row puts the active room's parameters, in the row's
-    coordinates: each parameter's name, the place of its control and the
-    title it shows (check buttons) or the label drawn for it. */
-namespace RoomRowLayout {
-
-using Item = NamedPlace;
-/** The top and bottom of the row's places: a control of
-    InspectorLayout::kControlHeight, centred in the row. */
-constexpr int32_t kTop = (MainWindowLayout::kRoomRowHeight - InspectorLayout::kControlHeight) / 2;
-constexpr int32_t kBottom = kTop + InspectorLayout::kControlHeight;
-constexpr Item kItems[] = {
-	{"roomTitle", {4, kTop, 130, kBottom}, ""},
-	{"muteAll", {134, kTop, 218, kBottom}, "Mute All"},
-	{"locked", {222, kTop, 297, kBottom}, "Locked"},
-	{"viewNetwork", {301, kTop, 390, kBottom}, "Speakers"},
-	{"viewGroupInspector", {394, kTop, 463, kBottom}, "Group"},
-	{"closeInspector", {467, kTop, 533, kBottom}, "Close"},
-	{"comments", {631, kTop, 716, kBottom}, ""},
-};
-/** The room's mode text ("roomLabel"), shown as text. */
-constexpr Rect kRoomLabel {537, kTop, 627, kBottom};
-
-} // namespace RoomRowLayout
 
 /** The names of an inspector's presets, one row each, the selected one
     highlighted; a click selects a row. The selected row shows its delete
@@ -307,11 +289,13 @@ private:
 	{
 		SpeakerComponent* target = nullptr;
 		bool naming = false;
+		ScrollPart* part = nullptr;
 		ShownList presets;
 		ShownList devPresets;
 	};
 	InspectorShown shownInspectors[2];
-	ControlPanel* roomRow = nullptr;
+	FlowPanel* roomRow = nullptr;
+	ScrollPart* planPart = nullptr;
 	std::vector<SpeakerComponent*> shownMeters;
 	std::vector<IView*> meterViews;
 	std::string shownList;
@@ -328,14 +312,15 @@ private:
 	    go) when it has no view. */
 	template<class Control>
 	Control* placeNew (MainWindow::Panel panel, Control* made);
-	void fillInspector (ControlPanel& panel, IUnknown* target);
+	void fillInspector (InspectorPanel& panel, IUnknown* target);
 	void refreshInspector (MainWindow::Panel panel, Inspector* inspector, InspectorShown& shown);
-	void fillPresets (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
+	void fillPresets (InspectorPanel& panel, Inspector& inspector, InspectorShown& shown);
 	/** The reset commands and, for the speaker inspector, its developer presets. */
-	void fillInspectorCommands (ControlPanel& panel, Inspector& inspector, InspectorShown& shown);
-	/** The inspector's parameters of the names at their places. */
-	void addInspectorControls (ControlPanel& panel, Inspector& inspector, std::span<const NamedPlace> places);
-	void fillRoomRow (ControlPanel& panel, SpeakerRoom& room);
+	void fillInspectorCommands (InspectorPanel& panel, Inspector& inspector, InspectorShown& shown);
+	struct NamedPart;
+	/** The inspector's parameters of the names at their parts. */
+	void addInspectorControls (InspectorPanel& panel, Inspector& inspector, std::span<const NamedPart> parts);
+	void fillRoomRow (FlowPanel& panel, SpeakerRoom& room);
 	/** The venue list while the manager shows no venue, else the venue
 	    editor's header. */
 	void refreshVenues (Venue* venue);

@@ -11,7 +11,8 @@
 //               "positions": [{"id": "...", "location": [x, y], "rect": [...]}]},
 //      "meters": [{"name": "...", "meter": [...], "scale": [...], "label": [...]}],
 //      "displays": [{"kind": "eq", "rect": [...]}, {"kind": "dynamics", "rect": [...]}],
-//      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}]}
+//      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}],
+//      "scrolling": {"inspector": {"rect": [...], "scroll": [x, y], "content": [w, h]}, ...}}
 //
 //      "venue": {"name": "...", "editing": true},
 //      "venueHeader": {"controls": [...], "labels": [...]},
@@ -28,7 +29,8 @@
 // the texts they draw as "labels" ({"text": "...", "rect": [...]}); the
 // list ("venues", while it is shown) its rows, each in the mode "plain",
 // "renaming" or "asking delete", "visible" while it lies wholly in the rows'
-// part (scrolled). A meter strip's "name" is the speaker's name it shows in its
+// part (scrolled). "scrolling" tells, for each part that scrolls, what it
+// shows of its content, how far it is scrolled and the content's size. A meter strip's "name" is the speaker's name it shows in its
 // "label" rectangle.
 
 #include <string>

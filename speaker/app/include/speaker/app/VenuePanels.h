@@ -10,17 +10,19 @@
 //   Delete (asks first: Delete confirms, Cancel keeps it). Above the rows:
 //   "New Venue" (File/New) and, while a new venue is named, its entry with
 //   Open and Cancel. The rows lie in a part of their own that the wheel
-//   scrolls when they do not fit.
+//   scrolls when they do not fit; a row whose controls do not fit in one
+//   line of the panel's width takes two or more.
 // - On, the editor's header (VenueHeaderView) above the room row: a button
 //   back to the venue list, the open venue's name in an entry (a new name
 //   renames the venue and moves its files) and its rooms (the active one
-//   chosen in a combo box, New Room beside it).
+//   chosen in a combo box, New Room beside it), in as many lines as the
+//   header's width needs (VenueHeaderLayout).
 //
 // The controls are standard controls, shown as native widgets on a
 // desktop; the texts drawn beside them are labels of the panels. Main
 // thread only.
 
-#include "speaker/app/MainWindowContent.h"
+#include "speaker/app/MainWindowParts.h"
 
 #include <functional>
 #include <string>
@@ -35,11 +37,14 @@ class VenueListView: public ControlPanel
 {
 public:
 	static constexpr int32_t kMargin = 12;
+	/** A line of a row; a row takes as many lines as its controls need at
+	    the panel's width (FlowLayout), one in a window of the opening size. */
 	static constexpr int32_t kRowHeight = 44;
 	static constexpr int32_t kButtonWidth = 84;
 	static constexpr int32_t kNewVenueWidth = 110;
-	static constexpr int32_t kGroupsWidth = 90;
-	static constexpr int32_t kSpeakersWidth = 100;
+	static constexpr int32_t kNameWidth = 120;
+	static constexpr int32_t kGroupsWidth = 80;
+	static constexpr int32_t kSpeakersWidth = 90;
 	static constexpr int32_t kGap = 8;
 
 	/** What a row shows. */
@@ -121,18 +126,26 @@ private:
 	/** A button that sets the parameter on (a command runs, a switch
 	    changes), then calls changed. */
 	IView* button (IParameter* param, const String& title);
+	/** The heights of the top rows and of the listed rows, and the listed
+	    rows' tops in the rows' part, as laid out last. */
+	std::vector<int32_t> topHeights;
+	std::vector<int32_t> rowHeights;
+	std::vector<int32_t> rowTops;
+
 	void addControl (ControlPanel& panel, IView* view, int32_t row, Column column);
 	void addLabel (ControlPanel& panel, const String& text, int32_t row, Column column);
-	Rect placeOf (int32_t row, Column column, int32_t width) const;
+	static FlowLayout::Item widthOf (Column column);
+	/** The rows of the panel at the width: their heights and the places of
+	    what they hold (by the index in placed; the rows one below another). */
+	void layRows (const ControlPanel* panel, int32_t count, int32_t width, std::vector<int32_t>& heights,
+	              std::vector<Rect>& places) const;
 	int32_t rowsTop () const;
 	void arrange ();
 };
 
-class VenueHeaderView: public ControlPanel
+class VenueHeaderView: public FlowPanel
 {
 public:
-	static constexpr int32_t kHeight = 44;
-
 	/** The venue's name and rooms; changed is called after the button back
 	    to the venue list did its work. */
 	explicit VenueHeaderView (Venue& venue, std::function<void ()> changed = {});

@@ -4,8 +4,8 @@
 // once. A changed parameter is copied by its path below the component to the
 // same path in every member, whose remote road sends it to its device. A
 // speaker placed in the room is factory-reset at the next timer step and,
-// more than 600 ms later, given the group's settings of the moment it joined
-// and its own name back. The group's name and the room's title follow each
+// more than 600 ms later and once the device has answered the reset, given
+// the group's settings of the moment it joined and its own name back. The group's name and the room's title follow each
 // other. Main thread only.
 
 #include "speaker/ZeltSpeakerComponent.h"
@@ -28,6 +28,9 @@ public:
 	    member's reset and its settings. */
 	static constexpr uint64_t kStepPeriod = 30;
 	static constexpr int64_t kStepDelay = 600;
+	/** The longest wait after a member's reset for the device to answer it
+	    (its reset trigger back at 0) before the settings go out anyway. */
+	static constexpr int64_t kAnswerLimit = 10000;
 
 	GroupSettingsComponent ();
 	~GroupSettingsComponent () override;
@@ -113,6 +116,8 @@ private:
 	bool observingBlocks = false;
 
 	void collectSpeakers (std::vector<SpeakerComponent*>& speakers);
+	/** Whether the device has answered the reset it was sent: its reset trigger reads 0 again. */
+	static bool resetAnswered (SpeakerComponent& speaker);
 	void takeOverSpeakerSettings (SpeakerComponent& speaker);
 	void applyMasterSwitch (IParameter* param);
 	void propagateToMembers (IParameter* param);

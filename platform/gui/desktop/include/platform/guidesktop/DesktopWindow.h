@@ -18,8 +18,11 @@
 //   answers for every view under the press;
 // - motion and crossing: mouse events (sub-codes 2 to 4) at the view under
 //   the pointer, in its coordinates;
-// - the wheel: class 3, sub-code 0 up and 1 down; a right press: class 8,
-//   outward like a press until a control answers handled;
+// - the wheel: class 3, sub-code 0 up and 1 down, the modifier keys in the
+//   second word (as a mouse event's key word has them), offered to the view
+//   under the pointer and then to the views that hold it until one takes it;
+//   a wheel that a native control leaves reaches the views below it; a right
+//   press: class 8, outward like a press until a control answers handled;
 // - keys: the command table's shortcuts (check, then perform);
 // - touch: one touch at a time, while no press is tracked, goes to the touch
 //   handler of the first control, outward from the view it began on, that
@@ -98,6 +101,9 @@ public:
 	/** Moves and sizes the window, clamped whole onto the work area of the
 	    monitor nearest to the frame's centre. */
 	void setFrame (const Rect& frame);
+	/** The least size of the views' area (units): the window is made no
+	    smaller than it and its menu bar. */
+	void setMinimumSize (int32_t width, int32_t height);
 	bool isMaximized () const;
 	void setMaximized (bool state);
 
