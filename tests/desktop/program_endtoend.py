@@ -7,8 +7,9 @@
 - a click on its row selects it (the simulator is sent "select" 1) and
   "Edit Speaker" opens its properties, whose controls all lie inside the
   window;
-- a drag from its row onto the room plan places it in the grid cell under
-  the pointer;
+- a drag from its row onto the room plan shows the speaker's picture below
+  the pointer, following it, and places it in the grid cell under the
+  pointer;
 - a drag of the inspector's volume slider, where the window has one, sends
   the simulator a new volume;
 - the dropped speaker stays selected (at the simulator as well) once its
@@ -69,6 +70,10 @@ LIST_SELECTION = (0xCC, 0xDD, 0xF5)
 VOLUME_RANGE = (-80.0, 10.0)
 # The items of the program's File menu, top to bottom.
 FILE_MENU = ["New", "Save", "Quit"]
+# A mouse drag's picture lies this far below the pointer (window units); a
+# speaker's icon shows at least this many pixels of ink (per unit square).
+DRAG_PICTURE_OFFSET = (0, 30)
+DRAG_INK = 150
 
 
 class Failures(list):
@@ -177,16 +182,19 @@ class Program:
         self.xdotool("mousemove", *position)
         self.xdotool("click", button)
 
-    def drag(self, start, end, steps=12):
+    def drag(self, start, end, steps=12, press=True, release=True):
         """Press at start, move there in steps (past the drag threshold at
-        once), release at the end."""
-        self.xdotool("mousemove", *start)
-        self.xdotool("mousedown", 1)
+        once), release at the end; without press or release, a part of a
+        longer drag."""
+        if press:
+            self.xdotool("mousemove", *start)
+            self.xdotool("mousedown", 1)
         for step in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * step // steps
             y = start[1] + (end[1] - start[1]) * step // steps
             self.xdotool("mousemove", x, y)
-        self.xdotool("mouseup", 1)
+        if release:
+            self.xdotool("mouseup", 1)
 
     def menu_item(self, menu_x, item):
         """Opens the menu bar's menu at menu_x (device pixels from the
@@ -251,6 +259,22 @@ def centre(rect):
 def snapped(point, grid, offset):
     """The grid place a drop at the point (layer coordinates) lands on."""
     return [(value - start) - (value - start) % step + start for value, step, start in zip(point, grid, offset)]
+
+
+def drag_ink(program, description, folder, point):
+    """The pixels of ink on the screen (a colour channel below 160, where the
+    plan is light grey) in the square of a dragged speaker's picture (its
+    32-unit icon) below the pointer at the point (window units), per unit
+    square; the screen there is kept as drag.png."""
+    scale = program.scale
+    origin = program.origin(description)
+    left = origin[0] + (point[0] + DRAG_PICTURE_OFFSET[0]) * scale
+    top = origin[1] + (point[1] + DRAG_PICTURE_OFFSET[1]) * scale
+    path = os.path.join(folder, "drag.png")
+    subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), path] + [str(value) for value in (left, top, 32 * scale, 32 * scale)], env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=WAIT_LIMIT_S)
+    picture = Picture(path)
+    ink = sum(min(picture.pixel(x, y)) < 160 for y in range(picture.height) for x in range(picture.width))
+    return ink // (scale * scale)
 
 
 def simulator_log(sim):
@@ -334,8 +358,23 @@ def run(args, folder, scale, ending, failures):
         layer, grid, offset = plan["layer"], plan["grid"], plan["offset"]
         aim = [offset[0] + 3 * grid[0] + grid[0] // 2, offset[1] + 2 * grid[1] + grid[1] // 2]
         cell = snapped(aim, grid, offset)
-        program.drag(program.on_screen(description, centre(row["rect"])),
-                     program.on_screen(description, (layer[0] + aim[0], layer[1] + aim[1])))
+        # On the way, one cell short of the aim and then at it, the speaker's
+        # picture shows on the screen below the pointer, and follows it.
+        before = (layer[0] + aim[0] - grid[0], layer[1] + aim[1])
+        end = (layer[0] + aim[0], layer[1] + aim[1])
+        program.drag(program.on_screen(description, centre(row["rect"])), program.on_screen(description, before),
+                     release=False)
+        wait_for(lambda: drag_ink(program, description, folder, before) >= DRAG_INK,
+                 f"{label}: the speaker's picture under the pointer while it is dragged")
+        subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), os.path.join(folder, "dragging.png")],
+                       env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=WAIT_LIMIT_S)
+        program.drag(program.on_screen(description, before), program.on_screen(description, end), press=False,
+                     release=False)
+        wait_for(lambda: drag_ink(program, description, folder, end) >= DRAG_INK,
+                 f"{label}: the speaker's picture follows the pointer")
+        left = drag_ink(program, description, folder, before)
+        failures.expect(left < DRAG_INK, f"{label}: the picture left its earlier place ({left} pixels of ink there)")
+        program.xdotool("mouseup", 1)
         placed = wait_for(lambda: position_of(program.probe()), f"{label}: the speaker placed on the plan")
         failures.expect(placed["location"] == cell,
                         f"{label}: the speaker lies in the grid cell of the drop ({placed['location']}, not {cell})")

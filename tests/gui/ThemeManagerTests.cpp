@@ -29,6 +29,7 @@ TEST (ThemeManager, StylesAnswerTheirEntriesAndSubStyles)
 	                             "metric.gap = 2.5\r\n"
 	                             "font.text = 12 DejaVu Sans\n"
 	                             "image.logo = logo.png\n"
+	                             "image.Icon:Model = icons/model.png\n"
 	                             "form Main = View\n"
 	                             "form Broken = NoSuchClass\n"
 	                             "[Standard.Sprite]\n"
@@ -47,6 +48,8 @@ TEST (ThemeManager, StylesAnswerTheirEntriesAndSubStyles)
 	EXPECT_EQ (size, 12);
 	EXPECT_TRUE (style->getImage (image, "logo"));
 	EXPECT_EQ (std::string (MutableCString (image).str ()), "/themes/logo.png");
+	EXPECT_TRUE (style->getImage (image, "Icon:Model"));
+	EXPECT_EQ (std::string (MutableCString (image).str ()), "/themes/icons/model.png");
 
 	IVisualStyle* sprite = style->getStyle ("Standard.Sprite");
 	ASSERT_NE (sprite, nullptr);
@@ -86,6 +89,8 @@ TEST (ThemeManager, MalformedThemesFailWhole)
 		"[A..B]",
 		"form = View",
 		"form Main = ",
+		"form Main:A = View",
+		"[A:B]",
 		"colour.back = #000000\ncolour.back = #FFFFFF",
 	};
 	for (const char* text : bad)

@@ -43,13 +43,14 @@ namespace RoomViewTest {
 class ThemeScope
 {
 public:
-	/** The program's own theme. */
+	/** The program's own theme, its pictures beside it. */
 	ThemeScope ()
 	{
-		std::ifstream file (std::string (ZC_SOURCE_DIR) + "/speaker/app/resources/zeltcontrol.zctheme");
+		std::string folder = std::string (ZC_SOURCE_DIR) + "/speaker/app/resources/";
+		std::ifstream file (folder + "zeltcontrol.zctheme");
 		std::stringstream text;
 		text << file.rdbuf ();
-		parse (text.str ());
+		parse (text.str (), folder);
 	}
 	explicit ThemeScope (const std::string& text) { parse (text); }
 	~ThemeScope ()
@@ -66,10 +67,11 @@ public:
 private:
 	IVisualStyle* style = nullptr;
 
-	void parse (const std::string& text)
+	void parse (const std::string& text, const std::string& folder = "/")
 	{
-		EXPECT_EQ (GetThemeManager ()->parseTheme (style, text.data (), int64_t (text.size ()), String ("/")),
-		           kResultOk);
+		EXPECT_EQ (
+			GetThemeManager ()->parseTheme (style, text.data (), int64_t (text.size ()), String (folder.c_str ())),
+			kResultOk);
 		ViewBox::setDefaultStyle (style);
 	}
 };

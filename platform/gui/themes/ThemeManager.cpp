@@ -189,13 +189,13 @@ std::string_view trim (std::string_view text)
 	return text;
 }
 
-bool isKey (std::string_view key)
+bool isKey (std::string_view key, bool colon = false)
 {
 	if (key.empty ())
 		return false;
 	for (char c : key)
 		if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-		      c == '.'))
+		      c == '.' || (colon && c == ':')))
 			return false;
 	return true;
 }
@@ -252,7 +252,8 @@ bool parseEntry (Style& style, std::string_view line, const std::string& folder)
 		return false;
 	std::string_view kind = left.substr (0, dot);
 	std::string key (left.substr (dot + 1));
-	if (!isKey (key))
+	// An entry's key may name a variant after a colon ("SpeakerIcon:Unknown").
+	if (!isKey (key, true))
 		return false;
 	if (kind == "colour")
 	{

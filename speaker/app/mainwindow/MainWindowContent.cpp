@@ -12,6 +12,7 @@
 #include "speaker/app/VenueHost.h"
 #include "speaker/app/VenueManager.h"
 #include "speaker/app/VenuePanels.h"
+#include "speaker/app/ViewStyle.h"
 
 #include "mainwindow/ActionButton.h"
 
@@ -23,6 +24,7 @@
 #include "app/ParameterControl.h"
 #include "app/ViewBox.h"
 #include "app/ComponentInterfaces.h"
+#include "audioviews/graphics/StyleReader.h"
 #include "audioviews/graphics/ViewEvents.h"
 #include "core/object/BaseRuntime.h"
 #include "core/object/IObserver.h"
@@ -39,6 +41,7 @@
 #include "storage/XmlSettings.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/GraphicsText.h"
+#include "platform/gui/Image.h"
 #include "platform/gui/ItemView.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/ThemeManager.h"
@@ -58,6 +61,7 @@ namespace {
 const Colour kListText {0x20, 0x20, 0x20, 255};
 const Colour kListSelection {0xCC, 0xDD, 0xF5, 255};
 const Colour kListRule {0xE0, 0xE2, 0xE6, 255};
+const Colour kWhite {255, 255, 255, 255};
 
 String textOf (IParameter* param)
 {
@@ -330,8 +334,14 @@ void SpeakerListView::draw (const GuiEvent& event)
 			continue;
 		if (item->isSelected ())
 			port->fillRect (Rect (0, top, width, top + kRowHeight), Brush::solid (kListSelection));
-		port->drawText (Rect (6, top, width * 3 / 5, top + kRowHeight), textOf (item->findParameter (CString ("name"))),
-		                font, Brush::solid (kListText), IGraphicsPort::kAlignLeft);
+		// The speaker's icon (its selected look while selected) before its name.
+		int32_t iconTop = top + (kRowHeight - kIconSize) / 2;
+		if (IImage* icon = item->getIcon ())
+			port->drawImage (icon, Rect (0, 0, icon->getWidth (), icon->getHeight ()),
+			                 Rect (4, iconTop, 4 + kIconSize, iconTop + kIconSize), ImageMode ());
+		port->drawText (Rect (kIconSize + 8, top, width * 3 / 5, top + kRowHeight),
+		                textOf (item->findParameter (CString ("name"))), font, Brush::solid (kListText),
+		                IGraphicsPort::kAlignLeft);
 		port->drawText (Rect (width * 3 / 5, top, width - 4, top + kRowHeight), item->getSpeakerID (), font,
 		                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
 		port->drawLine ({0, top + kRowHeight - 1}, {width, top + kRowHeight - 1}, Pen {Pen::kSolid, kListRule, 1.f});
@@ -353,8 +363,11 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 	{
 		if (item->canDrag ())
 		{
+			// The speaker's icon follows the pointer, as a placed speaker's does.
 			AutoPtr<DragSession> session (new DragSession (asUnknown ()));
 			session->addItem (item->asUnknown ());
+			StyleReader reader (ViewStyle::of (getViewBox ()));
+			session->setDragImage (item->getIcon (), reader.getColour ("backcolor", kWhite));
 			session->run ();
 		}
 		return true;

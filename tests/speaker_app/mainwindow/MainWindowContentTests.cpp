@@ -209,6 +209,12 @@ TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWh
 	}
 	EXPECT_FALSE (press (3 * SpeakerListView::kRowHeight)) << "below the rows";
 	EXPECT_EQ (DragDriver::countRuns (), 0);
+	// The rows show the theme's speaker icons, of the speakers' selection
+	// after the clicks.
+	IImage* icon = first->getIcon ();
+	ASSERT_NE (icon, nullptr);
+	EXPECT_EQ (icon->getWidth (), 32);
+	EXPECT_EQ (second->getIcon (), icon);
 
 	// A press that becomes a drag takes the speaker along only while the
 	// venue is shown; then it lands on the plan, in the grid cell.

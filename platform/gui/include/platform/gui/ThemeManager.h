@@ -20,7 +20,8 @@
 //   form <Name>  = <ViewClass>          a form that createView makes as a view
 //                                       of that class name
 //
-// Keys are ASCII letters, digits, "_", "-" and "."; a line that fits none of
+// Keys are ASCII letters, digits, "_", "-" and "." (an entry's key may also
+// hold ":", as in "image.SpeakerIcon:Unknown"); a line that fits none of
 // these forms, a second entry of one key in one style, or more than 64 levels
 // of sub-styles make the whole load fail.
 //

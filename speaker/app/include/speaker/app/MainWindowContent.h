@@ -47,6 +47,8 @@ class SpeakerListView: public UserControl
 {
 public:
 	static constexpr int32_t kRowHeight = 20;
+	/** The speaker's icon at the start of its row. */
+	static constexpr int32_t kIconSize = 16;
 	/** The foot that holds "Edit Speaker". */
 	static constexpr int32_t kFootHeight = 44;
 
@@ -218,6 +220,8 @@ class PresetListView: public UserControl
 {
 public:
 	static constexpr int32_t kRowHeight = 20;
+	/** The speaker's icon at the start of its row. */
+	static constexpr int32_t kIconSize = 16;
 
 	PresetListView (const Rect& size, PresetList& list, const char* name = "presetsList");
 	~PresetListView () override;
