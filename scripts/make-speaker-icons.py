@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the theme's speaker icons: a loudspeaker cabinet seen from the
 front, a tweeter above a woofer, as 32 x 32 PNG files with alpha. The plain
-icon has a dark cabinet, the selected one the theme's highlight blue.
+icon has a dark grey cabinet, the selected one a deep blue that stands out
+both on white and on the plan's highlight.
 
     scripts/make-speaker-icons.py [FOLDER]
 
@@ -93,7 +94,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     icons = {
         "speaker.png": ((0x3A, 0x40, 0x49), (0x22, 0x26, 0x2C)),
-        "speaker-selected.png": ((0x50, 0x96, 0xE6), (0x2A, 0x5F, 0xA8)),
+        "speaker-selected.png": ((0x23, 0x64, 0xB8), (0x14, 0x3F, 0x78)),
     }
     for name, (cabinet, edge) in icons.items():
         write_png(os.path.join(folder, name), render(picture(cabinet, edge)))
