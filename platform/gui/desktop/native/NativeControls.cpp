@@ -164,6 +164,22 @@ public:
 
 	const Rect& getPlace () const { return place; }
 
+	/** The place and the widget's rectangle in the window's area; false
+	    while the widget is not shown. */
+	bool describe (DesktopWindow::NativePlacement& placement) const
+	{
+		auto* area = static_cast<GtkWidget*> (window->getNativeArea ());
+		gint x = 0;
+		gint y = 0;
+		if (!widget || !area || !gtk_widget_get_mapped (widget) ||
+		    !gtk_widget_translate_coordinates (widget, area, 0, 0, &x, &y))
+			return false;
+		placement.place = place;
+		placement.allocation =
+			Rect (x, y, x + gtk_widget_get_allocated_width (widget), y + gtk_widget_get_allocated_height (widget));
+		return true;
+	}
+
 	// IStandardControlPeer
 	void onStateChanged () override
 	{
@@ -570,6 +586,15 @@ void arrange (DesktopWindow* window)
 			moved = peer->rearrange () || moved;
 	if (moved && window->getNativeOverlay ())
 		gtk_widget_queue_resize (static_cast<GtkWidget*> (window->getNativeOverlay ()));
+}
+
+std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window)
+{
+	std::vector<DesktopWindow::NativePlacement> found;
+	for (Peer* peer : peers ())
+		if (DesktopWindow::NativePlacement placement; peer->getWindow () == window && peer->describe (placement))
+			found.push_back (std::move (placement));
+	return found;
 }
 
 } // namespace NativeControls

@@ -1546,6 +1546,11 @@ void* DesktopWindow::getNativeOverlay () const
 	return native->overlay;
 }
 
+std::vector<DesktopWindow::NativePlacement> DesktopWindow::getNativePlacements () const
+{
+	return NativeControls::placements (this);
+}
+
 bool DesktopWindow::showMenuBar ()
 {
 	if (!native->box || native->menuBar)
