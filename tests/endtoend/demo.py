@@ -53,6 +53,7 @@ WIFI_NETWORK, WIFI_PASSWORD = "DemoNet", "demo pass phrase"
 FIRMWARE_PACKAGE = "demo-fw-1.0"
 FIRMWARE_IMAGE = bytes((index * 131) % 256 for index in range(65536))
 SUBSCRIBE_WAIT_S = 10
+UNSUBSCRIBE_WAIT_S = 10
 
 
 def normalized(value, limits):
@@ -293,12 +294,13 @@ def play(args, folder, env, run, simulator_options, setup=(), during=None):
                                           os.path.join(folder, f"run{run}.log"),
                                           (lambda: during(sim)) if during else None)
         # The program's last messages may still wait in the simulator's socket
-        # when it exits; each "log" round trip is one turn of the simulator's
-        # loop, which reads them, so ask again until "Unsubscribe" is there.
+        # when it exits: its network thread reads them when it next wakes,
+        # which under load can take a while, so ask until "Unsubscribe" is
+        # there or the wait is over.
+        deadline = time.monotonic() + UNSUBSCRIBE_WAIT_S
         log = sim.command("log")
-        for _ in range(50):
-            if "Unsubscribe" in log:
-                break
+        while "Unsubscribe" not in log and time.monotonic() < deadline:
+            time.sleep(0.05)
             log = sim.command("log")
         joins = sim.command("wifi")
     finally:
