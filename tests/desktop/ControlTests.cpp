@@ -333,7 +333,7 @@ TEST (NativeControlsFonts, LargeFontsInGtksSettingsKeepEachWidgetInsidePlacesOfT
 	// Places as high as the program gives its controls, as wide as their
 	// texts need at the size the views draw text.
 	const Placed placed[] = {
-		{StandardControlState::kSlider, {20, 20, 340, 54}},   {StandardControlState::kCheckButton, {20, 60, 160, 94}},
+		{StandardControlState::kSlider, {20, 20, 340, 54}},    {StandardControlState::kCheckButton, {20, 60, 160, 94}},
 		{StandardControlState::kComboBox, {180, 60, 340, 94}}, {StandardControlState::kEntry, {20, 100, 180, 134}},
 		{StandardControlState::kButton, {200, 100, 340, 134}}, {StandardControlState::kList, {20, 140, 340, 260}},
 	};
@@ -348,7 +348,8 @@ TEST (NativeControlsFonts, LargeFontsInGtksSettingsKeepEachWidgetInsidePlacesOfT
 		const char* name;
 		std::function<void ()> enlarge;
 	} cases[] = {
-		{"a raised resolution", [&] { g_object_set (settings, "gtk-xft-dpi", (dpi > 0 ? dpi : 96 * 1024) * 3 / 2, nullptr); }},
+		{"a raised resolution",
+	     [&] { g_object_set (settings, "gtk-xft-dpi", (dpi > 0 ? dpi : 96 * 1024) * 3 / 2, nullptr); }},
 		{"a larger font", [&] { g_object_set (settings, "gtk-font-name", "Sans 15", nullptr); }},
 	};
 	for (const auto& entry : cases)
@@ -385,18 +386,19 @@ TEST (NativeControlsFonts, LargeFontsInGtksSettingsKeepEachWidgetInsidePlacesOfT
 			return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
 			       inner.bottom <= outer.bottom;
 		};
+		auto text = [] (const Rect& rect) {
+			return "(" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " +
+			       std::to_string (rect.right) + ", " + std::to_string (rect.bottom) + ")";
+		};
 		std::string outside;
 		EXPECT_TRUE (waitUntil ([&] {
 			outside.clear ();
 			for (const DesktopWindow::NativePlacement& widget : window->getNativePlacements ())
 				if (!inside (widget.allocation, widget.place) || !inside (widget.allocation, Rect (0, 0, 360, 280)))
-					outside += " (" + std::to_string (widget.allocation.left) + ", " + std::to_string (widget.allocation.top) +
-					           ", " + std::to_string (widget.allocation.right) + ", " +
-					           std::to_string (widget.allocation.bottom) + ") for (" + std::to_string (widget.place.left) +
-					           ", " + std::to_string (widget.place.top) + ", " + std::to_string (widget.place.right) + ", " +
-					           std::to_string (widget.place.bottom) + ")";
+					outside += " " + text (widget.allocation) + " for " + text (widget.place);
 			return outside.empty ();
-		})) << "widgets past their places:" << outside;
+		})) << "widgets past their places:"
+			<< outside;
 		g_object_set (settings, "gtk-xft-dpi", dpi, "gtk-font-name", normalFont.c_str (), nullptr);
 		window->close ();
 		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);

@@ -76,8 +76,8 @@ private:
 
 	static std::string rectText (const Rect& rect)
 	{
-		return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " + std::to_string (rect.right) +
-		       ", " + std::to_string (rect.bottom) + "]";
+		return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " +
+		       std::to_string (rect.right) + ", " + std::to_string (rect.bottom) + "]";
 	}
 
 	static std::string describeNative (const DesktopWindow* shown)

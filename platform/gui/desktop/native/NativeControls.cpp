@@ -41,18 +41,17 @@ String fromUtf8 (const char* text)
     chooser and the popups GTK places itself keep the user's font. */
 void pinFontSize (GtkWidget* overlay)
 {
-	static GtkCssProvider* provider = [] {
+	[[maybe_unused]] static GtkCssProvider* provider = [] {
 		GtkCssProvider* made = gtk_css_provider_new ();
 		float size = GetGraphicsText ()->getDefaultFont ().size;
 		std::string pixels = std::to_string (size > 0 ? size : GraphicsTextService::kDefaultSize);
-		std::string css = std::string (".") + kOverlayClass + ", ." + kOverlayClass + " * { font-size: " + pixels +
-		                  "px; }";
+		std::string css =
+			std::string (".") + kOverlayClass + ", ." + kOverlayClass + " * { font-size: " + pixels + "px; }";
 		gtk_css_provider_load_from_data (made, css.c_str (), -1, nullptr);
 		gtk_style_context_add_provider_for_screen (gdk_screen_get_default (), GTK_STYLE_PROVIDER (made),
 		                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 		return made;
 	}();
-	(void) provider;
 	gtk_style_context_add_class (gtk_widget_get_style_context (overlay), kOverlayClass);
 }
 
