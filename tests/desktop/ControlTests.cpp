@@ -314,6 +314,97 @@ TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
 	g_list_free (after);
 }
 
+/** A label outside our windows: its height follows GTK's font settings. */
+int32_t settingsTextHeight ()
+{
+	GtkWidget* label = gtk_label_new ("Speaker Edit");
+	g_object_ref_sink (label);
+	gtk_widget_show (label);
+	GtkRequisition size;
+	gtk_widget_get_preferred_size (label, &size, nullptr);
+	g_object_unref (label);
+	return size.height;
+}
+
+TEST (NativeControlsFonts, LargeFontsInGtksSettingsKeepEachWidgetInsidePlacesOfTheProgramsSize)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	// Places as high as the program gives its controls, as wide as their
+	// texts need at the size the views draw text.
+	const Placed placed[] = {
+		{StandardControlState::kSlider, {20, 20, 340, 54}},    {StandardControlState::kCheckButton, {20, 60, 160, 94}},
+		{StandardControlState::kComboBox, {180, 60, 340, 94}}, {StandardControlState::kEntry, {20, 100, 180, 134}},
+		{StandardControlState::kButton, {200, 100, 340, 134}}, {StandardControlState::kList, {20, 140, 340, 260}},
+	};
+	GtkSettings* settings = gtk_settings_get_default ();
+	gint dpi = 0;
+	gchar* font = nullptr;
+	g_object_get (settings, "gtk-xft-dpi", &dpi, "gtk-font-name", &font, nullptr);
+	std::string normalFont = font ? font : "Sans 10";
+	g_free (font);
+	const struct
+	{
+		const char* name;
+		std::function<void ()> enlarge;
+	} cases[] = {
+		{"a raised resolution",
+	     [&] { g_object_set (settings, "gtk-xft-dpi", (dpi > 0 ? dpi : 96 * 1024) * 3 / 2, nullptr); }},
+		{"a larger font", [&] { g_object_set (settings, "gtk-font-name", "Sans 15", nullptr); }},
+	};
+	for (const auto& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		AutoPtr<DesktopWindow> window (DesktopWindow::create (String ("Fonts"), 360, 280));
+		AutoPtr<IView> root (ViewClasses::create (ViewClasses::kPlainView));
+		root->setSize (Rect (0, 0, 360, 280), false);
+		for (const Placed& control : placed)
+		{
+			IView* view = StandardControls::create (control.kind, control.place);
+			ASSERT_NE (view, nullptr);
+			StandardControlState state;
+			state.title = String ("Speaker Edit");
+			state.text = String ("-12.0 dB");
+			state.items = {String ("Analog"), String ("Digital")};
+			state.selected = 0;
+			state.columns = {String ("Name"), String ("Speaker")};
+			state.rows = {StandardListRow {{String ("ZeltJ5"), String ("SIM-0001")}}};
+			StandardControls::find (view)->setState (state);
+			root->addChildView (view);
+		}
+		window->setFrame (Rect (0, 0, 360, 280));
+		window->setRootView (root);
+		window->show ();
+		ASSERT_TRUE (waitUntil ([&] { return window->getNativePlacements ().size () == std::size (placed); }));
+
+		int32_t normalHeight = settingsTextHeight ();
+		entry.enlarge ();
+		EXPECT_TRUE (waitUntil ([&] { return settingsTextHeight () > normalHeight * 5 / 4; }))
+			<< "the setting enlarges GTK's text";
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+		auto inside = [] (const Rect& inner, const Rect& outer) {
+			return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+			       inner.bottom <= outer.bottom;
+		};
+		auto text = [] (const Rect& rect) {
+			return "(" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " +
+			       std::to_string (rect.right) + ", " + std::to_string (rect.bottom) + ")";
+		};
+		std::string outside;
+		EXPECT_TRUE (waitUntil ([&] {
+			outside.clear ();
+			for (const DesktopWindow::NativePlacement& widget : window->getNativePlacements ())
+				if (!inside (widget.allocation, widget.place) || !inside (widget.allocation, Rect (0, 0, 360, 280)))
+					outside += " " + text (widget.allocation) + " for " + text (widget.place);
+			return outside.empty ();
+		})) << "widgets past their places:"
+			<< outside;
+		g_object_set (settings, "gtk-xft-dpi", dpi, "gtk-font-name", normalFont.c_str (), nullptr);
+		window->close ();
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+	}
+}
+
 } // namespace
 
 TEST_F (NativeControlsTest, AShortcutRunsItsCommandWhileAnEntryHasTheFocus)

@@ -116,7 +116,7 @@ def wait_for(condition, what, limit=WAIT_LIMIT_S):
 class Program:
     """zelt-control with its window probe, on the X display."""
 
-    def __init__(self, args, folder, scale):
+    def __init__(self, args, folder, scale, env=None):
         self.args = args
         self.folder = folder
         self.scale = scale
@@ -124,6 +124,7 @@ class Program:
         os.makedirs(self.probes)
         self.env = environment(folder)
         self.env.update(GDK_SCALE=str(scale), ZC_WINDOW_PROBE=self.probes)
+        self.env.update(env or {})
         self.env.pop("ZC_SERVICE_TRACE", None)
         self.log = open(os.path.join(folder, "program.log"), "w")
         started = time.monotonic()

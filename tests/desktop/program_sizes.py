@@ -1,6 +1,7 @@
 """The program's main window at its sizes on an X display, worked with real
-pointer and key input (xdotool) against six simulated speakers, once at
-scale 1 and once at scale 2 (GDK_SCALE), each in a fresh home folder:
+pointer and key input (xdotool) against six simulated speakers, at scale 1
+and at scale 2 (GDK_SCALE), and again at scale 2 with large fonts
+(GDK_DPI_SCALE 1.5), each in a fresh home folder:
 
 - the window opens at 1280 x 800 units; a click on a speaker's row and
   "Edit Speaker" open its properties in the right column;
@@ -23,6 +24,9 @@ scale 1 and once at scale 2 (GDK_SCALE), each in a fresh home folder:
   each row takes two lines of the 300 units left, its controls apart and
   inside; the last row comes inside by the wheel, its controls shown on the
   screen;
+- at the opening, large and least sizes, with the properties scrolled, in
+  each dialog and with the venue list, every native widget lies inside the
+  place its view gives it and inside its window, whatever the fonts;
 - File/Quit ends the program with exit 0; GLib, GDK and GTK log no warning.
 
 Where controls are comes from the program's window description (its test
@@ -61,6 +65,9 @@ SPEAKERS = [f"SIM-{index:04d}" for index in range(1, 7)]
 LARGE = (1920, 1200)
 # The least size must fit an 800 x 600 window, so a 1366 x 768 screen.
 GREATEST_LEAST = (800, 600)
+# The runs: the scale and what the program's environment adds. Large fonts
+# must not push the native widgets past their places.
+RUNS = [(1, "", {}), (2, "", {}), (2, " large fonts", {"GDK_DPI_SCALE": "1.5"})]
 VENUES = 14
 WHEEL_UP, WHEEL_DOWN = 4, 5
 # How far a pixel of the screen must lie from the render's to count as a
@@ -179,6 +186,34 @@ class Sizes(Dialogs):
         return (same / len(points) if points else 0), dark
 
 
+def native_outside(description):
+    """The native widgets of the window and its dialogs that reach past
+    their places or their window, and how many there are."""
+    windows = [("the window", [0, 0, description["width"], description["height"]], description["native"])]
+    windows += [(dialog["title"], [0, 0, dialog["width"], dialog["height"]], dialog["native"])
+                for dialog in description["dialogs"]]
+    outside = [f"{where}: {widget['box']} for {widget['place']}" for where, frame, widgets in windows
+               for widget in widgets if not inside(widget["box"], widget["place"]) or not inside(widget["box"], frame)]
+    return outside, sum(len(widgets) for _, _, widgets in windows)
+
+
+def check_native(program, failures, label, what):
+    """Every native widget inside the place its view gives it and inside its
+    window, waited for while GTK places the widgets."""
+    outside = []
+
+    def held():
+        outside[:], count = native_outside(program.probe("native"))
+        return count if not outside and count else None
+
+    try:
+        count = wait_for(held, f"{label}: {what}: the native widgets inside their places")
+        print(f"{label}: {what}: {count} native widgets inside their places", flush=True)
+    except TimeoutError:
+        failures.expect(False, f"{label}: {what}: every native widget inside its place and its window (not: "
+                        f"{outside})")
+
+
 def open_properties(program, label):
     """A click on the first speaker's row and on "Edit Speaker"."""
     description = program.probe()
@@ -279,6 +314,7 @@ def check_inspector(program, failures, label, folder):
     failures.expect(not missing, f"{label}: every control of the properties came inside the window ({missing} not)")
     print(f"{label}: all {len(controls)} controls of the speaker's properties came inside by the wheel, down to "
           f"scroll {description['scrolling']['inspector']['scroll']}", flush=True)
+    check_native(program, failures, label, "the properties scrolled")
     program.shot(os.path.join(folder, "least-scrolled.png"))
 
 
@@ -337,6 +373,7 @@ def check_dialogs(program, failures, label, least):
         outside = [control["name"] for control in dialog["controls"]
                    if control.get("shown", True) and not inside(control["rect"], whole)]
         failures.expect(dialog["controls"] and not outside, f"{label}: {title}'s controls inside it ({outside})")
+        check_native(program, failures, label, title)
         left, top, width, height = frame
         program.xdotool("mousemove", left + width // 2, top + height // 8)
         program.xdotool("key", "Escape")
@@ -417,16 +454,17 @@ def check_venue_list(program, failures, label, folder):
                 os.path.join(folder, "venues.png"))
     print(f"{label}: the last of {len(description['venues']['rows'])} venues came inside by the wheel at scroll "
           f"{description['venues']['scroll']}", flush=True)
+    check_native(program, failures, label, "the venue list")
 
 
-def run(args, folder, scale, failures):
-    label = f"scale {scale}"
+def run(args, folder, scale, fonts, env, failures):
+    label = f"scale {scale}{fonts}"
     os.makedirs(folder)
     options = ["--count", str(len(SPEAKERS)), "--quiet"]
     if args.client_timeout:
         options += ["--client-timeout", str(args.client_timeout)]
     sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
-    program = Sizes(args, folder, scale)
+    program = Sizes(args, folder, scale, env)
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
@@ -436,6 +474,7 @@ def run(args, folder, scale, failures):
         opening = open_properties(program, label)
         if args.keep:
             program.shot(os.path.join(folder, "opening.png"))
+        check_native(program, failures, label, "the opening size")
         print(f"{label}: at the opening size {program.units()} the plan is {opening['plan']['rect']}, the curve "
               f"displays {[d['rect'] for d in opening['displays']]}", flush=True)
 
@@ -453,6 +492,7 @@ def run(args, folder, scale, failures):
         failures.expect(len(large["displays"]) == 2, f"{label}: both curve displays at the large size")
         print(f"{label}: at {program.units()} the plan is {large['plan']['rect']}, the curve displays "
               f"{[d['rect'] for d in large['displays']]}", flush=True)
+        check_native(program, failures, label, "the large size")
 
         # A second speaker into a cell near the far corner of the large plan.
         plan = large["plan"]
@@ -482,6 +522,7 @@ def run(args, folder, scale, failures):
               f"{least['height']}", flush=True)
         program.shot(os.path.join(folder, "least.png"))
         check_fixed_panels(program, failures, label, least, folder)
+        check_native(program, failures, label, "the least size")
         check_inspector(program, failures, label, folder)
         check_plan(program, failures, label, SPEAKERS[1])
         check_dialogs(program, failures, label, frame)
@@ -520,8 +561,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     failures = Failures()
     try:
-        for scale in (1, 2):
-            run(args, os.path.join(folder, f"scale{scale}"), scale, failures)
+        for scale, fonts, env in RUNS:
+            run(args, os.path.join(folder, f"scale{scale}{fonts.replace(' ', '-')}"), scale, fonts, env, failures)
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)

@@ -35,7 +35,10 @@ namespace {
     window's description (NAME.json, MainWindowProbe.h) and last NAME.done,
     and removes the request. A test compares the render with the screen.
     The description's "dialogs" lists the dialogs on screen, the latest
-    last (DialogView.h), each rendered as NAME-dialogN.png. */
+    last (DialogView.h), each rendered as NAME-dialogN.png. "native" lists
+    the native widgets shown over the window's views (a dialog's over its
+    own), each with the place its view gives it and the rectangle GTK gave
+    it: {"place": [l, t, r, b], "box": [l, t, r, b]}. */
 class WindowProbe final: public OwnedIdleTask
 {
 public:
@@ -71,6 +74,21 @@ private:
 	DesktopWindow* window;
 	int64_t lastLook = 0;
 
+	static std::string rectText (const Rect& rect)
+	{
+		return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " +
+		       std::to_string (rect.right) + ", " + std::to_string (rect.bottom) + "]";
+	}
+
+	static std::string describeNative (const DesktopWindow* shown)
+	{
+		std::string list;
+		for (const DesktopWindow::NativePlacement& placement : shown->getNativePlacements ())
+			list += std::string (list.empty () ? "" : ", ") + "{\"place\": " + rectText (placement.place) +
+			        ", \"box\": " + rectText (placement.allocation) + "}";
+		return "[" + list + "]";
+	}
+
 	void answer (const std::string& name)
 	{
 		MainWindowContent* content = MainWindowScreen::getContent ();
@@ -84,6 +102,7 @@ private:
 		ViewRendering::writePng (root, size.getWidth (), size.getHeight (), DesktopGui::getScale (), picture.c_str ());
 		std::string description = MainWindowProbe::describe (*content);
 		description.insert (description.size () - 1, ", \"scale\": " + std::to_string (DesktopGui::getScale ()));
+		description.insert (description.size () - 1, ", \"native\": " + describeNative (window));
 		std::string dialogs;
 		int32_t count = 0;
 		for (IView* view : Dialogs::getOpen ())
@@ -93,7 +112,10 @@ private:
 				const Rect& dialogSize = view->getSize ();
 				ViewRendering::writePng (view, dialogSize.getWidth (), dialogSize.getHeight (), DesktopGui::getScale (),
 				                         shown.c_str ());
-				dialogs += std::string (dialogs.empty () ? "" : ", ") + dialog->describe ();
+				std::string shownDialog = dialog->describe ();
+				if (DesktopWindow* dialogWindow = DesktopWindow::fromRootView (view))
+					shownDialog.insert (shownDialog.size () - 1, ", \"native\": " + describeNative (dialogWindow));
+				dialogs += std::string (dialogs.empty () ? "" : ", ") + shownDialog;
 			}
 		description.insert (description.size () - 1, ", \"dialogs\": [" + dialogs + "]");
 		std::ofstream (folder / (name + ".json")) << description << "\n";

@@ -1,5 +1,6 @@
 #include "native/NativeControls.h"
 
+#include "platform/gui/GraphicsText.h"
 #include "platform/gui/ScreenHooks.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/View.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kPeerKey = "zc-control-peer";
 constexpr const char* kOverlayKey = "zc-control-overlay";
+/** The style class of an overlay that holds our widgets. */
+constexpr const char* kOverlayClass = "zc-native-controls";
 constexpr int32_t kMaxDepth = 1000;
 
 String fromUtf8 (const char* text)
@@ -27,6 +30,29 @@ String fromUtf8 (const char* text)
 	if (text)
 		result.appendCString (TextEncoding::kUTF8, text, int32_t (std::strlen (text)));
 	return result;
+}
+
+/** Our layout gives each widget its place in units, measured for the text
+    the views draw. The widgets draw their text at the same pixel size, so
+    larger fonts in GTK's settings (a raised resolution, GDK_DPI_SCALE, a
+    larger font name) do not push them past their places and over their
+    neighbours. The size is set in pixels, which GTK does not scale by the
+    resolution; the window's scale still applies. Menus, alerts, the file
+    chooser and the popups GTK places itself keep the user's font. */
+void pinFontSize (GtkWidget* overlay)
+{
+	[[maybe_unused]] static GtkCssProvider* provider = [] {
+		GtkCssProvider* made = gtk_css_provider_new ();
+		float size = GetGraphicsText ()->getDefaultFont ().size;
+		std::string pixels = std::to_string (size > 0 ? size : GraphicsTextService::kDefaultSize);
+		std::string css =
+			std::string (".") + kOverlayClass + ", ." + kOverlayClass + " * { font-size: " + pixels + "px; }";
+		gtk_css_provider_load_from_data (made, css.c_str (), -1, nullptr);
+		gtk_style_context_add_provider_for_screen (gdk_screen_get_default (), GTK_STYLE_PROVIDER (made),
+		                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+		return made;
+	}();
+	gtk_style_context_add_class (gtk_widget_get_style_context (overlay), kOverlayClass);
 }
 
 class Peer;
@@ -94,6 +120,7 @@ public:
 		if (!g_object_get_data (G_OBJECT (overlay), kOverlayKey))
 		{
 			g_object_set_data (G_OBJECT (overlay), kOverlayKey, overlay);
+			pinFontSize (overlay);
 			g_signal_connect (overlay, "get-child-position", G_CALLBACK (onChildPosition), nullptr);
 		}
 		gtk_overlay_add_overlay (GTK_OVERLAY (overlay), widget);
@@ -163,6 +190,22 @@ public:
 	}
 
 	const Rect& getPlace () const { return place; }
+
+	/** The place and the widget's rectangle in the window's area; false
+	    while the widget is not shown. */
+	bool describe (DesktopWindow::NativePlacement& placement) const
+	{
+		auto* area = static_cast<GtkWidget*> (window->getNativeArea ());
+		gint x = 0;
+		gint y = 0;
+		if (!widget || !area || !gtk_widget_get_mapped (widget) ||
+		    !gtk_widget_translate_coordinates (widget, area, 0, 0, &x, &y))
+			return false;
+		placement.place = place;
+		placement.allocation =
+			Rect (x, y, x + gtk_widget_get_allocated_width (widget), y + gtk_widget_get_allocated_height (widget));
+		return true;
+	}
 
 	// IStandardControlPeer
 	void onStateChanged () override
@@ -570,6 +613,15 @@ void arrange (DesktopWindow* window)
 			moved = peer->rearrange () || moved;
 	if (moved && window->getNativeOverlay ())
 		gtk_widget_queue_resize (static_cast<GtkWidget*> (window->getNativeOverlay ()));
+}
+
+std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window)
+{
+	std::vector<DesktopWindow::NativePlacement> found;
+	for (Peer* peer : peers ())
+		if (DesktopWindow::NativePlacement placement; peer->getWindow () == window && peer->describe (placement))
+			found.push_back (std::move (placement));
+	return found;
 }
 
 } // namespace NativeControls

@@ -6,7 +6,9 @@
 // edits to the control: a slider's press and release bracket its moves, any
 // other change is bracketed by itself.
 
-class DesktopWindow;
+#include "platform/guidesktop/DesktopWindow.h"
+
+#include <vector>
 
 namespace NativeControls {
 
@@ -16,5 +18,8 @@ void uninstall ();
 /** Moves the window's widgets to where their views are now, and hides the
     widgets of views that left its tree. */
 void arrange (DesktopWindow* window);
+
+/** The window's widgets that are shown, with their places and allocations. */
+std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window);
 
 } // namespace NativeControls

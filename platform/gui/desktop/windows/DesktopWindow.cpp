@@ -1550,6 +1550,11 @@ void* DesktopWindow::getNativeOverlay () const
 	return native->overlay;
 }
 
+std::vector<DesktopWindow::NativePlacement> DesktopWindow::getNativePlacements () const
+{
+	return NativeControls::placements (this);
+}
+
 bool DesktopWindow::showMenuBar ()
 {
 	if (!native->box || native->menuBar)

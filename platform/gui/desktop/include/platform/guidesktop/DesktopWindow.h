@@ -48,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct IView;
 
@@ -126,6 +127,16 @@ public:
 	void* getNativeArea () const;
 	/** The GtkOverlay over the drawing area, where native widgets lie, or null. */
 	void* getNativeOverlay () const;
+
+	/** A native widget shown over the views: the place its view gives it
+	    and the rectangle GTK gave it, in window units. */
+	struct NativePlacement
+	{
+		Rect place;
+		Rect allocation;
+	};
+	/** The native widgets shown over the views now: for tests. */
+	std::vector<NativePlacement> getNativePlacements () const;
 
 	/** The window that holds the root view, or null. */
 	static DesktopWindow* fromRootView (IView* root);
