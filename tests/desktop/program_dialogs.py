@@ -129,7 +129,7 @@ class Dialogs(Program):
         self.click((left + width // 2, top + popup_height * (2 * index + 1) // (2 * len(items))))
 
     def dialog_window(self, title):
-        found = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", title).split(),
+        found = wait_for(lambda: self.search("--onlyvisible", "--name", title),
                          f"the window {title!r}")
         return int(found[0])
 
@@ -256,7 +256,7 @@ def firmware_update(program, sim, label, failures, folder, digest):
     progress = None
     deadline = time.monotonic() + 2
     while progress is None and time.monotonic() < deadline:
-        found = [window for window in program.xdotool("search", "--onlyvisible", "--name", "Transfering").split()
+        found = [window for window in program.search("--onlyvisible", "--name", "Transfering")
                  if window not in before]
         progress = found[0] if found else None
     if progress:

@@ -143,6 +143,15 @@ class Program:
                                 check=True, timeout=timeout)
         return result.stdout
 
+    def search(self, *words):
+        """The ids of the windows xdotool finds; none (its exit code 1) is an
+        answer too, so that a caller can wait for a window to show."""
+        result = subprocess.run([self.args.xdotool, "search"] + [str(word) for word in words], capture_output=True,
+                                text=True, timeout=WAIT_LIMIT_S)
+        if result.returncode not in (0, 1):
+            raise subprocess.CalledProcessError(result.returncode, result.args, result.stdout, result.stderr)
+        return result.stdout.split()
+
     def probe(self, tag="probe"):
         """The main window's description; its render lies beside it."""
         self.count += 1
