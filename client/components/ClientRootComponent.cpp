@@ -35,7 +35,10 @@ void ClientRootComponent::notify (ISubject* subject, IMessage& message)
 	if (attributes == nullptr)
 		return;
 	if (synchronize)
+	{
 		synchronizeSubtree (*attributes);
+		endSynchronizeWait ();
+	}
 	else if (part)
 	{
 		Variant partValue;

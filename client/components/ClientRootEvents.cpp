@@ -340,6 +340,9 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 		IParameter* parameter = component.findParameter (name);
 		if (parameter == nullptr || !parameter->hasFlag (IParameter::kPublic))
 			continue;
+		// What the program sent after its Subscribe reaches the device after
+		// this Synchronize was written: the device holds the value sent.
+		bool keepSent = wasSentBeforeSynchronize (parameter);
 		if (isNumber (value))
 		{
 			double number = numberOf (value);
@@ -379,12 +382,12 @@ void ClientRootComponent::applySynchronize (RemoteComponent& component, Attribut
 					}
 			}
 			AutoPtr<IColorParam> colour;
-			if (parameter->getType () == IParameter::kColor && (colour = queryOf<IColorParam> (parameter)))
+			if (!keepSent && parameter->getType () == IParameter::kColor && (colour = queryOf<IColorParam> (parameter)))
 				colour->setColor (uint32_t (deviceInteger (value)), false);
-			else
+			else if (!keepSent)
 				setFromDevice (parameter, float (number));
 		}
-		else
+		else if (!keepSent)
 		{
 			String text;
 			value.toString (text);
@@ -443,6 +446,7 @@ void ClientRootComponent::forgetParameters (Component& component)
 	{
 		IParameter* parameter = component.getParameterAt (index);
 		forgetRecentChange (parameter);
+		forgetSentBeforeSynchronize (parameter);
 		std::erase_if (heldValues, [parameter] (const HeldValue& held) { return held.parameter == parameter; });
 	}
 	for (int32_t index = 0; index < component.countChildren (); index++)

@@ -202,6 +202,7 @@ tresult ClientRootComponent::paramChanged (IParameter* param)
 		break;
 	}
 	}
+	noteSentBeforeSynchronize (param);
 	onParamTransferred (path, param, true);
 	return kResultOk;
 }

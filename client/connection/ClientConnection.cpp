@@ -8,6 +8,7 @@
 #include "platform/system/SystemInformation.h"
 #include "platform/system/SystemTicks.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -74,6 +75,8 @@ void ClientConnection::subscribe (uint32_t server)
 
 void ClientConnection::makeSubscribe (MessageEvent& event)
 {
+	awaitingSynchronize = true;
+	sentBeforeSynchronize.clear ();
 	MessageAttributes message ("Subscribe");
 	auto text = [&] (const char* key, const String& value) {
 		message.setAttribute (key, Variant (String (value).getObject (), true));
@@ -88,8 +91,32 @@ void ClientConnection::makeSubscribe (MessageEvent& event)
 	message.serialize (event, JsonMessageEvent::kType);
 }
 
+void ClientConnection::noteSentBeforeSynchronize (IParameter* parameter)
+{
+	if (awaitingSynchronize && parameter && !wasSentBeforeSynchronize (parameter))
+		sentBeforeSynchronize.push_back (parameter);
+}
+
+bool ClientConnection::wasSentBeforeSynchronize (IParameter* parameter) const
+{
+	return awaitingSynchronize && std::find (sentBeforeSynchronize.begin (), sentBeforeSynchronize.end (), parameter) !=
+	                                  sentBeforeSynchronize.end ();
+}
+
+void ClientConnection::endSynchronizeWait ()
+{
+	awaitingSynchronize = false;
+	sentBeforeSynchronize.clear ();
+}
+
+void ClientConnection::forgetSentBeforeSynchronize (IParameter* parameter)
+{
+	std::erase (sentBeforeSynchronize, parameter);
+}
+
 void ClientConnection::unsubscribe (bool sendMessage)
 {
+	endSynchronizeWait ();
 	cancelPendingCalls ();
 	if (!sendMessage)
 	{

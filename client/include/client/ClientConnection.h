@@ -10,12 +10,14 @@
 #include "core/values/String.h"
 
 #include <string>
+#include <vector>
 
 class MessageAttributes;
 class MessageEvent;
 class Object;
 struct IAsyncOperation;
 struct IMessage;
+struct IParameter;
 
 class ClientConnection: public ProtocolClient
 {
@@ -68,10 +70,26 @@ protected:
 	String clientIdentifier;
 	MutableCString clientOptions;
 
-	/** The "Subscribe" message with the client's identity. */
+	/** The "Subscribe" message with the client's identity; from here until
+	    the device's "Synchronize" comes, the values sent are noted. */
 	void makeSubscribe (MessageEvent& event);
+
+	/** The device writes its Synchronize when the Subscribe reaches it and
+	    takes the values sent after that later: such a value outlives the
+	    Synchronize, which would otherwise put the device's older value in
+	    the mirror. Noted while a Synchronize is awaited. */
+	void noteSentBeforeSynchronize (IParameter* parameter);
+	bool wasSentBeforeSynchronize (IParameter* parameter) const;
+	/** The awaited Synchronize was applied; later ones set every value. */
+	void endSynchronizeWait ();
+	/** A parameter that goes away is no longer noted. */
+	void forgetSentBeforeSynchronize (IParameter* parameter);
 	/** Calls waiting for this device are canceled. */
 	virtual void cancelPendingCalls ();
 	/** A "MethodResponse" for this device. */
 	virtual void onMethodResponse (MessageAttributes& message);
+
+private:
+	bool awaitingSynchronize = false;
+	std::vector<IParameter*> sentBeforeSynchronize;
 };

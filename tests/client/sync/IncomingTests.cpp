@@ -291,6 +291,36 @@ TEST (Incoming, SynchronizeSetsWithoutEchoAndFillsMutableParameters)
 	EXPECT_EQ (listItems (tree.mode), (std::vector<std::string> {"k"})) << "an index past the shared lists";
 }
 
+TEST (Incoming, TheSynchronizeAnsweringASubscribeKeepsWhatWasSentMeanwhile)
+{
+	// The device wrote its Synchronize when the Subscribe came and took the
+	// values sent after it later: it holds those, and so does the mirror.
+	Tree tree;
+	tree.root->subscribe (9);
+	tree.volume->setValue (Variant (-10.0), true);
+	tree.mute->setValue (Variant (int32_t (1)), true);
+	tree.name->fromString (String ("Mine"), true);
+	ASSERT_EQ (tree.root->transferred, (std::vector<std::string> {"volume out", "mute out", "name out"}));
+	const char* older = R"({"id":"Synchronize","values":{"volume":0.5,"mute":0,"name":"Hall","gain":0.25}})";
+	tree.message (older);
+	String name;
+	tree.name->getString (name);
+	EXPECT_DOUBLE_EQ (tree.plain (tree.volume), -10.);
+	EXPECT_EQ (tree.mute->getValue ().asInt (), 1);
+	EXPECT_EQ (utf8 (name), "Mine");
+	EXPECT_DOUBLE_EQ (tree.plain (tree.gain), 0.25) << "a value not sent is the device's";
+
+	// Any later Synchronize, and the one answering a renewed subscription,
+	// sets every value.
+	tree.message (older);
+	EXPECT_DOUBLE_EQ (tree.plain (tree.volume), -35.);
+	EXPECT_EQ (tree.mute->getValue ().asInt (), 0);
+	tree.mute->setValue (Variant (int32_t (1)), true);
+	tree.message (R"({"id":"SubscriptionLost"})");
+	tree.message (older);
+	EXPECT_EQ (tree.mute->getValue ().asInt (), 0) << "sent before the renewed Subscribe";
+}
+
 TEST (Incoming, TheTreeWritesASynchronizeThatAnotherTreeReadsBack)
 {
 	Tree tree;
