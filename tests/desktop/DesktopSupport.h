@@ -5,6 +5,7 @@
 
 #include "platform/gui/CommandTable.h"
 #include "platform/gui/Image.h"
+#include "platform/gui/StandardControl.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 #include "platform/guidesktop/DesktopGui.h"
@@ -14,10 +15,12 @@
 #include "platform/guiapi/IUserControlCallback.h"
 
 #include "core/portable/RefCounted.h"
+#include "core/values/CString.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,6 +154,42 @@ public:
 private:
 	ICommandTable* table;
 	std::vector<KeyBinding> before;
+};
+
+/** Logs what a control hands on: "begin", "position 0.50", "item 1",
+    "text abc", "push", "end". */
+class EditLog final: public RefCounted,
+					 public IStandardControlListener
+{
+public:
+	tresult queryInterface (UIDRef iid, void** object) override
+	{
+		return queryInterfaceOf<RefCounted, IStandardControlListener> (this, iid, object);
+	}
+	int32_t retain () override { return RefCounted::retain (); }
+	int32_t release () override { return RefCounted::release (); }
+
+	void onEditBegin () override { lines.push_back ("begin"); }
+	void onPositionEdited (double position) override
+	{
+		char text[32];
+		std::snprintf (text, sizeof text, "position %.2f", position);
+		lines.push_back (text);
+		positions.push_back (position);
+	}
+	void onItemChosen (int32_t index) override { lines.push_back ("item " + std::to_string (index)); }
+	void onTextEdited (const String& text) override
+	{
+		lines.push_back ("text " + std::string (MutableCString (text, TextEncoding::kUTF8).str ()));
+	}
+	void onPushed () override { lines.push_back ("push"); }
+	void onEditEnd () override { lines.push_back ("end"); }
+
+	int count (const std::string& line) const { return int (std::count (lines.begin (), lines.end (), line)); }
+	bool done () const { return !lines.empty () && lines.back () == "end"; }
+
+	std::vector<std::string> lines;
+	std::vector<double> positions;
 };
 
 /** A shown window at the screen's top-left: a plain root view of the window's

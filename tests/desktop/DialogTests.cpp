@@ -17,31 +17,6 @@ using namespace DesktopTest;
 
 namespace {
 
-/** Logs what a control hands on: "begin", "item 1", "text abc", "end". */
-class Edits final: public RefCounted,
-				   public IStandardControlListener
-{
-public:
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<RefCounted, IStandardControlListener> (this, iid, object);
-	}
-	int32_t retain () override { return RefCounted::retain (); }
-	int32_t release () override { return RefCounted::release (); }
-
-	void onEditBegin () override { lines.push_back ("begin"); }
-	void onPositionEdited (double) override {}
-	void onItemChosen (int32_t index) override { lines.push_back ("item " + std::to_string (index)); }
-	void onTextEdited (const String& text) override
-	{
-		lines.push_back ("text " + std::string (MutableCString (text, TextEncoding::kUTF8).str ()));
-	}
-	void onPushed () override {}
-	void onEditEnd () override { lines.push_back ("end"); }
-
-	std::vector<std::string> lines;
-};
-
 /** A dialog's view: a plain view of the size and title holding a control. */
 AutoPtr<IView> dialogView (const char* title)
 {
@@ -162,7 +137,7 @@ TEST_F (WindowFixture, AListChoosesTheRowClickedAndASecretEntryShowsNoText)
 	IStandardControl* list = StandardControls::find (listView);
 	IStandardControl* entry = StandardControls::find (entryView);
 	ASSERT_TRUE (list && entry);
-	AutoPtr<Edits> edits (new Edits);
+	AutoPtr<EditLog> edits (new EditLog);
 	StandardControlState rows;
 	rows.columns = {String ("Name"), String ("Seen")};
 	rows.rows = {{{String ("Alpha"), String ("Yes")}, false},

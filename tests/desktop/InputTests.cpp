@@ -186,41 +186,35 @@ TEST_F (DesktopInput, APressGoesOutwardFromTheViewUnderItToTheFirstControlThatTa
 	};
 	// The cover's point 10,5 is the inner control's 10,5 and the outer's 30,25.
 	const Point onCover {240, 25};
+	auto clickWith = [&] (uint32_t number) { return [&, number] (DesktopInput& t) { t.click (onCover, number); }; };
+	auto dragTo = [&] (Point to) {
+		return [&, to] (DesktopInput& t) {
+			t.press (onCover);
+			t.move (to);
+			button (1, false);
+		};
+	};
 	const std::vector<Case> cases = {
 		{"the inner control's handler tracks it",
 	     false,
 	     true,
 	     false,
-	     [&] (DesktopInput& t) {
-			 t.press (onCover);
-			 t.move ({250, 30});
-			 button (1, false);
-		 },
+	     dragTo ({250, 30}),
 	     {"down 10,5", "begin 10,5", "trigger 20,10", "finish 20,10", "up 20,10"},
 	     {}},
-		{"the inner control takes the press itself",
-	     true,
-	     false,
-	     false,
-	     [&] (DesktopInput& t) { t.click (onCover, 1); },
-	     {"down 10,5", "up 10,5"},
-	     {}},
+		{"the inner control takes the press itself", true, false, false, clickWith (1), {"down 10,5", "up 10,5"}, {}},
 		{"a click that nothing inside takes",
 	     false,
 	     false,
 	     false,
-	     [&] (DesktopInput& t) { t.click (onCover, 1); },
+	     clickWith (1),
 	     {"down 10,5"},
 	     {"down 30,25", "click", "begin 30,25", "finish 30,25", "up 30,25"}},
 		{"a drag that the inner control takes only as a click",
 	     false,
 	     true,
 	     true,
-	     [&] (DesktopInput& t) {
-			 t.press (onCover);
-			 t.move ({280, 60});
-			 button (1, false);
-		 },
+	     dragTo ({280, 60}),
 	     {"down 10,5"},
 	     // The judge took the one move that passed the threshold.
 	     {"down 30,25", "drag", "begin 30,25", "finish 70,60", "up 70,60"}},
@@ -228,16 +222,10 @@ TEST_F (DesktopInput, APressGoesOutwardFromTheViewUnderItToTheFirstControlThatTa
 	     false,
 	     true,
 	     true,
-	     [&] (DesktopInput& t) { t.click (onCover, 1); },
+	     clickWith (1),
 	     {"down 10,5", "begin 10,5", "finish 10,5", "up 10,5"},
 	     {}},
-		{"a right press that nothing inside takes",
-	     false,
-	     false,
-	     false,
-	     [&] (DesktopInput& t) { t.click (onCover, 3); },
-	     {"menu 10,5"},
-	     {"menu 30,25"}},
+		{"a right press that nothing inside takes", false, false, false, clickWith (3), {"menu 10,5"}, {"menu 30,25"}},
 	};
 	for (const Case& entry : cases)
 	{

@@ -37,7 +37,6 @@ const bool recordsCompleted = [] {
 }();
 
 constexpr float kDisabledOpacity = 0.4f;
-constexpr int32_t kPopupLimit = 0x7FFF;
 
 IUnknown* themeOf (IItemView* view)
 {
@@ -111,13 +110,8 @@ bool ItemModel::invokeMethod (Variant& result, IMessage& message)
 		if (popup)
 		{
 			popup->setTheme (themeOf (info.view), 0);
-			PopupPlacement placement;
-			placement.position = {info.rect.left, info.rect.bottom};
-			placement.view = view;
-			placement.maxWidth = kPopupLimit;
-			placement.maxHeight = kPopupLimit;
-			placement.parent = view;
-			popup->popup (menu.get (), placement, CString ("TreeMenu"));
+			popup->popup (menu.get (), PopupPlacement::at (view, {info.rect.left, info.rect.bottom}),
+			              CString ("TreeMenu"));
 		}
 	}
 	result.clear ();

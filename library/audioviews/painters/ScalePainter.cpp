@@ -26,12 +26,12 @@ void ScalePainter::setRect (const Rect& newRect)
 namespace {
 
 /** The width of the label's text without the spaces that line labels up
-    (they take no ink). */
-int32_t inkWidth (const String& label, const Font& font)
+    (they take no ink); textWidth is the whole label's. */
+int32_t inkWidth (const String& label, const Font& font, int32_t textWidth)
 {
 	String trimmed (label);
 	trimmed.trimWhitespace ();
-	return Font::measureTextWidth (trimmed, font);
+	return trimmed.length () == label.length () ? textWidth : Font::measureTextWidth (trimmed, font);
 }
 
 bool overlap (const Rect& a, const Rect& b)
@@ -116,7 +116,7 @@ void ScalePainter::drawAll (IGraphicsPort& port)
 	drawVertical (port);
 }
 
-const std::vector<ScalePainter::GridLine>& ScalePainter::gridLines (bool ofHorizontalProvider, bool withEdges) const
+const std::vector<ScalePainter::GridLine>& ScalePainter::gridLines (bool ofHorizontalProvider, bool withEdges)
 {
 	lines.clear ();
 	IScaleProvider* provider = ofHorizontalProvider ? horizontalProvider.get () : verticalProvider.get ();
@@ -218,26 +218,31 @@ void ScalePainter::drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, boo
 	}
 }
 
-bool ScalePainter::crossedByGrid (const Rect& ink) const
+void ScalePainter::noteShownGridLines ()
 {
 	for (bool ofHorizontal : {true, false})
 	{
+		std::vector<int32_t>& shown = ofHorizontal ? shownX : shownY;
+		shown.clear ();
 		if (!drawsGridLines (ofHorizontal))
 			continue;
 		for (const GridLine& line : gridLines (ofHorizontal, false))
-		{
-			if ((line.main ? gridColor : fineColor).alpha == 0)
-				continue;
-			if (ofHorizontal ? (line.at >= ink.left && line.at < ink.right)
-			                 : (line.at >= ink.top && line.at < ink.bottom))
-				return true;
-		}
+			if ((line.main ? gridColor : fineColor).alpha != 0)
+				shown.push_back (line.at);
 	}
-	return false;
+}
+
+bool ScalePainter::crossedByGrid (const Rect& ink) const
+{
+	auto crosses = [] (const std::vector<int32_t>& shown, int32_t low, int32_t high) {
+		return std::any_of (shown.begin (), shown.end (), [=] (int32_t at) { return at >= low && at < high; });
+	};
+	return crosses (shownX, ink.left, ink.right) || crosses (shownY, ink.top, ink.bottom);
 }
 
 void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 {
+	axisLabels.clear ();
 	if (!horizontalProvider)
 		return;
 	int64_t width = int64_t (rect.right) - rect.left;
@@ -253,7 +258,7 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 	}
 	if (level < 0)
 		return;
-	axisLabels.clear ();
+	noteShownGridLines ();
 	int32_t size = fontSize ();
 	int32_t bottom = rect.bottom - labelPaddingBottomX;
 	Brush brush (Brush::kSolid, textColor);
@@ -271,13 +276,14 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 		// A label is as wide as its text, so that "100 Hz" is never cut to the
 		// label width.
 		int64_t left = x + labelOffsetX;
-		int64_t right = left + std::max<int64_t> (labelWidthX, Font::measureTextWidth (label, font));
+		int32_t textWidth = Font::measureTextWidth (label, font);
+		int64_t right = left + std::max<int64_t> (labelWidthX, textWidth);
 		if (left <= rect.left || (anyDrawn && left <= previousRight + labelSpacingX) ||
 		    right >= width - 2 - labelSpacingX)
 			continue;
 		// The text starts at the left edge; a grid line through it leaves it out.
-		int32_t inked = inkWidth (label, font);
-		int64_t inkLeft = left + Font::measureTextWidth (label, font) - inked;
+		int32_t inked = inkWidth (label, font, textWidth);
+		int64_t inkLeft = left + textWidth - inked;
 		Rect ink {int32_t (inkLeft), bottom - size, int32_t (inkLeft + inked), bottom};
 		if (crossedByGrid (ink))
 			continue;
@@ -307,6 +313,7 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 	}
 	if (level < 0)
 		return;
+	noteShownGridLines ();
 	Brush brush (Brush::kSolid, textColor);
 	bool anyDrawn = false;
 	int64_t previousTop = 0;
@@ -341,7 +348,8 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 		}
 		// The column is as wide as the label when it is wider, so that "-12 dB"
 		// keeps its sign.
-		int64_t labelWidth = std::max<int64_t> (labelWidthY, Font::measureTextWidth (label, font));
+		int32_t textWidth = Font::measureTextWidth (label, font);
+		int64_t labelWidth = std::max<int64_t> (labelWidthY, textWidth);
 		int64_t left = rect.left;
 		if (labelY == kLabelsCentred)
 			left = rect.left + (int64_t (rect.right) - rect.left - labelWidth) / 2;
@@ -349,8 +357,8 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 			left = int64_t (rect.right) - 3 - labelWidth;
 		// The text ends at the right edge; a grid line through it or a label
 		// of the other axis under it leaves it out.
-		Rect ink {int32_t (left + labelWidth - inkWidth (label, font)), int32_t (top), int32_t (left + labelWidth),
-		          int32_t (bottom)};
+		Rect ink {int32_t (left + labelWidth - inkWidth (label, font, textWidth)), int32_t (top),
+		          int32_t (left + labelWidth), int32_t (bottom)};
 		if (crossedByGrid (ink) || std::any_of (axisLabels.begin (), axisLabels.end (),
 		                                        [&ink] (const Rect& other) { return overlap (ink, other); }))
 			continue;

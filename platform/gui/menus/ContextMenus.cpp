@@ -15,9 +15,6 @@
 
 namespace {
 
-/** The largest popup: the screen decides. */
-constexpr int32_t kPopupLimit = 0x7FFF;
-
 /** The object behind the view: its control's, else its binding's. No
     reference added. */
 IUnknown* controllerOf (IView* view)
@@ -44,25 +41,17 @@ bool popup (RecordingMenu& menu, IView* view, Point where)
 	AutoPtr<IPopupSelector> selector (GetPlugInManager ()->createObject<IPopupSelector> (IPopupSelector::kClassID));
 	if (!selector)
 		return false;
-	PopupPlacement placement;
-	placement.position = where;
-	placement.view = view;
-	placement.maxWidth = kPopupLimit;
-	placement.maxHeight = kPopupLimit;
-	placement.parent = view;
-	return selector->popup (static_cast<IMenu*> (&menu), placement, CString ("ContextMenu"));
+	return selector->popup (static_cast<IMenu*> (&menu), PopupPlacement::at (view, where), CString ("ContextMenu"));
 }
 
 /** The handler's menu: null when it does not take part. */
-AutoPtr<RecordingMenu> menuOf (IUnknown* handlerObject, bool& tookPart)
+AutoPtr<RecordingMenu> menuOf (IUnknown* handlerObject)
 {
-	tookPart = false;
 	AutoPtr<IContextMenuHandler> handler = queryAs<IContextMenuHandler> (handlerObject);
 	if (!handler)
 		return nullptr;
 	AutoPtr<RecordingMenu> menu (new RecordingMenu);
-	tookPart = handler->appendContextMenu (static_cast<IMenu*> (menu.get ())) == kResultOk;
-	return tookPart ? menu : nullptr;
+	return handler->appendContextMenu (static_cast<IMenu*> (menu.get ())) == kResultOk ? menu : nullptr;
 }
 
 } // namespace
@@ -96,9 +85,7 @@ bool open (IView* root, Point where)
 	}
 	for (size_t index = views.size (); index-- > 0;)
 	{
-		bool tookPart = false;
-		AutoPtr<RecordingMenu> menu = menuOf (controllerOf (views[index]), tookPart);
-		if (tookPart)
+		if (AutoPtr<RecordingMenu> menu = menuOf (controllerOf (views[index])))
 			return hasCommandItem (*menu) && popup (*menu, views[index], points[index]);
 	}
 	return false;
@@ -106,8 +93,7 @@ bool open (IView* root, Point where)
 
 bool show (IUnknown* handler, IView* view, Point where)
 {
-	bool tookPart = false;
-	AutoPtr<RecordingMenu> menu = menuOf (handler, tookPart);
+	AutoPtr<RecordingMenu> menu = menuOf (handler);
 	return menu && hasCommandItem (*menu) && popup (*menu, view, where);
 }
 

@@ -212,9 +212,9 @@ bool runShortcut (guint keyval, guint state)
 struct Press
 {
 	GtkWidget* area = nullptr;
-	IView* view = nullptr; ///< the innermost view under the press
 	/** Every view under the press, the root first: the press is each one's
-	    while it is offered to them in turn. Compared only, never called. */
+	    while it is offered to them in turn; empty once the press's own
+	    handling ended. Compared only, never called. */
 	std::vector<IView*> views;
 	double x = 0; ///< root coordinates of the screen, in units
 	double y = 0;
@@ -389,7 +389,6 @@ struct DesktopWindow::Native
 		if (!taken)
 			pressView = held.back ();
 		Press& press = currentPress ();
-		press.view = nullptr;
 		press.views.clear ();
 		if (press.canceled)
 		{
@@ -434,7 +433,6 @@ struct DesktopWindow::Native
 
 	void judgePress (const std::vector<IView*>& views, GdkEventButton* event)
 	{
-		IView* view = views.back ();
 		Press& press = currentPress ();
 		Press& before = previousPress ();
 		GtkSettings* settings = gtk_widget_get_settings (area);
@@ -444,14 +442,14 @@ struct DesktopWindow::Native
 		              nullptr);
 		press = Press ();
 		press.area = area;
-		press.view = view;
 		press.views = views;
 		press.x = event->x_root;
 		press.y = event->y_root;
 		press.time = event->time;
 		press.button = event->button;
-		press.doubleClick = before.area == area && before.view == view && before.button == event->button &&
-		                    event->time - before.time <= guint32 (doubleTime) &&
+		// The same innermost view both times.
+		press.doubleClick = before.area == area && !before.views.empty () && before.views.back () == views.back () &&
+		                    before.button == event->button && event->time - before.time <= guint32 (doubleTime) &&
 		                    std::abs (event->x_root - before.x) <= doubleDistance &&
 		                    std::abs (event->y_root - before.y) <= doubleDistance;
 		// A third press does not make another double click.
@@ -1116,7 +1114,7 @@ gboolean onButtonPress (GtkWidget* widget, GdkEventButton* event, gpointer data)
 void endPressAfterDrag (GdkEventButton* release)
 {
 	Press& press = currentPress ();
-	if (press.view)
+	if (!press.views.empty ())
 	{
 		// Still inside the press's own handling: it finishes there.
 		press.release = *release;
@@ -1757,7 +1755,7 @@ public:
 			return operation ? operation->getResultCode () : IDragOperation::kNoDrop;
 		// A drag follows a press whose release has not been handled yet (it
 		// may wait in the queue); without one it ends at once.
-		bool pressed = currentPress ().view != nullptr;
+		bool pressed = !currentPress ().views.empty ();
 		for (DesktopWindow* window : openWindows ())
 			pressed = pressed || window->isPressed ();
 		if (!pressed)

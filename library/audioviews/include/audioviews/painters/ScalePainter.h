@@ -114,11 +114,18 @@ private:
 	    vertical one's, through the shared batch. */
 	void drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, bool withEdges);
 	/** The lines the tick pass draws, fine ones first; kept for the next pass. */
-	const std::vector<GridLine>& gridLines (bool ofHorizontalProvider, bool withEdges) const;
-	/** Whether a grid line that shows crosses the rectangle (text ink). */
+	const std::vector<GridLine>& gridLines (bool ofHorizontalProvider, bool withEdges);
+	/** Notes the grid lines that show (a colour that is not fully
+	    transparent), which the labels of a pass keep clear of. */
+	void noteShownGridLines ();
+	/** Whether a grid line noted as shown crosses the rectangle (text ink). */
 	bool crossedByGrid (const Rect& ink) const;
 
-	mutable std::vector<GridLine> lines;
+	std::vector<GridLine> lines;
+	/** The grid lines that show: the x of the vertical ones, the y of the
+	    horizontal ones. */
+	std::vector<int32_t> shownX;
+	std::vector<int32_t> shownY;
 	/** The labels of the horizontal axis last drawn, which those of the
 	    vertical axis keep clear of. */
 	std::vector<Rect> axisLabels;

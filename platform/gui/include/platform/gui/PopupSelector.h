@@ -26,6 +26,21 @@ struct PopupPlacement
 	int32_t maxHeight = 0;
 	/** The view that owns the popup (not retained). */
 	IView* parent = nullptr;
+
+	/** A size limit that leaves the size to the screen. */
+	static constexpr int32_t kScreenLimit = 0x7FFF;
+
+	/** At the point of the view, which owns the popup; the screen limits its size. */
+	static PopupPlacement at (IView* view, Point position)
+	{
+		PopupPlacement placement;
+		placement.position = position;
+		placement.view = view;
+		placement.maxWidth = kScreenLimit;
+		placement.maxHeight = kScreenLimit;
+		placement.parent = view;
+		return placement;
+	}
 };
 
 struct IPopupSelector: IUnknown
