@@ -34,68 +34,54 @@ int32_t ProtocolClient::onEvent (EventObject* event, ZqEventRecord* record)
 {
 	if (record == nullptr)
 		return 0;
+	// What the device says reaches the mirror and the transfers only from the
+	// device; the chunks of a message go to the network manager below and
+	// come back as the whole message, which is asked here then.
 	switch (record->type)
 	{
 	case FileAbortEvent::kType:
 	case FileDataEvent::kType:
 	case FileStatusEvent::kType:
+		return isFromServer (*record) ? transfers.onEvent (event, record) : 0;
 	case zqTypeCode ('M', 'B'):
 	case zqTypeCode ('M', 'S'):
+		if (isFromServer (*record))
+			onMeterEvent (*record);
+		return 0;
 	case zqTypeCode ('T', 'C'):
+		if (isFromServer (*record))
+			onTCEvent (*record);
+		return 0;
 	case ParamColorEvent::kType:
 	case ParamListEvent::kType:
 	case ParamRangeEvent::kType:
 	case ParamStringEvent::kType:
 	case ParamValueEvent::kType:
+		if (isFromServer (*record))
+			onParamEvent (*record);
+		return 0;
 	case JsonMessageEvent::kType:
 	case BinaryJsonMessageEvent::kType:
 	case CompressedJsonMessageEvent::kType:
 	case CompressedBinaryJsonMessageEvent::kType:
+		if (isFromServer (*record))
+			onJsonMessage (*record);
+		return 0;
 	case BinaryObjectEvent::kType:
+		if (isFromServer (*record))
+			onBOEvent (*record);
+		return 0;
 	case DebugTextEvent::kType:
+		if (isFromServer (*record))
+			onDebugTextEvent (*record);
+		return 0;
 	case zqTypeCode ('L', 'R'):
-		// What the device says reaches the mirror and the transfers only from
-		// the device; the chunks of a message go to the network manager below
-		// and come back as the whole message, which is asked here then.
-		if (!isFromServer (*record))
-			return 0;
-		break;
+		if (isFromServer (*record))
+			onLREvent (*record);
+		return 0;
 	default:
 		return network.onEvent (event, record);
 	}
-	switch (record->type)
-	{
-	case FileAbortEvent::kType:
-	case FileDataEvent::kType:
-	case FileStatusEvent::kType:
-		return transfers.onEvent (event, record);
-	case zqTypeCode ('M', 'B'):
-	case zqTypeCode ('M', 'S'):
-		onMeterEvent (*record);
-		break;
-	case zqTypeCode ('T', 'C'):
-		onTCEvent (*record);
-		break;
-	case JsonMessageEvent::kType:
-	case BinaryJsonMessageEvent::kType:
-	case CompressedJsonMessageEvent::kType:
-	case CompressedBinaryJsonMessageEvent::kType:
-		onJsonMessage (*record);
-		break;
-	case BinaryObjectEvent::kType:
-		onBOEvent (*record);
-		break;
-	case DebugTextEvent::kType:
-		onDebugTextEvent (*record);
-		break;
-	case zqTypeCode ('L', 'R'):
-		onLREvent (*record);
-		break;
-	default:
-		onParamEvent (*record);
-		break;
-	}
-	return 0;
 }
 
 void ProtocolClient::send (ZqEventRecord& record)

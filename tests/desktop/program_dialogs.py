@@ -37,14 +37,13 @@ import hashlib
 import os
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
-from demo import Simulator, environment, make_firmware_package  # noqa: E402
-from program_endtoend import Picture, Program, centre, row_of, script_main, wait_for  # noqa: E402
-from program_window import send_delete_window  # noqa: E402
+from demo import environment, make_firmware_package  # noqa: E402
+from program_endtoend import (Program, centre, expect_no_warnings, row_of, script_main, start_simulator,  # noqa: E402
+                              wait_for, xshot)
 
 SPEAKERS = ["SIM-0001", "SIM-0002"]
 # Each speaker's scan list: "Studio" is seen by both and locked.
@@ -98,14 +97,6 @@ def make_packages(env):
 
 class Dialogs(Program):
     """The program with its dialogs: menus by clicks, dialogs found on screen."""
-
-    def screenshot(self, path):
-        subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), path],
-                       env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=15)
-        return path
-
-    def visible(self):
-        return set(self.xdotool("search", "--onlyvisible", "--class", "zelt-control").split())
 
     def choose(self, menu, item):
         """Opens the menu by a click on File and the arrow keys, then clicks
@@ -211,7 +202,7 @@ def wifi_setup(program, sim, label, failures, folder):
     bullets = "\u2022" * len(PASSWORD)
     dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["text"] == bullets,
                           f"{label}: the typed password held, shown as bullets", "typed")
-    program.screenshot(os.path.join(folder, "wifi-password.png"))
+    xshot(os.path.join(folder, "wifi-password.png"))
     program.click(program.at(origin, centre(control_named(dialog, "Join")["rect"])))
 
     digest = hashlib.sha256(PASSWORD.encode()).hexdigest()
@@ -223,8 +214,7 @@ def wifi_setup(program, sim, label, failures, folder):
     failures.expect(f"Speakers joining network: {NETWORK} ..." in texts_of(dialog),
                     f"{label}: the joining text shown ({texts_of(dialog)})")
     failures.expect(not control_named(dialog, "Password")["shown"], f"{label}: the password entry hidden after Join")
-    shot = program.screenshot(os.path.join(folder, "wifi-dialog.png"))
-    screen = Picture(shot)
+    screen = xshot(os.path.join(folder, "wifi-dialog.png"))
     left, top = origin
     failures.expect(screen.pixel(left + 4, top + 4) is not None, f"{label}: the dialog on the screen")
     program.click(program.at(origin, centre(control_named(dialog, "Close")["rect"])))
@@ -253,14 +243,13 @@ def firmware_update(program, sim, label, failures, folder, digest):
     program.click(program.at(origin, centre(control_named(dialog, "Update")["rect"])))
 
     # While the files go out a progress window may show; its picture is kept.
-    progress = None
-    deadline = time.monotonic() + 2
-    while progress is None and time.monotonic() < deadline:
-        found = [window for window in program.search("--onlyvisible", "--name", "Transfering")
-                 if window not in before]
-        progress = found[0] if found else None
-    if progress:
-        program.screenshot(os.path.join(folder, "firmware-progress.png"))
+    try:
+        wait_for(lambda: [window for window in program.search("--onlyvisible", "--name", "Transfering")
+                          if window not in before], "the progress window", limit=2)
+    except TimeoutError:
+        pass
+    else:
+        xshot(os.path.join(folder, "firmware-progress.png"))
         print(f"{label}: the progress window showed while the files went out", flush=True)
 
     dialog = dialog_until(program, "Firmware Update", lambda shown: f"Speaker: {POWER_CYCLE}" in texts_of(shown),
@@ -275,7 +264,7 @@ def firmware_update(program, sim, label, failures, folder, digest):
                     f"{label}: the image arrived whole")
     failures.expect("firmware start power cycle" in log, f"{label}: the speaker started the update")
     print(f"{label}: firmware package {PACKAGE} sent; the dialog shows {texts_of(dialog)}", flush=True)
-    program.screenshot(os.path.join(folder, "firmware-dialog.png"))
+    xshot(os.path.join(folder, "firmware-dialog.png"))
     program.click(program.at(origin, centre(control_named(dialog, "Close")["rect"])))
     wait_for(lambda: program.gone(window), f"{label}: the firmware update closed by Close")
 
@@ -289,7 +278,7 @@ def about_box(program, label, failures, folder):
         failures.expect(texts[:1] == ["Zelt Control"] and len(texts) == 2 and
                         texts[1].startswith("Zelt Control 1.5.0.58513 "), f"{label}: the name and version ({texts})")
         if ending == "OK":
-            program.screenshot(os.path.join(folder, "about.png"))
+            xshot(os.path.join(folder, "about.png"))
             origin = program.dialog_origin(window, dialog)
             program.click(program.at(origin, centre(control_named(dialog, "OK")["rect"])))
         else:
@@ -314,11 +303,7 @@ def secrets_kept(folder, failures, label):
 
 
 def run(args, folder, scale, failures):
-    os.makedirs(folder)
-    options = ["--count", str(len(SPEAKERS))]
-    if args.client_timeout:
-        options += ["--client-timeout", str(args.client_timeout)]
-    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+    sim = start_simulator(args, folder, ["--count", str(len(SPEAKERS))])
     program = None
     label = f"scale {scale}"
     try:
@@ -327,22 +312,13 @@ def run(args, folder, scale, failures):
         program = Dialogs(args, folder, scale)
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
-        def listed(shown):
-            return all(row_of(shown, pid) for pid in SPEAKERS)
-
-        description = wait_for(lambda: answer(program.probe(), listed), f"{label}: both speakers listed")
-        program.probe_height = description["height"]
+        program.listed(SPEAKERS, f"{label}: both speakers listed")
         # The networks are listed while the other dialogs are worked.
         report_networks(sim)
         firmware_update(program, sim, label, failures, folder, digest)
         about_box(program, label, failures, folder)
         wifi_setup(program, sim, label, failures, folder)
-        send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after the window's close (got {code})")
-        with open(os.path.join(folder, "program.log")) as log:
-            warnings = [line for line in log if "-WARNING **" in line or "-CRITICAL **" in line]
-        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
+        program.end("close", failures, label)
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, f"{label}: {error}")
     finally:
@@ -355,9 +331,8 @@ def run(args, folder, scale, failures):
                 pass
         sim.stop()
         secrets_kept(folder, failures, label)
-        if failures:
-            with open(os.path.join(folder, "program.log")) as log:
-                print(log.read()[-3000:])
+        if program is not None:
+            expect_no_warnings(failures, label, [os.path.join(folder, "program.log")])
 
 
 if __name__ == "__main__":

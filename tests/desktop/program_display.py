@@ -41,10 +41,9 @@ from gi.repository import Gdk  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
-from demo import Simulator, lit  # noqa: E402
-from program_endtoend import (MAP_WAIT_S, Program, centre, position_of, row_of, script_main, snapped,  # noqa: E402
-                              wait_for)
-from program_window import send_delete_window  # noqa: E402
+from demo import PID, lit  # noqa: E402
+from program_endtoend import (FILE_MENU, MAP_WAIT_S, Program, centre, expect_no_warnings, position_of,  # noqa: E402
+                              row_of, script_main, snapped, start_simulator, wait_for)
 
 START_LEVEL_DB = -40.0
 LOUDER_LEVEL_DB = -6.0
@@ -52,7 +51,6 @@ METER_GOAL_S = 0.5
 METER_WAIT_S = 45
 # The drop sprite's frame, as the room plan's form draws it.
 SPRITE_FRAME = (40, 170, 70)
-FILE_MENU = ["New", "Save", "Quit"]
 
 
 class Grab:
@@ -122,30 +120,27 @@ def mixed_blocks(picture, origin, rect, scale):
     return mixed / total if total else 0
 
 
-def drag_showing_sprite(program, failures, label, folder, start, end, cell_rect, steps=12):
+def drag_showing_sprite(program, failures, what, path, description, start, end, cell_rect):
     """Press at start, move to the end in steps, look at the screen while the
-    button is held, and release."""
-    program.xdotool("mousemove", *start)
-    program.xdotool("mousedown", 1)
+    button is held (the drop sprite in the cell, window units; the screen
+    kept at the path), and release. The pixels of the sprite's frame seen,
+    or None."""
+    origin = program.origin(description)
+
+    def sprite_shown():
+        framed = sum(pixel == SPRITE_FRAME
+                     for pixel in pixels(grab_rect(origin, cell_rect, program.scale), origin, cell_rect,
+                                         program.scale))
+        return framed if framed > 20 * program.scale else None
+
     try:
-        for step in range(1, steps + 1):
-            program.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // steps,
-                            start[1] + (end[1] - start[1]) * step // steps)
-        origin = program.origin(program.shown)
-
-        def sprite_shown():
-            framed = sum(pixel == SPRITE_FRAME
-                         for pixel in pixels(grab_rect(origin, cell_rect, program.scale), origin, cell_rect,
-                                             program.scale))
-            return framed if framed > 20 * program.scale else None
-
-        try:
-            framed = wait_for(sprite_shown, f"{label}: the drop sprite on the screen while dragging")
-            screenshot(os.path.join(folder, "dragging.png"))
-            print(f"{label}: the drop sprite shows in the cell under the pointer while dragging "
-                  f"({framed} pixels of its frame)", flush=True)
-        except TimeoutError as error:
-            failures.expect(False, str(error))
+        program.drag(start, end, release=False)
+        framed = wait_for(sprite_shown, what)
+        screenshot(path)
+        return framed
+    except TimeoutError as error:
+        failures.expect(False, str(error))
+        return None
     finally:
         program.xdotool("mouseup", 1)
 
@@ -155,12 +150,11 @@ def check_menu_shortcuts(program, failures, label, folder):
     each shows its shortcut text in the column right of the names."""
     x, y, _, height = program.geometry()
     bar = height - program.probe_height * program.scale
-    before = set(program.xdotool("search", "--onlyvisible", "--class", "zelt-control").split())
+    before = program.visible()
     program.click((x + 12 * program.scale, y + bar // 2))
 
     def popup():
-        shown = set(program.xdotool("search", "--onlyvisible", "--class", "zelt-control").split()) - before
-        return sorted(shown)
+        return sorted(program.visible() - before)
 
     menu = int(wait_for(popup, f"{label}: the File menu")[0])
     left, top, width, popup_height = program.geometry_of(menu)
@@ -187,32 +181,22 @@ def check_menu_shortcuts(program, failures, label, folder):
 
 
 def run(args, folder, scale, failures):
-    os.makedirs(folder)
-    options = ["--meter-level", str(START_LEVEL_DB)]
-    if args.client_timeout:
-        options += ["--client-timeout", str(args.client_timeout)]
-    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+    sim = start_simulator(args, folder, ["--meter-level", str(START_LEVEL_DB)])
     program = Program(args, folder, scale)
     label = f"scale {scale}"
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps within {MAP_WAIT_S} s"):
             return
-        wait_for(lambda: row_of(program.probe()) is not None, f"{label}: the speaker listed")
+        program.listed([PID], f"{label}: the speaker listed")
         description = program.probe()
-        program.probe_height = description["height"]
-        program.shown = description
 
         # A click on the row selects the speaker; "Edit Speaker" opens its
         # properties: the inspector shows its curve displays.
         row = row_of(description)
         program.click(program.on_screen(description, centre(row["rect"])))
-        edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
-                                      if control["name"] == "Edit Speaker" and control["enabled"]), None),
-                        f"{label}: Edit Speaker enabled")
-        program.click(program.on_screen(description, centre(edit["rect"])))
-        description = wait_for(lambda: (lambda now: now if len(now["displays"]) == 2 else None)(program.probe()),
-                               f"{label}: the inspector's curve displays")
-        program.shown = description
+        program.edit_speaker(description, f"{label}: Edit Speaker enabled")
+        description = program.probe_until(lambda now: len(now["displays"]) == 2,
+                                          f"{label}: the inspector's curve displays")
 
         # The drag onto the plan shows its sprite before the drop.
         plan = description["plan"]
@@ -221,14 +205,17 @@ def run(args, folder, scale, failures):
         cell = snapped(aim, grid, offset)
         cell_rect = [layer[0] + cell[0], layer[1] + cell[1], layer[0] + cell[0] + grid[0],
                      layer[1] + cell[1] + grid[1]]
-        drag_showing_sprite(program, failures, label, folder, program.on_screen(description, centre(row["rect"])),
-                            program.on_screen(description, (layer[0] + aim[0], layer[1] + aim[1])), cell_rect)
+        framed = drag_showing_sprite(program, failures, f"{label}: the drop sprite on the screen while dragging",
+                                     os.path.join(folder, "dragging.png"), description,
+                                     program.on_screen(description, centre(row["rect"])),
+                                     program.on_screen(description, (layer[0] + aim[0], layer[1] + aim[1])), cell_rect)
+        if framed:
+            print(f"{label}: the drop sprite shows in the cell under the pointer while dragging "
+                  f"({framed} pixels of its frame)", flush=True)
         wait_for(lambda: position_of(program.probe()), f"{label}: the speaker placed")
 
         # The strip names its speaker.
-        description = wait_for(lambda: (lambda shown: shown if shown["meters"] else None)(program.probe()),
-                               f"{label}: the speaker's meter strip")
-        program.shown = description
+        description = program.probe_until(lambda shown: shown["meters"], f"{label}: the speaker's meter strip")
         strip = description["meters"][0]
         failures.expect(strip["name"] == row_of(description)["name"],
                         f"{label}: the strip names its speaker ({strip['name']!r})")
@@ -271,20 +258,13 @@ def run(args, folder, scale, failures):
 
         check_menu_shortcuts(program, failures, label, folder)
 
-        send_delete_window(program.window)
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after the window manager's close (got {code})")
-        with open(os.path.join(folder, "program.log")) as log:
-            warnings = [line for line in log if "-WARNING **" in line or "-CRITICAL **" in line]
-        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
+        program.end("close", failures, label)
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, str(error))
     finally:
         program.stop()
         sim.stop()
-        if failures:
-            with open(os.path.join(folder, "program.log")) as log:
-                print(log.read()[-3000:])
+        expect_no_warnings(failures, label, [os.path.join(folder, "program.log")])
 
 
 if __name__ == "__main__":

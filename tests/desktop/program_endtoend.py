@@ -113,6 +113,25 @@ def wait_for(condition, what, limit=WAIT_LIMIT_S):
         time.sleep(0.05)
 
 
+def xshot(path, area=None):
+    """The X screen, or the area of it (x, y, width, height in device
+    pixels), written to the path by xshot.py; its picture."""
+    subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), path] +
+                   [str(value) for value in area or ()], env=dict(os.environ, GDK_SCALE="1"), check=True,
+                   timeout=WAIT_LIMIT_S)
+    return Picture(path)
+
+
+def start_simulator(args, folder, options=()):
+    """Makes the run's folder and starts the simulated speakers there, with
+    the command line's time-out for a silent program."""
+    os.makedirs(folder)
+    options = list(options)
+    if args.client_timeout:
+        options += ["--client-timeout", str(args.client_timeout)]
+    return Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+
+
 class Program:
     """zelt-control with its window probe, on the X display."""
 
@@ -152,6 +171,10 @@ class Program:
             raise subprocess.CalledProcessError(result.returncode, result.args, result.stdout, result.stderr)
         return result.stdout.split()
 
+    def visible(self):
+        """The ids of the program's windows on the screen."""
+        return set(self.search("--onlyvisible", "--class", "zelt-control"))
+
     def probe(self, tag="probe"):
         """The main window's description; its render lies beside it."""
         self.count += 1
@@ -166,6 +189,24 @@ class Program:
             description = json.load(file)
         description["render"] = os.path.join(self.probes, name + ".png")
         return description
+
+    def probe_until(self, condition, what, tag="probe", limit=WAIT_LIMIT_S):
+        """The window's description once the condition holds for it."""
+        return wait_for(lambda: (lambda now: now if condition(now) else None)(self.probe(tag)), what, limit)
+
+    def listed(self, pids, what):
+        """The window's description once it lists the speakers; the menu bar
+        lies above its height."""
+        description = self.probe_until(lambda now: all(row_of(now, pid) for pid in pids), what)
+        self.probe_height = description["height"]
+        return description
+
+    def edit_speaker(self, description, what):
+        """A click on "Edit Speaker" at the speaker list's foot once it is
+        enabled: the selected speaker's properties open."""
+        edit = wait_for(lambda: next((control for control in self.probe()["listControls"]
+                                      if control["name"] == "Edit Speaker" and control["enabled"]), None), what)
+        self.click(self.on_screen(description, centre(edit["rect"])))
 
     def geometry(self):
         """The window's frame on the screen, device pixels."""
@@ -211,14 +252,9 @@ class Program:
         window's left) by a click and clicks its item."""
         x, y, _, height = self.geometry()
         bar = height - self.probe_height * self.scale
-        before = set(self.xdotool("search", "--onlyvisible", "--class", "zelt-control").split())
+        before = self.visible()
         self.click((x + menu_x, y + bar // 2))
-
-        def popup():
-            shown = set(self.xdotool("search", "--onlyvisible", "--class", "zelt-control").split()) - before
-            return sorted(shown)
-
-        menu = int(wait_for(popup, "the menu")[0])
+        menu = int(wait_for(lambda: sorted(self.visible() - before), "the menu")[0])
         left, top, width, popup_height = self.geometry_of(menu)
         index = FILE_MENU.index(item)
         self.click((left + width // 2, top + popup_height * (2 * index + 1) // (2 * len(FILE_MENU))))
@@ -280,9 +316,7 @@ def drag_ink(program, description, folder, point):
     origin = program.origin(description)
     left = origin[0] + (point[0] + DRAG_PICTURE_OFFSET[0]) * scale
     top = origin[1] + (point[1] + DRAG_PICTURE_OFFSET[1]) * scale
-    path = os.path.join(folder, "drag.png")
-    subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), path] + [str(value) for value in (left, top, 32 * scale, 32 * scale)], env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=WAIT_LIMIT_S)
-    picture = Picture(path)
+    picture = xshot(os.path.join(folder, "drag.png"), (left, top, 32 * scale, 32 * scale))
     ink = sum(min(picture.pixel(x, y)) < 160 for y in range(picture.height) for x in range(picture.width))
     return ink // (scale * scale)
 
@@ -327,19 +361,14 @@ def compare(failures, screen, render, origin, scale, rect, what, condition):
 
 
 def run(args, folder, scale, ending, failures):
-    os.makedirs(folder)
-    options = ["--meter-level", str(METER_LEVEL_DB)]
-    if args.client_timeout:
-        options += ["--client-timeout", str(args.client_timeout)]
-    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+    sim = start_simulator(args, folder, ["--meter-level", str(METER_LEVEL_DB)])
     program = Program(args, folder, scale)
     label = f"scale {scale}"
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps within {MAP_WAIT_S} s"):
             return
-        wait_for(lambda: row_of(program.probe()) is not None, f"{label}: {PID} listed")
+        program.listed([PID], f"{label}: {PID} listed")
         description = program.probe()
-        program.probe_height = description["height"]
         goal = "within" if program.map_seconds < MAP_GOAL_S else "NOT within"
         print(f"{label}: window mapped after {program.map_seconds:.2f} s ({goal} the {MAP_GOAL_S} s goal), "
               f"{PID} listed", flush=True)
@@ -349,12 +378,8 @@ def run(args, folder, scale, ending, failures):
         program.click(program.on_screen(description, centre(row["rect"])))
         wait_for(lambda: 1.0 in sent_value(simulator_log(sim), "Speaker/select"),
                  f"{label}: select 1 at the simulator")
-        edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
-                                      if control["name"] == "Edit Speaker" and control["enabled"]), None),
-                        f"{label}: Edit Speaker enabled")
-        program.click(program.on_screen(description, centre(edit["rect"])))
-        shown = wait_for(lambda: (lambda now: now if now["controls"] else None)(program.probe()),
-                         f"{label}: the speaker's properties open")
+        program.edit_speaker(description, f"{label}: Edit Speaker enabled")
+        shown = program.probe_until(lambda now: now["controls"], f"{label}: the speaker's properties open")
         description = shown
         failures.expect(row_of(shown)["selected"], f"{label}: the row shows the selection")
         # The inspector's controls all lie inside the window at its opening size.
@@ -376,8 +401,7 @@ def run(args, folder, scale, ending, failures):
                      release=False)
         wait_for(lambda: drag_ink(program, description, folder, before) >= DRAG_INK,
                  f"{label}: the speaker's picture under the pointer while it is dragged")
-        subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), os.path.join(folder, "dragging.png")],
-                       env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=WAIT_LIMIT_S)
+        xshot(os.path.join(folder, "dragging.png"))
         program.drag(program.on_screen(description, before), program.on_screen(description, end), press=False,
                      release=False)
         wait_for(lambda: drag_ink(program, description, folder, end) >= DRAG_INK,
@@ -466,9 +490,8 @@ def run(args, folder, scale, ending, failures):
                 switch = next(control for control in description["roomRow"] if control["name"] == "Speakers")
                 program.click(program.on_screen(description, centre(switch["rect"])))
                 state = "hidden" if hide else "shown"
-                description = wait_for(
-                    lambda: (lambda now: now if (now["panels"]["list"] == [0, 0, 0, 0]) == hide else None)(
-                        program.probe(f"list-{state}")), f"{label}: the speaker list {state} by a click")
+                description = program.probe_until(lambda now: (now["panels"]["list"] == [0, 0, 0, 0]) == hide,
+                                                  f"{label}: the speaker list {state} by a click", f"list-{state}")
                 failures.expect(description["panels"]["plan"][0] == (0 if hide else shown_list[2]),
                                 f"{label}: the plan's left edge with the list {state} "
                                 f"({description['panels']['plan']})")
@@ -513,24 +536,19 @@ def run(args, folder, scale, ending, failures):
                        f"{label}: Unsubscribe at the simulator")
         failures.expect("Unsubscribe" in log, f"{label}: Unsubscribe at the simulator after {ending}")
         print(f"{label}: ended by {ending} with exit {code}", flush=True)
-        with open(os.path.join(folder, "program.log")) as log:
-            warnings = [line for line in log if "-WARNING **" in line or "-CRITICAL **" in line]
-        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, str(error))
     finally:
         program.stop()
         sim.stop()
-        if failures:
-            with open(os.path.join(folder, "program.log")) as log:
-                print(log.read()[-3000:])
+        expect_no_warnings(failures, label, [os.path.join(folder, "program.log")])
 
 
-def script_main(name, doc, run, runs):
+def script_main(name, doc, run, runs, folder_of=lambda entry: f"scale{entry[0]}"):
     """The command line every desktop script shares: its options, a fresh
     folder (or the kept one), run (args, folder, *entry, failures) once per
-    entry of runs (the scale first, each in its folder "scale<N>"), and the
-    verdict as the exit code."""
+    entry of runs (the scale first, each in its folder, by default
+    "scale<N>"), and the verdict as the exit code."""
     parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
     parser.add_argument("--simspeaker", required=True)
@@ -548,7 +566,7 @@ def script_main(name, doc, run, runs):
     failures = Failures()
     try:
         for entry in runs:
-            run(args, os.path.join(folder, f"scale{entry[0]}"), *entry, failures)
+            run(args, os.path.join(folder, folder_of(entry)), *entry, failures)
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)

@@ -35,11 +35,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
-from demo import Simulator, sent_value  # noqa: E402
-from program_display import SPRITE_FRAME, grab_rect, pixels, screenshot  # noqa: E402
+from demo import sent_value  # noqa: E402
+from program_display import drag_showing_sprite  # noqa: E402
 from program_endtoend import (Program, centre, expect_no_warnings, position_of, row_of, script_main, snapped,  # noqa: E402
-                              wait_for)
-from program_venues import probe_until, venue_files  # noqa: E402
+                              start_simulator, wait_for)
+from program_venues import venue_files  # noqa: E402
 
 SPEAKERS = ["SIM-0001", "SIM-0002", "SIM-0003"]
 # A model name of a subwoofer: the third speaker is made one.
@@ -88,47 +88,22 @@ class Plan:
 def move_showing_sprite(program, plan, description, pid, column, row, failures, label, folder):
     """A placed speaker pressed and moved to the cell, the screen looked at
     while the button is held (the drop sprite in the cell), then let go."""
-    start, end = plan.speaker(description, pid), plan.on_screen(description, plan.aim(column, row))
     cell = plan.cell(column, row)
     cell_rect = [plan.layer[0] + cell[0], plan.layer[1] + cell[1], plan.layer[0] + cell[0] + plan.grid[0],
                  plan.layer[1] + cell[1] + plan.grid[1]]
-    origin = program.origin(description)
-    program.xdotool("mousemove", *start)
-    program.xdotool("mousedown", 1)
-    try:
-        steps = 12
-        for step in range(1, steps + 1):
-            program.xdotool("mousemove", start[0] + (end[0] - start[0]) * step // steps,
-                            start[1] + (end[1] - start[1]) * step // steps)
-
-        def sprite_shown():
-            grab = grab_rect(origin, cell_rect, program.scale)
-            framed = sum(pixel == SPRITE_FRAME for pixel in pixels(grab, origin, cell_rect, program.scale))
-            return framed if framed > 20 * program.scale else None
-
-        try:
-            wait_for(sprite_shown, f"{label}: the drop sprite in the cell while {pid} is moved")
-            screenshot(os.path.join(folder, "moving.png"))
-        except TimeoutError as error:
-            failures.expect(False, str(error))
-    finally:
-        program.xdotool("mouseup", 1)
+    drag_showing_sprite(program, failures, f"{label}: the drop sprite in the cell while {pid} is moved",
+                        os.path.join(folder, "moving.png"), description, plan.speaker(description, pid),
+                        plan.on_screen(description, plan.aim(column, row)), cell_rect)
 
 
 def run(args, folder, scale, ending, failures):
     label = f"scale {scale}"
-    os.makedirs(folder)
-    options = ["--count", str(len(SPEAKERS))]
-    if args.client_timeout:
-        options += ["--client-timeout", str(args.client_timeout)]
-    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+    sim = start_simulator(args, folder, ["--count", str(len(SPEAKERS))])
     program = Program(args, folder, scale)
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
-        description = probe_until(program, lambda now: all(row_of(now, pid) for pid in SPEAKERS),
-                                  f"{label}: the three speakers listed")
-        program.probe_height = description["height"]
+        description = program.listed(SPEAKERS, f"{label}: the three speakers listed")
         failures.expect(description["venue"] == {"name": "My New Venue", "editing": True},
                         f"{label}: the first start edits a new venue ({description['venue']})")
         plan = Plan(program, description)
@@ -138,8 +113,8 @@ def run(args, folder, scale, ending, failures):
         for pid, place in ((first, (1, 1)), (second, (4, 1))):
             program.drag(program.on_screen(description, centre(row_of(description, pid)["rect"])),
                          plan.on_screen(description, plan.aim(*place)))
-            description = probe_until(program, lambda now: cells(now).get(pid) == plan.cell(*place),
-                                      f"{label}: {pid} placed in the cell {plan.cell(*place)}")
+            description = program.probe_until(lambda now: cells(now).get(pid) == plan.cell(*place),
+                                              f"{label}: {pid} placed in the cell {plan.cell(*place)}")
             # A placed speaker is reset and then given its settings, and its
             # selection of the moment of the reset: clicks come after that.
             sim.command(f"select {SPEAKERS.index(pid)}")
@@ -150,33 +125,33 @@ def run(args, folder, scale, ending, failures):
         # from the first one's place (no double click), lets it go.
         speaker = position_of(description, first)["rect"]
         program.click(program.on_screen(description, centre(speaker)))
-        description = probe_until(program, lambda now: selected(now) == [first],
-                                  f"{label}: a click on the placed {first} selects it alone")
+        description = program.probe_until(lambda now: selected(now) == [first],
+                                          f"{label}: a click on the placed {first} selects it alone")
         program.click(program.on_screen(description, (speaker[0] + 4, speaker[1] + 4)))
-        description = probe_until(program, lambda now: selected(now) == [],
-                                  f"{label}: a second click on {first} lets it go")
+        description = program.probe_until(lambda now: selected(now) == [],
+                                          f"{label}: a second click on {first} lets it go")
         print(f"{label}: a click on the placed speaker selects it, a second one lets it go", flush=True)
 
         # Moved to a free cell, snapped there; the other one stays.
         before = cells(description)
         move_showing_sprite(program, plan, description, first, 1, 3, failures, label, folder)
-        description = probe_until(program, lambda now: cells(now).get(first) == plan.cell(1, 3),
-                                  f"{label}: {first} moved to the cell {plan.cell(1, 3)}")
+        description = program.probe_until(lambda now: cells(now).get(first) == plan.cell(1, 3),
+                                          f"{label}: {first} moved to the cell {plan.cell(1, 3)}")
         failures.expect(cells(description)[second] == before[second], f"{label}: {second} stays where it was")
         print(f"{label}: {first} moved from {before[first]} to {plan.cell(1, 3)}", flush=True)
 
         # Dragged onto the other placed speaker: the two swap.
         program.drag(plan.speaker(description, first), plan.speaker(description, second))
-        description = probe_until(program, lambda now: cells(now) == {first: plan.cell(4, 1), second: plan.cell(1, 3)},
-                                  f"{label}: {first} and {second} swapped")
+        description = program.probe_until(lambda now: cells(now) == {first: plan.cell(4, 1), second: plan.cell(1, 3)},
+                                          f"{label}: {first} and {second} swapped")
         print(f"{label}: {first} dropped on {second}: they swapped", flush=True)
 
         # Dragged onto the speaker list, which takes no drops: off the plan,
         # still listed, not selected.
         program.drag(plan.speaker(description, second),
                      program.on_screen(description, centre(row_of(description, third)["rect"])))
-        description = probe_until(program, lambda now: second not in cells(now),
-                                  f"{label}: {second} dragged out of the plan")
+        description = program.probe_until(lambda now: second not in cells(now),
+                                          f"{label}: {second} dragged out of the plan")
         failures.expect(row_of(description, second) is not None and second not in selected(description),
                         f"{label}: {second} still listed, not selected")
         print(f"{label}: {second} dragged onto the speaker list left the plan", flush=True)
@@ -189,7 +164,7 @@ def run(args, folder, scale, ending, failures):
                      plan.on_screen(description, plan.aim(1, 1)))
         program.drag(program.on_screen(description, centre(row_of(description, second)["rect"])),
                      plan.on_screen(description, plan.aim(1, 1)))
-        description = probe_until(program, lambda now: second in cells(now), f"{label}: {second} placed again")
+        description = program.probe_until(lambda now: second in cells(now), f"{label}: {second} placed again")
         failures.expect(cells(description) == {first: plan.cell(4, 1), second: plan.cell(1, 1)},
                         f"{label}: the subwoofer {third} refused ({cells(description)})")
         print(f"{label}: the subwoofer {third} refused", flush=True)
@@ -198,8 +173,8 @@ def run(args, folder, scale, ending, failures):
         # their inspector, with the controls of the group.
         program.click(program.on_screen(description, centre(
             next(control for control in description["roomRow"] if control["name"] == "Group")["rect"])))
-        description = probe_until(program, lambda now: now["panels"]["groupInspector"][2] > 0,
-                                  f"{label}: the group inspector shown by the Group switch")
+        description = program.probe_until(lambda now: now["panels"]["groupInspector"][2] > 0,
+                                          f"{label}: the group inspector shown by the Group switch")
         failures.expect(any(control["name"] == "Volume" for control in description["controls"]),
                         f"{label}: the group inspector's controls ({[c['name'] for c in description['controls']]})")
 

@@ -44,21 +44,18 @@ Run it under xvfb-run with a screen of at least 3840 x 2400 (1920 x 1200
 units at scale 2), inside a private network namespace.
 """
 
-import argparse
 import ctypes
 import glob
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
-from demo import Simulator  # noqa: E402
 from program_dialogs import Dialogs, dialog_named  # noqa: E402
-from program_endtoend import Failures, Picture, centre, position_of, row_of, snapped, wait_for  # noqa: E402
+from program_endtoend import (Picture, centre, expect_no_warnings, position_of, row_of, script_main,  # noqa: E402
+                              snapped, start_simulator, wait_for, xshot)
 from program_venues import type_into  # noqa: E402
 
 SPEAKERS = [f"SIM-{index:04d}" for index in range(1, 7)]
@@ -156,10 +153,7 @@ class Sizes(Dialogs):
     def shot(self, path):
         """The window on the screen, as a picture, and the top of the root
         view in it (device pixels)."""
-        x, y, width, height = self.geometry()
-        subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), path, str(x), str(y), str(width),
-                        str(height)], env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=15)
-        return Picture(path)
+        return xshot(path, self.geometry())
 
     def shown_share(self, picture, description, rect):
         """The share of the rectangle's pixels (window units) where the screen
@@ -219,12 +213,9 @@ def open_properties(program, label):
     description = program.probe()
     row = row_of(description, SPEAKERS[0])
     program.click(program.on_screen(description, centre(row["rect"])))
-    edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
-                                  if control["name"] == "Edit Speaker" and control["enabled"]), None),
-                    f"{label}: Edit Speaker enabled")
-    program.click(program.on_screen(description, centre(edit["rect"])))
-    return wait_for(lambda: (lambda now: now if now["controls"] and len(now["displays"]) == 2 else None)(
-        program.probe()), f"{label}: the speaker's properties with both curve displays")
+    program.edit_speaker(description, f"{label}: Edit Speaker enabled")
+    return program.probe_until(lambda now: now["controls"] and len(now["displays"]) == 2,
+                               f"{label}: the speaker's properties with both curve displays")
 
 
 def check_shown(program, failures, label, controls, what, path):
@@ -307,8 +298,8 @@ def check_inspector(program, failures, label, folder):
         before = description["scrolling"]["inspector"]["scroll"]
         point = free_point(part, [display["rect"] for display in description["displays"]] + [control["rect"] for control in description["controls"]])
         program.wheel(description, point, WHEEL_DOWN)
-        description = wait_for(lambda: (lambda now: now if now["scrolling"]["inspector"]["scroll"] != before else None)(
-            program.probe("wheel")), f"{label}: the properties scrolled by the wheel at {point}")
+        description = program.probe_until(lambda now: now["scrolling"]["inspector"]["scroll"] != before,
+                                          f"{label}: the properties scrolled by the wheel at {point}", "wheel")
     missing = [controls[index]["name"] or controls[index]["kind"] for index in range(len(controls))
                if index not in seen]
     failures.expect(not missing, f"{label}: every control of the properties came inside the window ({missing} not)")
@@ -336,8 +327,9 @@ def check_plan(program, failures, label, pid):
         before = description["scrolling"]["plan"]["scroll"]
         point = free_point(part, [placed["rect"]])
         program.wheel(description, point, WHEEL_DOWN, shift=not below)
-        description = wait_for(lambda: (lambda now: now if now["scrolling"]["plan"]["scroll"] != before else None)(
-            program.probe("plan-wheel")), f"{label}: the plan scrolled by the wheel ({'down' if below else 'sideways'})")
+        way = "down" if below else "sideways"
+        description = program.probe_until(lambda now: now["scrolling"]["plan"]["scroll"] != before,
+                                          f"{label}: the plan scrolled by the wheel ({way})", "plan-wheel")
     placed = position_of(description, pid)
     failures.expect(inside(placed["rect"], part), f"{label}: the far speaker inside the plan's part ({placed['rect']})")
 
@@ -395,9 +387,8 @@ def check_venue_list(program, failures, label, folder):
         # A new venue left empty is dropped again when the next one is made:
         # each is named, which saves it.
         program.xdotool("key", "ctrl+n")
-        description = wait_for(lambda: (lambda now: now if now["venue"]["name"] == "My New Venue" and
-                                        now["venueHeader"]["controls"] else None)(program.probe()),
-                               f"{label}: venue {count} made")
+        description = program.probe_until(lambda now: now["venue"]["name"] == "My New Venue" and
+                                          now["venueHeader"]["controls"], f"{label}: venue {count} made")
         entry = next(control for control in description["venueHeader"]["controls"] if control["kind"] == "entry")
         type_into(program, description, entry, f"Venue {count:02d}")
         program.xdotool("key", "ctrl+s")
@@ -408,20 +399,15 @@ def check_venue_list(program, failures, label, folder):
     back = next(control for control in description["venueHeader"]["controls"] if control["name"] == "Venues")
     program.click(program.on_screen(description, centre(back["rect"])))
     saved = len(venue_files(program.env))
-    description = wait_for(lambda: (lambda now: now if now["venues"] is not None and
-                                    len(now["venues"]["rows"]) == saved else None)(program.probe("listed")),
-                           f"{label}: the {saved} saved venues listed")
+    description = program.probe_until(lambda now: now["venues"] is not None and len(now["venues"]["rows"]) == saved,
+                                      f"{label}: the {saved} saved venues listed", "listed")
     # The speaker's properties beside the list leave it 300 units: a row's
     # controls take two lines.
     if not any(row["selected"] for row in description["rows"]):
         program.click(program.on_screen(description, centre(row_of(description, SPEAKERS[0])["rect"])))
-    edit = wait_for(lambda: next((control for control in program.probe()["listControls"]
-                                  if control["name"] == "Edit Speaker" and control["enabled"]), None),
-                    f"{label}: Edit Speaker enabled beside the venue list")
-    program.click(program.on_screen(description, centre(edit["rect"])))
-    description = wait_for(lambda: (lambda now: now if now["panels"]["inspector"] != [0, 0, 0, 0] and
-                                    now["venues"] else None)(program.probe("beside")),
-                           f"{label}: the speaker's properties beside the venue list")
+    program.edit_speaker(description, f"{label}: Edit Speaker enabled beside the venue list")
+    description = program.probe_until(lambda now: now["panels"]["inspector"] != [0, 0, 0, 0] and now["venues"],
+                                      f"{label}: the speaker's properties beside the venue list", "beside")
     venues = description["venues"]
     failures.expect(venues["rect"][2] - venues["rect"][0] == 300, f"{label}: the list 300 units wide ({venues['rect']})")
     for row in venues["rows"]:
@@ -442,8 +428,8 @@ def check_venue_list(program, failures, label, folder):
         point = free_point(part, [control["rect"] for row in description["venues"]["rows"]
                                   for control in row["controls"]])
         program.wheel(description, point, WHEEL_DOWN)
-        description = wait_for(lambda: (lambda now: now if now["venues"]["scroll"] != before else None)(
-            program.probe("venues-wheel")), f"{label}: the venues scrolled by the wheel")
+        description = program.probe_until(lambda now: now["venues"]["scroll"] != before,
+                                          f"{label}: the venues scrolled by the wheel", "venues-wheel")
     last = description["venues"]["rows"][-1]
     failures.expect(last["visible"], f"{label}: the last venue's row inside its part")
     failures.expect(last["controls"] and all(inside(control["rect"], window) and
@@ -459,18 +445,12 @@ def check_venue_list(program, failures, label, folder):
 
 def run(args, folder, scale, fonts, env, failures):
     label = f"scale {scale}{fonts}"
-    os.makedirs(folder)
-    options = ["--count", str(len(SPEAKERS)), "--quiet"]
-    if args.client_timeout:
-        options += ["--client-timeout", str(args.client_timeout)]
-    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+    sim = start_simulator(args, folder, ["--count", str(len(SPEAKERS)), "--quiet"])
     program = Sizes(args, folder, scale, env)
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
-        description = wait_for(lambda: (lambda now: now if all(row_of(now, pid) for pid in SPEAKERS) else None)(
-            program.probe()), f"{label}: the six speakers listed")
-        program.probe_height = description["height"]
+        program.listed(SPEAKERS, f"{label}: the six speakers listed")
         opening = open_properties(program, label)
         if args.keep:
             program.shot(os.path.join(folder, "opening.png"))
@@ -528,47 +508,16 @@ def run(args, folder, scale, fonts, env, failures):
         check_dialogs(program, failures, label, frame)
         check_venue_list(program, failures, label, folder)
 
-        program.menu_item(12 * scale, "Quit")
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after File/Quit (got {code})")
+        program.end("quit", failures, label)
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError, KeyError,
             TypeError, StopIteration) as error:
         failures.expect(False, f"{label}: {error!r}")
     finally:
         program.stop()
         sim.stop()
-        with open(os.path.join(folder, "program.log")) as log:
-            text = log.read()
-        warnings = [line for line in text.splitlines() if "-WARNING **" in line or "-CRITICAL **" in line]
-        failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
-        if failures:
-            print(text[-3000:])
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--simspeaker", required=True)
-    parser.add_argument("--xdotool", required=True)
-    parser.add_argument("--client-timeout", type=int,
-                        help="ms the simulated speaker waits for a silent program (the sanitizers' builds)")
-    parser.add_argument("--keep", help="a folder (made fresh) that keeps the runs' files and pictures")
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no DISPLAY: run under xvfb-run")
-        return 1
-    folder = args.keep or tempfile.mkdtemp(prefix="program-sizes-")
-    os.makedirs(folder, exist_ok=True)
-    failures = Failures()
-    try:
-        for scale, fonts, env in RUNS:
-            run(args, os.path.join(folder, f"scale{scale}{fonts.replace(' ', '-')}"), scale, fonts, env, failures)
-    finally:
-        if not args.keep:
-            shutil.rmtree(folder, ignore_errors=True)
-    print("program_sizes:", "failed" if failures else "passed")
-    return 1 if failures else 0
+        expect_no_warnings(failures, label, [os.path.join(folder, "program.log")])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("program_sizes", __doc__, run, RUNS,
+                         lambda entry: f"scale{entry[0]}{entry[1].replace(' ', '-')}"))

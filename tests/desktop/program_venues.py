@@ -35,9 +35,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
-from demo import PID, Simulator  # noqa: E402
+from demo import PID  # noqa: E402
 from program_endtoend import (Picture, Program, centre, expect_no_warnings, position_of, row_of, script_main,  # noqa: E402
-                              snapped, wait_for)
+                              snapped, start_simulator, wait_for, xshot)
 
 NAME = "Main Hall"
 RENAMED = "Stage"
@@ -71,12 +71,6 @@ def venue_row(description, name):
     return next((row for row in venues.get("rows", []) if row["name"] == name), None)
 
 
-def screenshot(path):
-    subprocess.run(["/usr/bin/python3", "-B", os.path.join(HERE, "xshot.py"), path],
-                   env=dict(os.environ, GDK_SCALE="1"), check=True, timeout=15)
-    return Picture(path)
-
-
 def dark(pixel):
     return pixel is not None and sum(pixel) < 300
 
@@ -89,11 +83,6 @@ def type_into(program, description, entry, text):
     program.xdotool("key", "Return")
 
 
-def probe_until(program, condition, what):
-    """The window's description once the condition holds for it."""
-    return wait_for(lambda: (lambda now: now if condition(now) else None)(program.probe()), what)
-
-
 def first_run(args, folder, scale, failures, label):
     """File/New, a speaker dragged onto the new venue, named, saved, quit.
     The speaker's cell, or None."""
@@ -101,8 +90,7 @@ def first_run(args, folder, scale, failures, label):
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return None
-        description = probe_until(program, lambda now: row_of(now) is not None, f"{label}: {PID} listed")
-        program.probe_height = description["height"]
+        description = program.listed([PID], f"{label}: {PID} listed")
         failures.expect(description["venue"]["editing"], f"{label}: the first start opens the editor")
 
         # File/New by clicks on the menu bar: a new venue, still in the editor,
@@ -112,8 +100,8 @@ def first_run(args, folder, scale, failures, label):
         program.menu_item(12 * scale, "New")
         wait_for(lambda: [name for name in venue_files(program.env) if name.startswith("My New Venue_")],
                  f"{label}: File/New writes its new venue")
-        description = probe_until(program, lambda now: now["venue"]["name"] == "My New Venue",
-                                  f"{label}: File/New makes a new venue")
+        description = program.probe_until(lambda now: now["venue"]["name"] == "My New Venue",
+                                          f"{label}: File/New makes a new venue")
         failures.expect(description["venue"]["editing"], f"{label}: the new venue is edited ({before} before)")
 
         # A speaker dragged from its row lands on the new venue's plan, in the
@@ -138,7 +126,7 @@ def first_run(args, folder, scale, failures, label):
         if not failures.expect(entry is not None, f"{label}: the header's name entry"):
             return None
         type_into(program, description, entry, NAME)
-        probe_until(program, lambda now: now["venue"]["name"] == NAME, f"{label}: the venue named {NAME!r}")
+        program.probe_until(lambda now: now["venue"]["name"] == NAME, f"{label}: the venue named {NAME!r}")
         for name in venue_files(program.env):
             os.remove(os.path.join(program.env["XDG_DOCUMENTS_DIR"], "Kestrova", "Zelt Control", "Venues", name))
         program.xdotool("windowfocus", "--sync", program.window)
@@ -150,11 +138,9 @@ def first_run(args, folder, scale, failures, label):
         failures.expect(all(speaker_cells(document) == [cell] for document in saved.values()),
                         f"{label}: the file holds {PID} at {cell}")
         if args.keep:
-            screenshot(os.path.join(folder, "editor.png"))
+            xshot(os.path.join(folder, "editor.png"))
 
-        program.menu_item(12 * scale, "Quit")
-        code = program.wait_exit()
-        failures.expect(code == 0, f"{label}: exit 0 after File/Quit (got {code})")
+        program.end("quit", failures, label)
         return cell
     finally:
         program.stop()
@@ -166,8 +152,8 @@ def second_run(args, folder, scale, cell, ending, failures, label):
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps again"):
             return
-        description = probe_until(program, lambda now: venue_row(now, NAME) is not None and row_of(now) is not None,
-                                  f"{label}: {NAME!r} listed after the new start")
+        description = program.probe_until(lambda now: venue_row(now, NAME) is not None and row_of(now) is not None,
+                                          f"{label}: {NAME!r} listed after the new start")
         program.probe_height = description["height"]
         failures.expect(not description["venue"]["editing"], f"{label}: the list is shown at the start")
         row = venue_row(description, NAME)
@@ -178,7 +164,7 @@ def second_run(args, folder, scale, cell, ending, failures, label):
 
         # The counts, drawn beside the row's buttons: alike on the screen and
         # in the program's render, text on both.
-        picture = screenshot(os.path.join(folder, "venues.png"))
+        picture = xshot(os.path.join(folder, "venues.png"))
         render = Picture(description["render"])
         origin = program.origin(description)
         for text in row["labels"]:
@@ -195,8 +181,8 @@ def second_run(args, folder, scale, cell, ending, failures, label):
         if not failures.expect(button is not None, f"{label}: the row's name button"):
             return
         program.click(program.on_screen(description, centre(button["rect"])))
-        description = probe_until(program, lambda now: now["venue"]["editing"] and position_of(now) is not None,
-                                  f"{label}: {NAME!r} opened by a click, its speaker placed")
+        description = program.probe_until(lambda now: now["venue"]["editing"] and position_of(now) is not None,
+                                          f"{label}: {NAME!r} opened by a click, its speaker placed")
         failures.expect(description["venue"]["name"] == NAME, f"{label}: the editor shows {NAME!r}")
         failures.expect(position_of(description)["location"] == cell,
                         f"{label}: the speaker in its cell {cell} ({position_of(description)['location']})")
@@ -205,11 +191,11 @@ def second_run(args, folder, scale, cell, ending, failures, label):
         # Back to the list, then Rename: an entry in the row takes the name.
         back = control_named(description["venueHeader"]["controls"], "Venues")
         program.click(program.on_screen(description, centre(back["rect"])))
-        description = probe_until(program, lambda now: venue_row(now, NAME) is not None, f"{label}: the list again")
+        description = program.probe_until(lambda now: venue_row(now, NAME) is not None, f"{label}: the list again")
         rename = control_named(venue_row(description, NAME)["controls"], "Rename")
         program.click(program.on_screen(description, centre(rename["rect"])))
-        description = probe_until(program, lambda now: (venue_row(now, NAME) or {}).get("mode") == "renaming",
-                                  f"{label}: the row renaming")
+        description = program.probe_until(lambda now: (venue_row(now, NAME) or {}).get("mode") == "renaming",
+                                          f"{label}: the row renaming")
         row = venue_row(description, NAME)
         entry = next(control for control in row["controls"] if control["kind"] == "entry")
         failures.expect(entry["text"] == NAME, f"{label}: the entry holds the name ({entry['text']!r})")
@@ -218,26 +204,26 @@ def second_run(args, folder, scale, cell, ending, failures, label):
                  f"{label}: the venue's file renamed")
         failures.expect(not [name for name in venue_files(program.env) if name.startswith(NAME + "_")],
                         f"{label}: no file of the old name left ({list(venue_files(program.env))})")
-        description = probe_until(program, lambda now: venue_row(now, RENAMED) is not None,
-                                  f"{label}: the row shows {RENAMED!r}")
+        description = program.probe_until(lambda now: venue_row(now, RENAMED) is not None,
+                                          f"{label}: the row shows {RENAMED!r}")
         done = control_named(venue_row(description, RENAMED)["controls"], "Done")
         program.click(program.on_screen(description, centre(done["rect"])))
-        description = probe_until(program, lambda now: (venue_row(now, RENAMED) or {}).get("mode") == "plain",
-                                  f"{label}: the rename done")
+        description = program.probe_until(lambda now: (venue_row(now, RENAMED) or {}).get("mode") == "plain",
+                                          f"{label}: the rename done")
         print(f"{label}: renamed to {RENAMED!r} in its row", flush=True)
 
         # Delete asks first; the second Delete removes it.
         delete = control_named(venue_row(description, RENAMED)["controls"], "Delete")
         program.click(program.on_screen(description, centre(delete["rect"])))
-        description = probe_until(program, lambda now: (venue_row(now, RENAMED) or {}).get("mode") == "asking delete",
-                                  f"{label}: the delete asked")
+        description = program.probe_until(lambda now: (venue_row(now, RENAMED) or {}).get("mode") == "asking delete",
+                                          f"{label}: the delete asked")
         row = venue_row(description, RENAMED)
         failures.expect([text["text"] for text in row["labels"]] == [f"Delete \u201c{RENAMED}\u201d?"],
                         f"{label}: the question ({row['labels']})")
         failures.expect(venue_files(program.env), f"{label}: the file stays while it asks")
         confirm = control_named(row["controls"], "Delete")
         program.click(program.on_screen(description, centre(confirm["rect"])))
-        probe_until(program, lambda now: not now["venues"]["rows"], f"{label}: the row gone")
+        program.probe_until(lambda now: not now["venues"]["rows"], f"{label}: the row gone")
         failures.expect(not venue_files(program.env), f"{label}: the file deleted ({list(venue_files(program.env))})")
         print(f"{label}: deleted after its question", flush=True)
 
@@ -248,9 +234,7 @@ def second_run(args, folder, scale, cell, ending, failures, label):
 
 def run(args, folder, scale, ending, failures):
     label = f"scale {scale}"
-    os.makedirs(folder)
-    options = ["--client-timeout", str(args.client_timeout)] if args.client_timeout else []
-    sim = Simulator(args.simspeaker, options, os.path.join(folder, "simspeaker.log"))
+    sim = start_simulator(args, folder)
     first, second = os.path.join(folder, "first"), os.path.join(folder, "second")
     try:
         os.makedirs(first)

@@ -518,13 +518,11 @@ bool NetworkManager::isFromServer (int32_t sourceId, int32_t serverId)
 	// connection. A server of this process is reached without one, and so are
 	// the endpoints that speak for it.
 	Core::Threads::ScopedLock lock (registry.getMutex ());
-	if (registry.lookup (serverId) == nullptr)
-		return false;
 	ProxyEndpoint* server = ProxyEndpoint::find (registry, serverId);
 	ProxyEndpoint* source = ProxyEndpoint::find (registry, sourceId);
-	if (server == nullptr)
-		return source == nullptr && registry.lookup (sourceId) != nullptr;
-	return source && server->connection && source->connection == server->connection;
+	if (server)
+		return source && server->connection && source->connection == server->connection;
+	return source == nullptr && registry.lookup (serverId) && registry.lookup (sourceId);
 }
 
 int32_t NetworkManager::setRelaying (bool state)

@@ -22,6 +22,7 @@
 #include "client/ClientConnection.h"
 #include "discovery/UdpTransport.h"
 #include "params/IParameter.h"
+#include "platform/files/NativeFileSystem.h"
 #include "platform/gui/Gui.h"
 #include "platform/system/SignalHandler.h"
 
@@ -191,7 +192,7 @@ void FloodOf5000AnnouncementsBesideAListedSpeaker (benchmark::State& state)
 	state.counters["values_arrived"] = valuesArrived;
 	state.SetLabel ("goals: a pass under 100 ms, under 150 MB over the baseline, the real speaker's values arrive");
 	ClientConnection::setIdentifierFolder ("");
-	(void)!std::system ((std::string ("rm -rf '") + folder + "'").c_str ());
+	PlatformFiles::NativeFileSystem::removeFolder (folder, true);
 }
 BENCHMARK (FloodOf5000AnnouncementsBesideAListedSpeaker)
 	->Arg (0)
