@@ -1,5 +1,7 @@
 #include "speaker/app/DialogView.h"
 
+#include "mainwindow/ActionButton.h"
+
 #include "app/ListViewItem.h"
 #include "app/ListViewModel.h"
 #include "audioviews/graphics/ViewEvents.h"
@@ -53,39 +55,6 @@ std::string rectText (const Rect& rect)
 	return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " + std::to_string (rect.right) +
 	       ", " + std::to_string (rect.bottom) + "]";
 }
-
-/** A push button's listener that runs an action. */
-class ButtonAction final: public Object,
-						  public IStandardControlListener
-{
-public:
-	explicit ButtonAction (std::function<void ()> action)
-	: action (std::move (action))
-	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<Object, IStandardControlListener> (this, iid, object);
-	}
-	int32_t retain () override { return Object::retain (); }
-	int32_t release () override { return Object::release (); }
-
-	void onEditBegin () override {}
-	void onPositionEdited (double) override {}
-	void onItemChosen (int32_t) override {}
-	void onTextEdited (const String&) override {}
-	void onPushed () override
-	{
-		// The action may end the dialog and with it the button.
-		AutoPtr<ButtonAction> keep = AutoPtr<ButtonAction>::shared (this);
-		if (action)
-			action ();
-	}
-	void onEditEnd () override {}
-
-private:
-	std::function<void ()> action;
-};
 
 /** Binds a list control to a list model. The control holds the binding;
     the binding holds the model and the item view it made. */
@@ -220,21 +189,8 @@ IView* DialogView::addControl (IView* view, const char* name)
 
 IView* DialogView::addButton (const String& title, std::function<void ()> action)
 {
-	IView* view = StandardControls::create (StandardControlState::kButton, Rect ());
-	IStandardControl* control = StandardControls::find (view);
-	if (!control)
-	{
-		if (view)
-			view->release ();
-		return nullptr;
-	}
-	StandardControlState state;
-	state.title = title;
-	control->setState (state);
-	AutoPtr<ButtonAction> listener (new ButtonAction (std::move (action)));
-	control->setListener (listener);
 	MutableCString name (title, TextEncoding::kUTF8);
-	return addControl (view, name.str ());
+	return addControl (ActionButton::create (Rect (), title, std::move (action)), name.str ());
 }
 
 size_t DialogView::addText (const String& text, bool heading)
