@@ -1,6 +1,7 @@
 #include "speaker/app/DialogView.h"
 
 #include "mainwindow/ActionButton.h"
+#include "mainwindow/JsonText.h"
 
 #include "app/ListViewItem.h"
 #include "app/ListViewModel.h"
@@ -18,8 +19,6 @@
 #include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
 
-#include <cstdio>
-
 DEFINE_CLASS_ABSTRACT (DialogView, UserControl, "DialogView");
 
 namespace {
@@ -29,32 +28,8 @@ const Colour kGround {0xF6, 0xF5, 0xF4, 255};
 const Colour kInk {0x20, 0x20, 0x20, 255};
 constexpr float kHeadingScale = 1.25f;
 
-std::string quoted (const String& text)
-{
-	MutableCString utf8 (text, TextEncoding::kUTF8);
-	std::string out = "\"";
-	for (const char* c = utf8.str () ? utf8.str () : ""; *c; c++)
-	{
-		unsigned char byte = static_cast<unsigned char> (*c);
-		if (byte == '"' || byte == '\\')
-			out += '\\', out += char (byte);
-		else if (byte < 0x20)
-		{
-			char escaped[8];
-			std::snprintf (escaped, sizeof escaped, "\\u%04x", byte);
-			out += escaped;
-		}
-		else
-			out += char (byte);
-	}
-	return out + '"';
-}
-
-std::string rectText (const Rect& rect)
-{
-	return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " + std::to_string (rect.right) +
-	       ", " + std::to_string (rect.bottom) + "]";
-}
+using JsonText::quoted;
+using JsonText::rectText;
 
 /** Binds a list control to a list model. The control holds the binding;
     the binding holds the model and the item view it made. */
@@ -289,7 +264,6 @@ void DialogView::draw (const GuiEvent& event)
 
 std::string DialogView::describe () const
 {
-	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button", "list"};
 	IView* view = getView ();
 	std::string out = "{\"title\": " + quoted (getViewBox ().getTitle ());
 	if (view)
@@ -311,8 +285,7 @@ std::string DialogView::describe () const
 		int32_t kind = control->getKind ();
 		const Rect& rect = entry.view->getSize ();
 		std::string item = "{\"name\": " + quoted (String (entry.name.c_str ())) + ", \"kind\": \"" +
-		                   (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
-		                   "\", \"title\": " + quoted (state.title) +
+		                   JsonText::controlKind (kind) + "\", \"title\": " + quoted (state.title) +
 		                   ", \"text\": " + quoted (StandardControls::shownText (state)) +
 		                   ", \"enabled\": " + (state.enabled ? "true" : "false") +
 		                   ", \"shown\": " + (rect.isEmpty () ? "false" : "true") + ", \"rect\": " + rectText (rect);
