@@ -908,9 +908,12 @@ void MainWindowContent::refresh ()
 				}
 		}
 	}
-	// A renamed speaker's strip follows.
-	for (size_t i = 0; i < shownMeters.size (); i++)
-		window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]));
+	else
+	{
+		// A renamed speaker's strip follows (new strips are named as they are made).
+		for (size_t i = 0; i < shownMeters.size (); i++)
+			window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]));
+	}
 }
 
 void MainWindowContent::refreshVenues (Venue* venue)
