@@ -23,53 +23,6 @@
 #include <algorithm>
 #include <numeric>
 
-/** The name entry of the venue editor's header: a parameter of its own that
-    shows the venue's name; a name typed into it renames the venue. */
-class VenueNameEdit: public Component
-{
-public:
-	static constexpr uint32_t kNameTag = 100;
-
-	explicit VenueNameEdit (Venue& venue)
-	: Component (String ("VenueNameEdit")),
-	  venue (venue)
-	{
-		name = getParams ().addString ("venueName", kNameTag);
-		follow ();
-	}
-
-	IParameter* getNameParam () const { return name; }
-
-	/** Shows the venue's name, without renaming anything. */
-	void follow ()
-	{
-		String now = venue.getVenueName ();
-		if (name && textOf (name) != now)
-			name->setValue (Variant (now.getObject (), true), false);
-	}
-
-	tresult paramChanged (IParameter* param) override
-	{
-		if (param && param->getTag () == kNameTag)
-		{
-			VenueNames::renameActiveVenue (venue, textOf (param));
-			// A name that was refused, or made legal, shows as it is now.
-			follow ();
-		}
-		return kResultOk;
-	}
-
-private:
-	Venue& venue;
-	IParameter* name = nullptr;
-
-	static String textOf (IParameter* param)
-	{
-		Variant value = param->getValue ();
-		return value.isString () ? String (value.getStringObject ()) : String ();
-	}
-};
-
 namespace {
 
 constexpr int32_t kControlHeight = InspectorLayout::kControlHeight;
@@ -123,6 +76,47 @@ String askDelete (const String& name)
 }
 
 } // namespace
+
+/** The name entry of the venue editor's header: a parameter of its own that
+    shows the venue's name; a name typed into it renames the venue. */
+class VenueNameEdit: public Component
+{
+public:
+	static constexpr uint32_t kNameTag = 100;
+
+	explicit VenueNameEdit (Venue& venue)
+	: Component (String ("VenueNameEdit")),
+	  venue (venue)
+	{
+		name = getParams ().addString ("venueName", kNameTag);
+		follow ();
+	}
+
+	IParameter* getNameParam () const { return name; }
+
+	/** Shows the venue's name, without renaming anything. */
+	void follow ()
+	{
+		String now = venue.getVenueName ();
+		if (name && textOf (name) != now)
+			name->setValue (Variant (now.getObject (), true), false);
+	}
+
+	tresult paramChanged (IParameter* param) override
+	{
+		if (param && param->getTag () == kNameTag)
+		{
+			VenueNames::renameActiveVenue (venue, textOf (param));
+			// A name that was refused, or made legal, shows as it is now.
+			follow ();
+		}
+		return kResultOk;
+	}
+
+private:
+	Venue& venue;
+	IParameter* name = nullptr;
+};
 
 /** The venue list's rows, a rule below each: rows of two lines or more
     stay apart. */
