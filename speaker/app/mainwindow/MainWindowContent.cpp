@@ -926,8 +926,9 @@ void MainWindowContent::refreshVenues (Venue* venue)
 	if (listShown)
 	{
 		std::string signature = VenueListView::signatureOf (*manager);
-		if (!venueList || venueList->getSignature () != signature)
+		if (!venueList || shownVenues != signature)
 		{
+			shownVenues = std::move (signature);
 			int32_t scroll = venueList ? venueList->getScroll () : 0;
 			venueList = placeNew (MainWindow::Panel::kVenues, new VenueListView (*manager, soon));
 			if (venueList)

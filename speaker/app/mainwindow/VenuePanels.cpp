@@ -158,7 +158,6 @@ VenueListView::VenueListView (VenueManager& manager, std::function<void ()> chan
 : ControlPanel (Rect (), String ("VenueList")),
   changed (std::move (changed))
 {
-	signature = signatureOf (manager);
 	build (manager);
 }
 

@@ -304,6 +304,8 @@ private:
 	std::vector<IView*> meterViews;
 	std::string shownList;
 	VenueListView* venueList = nullptr;
+	/** What the venue list shows (VenueListView::signatureOf). */
+	std::string shownVenues;
 	VenueHeaderView* venueHeader = nullptr;
 	/** Hears the venue manager's changes, which the window shows soon. */
 	AutoPtr<Object> venueWatch;
