@@ -306,6 +306,14 @@ Rect SpeakerListView::getRowRect (int32_t row) const
 	return Rect (0, top, getRowsRect ().getWidth (), top + kRowHeight);
 }
 
+SpeakerNetworkItem* SpeakerListView::itemAt (Point where) const
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	if (!manager || where.y < 0 || where.y >= getRowsRect ().bottom)
+		return nullptr;
+	return manager->getSpeakerItemAt ((where.y + scroll) / kRowHeight);
+}
+
 bool SpeakerListView::onMouseWheel (const GuiEvent& event)
 {
 	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
@@ -350,13 +358,10 @@ void SpeakerListView::draw (const GuiEvent& event)
 
 bool SpeakerListView::onMouseDown (const GuiEvent& event)
 {
-	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	Point where = GuiEvent::pointOf (event.first);
-	if (!manager || !getView () || where.y < 0 || where.y >= getRowsRect ().bottom ||
-	    !(event.second & ViewEvents::kLeftButton))
+	if (!getView () || !(event.second & ViewEvents::kLeftButton))
 		return UserControl::onMouseDown (event);
-	AutoPtr<SpeakerNetworkItem> item =
-		AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt ((where.y + scroll) / kRowHeight));
+	AutoPtr<SpeakerNetworkItem> item = AutoPtr<SpeakerNetworkItem>::shared (itemAt (where));
 	if (!item)
 		return UserControl::onMouseDown (event);
 	if (PressClassifier::isDragStart (getView ()))
@@ -388,11 +393,8 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 
 bool SpeakerListView::onContextMenu (const GuiEvent& event)
 {
-	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	Point where = GuiEvent::pointOf (event.first);
-	AutoPtr<SpeakerNetworkItem> item =
-		manager && where.y >= 0 ? AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt (where.y / kRowHeight))
-								: nullptr;
+	AutoPtr<SpeakerNetworkItem> item = AutoPtr<SpeakerNetworkItem>::shared (itemAt (where));
 	if (!item)
 		return UserControl::onContextMenu (event);
 	if (!item->isSelected ())
