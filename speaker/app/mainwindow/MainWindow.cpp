@@ -114,11 +114,6 @@ int32_t heightFor (int32_t width)
 
 namespace VenueHeaderLayout {
 
-Rect placeOf (size_t item, int32_t width)
-{
-	return FlowLayout::rectOf (kItems, item, width, kLineHeight, kControlHeight);
-}
-
 int32_t heightFor (int32_t width)
 {
 	return FlowLayout::countLines (kItems, width) * kLineHeight;

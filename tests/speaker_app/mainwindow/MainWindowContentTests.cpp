@@ -276,8 +276,7 @@ TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnde
 bool placedCentre (IView* view, Point origin, SpeakerNetworkItem* speaker, Point& centre)
 {
 	const Rect& size = view->getSize ();
-	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
-	auto* item = host ? unknownCast<SpeakerView> (host->getCallback ()) : nullptr;
+	auto* item = controlOfView<SpeakerView> (view);
 	if (item && item->getSpeaker () == speaker)
 	{
 		centre = {origin.x + (size.left + size.right) / 2, origin.y + (size.top + size.bottom) / 2};

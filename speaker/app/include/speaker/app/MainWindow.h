@@ -137,8 +137,6 @@ constexpr FlowLayout::Item kItems[] = {{88, 88},
                                        {kLabelWidth + FlowLayout::kGap + 120, kLabelWidth + FlowLayout::kGap + 160},
                                        {116, 116}};
 
-/** The item's place in a header of the width. */
-Rect placeOf (size_t item, int32_t width);
 /** The header's height at the width: one line or more. */
 int32_t heightFor (int32_t width);
 
