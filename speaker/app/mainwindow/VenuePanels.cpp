@@ -16,8 +16,6 @@
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
 #include "platform/gui/View.h"
-#include "storage/File.h"
-#include "storage/IFileSystem.h"
 #include "storage/Url.h"
 
 #include <algorithm>
