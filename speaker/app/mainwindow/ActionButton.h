@@ -2,7 +2,8 @@
 // A push button of the standard controls that runs an action of the
 // window's own when pressed (rather than a parameter's command): the
 // window's switches that set a parameter a button cannot show, such as
-// the venue editor's "showVenue" or a history item's "editVenue".
+// the venue editor's "showVenue" or a history item's "editVenue", and the
+// dialogs' buttons (DialogView::addButton).
 
 #include "core/values/String.h"
 #include "platform/guiapi/GraphicsTypes.h"

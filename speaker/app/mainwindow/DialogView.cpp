@@ -1,5 +1,8 @@
 #include "speaker/app/DialogView.h"
 
+#include "mainwindow/ActionButton.h"
+#include "mainwindow/JsonText.h"
+
 #include "app/ListViewItem.h"
 #include "app/ListViewModel.h"
 #include "audioviews/graphics/ViewEvents.h"
@@ -16,8 +19,6 @@
 #include "platform/gui/View.h"
 #include "platform/system/PlugInManager.h"
 
-#include <cstdio>
-
 DEFINE_CLASS_ABSTRACT (DialogView, UserControl, "DialogView");
 
 namespace {
@@ -27,65 +28,8 @@ const Colour kGround {0xF6, 0xF5, 0xF4, 255};
 const Colour kInk {0x20, 0x20, 0x20, 255};
 constexpr float kHeadingScale = 1.25f;
 
-std::string quoted (const String& text)
-{
-	MutableCString utf8 (text, TextEncoding::kUTF8);
-	std::string out = "\"";
-	for (const char* c = utf8.str () ? utf8.str () : ""; *c; c++)
-	{
-		unsigned char byte = static_cast<unsigned char> (*c);
-		if (byte == '"' || byte == '\\')
-			out += '\\', out += char (byte);
-		else if (byte < 0x20)
-		{
-			char escaped[8];
-			std::snprintf (escaped, sizeof escaped, "\\u%04x", byte);
-			out += escaped;
-		}
-		else
-			out += char (byte);
-	}
-	return out + '"';
-}
-
-std::string rectText (const Rect& rect)
-{
-	return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " + std::to_string (rect.right) +
-	       ", " + std::to_string (rect.bottom) + "]";
-}
-
-/** A push button's listener that runs an action. */
-class ButtonAction final: public Object,
-						  public IStandardControlListener
-{
-public:
-	explicit ButtonAction (std::function<void ()> action)
-	: action (std::move (action))
-	{}
-
-	tresult queryInterface (UIDRef iid, void** object) override
-	{
-		return queryInterfaceOf<Object, IStandardControlListener> (this, iid, object);
-	}
-	int32_t retain () override { return Object::retain (); }
-	int32_t release () override { return Object::release (); }
-
-	void onEditBegin () override {}
-	void onPositionEdited (double) override {}
-	void onItemChosen (int32_t) override {}
-	void onTextEdited (const String&) override {}
-	void onPushed () override
-	{
-		// The action may end the dialog and with it the button.
-		AutoPtr<ButtonAction> keep = AutoPtr<ButtonAction>::shared (this);
-		if (action)
-			action ();
-	}
-	void onEditEnd () override {}
-
-private:
-	std::function<void ()> action;
-};
+using JsonText::quoted;
+using JsonText::rectText;
 
 /** Binds a list control to a list model. The control holds the binding;
     the binding holds the model and the item view it made. */
@@ -220,21 +164,8 @@ IView* DialogView::addControl (IView* view, const char* name)
 
 IView* DialogView::addButton (const String& title, std::function<void ()> action)
 {
-	IView* view = StandardControls::create (StandardControlState::kButton, Rect ());
-	IStandardControl* control = StandardControls::find (view);
-	if (!control)
-	{
-		if (view)
-			view->release ();
-		return nullptr;
-	}
-	StandardControlState state;
-	state.title = title;
-	control->setState (state);
-	AutoPtr<ButtonAction> listener (new ButtonAction (std::move (action)));
-	control->setListener (listener);
 	MutableCString name (title, TextEncoding::kUTF8);
-	return addControl (view, name.str ());
+	return addControl (ActionButton::create (Rect (), title, std::move (action)), name.str ());
 }
 
 size_t DialogView::addText (const String& text, bool heading)
@@ -333,7 +264,6 @@ void DialogView::draw (const GuiEvent& event)
 
 std::string DialogView::describe () const
 {
-	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button", "list"};
 	IView* view = getView ();
 	std::string out = "{\"title\": " + quoted (getViewBox ().getTitle ());
 	if (view)
@@ -355,8 +285,7 @@ std::string DialogView::describe () const
 		int32_t kind = control->getKind ();
 		const Rect& rect = entry.view->getSize ();
 		std::string item = "{\"name\": " + quoted (String (entry.name.c_str ())) + ", \"kind\": \"" +
-		                   (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
-		                   "\", \"title\": " + quoted (state.title) +
+		                   JsonText::controlKind (kind) + "\", \"title\": " + quoted (state.title) +
 		                   ", \"text\": " + quoted (StandardControls::shownText (state)) +
 		                   ", \"enabled\": " + (state.enabled ? "true" : "false") +
 		                   ", \"shown\": " + (rect.isEmpty () ? "false" : "true") + ", \"rect\": " + rectText (rect);

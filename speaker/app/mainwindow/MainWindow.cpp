@@ -79,6 +79,12 @@ Rect rectOf (const Place& place, int32_t lineHeight, int32_t controlHeight)
 	return Rect (place.left, top, place.left + place.width, top + controlHeight);
 }
 
+Rect rectOf (std::span<const Item> items, size_t index, int32_t width, int32_t lineHeight, int32_t controlHeight)
+{
+	std::vector<Place> places = place (items, width);
+	return index < places.size () ? rectOf (places[index], lineHeight, controlHeight) : Rect ();
+}
+
 } // namespace FlowLayout
 
 namespace RoomRowLayout {
@@ -96,8 +102,7 @@ std::span<const FlowLayout::Item> widths ()
 
 Rect placeOf (size_t item, int32_t width)
 {
-	std::vector<FlowLayout::Place> places = FlowLayout::place (widths (), width);
-	return item < places.size () ? FlowLayout::rectOf (places[item], kLineHeight, kControlHeight) : Rect ();
+	return FlowLayout::rectOf (widths (), item, width, kLineHeight, kControlHeight);
 }
 
 int32_t heightFor (int32_t width)
@@ -108,12 +113,6 @@ int32_t heightFor (int32_t width)
 } // namespace RoomRowLayout
 
 namespace VenueHeaderLayout {
-
-Rect placeOf (size_t item, int32_t width)
-{
-	std::vector<FlowLayout::Place> places = FlowLayout::place (kItems, width);
-	return item < places.size () ? FlowLayout::rectOf (places[item], kLineHeight, kControlHeight) : Rect ();
-}
 
 int32_t heightFor (int32_t width)
 {

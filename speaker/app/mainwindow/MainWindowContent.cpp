@@ -306,6 +306,14 @@ Rect SpeakerListView::getRowRect (int32_t row) const
 	return Rect (0, top, getRowsRect ().getWidth (), top + kRowHeight);
 }
 
+SpeakerNetworkItem* SpeakerListView::itemAt (Point where) const
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	if (!manager || where.y < 0 || where.y >= getRowsRect ().bottom)
+		return nullptr;
+	return manager->getSpeakerItemAt ((where.y + scroll) / kRowHeight);
+}
+
 bool SpeakerListView::onMouseWheel (const GuiEvent& event)
 {
 	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
@@ -350,13 +358,10 @@ void SpeakerListView::draw (const GuiEvent& event)
 
 bool SpeakerListView::onMouseDown (const GuiEvent& event)
 {
-	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	Point where = GuiEvent::pointOf (event.first);
-	if (!manager || !getView () || where.y < 0 || where.y >= getRowsRect ().bottom ||
-	    !(event.second & ViewEvents::kLeftButton))
+	if (!getView () || !(event.second & ViewEvents::kLeftButton))
 		return UserControl::onMouseDown (event);
-	AutoPtr<SpeakerNetworkItem> item =
-		AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt ((where.y + scroll) / kRowHeight));
+	AutoPtr<SpeakerNetworkItem> item = AutoPtr<SpeakerNetworkItem>::shared (itemAt (where));
 	if (!item)
 		return UserControl::onMouseDown (event);
 	if (PressClassifier::isDragStart (getView ()))
@@ -388,11 +393,8 @@ bool SpeakerListView::onMouseDown (const GuiEvent& event)
 
 bool SpeakerListView::onContextMenu (const GuiEvent& event)
 {
-	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	Point where = GuiEvent::pointOf (event.first);
-	AutoPtr<SpeakerNetworkItem> item =
-		manager && where.y >= 0 ? AutoPtr<SpeakerNetworkItem>::shared (manager->getSpeakerItemAt (where.y / kRowHeight))
-								: nullptr;
+	AutoPtr<SpeakerNetworkItem> item = AutoPtr<SpeakerNetworkItem>::shared (itemAt (where));
 	if (!item)
 		return UserControl::onContextMenu (event);
 	if (!item->isSelected ())
@@ -908,9 +910,12 @@ void MainWindowContent::refresh ()
 				}
 		}
 	}
-	// A renamed speaker's strip follows.
-	for (size_t i = 0; i < shownMeters.size (); i++)
-		window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]));
+	else
+	{
+		// A renamed speaker's strip follows (new strips are named as they are made).
+		for (size_t i = 0; i < shownMeters.size (); i++)
+			window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]));
+	}
 }
 
 void MainWindowContent::refreshVenues (Venue* venue)
@@ -923,8 +928,9 @@ void MainWindowContent::refreshVenues (Venue* venue)
 	if (listShown)
 	{
 		std::string signature = VenueListView::signatureOf (*manager);
-		if (!venueList || venueList->getSignature () != signature)
+		if (!venueList || shownVenues != signature)
 		{
+			shownVenues = std::move (signature);
 			int32_t scroll = venueList ? venueList->getScroll () : 0;
 			venueList = placeNew (MainWindow::Panel::kVenues, new VenueListView (*manager, soon));
 			if (venueList)

@@ -197,8 +197,7 @@ FlowPanel::FlowPanel (const String& title, std::span<const FlowLayout::Item> wid
 
 Rect FlowPanel::placeOf (size_t index) const
 {
-	std::vector<FlowLayout::Place> places = FlowLayout::place (items, width);
-	return index < places.size () ? FlowLayout::rectOf (places[index], lineHeight, controlHeight) : Rect ();
+	return FlowLayout::rectOf (items, index, width, lineHeight, controlHeight);
 }
 
 Rect FlowPanel::labelPlace (const Rect& item) const

@@ -14,6 +14,8 @@
 #include "speaker/app/VenueHost.h"
 #include "speaker/app/VenuePanels.h"
 
+#include "mainwindow/JsonText.h"
+
 #include "app/Component.h"
 
 #include "audioviews/displays/DynamicsCurveDisplay.h"
@@ -26,42 +28,13 @@
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-std::string quoted (const String& text)
-{
-	MutableCString utf8 (text, TextEncoding::kUTF8);
-	std::string out = "\"";
-	for (const char* c = utf8.str () ? utf8.str () : ""; *c; c++)
-	{
-		unsigned char byte = static_cast<unsigned char> (*c);
-		if (byte == '"' || byte == '\\')
-			out += '\\', out += char (byte);
-		else if (byte < 0x20)
-		{
-			char escaped[8];
-			std::snprintf (escaped, sizeof escaped, "\\u%04x", byte);
-			out += escaped;
-		}
-		else
-			out += char (byte);
-	}
-	return out + '"';
-}
-
-std::string rectText (const Rect& rect)
-{
-	return "[" + std::to_string (rect.left) + ", " + std::to_string (rect.top) + ", " + std::to_string (rect.right) +
-	       ", " + std::to_string (rect.bottom) + "]";
-}
-
-std::string pointText (int32_t x, int32_t y)
-{
-	return "[" + std::to_string (x) + ", " + std::to_string (y) + "]";
-}
+using JsonText::pointText;
+using JsonText::quoted;
+using JsonText::rectText;
 
 Rect moved (const Rect& rect, Point by)
 {
@@ -90,7 +63,6 @@ void collectControls (IView* panel, std::string& out, Point origin, bool byLabel
 	ControlPanel* controls = controlOf<ControlPanel> (panel);
 	if (!controls)
 		return;
-	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
 	Rect area (origin.x, origin.y, origin.x, origin.y);
 	for (int32_t i = 0; i < panel->countChildViews (); i++)
 	{
@@ -102,8 +74,7 @@ void collectControls (IView* panel, std::string& out, Point origin, bool byLabel
 		String name = byLabel ? controls->findLabel (view->getSize ().top) : String ();
 		int32_t kind = control->getKind ();
 		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (name.isEmpty () ? state.title : name) +
-		       ", \"kind\": \"" + (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
-		       "\", \"text\": " + quoted (state.text) +
+		       ", \"kind\": \"" + JsonText::controlKind (kind) + "\", \"text\": " + quoted (state.text) +
 		       ", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
 	}
 }
@@ -129,7 +100,6 @@ void describeControls (IView* view, Point origin, std::vector<Entry>& controls)
 {
 	if (!view)
 		return;
-	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button"};
 	for (int32_t i = 0; i < view->countChildViews (); i++)
 	{
 		IView* child = view->getChildView (i);
@@ -139,8 +109,7 @@ void describeControls (IView* view, Point origin, std::vector<Entry>& controls)
 		const StandardControlState& state = control->getState ();
 		int32_t kind = control->getKind ();
 		Rect rect = inWindow (child, origin);
-		controls.push_back ({"{\"name\": " + quoted (state.title) + ", \"kind\": \"" +
-		                         (kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "") +
+		controls.push_back ({"{\"name\": " + quoted (state.title) + ", \"kind\": \"" + JsonText::controlKind (kind) +
 		                         "\", \"text\": " + quoted (state.text) + ", \"enabled\": " +
 		                         (state.enabled ? "true" : "false") + ", \"rect\": " + rectText (rect) + "}",
 		                     rect.top});

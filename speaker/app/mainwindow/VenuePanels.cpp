@@ -16,59 +16,10 @@
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
 #include "platform/gui/View.h"
-#include "storage/File.h"
-#include "storage/IFileSystem.h"
 #include "storage/Url.h"
 
 #include <algorithm>
 #include <numeric>
-
-/** The name entry of the venue editor's header: a parameter of its own that
-    shows the venue's name; a name typed into it renames the venue. */
-class VenueNameEdit: public Component
-{
-public:
-	static constexpr uint32_t kNameTag = 100;
-
-	explicit VenueNameEdit (Venue& venue)
-	: Component (String ("VenueNameEdit")),
-	  venue (venue)
-	{
-		name = getParams ().addString ("venueName", kNameTag);
-		follow ();
-	}
-
-	IParameter* getNameParam () const { return name; }
-
-	/** Shows the venue's name, without renaming anything. */
-	void follow ()
-	{
-		String now = venue.getVenueName ();
-		if (name && textOf (name) != now)
-			name->setValue (Variant (now.getObject (), true), false);
-	}
-
-	tresult paramChanged (IParameter* param) override
-	{
-		if (param && param->getTag () == kNameTag)
-		{
-			VenueNames::renameActiveVenue (venue, textOf (param));
-			// A name that was refused, or made legal, shows as it is now.
-			follow ();
-		}
-		return kResultOk;
-	}
-
-private:
-	Venue& venue;
-	IParameter* name = nullptr;
-
-	static String textOf (IParameter* param)
-	{
-		Variant value = param->getValue ();
-		return value.isString () ? String (value.getStringObject ()) : String ();
-	}
-};
 
 namespace {
 
@@ -124,6 +75,47 @@ String askDelete (const String& name)
 
 } // namespace
 
+/** The name entry of the venue editor's header: a parameter of its own that
+    shows the venue's name; a name typed into it renames the venue. */
+class VenueNameEdit: public Component
+{
+public:
+	static constexpr uint32_t kNameTag = 100;
+
+	explicit VenueNameEdit (Venue& venue)
+	: Component (String ("VenueNameEdit")),
+	  venue (venue)
+	{
+		name = getParams ().addString ("venueName", kNameTag);
+		follow ();
+	}
+
+	IParameter* getNameParam () const { return name; }
+
+	/** Shows the venue's name, without renaming anything. */
+	void follow ()
+	{
+		String now = venue.getVenueName ();
+		if (name && textOf (name) != now)
+			name->setValue (Variant (now.getObject (), true), false);
+	}
+
+	tresult paramChanged (IParameter* param) override
+	{
+		if (param && param->getTag () == kNameTag)
+		{
+			VenueNames::renameActiveVenue (venue, textOf (param));
+			// A name that was refused, or made legal, shows as it is now.
+			follow ();
+		}
+		return kResultOk;
+	}
+
+private:
+	Venue& venue;
+	IParameter* name = nullptr;
+};
+
 /** The venue list's rows, a rule below each: rows of two lines or more
     stay apart. */
 class VenueRowsPanel: public ControlPanel
@@ -164,7 +156,6 @@ VenueListView::VenueListView (VenueManager& manager, std::function<void ()> chan
 : ControlPanel (Rect (), String ("VenueList")),
   changed (std::move (changed))
 {
-	signature = signatureOf (manager);
 	build (manager);
 }
 

@@ -12,28 +12,7 @@ using namespace FirmwareTest;
 
 namespace {
 
-class FirmwareDialog: public FirmwareFixture
-{
-protected:
-	InProcessSpeakers sim;
-	AutoPtr<SpeakerRootComponent> root;
-	FirmwareUpdateComponent* firmware = nullptr;
-
-	void SetUp () override
-	{
-		FirmwareFixture::SetUp ();
-		ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
-		root = connect (sim, 0, "ZeltJ5/1.4");
-		firmware = firmwareOf (*root);
-		ASSERT_NE (firmware, nullptr);
-	}
-	void TearDown () override
-	{
-		root->terminate ();
-		root = nullptr;
-		FirmwareFixture::TearDown ();
-	}
-};
+using FirmwareDialog = SpeakerFirmwareFixture;
 
 bool holds (const std::string& text, const std::string& part)
 {

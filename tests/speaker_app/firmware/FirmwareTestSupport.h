@@ -242,4 +242,29 @@ protected:
 	}
 };
 
+/** With one simulated speaker ("ZeltJ5/1.4", "SIM-0001") connected and its
+    firmware-update block. */
+class SpeakerFirmwareFixture: public FirmwareFixture
+{
+protected:
+	InProcessSpeakers sim;
+	AutoPtr<SpeakerRootComponent> root;
+	FirmwareUpdateComponent* firmware = nullptr;
+
+	void SetUp () override
+	{
+		FirmwareFixture::SetUp ();
+		ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
+		root = connect (sim, 0, "ZeltJ5/1.4");
+		firmware = firmwareOf (*root);
+		ASSERT_NE (firmware, nullptr) << "the speaker's firmware block is made by its class name";
+	}
+	void TearDown () override
+	{
+		root->terminate ();
+		root = nullptr;
+		FirmwareFixture::TearDown ();
+	}
+};
+
 } // namespace FirmwareTest

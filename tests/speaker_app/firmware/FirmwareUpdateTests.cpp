@@ -17,28 +17,9 @@ namespace {
 /** The clock when the component last waited, as the hand-driven sleep sees it. */
 int64_t sleptAt = 0;
 
-class FirmwareUpdate: public FirmwareFixture
+class FirmwareUpdate: public SpeakerFirmwareFixture
 {
 protected:
-	InProcessSpeakers sim;
-	AutoPtr<SpeakerRootComponent> root;
-	FirmwareUpdateComponent* firmware = nullptr;
-
-	void SetUp () override
-	{
-		FirmwareFixture::SetUp ();
-		ASSERT_NE (sim.add ("ZeltJ5/1.4", "SIM-0001", familyImage ("ZeltJ5")), nullptr);
-		root = connect (sim, 0, "ZeltJ5/1.4");
-		firmware = firmwareOf (*root);
-		ASSERT_NE (firmware, nullptr) << "the speaker's firmware block is made by its class name";
-	}
-	void TearDown () override
-	{
-		root->terminate ();
-		root = nullptr;
-		FirmwareFixture::TearDown ();
-	}
-
 	SimulatedSpeaker& speaker () { return sim.speaker (); }
 	void idle (int64_t milliseconds) { FirmwareFixture::idle (sim, *root, milliseconds); }
 	/** "execute", then steps until the transfer is over and a second more. */

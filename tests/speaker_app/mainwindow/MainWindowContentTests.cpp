@@ -276,8 +276,7 @@ TEST_F (MainWindowContents, AfterFileNewTheNewVenuesPlanTakesADraggedSpeakerUnde
 bool placedCentre (IView* view, Point origin, SpeakerNetworkItem* speaker, Point& centre)
 {
 	const Rect& size = view->getSize ();
-	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);
-	auto* item = host ? unknownCast<SpeakerView> (host->getCallback ()) : nullptr;
+	auto* item = controlOfView<SpeakerView> (view);
 	if (item && item->getSpeaker () == speaker)
 	{
 		centre = {origin.x + (size.left + size.right) / 2, origin.y + (size.top + size.bottom) / 2};
@@ -461,6 +460,15 @@ TEST_F (MainWindowContents, SpeakerRowsBelowTheListsPartComeIntoViewByTheWheel)
 	EXPECT_FALSE (items[0]->isSelected ());
 	driver->injectEvent (ViewEvents::mouseDown ({100, shown->getRowsRect ().bottom + 2}, 1));
 	EXPECT_TRUE (items[5]->isSelected ());
+	// So is a right press: its menu is the sixth speaker's.
+	items[0]->setSelected (true, true);
+	PopupRecords::reset ();
+	EXPECT_TRUE (ContextMenus::open (content.getRootView (), {100, shown->getRowRect (5).top + 5}));
+	EXPECT_TRUE (items[5]->isSelected ());
+	EXPECT_FALSE (items[4]->isSelected ());
+	EXPECT_FALSE (ContextMenus::open (content.getRootView (), {100, shown->getRowsRect ().bottom + 2}));
+	EXPECT_EQ (PopupRecords::count (), 1);
+	PopupRecords::reset ();
 	wheel.subCode = 0;
 	EXPECT_TRUE (driver->injectEvent (wheel));
 	EXPECT_EQ (shown->getScroll (), 0);

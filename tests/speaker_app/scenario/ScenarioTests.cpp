@@ -113,6 +113,15 @@ protected:
 		// The loop returns at once with the code the runner quit with.
 		return GetGUI ()->runEventLoop ();
 	}
+
+	/** Writes the script file. */
+	static void writeScript (const std::string& path, const char* text)
+	{
+		FILE* file = std::fopen (path.c_str (), "w");
+		ASSERT_NE (file, nullptr) << path;
+		std::fputs (text, file);
+		std::fclose (file);
+	}
 };
 
 } // namespace
@@ -358,10 +367,7 @@ TEST_F (ScenarioRun, AStepThatCannotBeDoneEndsTheRunWithItsLineAndExitCode3)
 TEST_F (ScenarioRun, TheOptionsStartNothingWhenTheyAreMissingBadOrTheScriptIsWrong)
 {
 	std::string bad = folder + "/bad.scenario";
-	FILE* file = std::fopen (bad.c_str (), "w");
-	ASSERT_NE (file, nullptr);
-	std::fputs ("idle 5\nfly away\n", file);
-	std::fclose (file);
+	ASSERT_NO_FATAL_FAILURE (writeScript (bad, "idle 5\nfly away\n"));
 	std::string missing = folder + "/none.scenario";
 	struct Case
 	{
@@ -388,10 +394,7 @@ TEST_F (ScenarioRun, TheOptionsStartNothingWhenTheyAreMissingBadOrTheScriptIsWro
 TEST_F (ScenarioRun, AnOutputFolderThatDoesNotExistIsMade)
 {
 	std::string script = folder + "/quit.scenario";
-	FILE* file = std::fopen (script.c_str (), "w");
-	ASSERT_NE (file, nullptr);
-	std::fputs ("quit 0\n", file);
-	std::fclose (file);
+	ASSERT_NO_FATAL_FAILURE (writeScript (script, "quit 0\n"));
 	std::string output = folder + "/run/pictures";
 	std::vector<const char*> arguments = {"zelt-control", "--scenario", script.c_str (), "--output", output.c_str ()};
 	int32_t tasks = GetGUI ()->countIdleTasks ();

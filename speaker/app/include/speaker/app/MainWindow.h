@@ -67,6 +67,9 @@ int32_t countLines (std::span<const Item> items, int32_t width, int32_t margin =
 /** The place of a control of the height, centred in its line of the line
     height. */
 Rect rectOf (const Place& place, int32_t lineHeight, int32_t controlHeight);
+/** The place of the item's control in a panel of the width (margin and gap
+    as by default); empty for an index beyond the items. */
+Rect rectOf (std::span<const Item> items, size_t index, int32_t width, int32_t lineHeight, int32_t controlHeight);
 
 } // namespace FlowLayout
 
@@ -134,8 +137,6 @@ constexpr FlowLayout::Item kItems[] = {{88, 88},
                                        {kLabelWidth + FlowLayout::kGap + 120, kLabelWidth + FlowLayout::kGap + 160},
                                        {116, 116}};
 
-/** The item's place in a header of the width. */
-Rect placeOf (size_t item, int32_t width);
 /** The header's height at the width: one line or more. */
 int32_t heightFor (int32_t width);
 

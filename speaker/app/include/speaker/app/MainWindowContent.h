@@ -30,6 +30,7 @@ class FlowPanel;
 class VenueHeaderView;
 class VenueListView;
 class SpeakerComponent;
+class SpeakerNetworkItem;
 struct IItemView;
 struct IParameter;
 class SpeakerRoom;
@@ -79,6 +80,10 @@ public:
 private:
 	IView* editButton = nullptr;
 	int32_t scroll = 0;
+
+	/** The listed speaker whose row lies at the point (view units, the
+	    scroll taken into account); null above or below the rows. */
+	SpeakerNetworkItem* itemAt (Point where) const;
 };
 
 /** A panel of standard controls at the places it is given, each with an
@@ -304,6 +309,8 @@ private:
 	std::vector<IView*> meterViews;
 	std::string shownList;
 	VenueListView* venueList = nullptr;
+	/** What the venue list shows (VenueListView::signatureOf). */
+	std::string shownVenues;
 	VenueHeaderView* venueHeader = nullptr;
 	/** Hears the venue manager's changes, which the window shows soon. */
 	AutoPtr<Object> venueWatch;

@@ -69,7 +69,6 @@ public:
 	/** What the manager's list would show, to tell when a panel must be
 	    made anew. */
 	static std::string signatureOf (VenueManager& manager);
-	const std::string& getSignature () const { return signature; }
 
 	const std::vector<Row>& getRows () const { return rows; }
 	/** The part that holds the rows, and the rows themselves (no
@@ -114,7 +113,6 @@ private:
 	};
 
 	std::function<void ()> changed;
-	std::string signature;
 	std::vector<Row> rows;
 	AutoPtr<VenueHistoryItem> newVenue;
 	ControlPanel* viewport = nullptr;
