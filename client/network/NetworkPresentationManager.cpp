@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 DEFINE_CLASS_ABSTRACT (NetworkPresentationManager, NetworkListener, "NetworkPresentationManager");
 
@@ -226,18 +227,34 @@ void NetworkPresentationManager::serverDeparted (uint32_t serverId)
 		onServerUnavailable (serverId);
 		return;
 	}
-	if (collection->findItemByServerId (serverId))
-	{
-		departures.push_back (serverId);
-		return;
-	}
-	// A server that goes while it waits is never listed.
-	for (auto waiting = arrivals.begin (); waiting != arrivals.end (); ++waiting)
+	// Discovery reports an id's servers one after the other: the latest is
+	// the one that goes. A server that goes while it waits is never listed;
+	// one listed earlier under the same id has gone before it came.
+	for (auto waiting = arrivals.rbegin (); waiting != arrivals.rend (); ++waiting)
 		if ((*waiting)->getServerId () == serverId)
 		{
-			arrivals.erase (waiting);
-			break;
+			arrivals.erase (std::next (waiting).base ());
+			return;
 		}
+	if (NetworkItem* item = findStayingItem (serverId))
+		departures.push_back (AutoPtr<NetworkItem>::shared (item));
+}
+
+NetworkItem* NetworkPresentationManager::findStayingItem (uint32_t serverId) const
+{
+	for (int32_t index = 0; index < collection->countChildren (); index++)
+	{
+		NetworkItem* item = collection->itemAt (index);
+		if (item == nullptr || item->getDescription () == nullptr ||
+		    item->getDescription ()->getServerId () != serverId)
+			continue;
+		bool departing = false;
+		for (const AutoPtr<NetworkItem>& gone : departures)
+			departing = departing || gone.get () == item;
+		if (!departing)
+			return item;
+	}
+	return nullptr;
 }
 
 ServerDescription* NetworkPresentationManager::findArrival (uint32_t serverId) const
@@ -266,9 +283,10 @@ void NetworkPresentationManager::takeReports ()
 {
 	for (int32_t taken = 0; taken < kDeparturesPerPass && !departures.empty (); taken++)
 	{
-		uint32_t serverId = departures.front ();
+		AutoPtr<NetworkItem> item = departures.front ();
 		departures.pop_front ();
-		onServerUnavailable (serverId);
+		if (collection->contains (item))
+			dispose (item);
 	}
 	for (int32_t taken = 0; taken < kArrivalsPerPass && !arrivals.empty (); taken++)
 	{

@@ -145,9 +145,11 @@ private:
 	NetworkItemCollection* collection = nullptr;
 
 	/** Discovery's reports in order: servers waiting for their items, and
-	    the servers whose items are to go. */
+	    the items whose servers went. A departure names the item, not the
+	    server id: discovery gives a gone server's id to the next server,
+	    which may be listed by the time the departure is taken. */
 	std::deque<AutoPtr<ServerDescription>> arrivals;
-	std::deque<uint32_t> departures;
+	std::deque<AutoPtr<NetworkItem>> departures;
 	int32_t itemLimit = 0;
 	bool fullNoted = false; ///< a server waits for room; said once until none does
 
@@ -160,6 +162,8 @@ private:
 	/** The work of one idle pass: some departures, then some arrivals while there is room. */
 	void takeReports ();
 	ServerDescription* findArrival (uint32_t serverId) const;
+	/** The listed item of the server whose departure is not taken yet, or null. */
+	NetworkItem* findStayingItem (uint32_t serverId) const;
 
 	// NetworkListener
 	void serverArrived (ServerDescription* description) override;

@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -688,6 +689,68 @@ TEST (NetworkList, AThousandServersAnnouncingAtOnceComeAndGo)
 	pass ();
 	EXPECT_TRUE (manager.isEmpty ());
 	EXPECT_EQ (manager.count ("itemRemoved"), 1000);
+}
+
+// Discovery reuses a server's id once it has gone (the lowest free one):
+// whatever it reports for an id between two passes, in whatever order, the
+// list ends holding exactly the servers that are present. A script: "+X"
+// server X arrives with id 500, "-" the server with id 500 goes, "|" passes
+// until everything reported is taken;
+// "*" lists eight other servers and "~" removes them again (their
+// departures come before those of id 500), "^" puts new items first.
+TEST (NetworkList, AReusedServerIdEndsWithTheListHoldingExactlyTheServersPresent)
+{
+	struct Case
+	{
+		const char* script;
+		std::vector<std::string> listed;
+	} cases[] = {
+		{"+A | - +B -", {}},        {"+A | - +B", {"B"}},        {"+A | -", {}},
+		{"+A | - +B - +C", {"C"}},  {"+A - +B", {"B"}},          {"+A - +B -", {}},
+		{"+A | - +B | -", {}},      {"+A | - +B - | +C", {"C"}}, {"* +A | ~ - +B", {"B"}},
+		{"^ * +A | ~ - +B", {"B"}}, {"^ * +A | ~ - +B -", {}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (c.script);
+		Offline offline;
+		TestNetworkManager& manager = offline.manager;
+		manager.startNetwork ();
+		ASSERT_TRUE (manager.isRunning ());
+		std::istringstream words (c.script);
+		for (std::string word; words >> word;)
+		{
+			if (word == "|")
+				for (int i = 0; i < 10; i++)
+					pass ();
+			else if (word == "-")
+				manager.serverRemoved (500);
+			else if (word == "^")
+				manager.insertPosition = 0;
+			else if (word == "*" || word == "~")
+				for (int32_t id = 600; id < 608; id++)
+				{
+					ServerRecord other {sizeof (ServerRecord), "Other/1", "SPK", "", "", 0};
+					if (word == "*")
+						manager.serverAdded (id, &other);
+					else
+						manager.serverRemoved (id);
+				}
+			else
+			{
+				std::string name = word.substr (1) + "/1";
+				ServerRecord record {sizeof (ServerRecord), name.c_str (), "SPK", "", "", 0};
+				manager.serverAdded (500, &record);
+			}
+		}
+		for (int i = 0; i < 200; i++)
+			pass ();
+		std::vector<std::string> listed;
+		for (int32_t i = 0; i < manager.getCollection ().countChildren (); i++)
+			listed.push_back (paramText (*manager.speakerAt (i), "name"));
+		EXPECT_EQ (listed, c.listed);
+		EXPECT_EQ (manager.countWaiting (), 0);
+	}
 }
 
 TEST (NetworkList, AManagerGoingWhileRunningStopsTheNetworkFirst)
