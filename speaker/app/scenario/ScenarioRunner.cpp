@@ -4,6 +4,7 @@
 #include "app/Component.h"
 #include "app/ListViewItem.h"
 #include "app/ListViewModel.h"
+#include "core/object/BaseRuntime.h"
 #include "core/object/ObjectArray.h"
 #include "core/object/ObjectNode.h"
 #include "core/portable/RefCounted.h"
@@ -254,6 +255,11 @@ std::unique_ptr<ScenarioRunner>& theRunner ()
 	return runner;
 }
 
+// The runner of the command line ends with the run, before the program's
+// components do: its views observe them, and a run ended otherwise than by
+// its script (a termination signal) still holds them at shut-down.
+const Terminator runnerAtShutdown ([] { theRunner ().reset (); }, 2000);
+
 } // namespace
 
 struct ScenarioRunner::State final: OwnedIdleTask
@@ -275,6 +281,8 @@ struct ScenarioRunner::State final: OwnedIdleTask
 	void onIdle () override;
 
 	void finish (int32_t code, const std::string& message);
+	/** Lets go of the views it made and of the lists it showed. */
+	void releaseViews ();
 	void fail (const Scenario::Step& step, const std::string& message)
 	{
 		finish (kStepFailed, "scenario: line " + std::to_string (step.line) + ": " + message);
@@ -303,13 +311,18 @@ void ScenarioRunner::State::finish (int32_t code, const std::string& message)
 	if (!message.empty ())
 		std::fprintf (code == 0 ? stdout : stderr, "%s\n", message.c_str ());
 	std::fflush (nullptr);
+	releaseViews ();
+	GetGUI ()->removeIdleTask (this);
+	GetGUI ()->quit (code);
+}
+
+void ScenarioRunner::State::releaseViews ()
+{
 	// The views go before the program's components do, as its windows would.
 	views.clear ();
 	for (AutoPtr<IItemView>& view : listViews)
 		view->setModel (nullptr);
 	listViews.clear ();
-	GetGUI ()->removeIdleTask (this);
-	GetGUI ()->quit (code);
 }
 
 void ScenarioRunner::State::onIdle ()
@@ -590,6 +603,7 @@ ScenarioRunner::ScenarioRunner (Scenario::Script script, std::string outputFolde
 ScenarioRunner::~ScenarioRunner ()
 {
 	GetGUI ()->removeIdleTask (state.get ());
+	state->releaseViews ();
 }
 
 void ScenarioRunner::start ()
