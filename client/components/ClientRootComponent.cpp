@@ -38,6 +38,7 @@ void ClientRootComponent::notify (ISubject* subject, IMessage& message)
 	{
 		synchronizeSubtree (*attributes);
 		endSynchronizeWait ();
+		synchronizations++;
 	}
 	else if (part)
 	{

@@ -80,6 +80,10 @@ public:
 	static bool applyRange (IParameter* parameter, const RangeRecord& range);
 	/** "Synchronize", "SynchronizePart" and "UpdateMenu". */
 	void notify (ISubject* subject, IMessage& message) override;
+	/** How many "Synchronize" messages of the whole tree have been applied:
+	    a device sends one when it is subscribed, and whenever it reports
+	    all its values anew. */
+	int32_t countSynchronizations () const { return synchronizations; }
 	void synchronizeSubtree (Attributes& attributes);
 	/** Values, states, list entries and ranges of the component's parameters,
 	    then its remote children, recursively. */
@@ -123,6 +127,7 @@ public:
 
 protected:
 	bool sendEditEvents = false;
+	int32_t synchronizations = 0;
 	bool ignoreRemoteEnable = false;
 
 	struct HeldValue

@@ -2,6 +2,8 @@
 #include "speaker/SpeakerAppServices.h"
 #include "speaker/group/SpeakerRoomBase.h"
 
+#include "client/ClientRootComponent.h"
+
 #include "app/Alert.h"
 #include "core/object/IMessage.h"
 #include "params/IAliasParam.h"
@@ -252,11 +254,32 @@ void GroupSettingsComponent::forgetSpeaker (SpeakerComponent* speaker)
 			members.erase (members.begin () + ptrdiff_t (i));
 }
 
-bool GroupSettingsComponent::resetAnswered (SpeakerComponent& speaker)
+int32_t GroupSettingsComponent::countSynchronizations (SpeakerComponent& speaker)
 {
-	// The device sets its reset trigger back when it has reset.
-	IParameter* trigger = speaker.getParameterByTag (kResetTriggerTag);
-	return trigger == nullptr || trigger->getValue ().asFloat () < 0.5;
+	Object* root = Object::fromUnknown (speaker.getRemoteRoot ());
+	if (root == nullptr || !root->canCast (ClientRootComponent::classRecord))
+		return 0;
+	return static_cast<ClientRootComponent*> (root)->countSynchronizations ();
+}
+
+bool GroupSettingsComponent::resetAnswered (const MemberRecord& record)
+{
+	// A device that sets its reset trigger back when it has reset answers so;
+	// one that keeps it answers, if at all, with all its values.
+	IParameter* trigger = record.speaker->getParameterByTag (kResetTriggerTag);
+	return trigger == nullptr || trigger->getValue ().asFloat () < 0.5 ||
+	       countSynchronizations (*record.speaker) != record.synchronizations;
+}
+
+void GroupSettingsComponent::giveSettings (const MemberRecord& record)
+{
+	restoreSettings (*record.speaker, *record.settings);
+	if (!record.name.isEmpty ())
+		if (IParameter* name = record.speaker->getParameterByTag (kNameTag))
+			name->fromString (record.name, true);
+	if (record.selected)
+		if (IParameter* selected = record.speaker->getSelectedSourceParam ())
+			selected->setValue (Variant (1.0), true);
 }
 
 void GroupSettingsComponent::stepMembers ()
@@ -269,32 +292,43 @@ void GroupSettingsComponent::stepMembers ()
 		MemberRecord& record = *members[i];
 		int64_t now = GetSystemTicks ();
 		// The reset is due at the first step after the join, whatever the
-		// tick count (it starts anywhere, also close to 0). The settings
-		// follow once the device has answered the reset as well: given
-		// before, its answer would overwrite them here while the device
-		// keeps them, and the speaker would show other values, its
-		// selection among them, than it has.
-		if (record.step != 0 && (now <= record.stepTime + kStepDelay ||
-		                         (!resetAnswered (*record.speaker) && now <= record.stepTime + kAnswerLimit)))
-			continue;
+		// tick count (it starts anywhere, also close to 0).
 		if (record.step == 0)
 		{
 			record.stepTime = now;
 			record.step = 1;
 			IParameter* selected = record.speaker->getSelectedSourceParam ();
 			record.selected = selected && selected->getValue ().asFloat () >= 0.5;
+			record.synchronizations = countSynchronizations (*record.speaker);
 			record.speaker->factoryReset ();
+			continue;
+		}
+		if (now <= record.stepTime + kStepDelay)
+			continue;
+		// The settings do not wait for the device, which may never show that
+		// it has reset. Its answer, when it comes after them, puts its values
+		// after the reset in the program while the device holds the settings
+		// (or resets them, when it resets only then): they are given once
+		// more, so that the speaker shows what its device holds.
+		bool answered = resetAnswered (record);
+		if (record.step == 2 && !answered)
+		{
+			if (now > record.stepTime + kAnswerLimit)
+				members.erase (members.begin () + ptrdiff_t (i));
+			continue;
+		}
+		if (!answered)
+		{
+			// The record stays for the answer; what the give sets off may
+			// take it away, so a copy is given.
+			record.step = 2;
+			MemberRecord given = record;
+			giveSettings (given);
 			continue;
 		}
 		std::unique_ptr<MemberRecord> done = std::move (members[i]);
 		members.erase (members.begin () + ptrdiff_t (i));
-		restoreSettings (*done->speaker, *done->settings);
-		if (!done->name.isEmpty ())
-			if (IParameter* name = done->speaker->getParameterByTag (kNameTag))
-				name->fromString (done->name, true);
-		if (done->selected)
-			if (IParameter* selected = done->speaker->getSelectedSourceParam ())
-				selected->setValue (Variant (1.0), true);
+		giveSettings (*done);
 	}
 }
 

@@ -213,36 +213,47 @@ TEST_F (GroupSettings, APlacedSpeakerIsResetThenGivenTheGroupSettingsAndItsName)
 	EXPECT_EQ (group.countPendingMembers (), 0);
 }
 
-// The settings wait for the device's answer to the reset; a device that
-// gives none gets them when the longest wait for it has passed.
-TEST_F (GroupSettings, APlacedSpeakerGetsTheSettingsOnceItsDeviceAnsweredTheReset)
+// The settings go out more than 600 ms after the reset, whether the device
+// has answered it or not. An answer that comes after them (the device's
+// values after its reset, its trigger back at 0) overwrites them in the
+// program: they go out once more, unless the answer comes after the longest
+// wait for it.
+TEST_F (GroupSettings, APlacedSpeakerGetsTheSettingsOnTimeAndOnceMoreWhenItsDeviceAnswersLate)
 {
 	AutoPtr<SpeakerRootComponent> root = makeRoot ("ZeltJ6", 5);
 	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
 	rooms.rooms.push_back (room);
 	GroupSettingsComponent& group = room->getGroup ();
-	for (bool answered : {true, false})
+	IParameter* memberGain = root->getSpeaker ()->findParameterByPath (String ("line/ch1/eq/gain2"));
+	for (bool inTime : {true, false})
 	{
-		SCOPED_TRACE (answered ? "answered late" : "never answered");
+		SCOPED_TRACE (inTime ? "answered late" : "answered after the longest wait");
 		IParameter* gain = group.findParameterByPath (String ("line/ch1/eq/gain2"));
-		gain->setValue (Variant (answered ? 4.0 : 2.0), false);
+		gain->setValue (Variant (inTime ? 4.0 : 2.0), false);
 		room->place (*root->getSpeaker ());
 		// Changed after the join: the member gets the value of the moment it joined.
 		gain->setValue (Variant (0.0), false);
 		advance (31);
 		network.sent.clear ();
-		advance (GroupSettingsComponent::kStepDelay + 1000);
-		EXPECT_TRUE (network.sent.empty ()) << "not before the device has reset";
-		if (answered)
-			answerReset (*root->getSpeaker ());
-		else
-			advance (GroupSettingsComponent::kAnswerLimit - GroupSettingsComponent::kStepDelay - 1000);
+		advance (GroupSettingsComponent::kStepDelay);
+		EXPECT_TRUE (network.sent.empty ()) << "not before 600 ms";
 		advance (31);
 		EXPECT_TRUE (hasPath (sentTo (5, ParamValueEvent::kType), "Speaker/line/ch1/eq/gain2"));
-		EXPECT_DOUBLE_EQ (
-			root->getSpeaker ()->findParameterByPath (String ("line/ch1/eq/gain2"))->getValue ().asFloat (),
-			answered ? 4.0 : 2.0);
+		EXPECT_DOUBLE_EQ (memberGain->getValue ().asFloat (), inTime ? 4.0 : 2.0);
+
+		// The device answers the reset: its default, its trigger back at 0.
+		network.sent.clear ();
+		if (!inTime)
+			advance (GroupSettingsComponent::kAnswerLimit);
+		memberGain->setValue (Variant (0.0), false);
+		answerReset (*root->getSpeaker ());
+		advance (31);
+		EXPECT_EQ (hasPath (sentTo (5, ParamValueEvent::kType), "Speaker/line/ch1/eq/gain2"), inTime);
+		EXPECT_DOUBLE_EQ (memberGain->getValue ().asFloat (), inTime ? 4.0 : 0.0);
 		EXPECT_EQ (group.countPendingMembers (), 0);
+		network.sent.clear ();
+		advance (GroupSettingsComponent::kAnswerLimit);
+		EXPECT_TRUE (network.sent.empty ()) << "once more at most";
 		room->leave (*root->getSpeaker ());
 	}
 }

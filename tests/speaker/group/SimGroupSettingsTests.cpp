@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,6 +84,14 @@ protected:
 		return lines;
 	}
 	static std::string path (const char* text) { return std::string (text); }
+	/** The program shows the speaker's parameter where its device holds it. */
+	static void expectShownAsHeld (SpeakerComponent& speaker, SimulatedSpeaker& device, const char* path)
+	{
+		IParameter* param = speaker.findParameterByPath (String (path));
+		int32_t index = device.getImage ().find (std::string ("Speaker/") + path);
+		ASSERT_TRUE (param != nullptr && index >= 0) << path;
+		EXPECT_NEAR (param->getNormalized (), device.getImage ().parameter (index).position, 1e-4) << path;
+	}
 	static double valueOf (UniversalComponent& component, const char* path)
 	{
 		IParameter* param = component.findParameterByPath (String (path));
@@ -195,42 +204,103 @@ TEST_F (SimGroupSettings, APlacedSpeakerKeepsItsSelectionThroughItsReset)
 }
 
 // However late the device answers its reset, the placed speaker ends as the
-// program shows it: the group's settings and the selection go out once the
-// device has reset, so that its answer does not overwrite them in the
-// program after the device took them.
+// program shows it, with the group's settings and its selection: the answer
+// (the device's values after its reset) brings them once more when it comes
+// after they went out. Late: the network stands still (a loaded machine)
+// while the member's steps come due, so the reset and what follows it wait
+// in the queue; or the device takes its time to reset, taking the settings
+// meanwhile, and sets its reset trigger back or keeps it.
 TEST_F (SimGroupSettings, APlacedSpeakerAgreesWithItsDeviceHoweverLateTheResetIsAnswered)
 {
-	SpeakerComponent& a = connect ("SIM-0121");
-	SimulatedSpeaker& device = sim.speaker (sim.speakers.size () - 1);
-	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
-	services.rooms.push_back (room);
-	GroupSettingsComponent& group = room->getGroup ();
-	group.findParameterByPath (String ("line/ch1/eq/gain2"))->setValue (Variant (4.0), false);
-	a.getSelectedSourceParam ()->setValue (Variant (1.0), true);
-	idle (50);
-	device.clearLog ();
-	room->place (a);
+	enum Late
+	{
+		kNetworkStandsStill,
+		kDeviceResetsLate,
+		kDeviceResetsLateKeepingTheTrigger
+	};
+	for (Late late : {kNetworkStandsStill, kDeviceResetsLate, kDeviceResetsLateKeepingTheTrigger})
+	{
+		SCOPED_TRACE (late == kNetworkStandsStill ? "the network stands still"
+		              : late == kDeviceResetsLate ? "the device resets late"
+		                                          : "the device resets late and keeps its trigger");
+		SpeakerComponent& a = connect (("SIM-012" + std::to_string (int (late) + 1)).c_str ());
+		SimulatedSpeaker& device = sim.speaker (sim.speakers.size () - 1);
+		device.setResetDelay (late == kNetworkStandsStill ? 0 : 1500);
+		device.setKeepingResetTrigger (late == kDeviceResetsLateKeepingTheTrigger);
+		AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+		services.rooms.push_back (room);
+		GroupSettingsComponent& group = room->getGroup ();
+		group.findParameterByPath (String ("line/ch1/eq/gain2"))->setValue (Variant (4.0), false);
+		a.getSelectedSourceParam ()->setValue (Variant (1.0), true);
+		idle (50);
+		device.clearLog ();
+		room->place (a);
 
-	// The network stands still (a loaded machine) while the member's steps
-	// come due: the reset and whatever follows it wait in the queue.
-	group.stepMembers ();
-	sim.clock.advance (GroupSettingsComponent::kStepDelay + 100);
-	group.stepMembers ();
-	idle (2000);
+		if (late == kNetworkStandsStill)
+		{
+			group.stepMembers ();
+			sim.clock.advance (GroupSettingsComponent::kStepDelay + 100);
+			group.stepMembers ();
+		}
+		else
+		{
+			// The settings do not wait for the device.
+			idle (1000);
+			EXPECT_FALSE (linesFor (device, "PV Speaker/line/ch1/eq/gain2 ").empty ()) << "given within 1 s";
+			EXPECT_TRUE (linesFor (device, "factory reset").empty ()) << "before the device reset";
+		}
+		idle (2000);
 
-	EXPECT_EQ (group.countPendingMembers (), 0);
-	// What the device did, in order: the reset, then the settings and the selection.
-	std::vector<std::string> done;
-	for (const std::string& line : device.getLog ())
-		for (const char* prefix : {"factory reset", "PV Speaker/line/ch1/eq/gain2 ", "PV Speaker/select "})
-			if (line.rfind (prefix, 0) == 0)
-				done.push_back (line.substr (0, line.find (" flags")));
-	ASSERT_EQ (done.size (), 3u) << ::testing::PrintToString (done);
-	EXPECT_EQ (done[0], "factory reset");
-	EXPECT_EQ (done[1].rfind ("PV Speaker/line/ch1/eq/gain2 ", 0), 0u);
-	EXPECT_EQ (done[2], "PV Speaker/select 1");
-	// The program shows what the device holds.
-	EXPECT_EQ (a.getSelectedSourceParam ()->getValue ().asFloat (), 1.0);
-	EXPECT_NEAR (valueOf (a, "line/ch1/eq/gain2"), 4.0, 1e-3);
-	room->leave (a);
+		EXPECT_EQ (group.countPendingMembers (), 0);
+		// What the device did: the reset once, then the settings and the
+		// selection (again, where its answer had overwritten them).
+		std::vector<std::string> done;
+		for (const std::string& line : device.getLog ())
+			for (const char* prefix : {"factory reset", "PV Speaker/line/ch1/eq/gain2 ", "PV Speaker/select "})
+				if (line.rfind (prefix, 0) == 0)
+					done.push_back (line.substr (0, line.find (" flags")));
+		EXPECT_EQ (std::count (done.begin (), done.end (), "factory reset"), 1) << ::testing::PrintToString (done);
+		auto reset = std::find (done.begin (), done.end (), "factory reset");
+		ASSERT_NE (reset, done.end ());
+		std::vector<std::string> afterReset (reset + 1, done.end ());
+		ASSERT_FALSE (afterReset.empty ()) << ::testing::PrintToString (done);
+		EXPECT_EQ (afterReset.back (), "PV Speaker/select 1") << ::testing::PrintToString (done);
+		EXPECT_NE (std::find_if (
+					   afterReset.begin (), afterReset.end (),
+					   [] (const std::string& line) { return line.rfind ("PV Speaker/line/ch1/eq/gain2 ", 0) == 0; }),
+		           afterReset.end ())
+			<< ::testing::PrintToString (done);
+		// The device holds them, and the program shows what the device holds.
+		EXPECT_EQ (a.getSelectedSourceParam ()->getValue ().asFloat (), 1.0);
+		EXPECT_NEAR (valueOf (a, "line/ch1/eq/gain2"), 4.0, 1e-3);
+		for (const char* held : {"line/ch1/eq/gain2", "select", "factory_reset"})
+			expectShownAsHeld (a, device, held);
+		room->leave (a);
+	}
+}
+
+// Whatever a device makes of its reset trigger, a placed speaker gets the
+// group's settings within a second of its drop: a device that sets the
+// trigger back as it resets, and one that keeps it.
+TEST_F (SimGroupSettings, APlacedSpeakerGetsTheGroupSettingsWithinASecondWhateverItsDeviceDoesWithTheTrigger)
+{
+	for (bool keeps : {false, true})
+	{
+		SCOPED_TRACE (keeps ? "keeps the trigger" : "sets the trigger back");
+		SpeakerComponent& a = connect (keeps ? "SIM-0131" : "SIM-0132");
+		SimulatedSpeaker& device = sim.speaker (sim.speakers.size () - 1);
+		device.setKeepingResetTrigger (keeps);
+		AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+		services.rooms.push_back (room);
+		room->getGroup ().findParameterByPath (String ("line/ch1/volume"))->setValue (Variant (-6.0), false);
+		device.clearLog ();
+		room->place (a);
+		idle (1000);
+		EXPECT_EQ (linesFor (device, "factory reset").size (), 1u);
+		EXPECT_FALSE (linesFor (device, "PV Speaker/line/ch1/volume ").empty ());
+		EXPECT_NEAR (valueOf (a, "line/ch1/volume"), -6.0, 1e-3);
+		for (const char* held : {"line/ch1/volume", "factory_reset"})
+			expectShownAsHeld (a, device, held);
+		room->leave (a);
+	}
 }

@@ -247,7 +247,12 @@ void SimulatedSpeaker::onParameterEvent (ZqEventRecord* record)
 		parameter.position = value < 0 ? 0 : value > 1 ? 1 : value;
 		bool speakerLevel = image.component (parameter.component).parent == 0;
 		if (parameter.tag == kFactoryResetTag && speakerLevel && value >= 1.0f)
-			factoryReset ();
+		{
+			if (resetDelay > 0)
+				resetDue = now () + resetDelay;
+			else
+				factoryReset ();
+		}
 		else if (parameter.path == kFirmwareStart && value >= 1.0f)
 			onFirmwareStart ();
 		else if (parameter.name == kWifiJoinName && speakerLevel && value >= 1.0f)
@@ -281,6 +286,9 @@ void SimulatedSpeaker::factoryReset ()
 {
 	note ("factory reset");
 	image.reset ();
+	if (keepingResetTrigger)
+		if (int32_t trigger = image.findSpeakerTag (kFactoryResetTag); trigger >= 0)
+			image.parameter (trigger).position = 1.f;
 	for (const auto& entry : subscribers)
 		sendSynchronizeTo (entry.first, entry.second.encoding);
 }
@@ -342,6 +350,11 @@ void SimulatedSpeaker::onClientsChanged ()
 void SimulatedSpeaker::tick ()
 {
 	int64_t time = now ();
+	if (resetDue >= 0 && time >= resetDue)
+	{
+		resetDue = -1;
+		factoryReset ();
+	}
 	for (auto& entry : subscribers)
 	{
 		Subscriber& subscriber = entry.second;

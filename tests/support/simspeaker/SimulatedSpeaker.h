@@ -100,6 +100,14 @@ public:
 	void setMeterLevel (double decibels);
 	/** Back to the moving test pattern. */
 	void clearMeterLevel () { meterByte = -1; }
+	/** A speaker that keeps its factory-reset trigger at 1 once it has
+	    reset, as a device may that never sets it back (it sets it back at
+	    first, with every other value to its default). */
+	void setKeepingResetTrigger (bool state) { keepingResetTrigger = state; }
+	/** A speaker that resets, and sends its values, that long after the
+	    trigger came (0, at first: at once); what it takes meanwhile is
+	    reset with the rest. */
+	void setResetDelay (int64_t milliseconds) { resetDelay = milliseconds; }
 	/** A quiet speaker sends no meter frames (it streams them at first). */
 	void setStreamingMeters (bool state) { streamingMeters = state; }
 	/** The byte that a meter value of the level is sent as. */
@@ -189,6 +197,9 @@ private:
 	bool firmwarePowerCycle = true;
 	int32_t meterByte = -1; ///< the level every meter value shows, or -1: the test pattern
 	bool streamingMeters = true;
+	bool keepingResetTrigger = false;
+	int64_t resetDelay = 0;
+	int64_t resetDue = -1; ///< when a delayed reset runs, or -1: none due
 	WifiJoin wifiPending;
 	std::vector<WifiJoin> wifiJoins;
 	RawSender rawSender;

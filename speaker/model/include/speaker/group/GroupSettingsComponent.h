@@ -4,9 +4,11 @@
 // once. A changed parameter is copied by its path below the component to the
 // same path in every member, whose remote road sends it to its device. A
 // speaker placed in the room is factory-reset at the next timer step and,
-// more than 600 ms later and once the device has answered the reset, given
-// the group's settings of the moment it joined and its own name back. The group's name and the room's title follow each
-// other. Main thread only.
+// more than 600 ms later, given the group's settings of the moment it joined
+// and its own name back. A device that answers its reset only after that
+// (its values after the reset overwrite the settings in the program) is
+// given them once more when the answer comes. The group's name and the
+// room's title follow each other. Main thread only.
 
 #include "speaker/ZeltSpeakerComponent.h"
 
@@ -28,8 +30,9 @@ public:
 	    member's reset and its settings. */
 	static constexpr uint64_t kStepPeriod = 30;
 	static constexpr int64_t kStepDelay = 600;
-	/** The longest wait after a member's reset for the device to answer it
-	    (its reset trigger back at 0) before the settings go out anyway. */
+	/** How long after a member's reset an answer of its device that comes
+	    after the settings (its reset trigger back at 0, or all its values
+	    sent anew) still has them given once more. */
 	static constexpr int64_t kAnswerLimit = 10000;
 
 	GroupSettingsComponent ();
@@ -84,6 +87,8 @@ private:
 	{
 		SpeakerComponent* speaker = nullptr; ///< not counted; its record goes when it does
 		AutoPtr<Attributes> settings;
+		/** 0: the reset is due; 1: the settings are due; 2: they were given
+		    before the device answered the reset, and its answer is awaited. */
 		int32_t step = 0;
 		int64_t stepTime = 0;
 		String name;
@@ -91,6 +96,8 @@ private:
 		    reset clears the selection at the device, which gives it back
 		    with the settings. */
 		bool selected = false;
+		/** The device's whole-tree Synchronize messages when the reset went out. */
+		int32_t synchronizations = 0;
 	};
 
 	class MemberTimer: public IdleTimer
@@ -116,8 +123,12 @@ private:
 	bool observingBlocks = false;
 
 	void collectSpeakers (std::vector<SpeakerComponent*>& speakers);
-	/** Whether the device has answered the reset it was sent: its reset trigger reads 0 again. */
-	static bool resetAnswered (SpeakerComponent& speaker);
+	/** Whether the device has answered the reset it was sent: its reset
+	    trigger reads 0 again, or it has sent all its values anew. */
+	static bool resetAnswered (const MemberRecord& record);
+	static int32_t countSynchronizations (SpeakerComponent& speaker);
+	/** The group's settings of the moment of the join, the name and the selection. */
+	void giveSettings (const MemberRecord& record);
 	void takeOverSpeakerSettings (SpeakerComponent& speaker);
 	void applyMasterSwitch (IParameter* param);
 	void propagateToMembers (IParameter* param);
