@@ -240,9 +240,15 @@ bool SpeakerComponent::confirmFactoryReset ()
 
 void SpeakerComponent::factoryReset ()
 {
-	// Tag 44 is the device's factory-reset trigger.
+	// Tag 44 is the device's factory-reset trigger. A device may keep it at
+	// 1 once it has reset: it goes to 1 as a change all the same, so that
+	// every reset asked for reaches the device.
 	if (IParameter* trigger = getParameterByTag (44))
+	{
+		if (trigger->getValue ().asFloat () >= 0.5)
+			trigger->setValue (Variant (0.), false);
 		trigger->setValue (Variant (1.), true);
+	}
 }
 
 bool SpeakerComponent::onFactoryReset (const CommandMsg& command)

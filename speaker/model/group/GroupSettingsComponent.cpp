@@ -438,9 +438,17 @@ void GroupSettingsComponent::propagateToMembers (IParameter* param)
 	std::vector<SpeakerComponent*> speakers;
 	collectSpeakers (speakers);
 	Variant value = param->getValue ();
+	// The group's reset reaches each member as the member's own, which its
+	// device takes whatever its trigger reads.
+	bool reset = param == getParameterByTag (kResetTriggerTag) && value.asFloat () >= 0.5;
 	for (SpeakerComponent* speaker : speakers)
 		if (IParameter* target = speaker->findParameterByPath (path))
-			target->setValue (value, true);
+		{
+			if (reset)
+				speaker->factoryReset ();
+			else
+				target->setValue (value, true);
+		}
 }
 
 tresult GroupSettingsComponent::paramChanged (IParameter* param)
@@ -520,8 +528,13 @@ bool GroupSettingsComponent::confirmFactoryReset ()
 void GroupSettingsComponent::factoryReset ()
 {
 	restoreDefaults (true, true, nullptr);
+	// No device sets the group's trigger back: it goes to 1 as a change
+	// each time, so that every reset reaches the members.
 	if (IParameter* trigger = getParameterByTag (kResetTriggerTag))
+	{
+		trigger->setValue (Variant (0.), false);
 		trigger->setValue (Variant (1.), true);
+	}
 	if (IParameter* name = getParameterByTag (kNameTag))
 		name->fromString (String ("New Group..."), true);
 }

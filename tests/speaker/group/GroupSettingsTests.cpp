@@ -331,7 +331,18 @@ TEST_F (GroupSettings, FactoryResetAsksThenResetsTheGroupAndItsMembers)
 	{
 		std::vector<RecordingNetwork::Sent> values = sentTo (server, ParamValueEvent::kType);
 		EXPECT_TRUE (hasPath (values, "Speaker/line/ch1/eq/gain2")) << server;
+		EXPECT_TRUE (hasPath (values, "Speaker/factory_reset")) << server;
 	}
+
+	// Reset once more (no device sets the group's reset trigger back), the
+	// members are reset again, those whose devices keep their triggers too.
+	answerReset (*rootA->getSpeaker ());
+	AlertTestHooks::queueAnswer (0);
+	network.sent.clear ();
+	EXPECT_TRUE (group.interpretCommand (speakerCommand ("Factory Reset")));
+	pump ();
+	for (uint32_t server : {5u, 6u})
+		EXPECT_TRUE (hasPath (sentTo (server, ParamValueEvent::kType), "Speaker/factory_reset")) << server;
 }
 
 TEST_F (GroupSettings, RoomConfiguredTakesOverTheFirstSpeakersListAndHighPass)

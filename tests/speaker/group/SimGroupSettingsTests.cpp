@@ -10,6 +10,7 @@
 
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/gui/AlertBox.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Gui.h"
 
@@ -303,4 +304,30 @@ TEST_F (SimGroupSettings, APlacedSpeakerGetsTheGroupSettingsWithinASecondWhateve
 			expectShownAsHeld (a, device, held);
 		room->leave (a);
 	}
+}
+
+// A device that keeps its reset trigger at 1 is reset each time it is asked
+// to be: placed again, and by the speaker's "Factory Reset".
+TEST_F (SimGroupSettings, ADeviceThatKeepsItsResetTriggerIsResetEachTimeItIsAsked)
+{
+	SpeakerComponent& a = connect ("SIM-0141");
+	SimulatedSpeaker& device = sim.speaker (sim.speakers.size () - 1);
+	device.setKeepingResetTrigger (true);
+	AutoPtr<TestSpeakerRoom> room (new TestSpeakerRoom);
+	services.rooms.push_back (room);
+	for (size_t placed = 1; placed <= 2; placed++)
+	{
+		room->place (a);
+		idle (1000);
+		EXPECT_EQ (linesFor (device, "factory reset").size (), placed);
+		room->leave (a);
+	}
+	AlertTestHooks::queueAnswer (0);
+	CommandMsg reset;
+	reset.category = "Speaker";
+	reset.name = "Factory Reset";
+	EXPECT_TRUE (a.interpretCommand (reset));
+	idle (100);
+	EXPECT_EQ (linesFor (device, "factory reset").size (), 3u);
+	expectShownAsHeld (a, device, "factory_reset");
 }
