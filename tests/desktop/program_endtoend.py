@@ -10,6 +10,10 @@
 - a drag from its row onto the room plan shows the speaker's picture below
   the pointer, following it, and places it in the grid cell under the
   pointer;
+- the dropped speaker's new position gives it its settings within
+  SETTINGS_WAIT_S of the drop (the time is reported), also where the
+  simulator keeps its factory-reset trigger at 1 once it has reset, as a
+  device may that never sets it back (the run at scale 2);
 - a drag of the inspector's volume slider, where the window has one, sends
   the simulator a new volume;
 - the dropped speaker stays selected (at the simulator as well) once its
@@ -63,6 +67,9 @@ from program_window import TITLE, send_delete_window  # noqa: E402
 MAP_GOAL_S = 5
 MAP_WAIT_S = 20
 WAIT_LIMIT_S = 15
+# A placed speaker's settings go out 600 ms after its reset; a device that
+# does not set its reset trigger back once made them wait 10 s.
+SETTINGS_WAIT_S = 5
 # The first streamed levels can take long to show on a loaded machine.
 METER_WAIT_S = 45
 METER_LEVEL_DB = -12.0
@@ -361,7 +368,10 @@ def compare(failures, screen, render, origin, scale, rect, what, condition):
 
 
 def run(args, folder, scale, ending, failures):
-    sim = start_simulator(args, folder, ["--meter-level", str(METER_LEVEL_DB)])
+    # At scale 2 the simulator keeps its reset trigger.
+    keeps_trigger = scale == 2
+    sim = start_simulator(args, folder, ["--meter-level", str(METER_LEVEL_DB)] +
+                          (["--keep-reset-trigger"] if keeps_trigger else []))
     program = Program(args, folder, scale)
     label = f"scale {scale}"
     try:
@@ -409,6 +419,7 @@ def run(args, folder, scale, ending, failures):
         left = drag_ink(program, description, folder, before)
         failures.expect(left < DRAG_INK, f"{label}: the picture left its earlier place ({left} pixels of ink there)")
         program.xdotool("mouseup", 1)
+        dropped = time.monotonic()
         placed = wait_for(lambda: position_of(program.probe()), f"{label}: the speaker placed on the plan")
         failures.expect(placed["location"] == cell,
                         f"{label}: the speaker lies in the grid cell of the drop ({placed['location']}, not {cell})")
@@ -418,7 +429,10 @@ def run(args, folder, scale, ending, failures):
         # the position's values, the volume among them) once it is placed;
         # the slider is dragged after they reached the speaker.
         wait_for(lambda: sent_value(simulator_log(sim), "Speaker/line/ch1/volume"),
-                 f"{label}: the placed speaker's settings at the simulator")
+                 f"{label}: the placed speaker's settings at the simulator", limit=SETTINGS_WAIT_S)
+        print(f"{label}: the placed speaker's settings reached the simulator "
+              f"{time.monotonic() - dropped:.2f} s after the drop"
+              f"{' (it keeps its reset trigger)' if keeps_trigger else ''}", flush=True)
 
         # The volume slider, where the inspector has one.
         description = program.probe()

@@ -4,14 +4,16 @@
 // private network namespace (netns-run): it binds the discovery port.
 //
 //     simspeaker [--count N] [--type ZeltJ5/1.4] [--pid SIM-0001] [--images DIR] [--large PARAMS]
-//                [--meter-level DB] [--client-timeout MS] [--quiet] [--verbose]
+//                [--meter-level DB] [--client-timeout MS] [--keep-reset-trigger] [--quiet] [--verbose]
 //
 // --large fills each speaker up to that many parameters, as the large speaker
 // definitions do; --meter-level makes every speaker's meters show that level
 // (the control line "level DB|off" changes it for the selected speaker);
 // --quiet speakers send no meter frames; --client-timeout sets how long a
 // speaker waits for a silent client before it drops it (its subscription and
-// meters with it), for clients that run slowly (under the sanitizers).
+// meters with it), for clients that run slowly (under the sanitizers);
+// --keep-reset-trigger speakers keep their factory-reset trigger at 1 once
+// they have reset, as a device may that never sets it back.
 //
 // The program is built on zqnet's parts rather than the library, so that the
 // control line "to B ..." can write a record with any target id on a
@@ -101,6 +103,7 @@ int main (int argc, char** argv)
 	double meterLevel = std::nan ("");
 	bool quiet = false;
 	long clientTimeout = 0;
+	bool keepResetTrigger = false;
 	for (int i = 1; i < argc; i++)
 	{
 		std::string option = argv[i];
@@ -109,6 +112,8 @@ int main (int argc, char** argv)
 			ZQSetReportFunction (report);
 		else if (option == "--quiet")
 			quiet = true;
+		else if (option == "--keep-reset-trigger")
+			keepResetTrigger = true;
 		else if (value && option == "--count")
 			count = std::atoi (argv[++i]);
 		else if (value && option == "--type")
@@ -142,7 +147,8 @@ int main (int argc, char** argv)
 		else
 		{
 			std::fprintf (stderr, "usage: simspeaker [--count N] [--type T/V] [--pid P] [--images DIR] "
-			                      "[--large PARAMS] [--meter-level DB] [--client-timeout MS] [--quiet] [--verbose]\n");
+			                      "[--large PARAMS] [--meter-level DB] [--client-timeout MS] [--keep-reset-trigger] "
+			                      "[--quiet] [--verbose]\n");
 			return 2;
 		}
 	}
@@ -178,6 +184,7 @@ int main (int argc, char** argv)
 		if (!std::isnan (meterLevel))
 			speakers.back ()->setMeterLevel (meterLevel);
 		speakers.back ()->setStreamingMeters (!quiet);
+		speakers.back ()->setKeepingResetTrigger (keepResetTrigger);
 		speakers.back ()->setRawSender (sendRaw);
 		if (clientTimeout > 0)
 			speakers.back ()->setClientTimeout (uint32_t (clientTimeout));
