@@ -222,7 +222,10 @@ bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 	if (!force && isEmptyNewVenue (venue))
 		return true;
 	Url venueFile (location);
-	bool saved = DocumentFiles::replaceDocument (venueFile, venue);
+	// The summary tells of the venue file: while the venue cannot be
+	// written, the old one stays with the file it describes.
+	if (!DocumentFiles::replaceDocument (venueFile, venue))
+		return false;
 
 	AutoPtr<VenueCacheItem> summary (new VenueCacheItem);
 	summary->name = venue.getVenueName ();
@@ -231,9 +234,9 @@ bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 	summary->numGroups = venue.countRooms ();
 	Url cacheFile = getCacheFileUrl (location);
 	// An old summary would tell of another state than the venue file's.
-	if (!DocumentFiles::replaceDocument (cacheFile, *summary) && saved)
+	if (!DocumentFiles::replaceDocument (cacheFile, *summary))
 		GetFileSystem ().removeFile (cacheFile, 0);
-	return saved;
+	return true;
 }
 
 bool VenueManager::saveActiveVenue ()
