@@ -300,3 +300,26 @@ TEST_F (VenueFiles, TheStartingVenuesRoomsFollowTheProgramsSpeakerInspector)
 	Inspector::resetParam (*speakerInspector);
 	EXPECT_EQ (textOf (room->findParameter ("roomLabel")), "Monitor Mode");
 }
+
+TEST_F (VenueFiles, NamedPipesInTheFoldersAreListedAroundAndNeverOpened)
+{
+	VenueManager& manager = makeManager ();
+	DocumentsScope::write (venueFile ("Good_G"), R"({"venueName":"Good","venueID":"G","rooms":[{},{}]})");
+	DocumentsScope::write (venueFile ("Summed_S"), R"({"venueName":"Summed","venueID":"S"})");
+	DocumentsScope::write (cacheFile ("Summed_S"), R"({"numGroups":3,"numSpeakers":0,"name":"Summed","id":"S"})");
+	PlatformFiles::NativeFileSystem::createFolder (venueFile ("Folder_F"));
+	// A pipe as a venue, one as the summary of a venue, one as a summary alone.
+	NamedPipes pipes ({venueFile ("Pipe_P"), cacheFile ("Good_G"), cacheFile ("Pipe_P"), cacheFile ("Lone_L")});
+	ASSERT_TRUE (pipes.wereMade ());
+	manager.rebuildHistory ();
+	AutoPtr<Venue> detached (new Venue);
+	Url pipe;
+	pipe.setNativePathUTF8 (venueFile ("Pipe_P").c_str (), IUrl::kFile);
+	EXPECT_FALSE (manager.loadDetachedVenue (*detached, pipe));
+	EXPECT_FALSE (manager.loadObjectFromFile (*detached, pipe));
+	EXPECT_FALSE (pipes.finish ()) << "a pipe was opened";
+	ASSERT_EQ (manager.getHistory ().countChildren (), 2) << "the regular venue files only";
+	EXPECT_EQ (textOf (historyItem (0)->findParameter ("name")), "Good");
+	EXPECT_EQ (textOf (historyItem (0)->findParameter ("groups")), "2 Groups") << "from the venue file";
+	EXPECT_EQ (textOf (historyItem (1)->findParameter ("groups")), "3 Groups") << "from its summary";
+}

@@ -4,6 +4,7 @@
 #include "app/RuntimeEnvironment.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "params/IParameter.h"
+#include "platform/files/NativeFileSystem.h"
 #include "platform/files/NativeFileWriting.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/system/Logger.h"
@@ -132,6 +133,17 @@ bool hasExtension (const IUrl& entry, const String& extension)
 	return dot >= 0 && name.subString (dot + 1) == extension;
 }
 
+bool isRegularFile (const IUrl& location, int64_t* size)
+{
+	std::string path = nativePath (location);
+	return !path.empty () && PlatformFiles::NativeFileSystem::isRegularFile (path, size);
+}
+
+bool isDocumentFile (const IUrl& entry, const String& extension)
+{
+	return hasExtension (entry, extension) && isRegularFile (entry);
+}
+
 std::string nativePath (const IUrl& location)
 {
 	String path;
@@ -183,9 +195,15 @@ Created createDocument (Url& location, const Object& object, Object* context)
 	return Created::kFailed;
 }
 
+IStream* openDocument (IUrl& location)
+{
+	std::string path = nativePath (location);
+	return path.empty () ? nullptr : PlatformFiles::NativeFileSystem::openRegularFile (path);
+}
+
 bool loadDocument (IUrl& location, Object& object, Object* context)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kReadMode));
+	AutoPtr<IStream> stream (openDocument (location));
 	if (!stream)
 		return false;
 	JsonArchive archive (stream, context);

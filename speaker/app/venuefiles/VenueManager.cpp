@@ -198,7 +198,7 @@ bool VenueManager::loadObjectFromFile (Object& object, IUrl& location)
 
 bool VenueManager::loadDetachedVenue (Venue& venue, IUrl& location)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kReadMode));
+	AutoPtr<IStream> stream (DocumentFiles::openDocument (location));
 	if (!stream)
 		return false;
 	JsonArchive archive (stream);
@@ -371,7 +371,7 @@ void VenueManager::rebuildHistory ()
 		std::vector<Url> files;
 		while (IUrl* entry = iterator->nextUrl ())
 		{
-			if (DocumentFiles::hasExtension (*entry, String ("venue")))
+			if (DocumentFiles::isDocumentFile (*entry, String ("venue")))
 				files.push_back (Url (*entry));
 		}
 		std::sort (files.begin (), files.end (),

@@ -43,7 +43,9 @@ public:
 	static void getPresetFolder (Url& folder, const String& subFolder);
 
 	/** Lists the folder's files with the kind as extension (case-sensitive),
-	    then "changed". A missing folder gives an empty list. */
+	    then "changed"; only regular files (links followed), never a named
+	    pipe or a folder of such a name. A missing folder gives an empty
+	    list. */
 	void scan ();
 	ListViewItem* getSelectedItem () const;
 	/** The selected preset into the target; false without one, or when
