@@ -64,6 +64,27 @@ int32_t utf8Bytes (const String& text, int32_t index, int32_t& units)
 	return 3;
 }
 
+/** Whether the stream's first character after white space opens an object,
+    with the stream set back to its start. An array, a single value, a byte
+    order mark or nothing at all is no document of this program's. */
+bool startsWithObject (IStream& stream)
+{
+	char bytes[512];
+	for (;;)
+	{
+		int32_t count = stream.read (bytes, int32_t (sizeof (bytes)));
+		if (count <= 0)
+			return false;
+		for (int32_t i = 0; i < count; i++)
+		{
+			char c = bytes[i];
+			if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+				continue;
+			return c == '{' && stream.seek (0, IStream::kSeekSet) == 0;
+		}
+	}
+}
+
 int32_t utf8Length (const String& text)
 {
 	int32_t bytes = 0;
@@ -198,7 +219,12 @@ Created createDocument (Url& location, const Object& object, Object* context)
 IStream* openDocument (IUrl& location)
 {
 	std::string path = nativePath (location);
-	return path.empty () ? nullptr : PlatformFiles::NativeFileSystem::openRegularFile (path);
+	if (path.empty ())
+		return nullptr;
+	AutoPtr<IStream> stream (PlatformFiles::NativeFileSystem::openRegularFile (path));
+	if (!stream || !startsWithObject (*stream))
+		return nullptr;
+	return stream.detach ();
 }
 
 bool loadDocument (IUrl& location, Object& object, Object* context)

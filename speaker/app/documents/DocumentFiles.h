@@ -55,9 +55,11 @@ enum class Created
 /** Writes the object's archive as a new file that must not exist yet. */
 Created createDocument (Url& location, const Object& object, Object* context = nullptr);
 
-/** A read-only stream of the document at the location, or null when it is
-    no regular file (a named pipe, a device, a socket: a document read
-    never waits) or cannot be opened. */
+/** A read-only stream of the document at the location, set at its start,
+    or null when it is no regular file (a named pipe, a device, a socket:
+    a document read never waits), cannot be opened, or holds no object at
+    its root, as every document does (an array, a single value, a byte
+    order mark or nothing). */
 IStream* openDocument (IUrl& location);
 
 /** Reads the file as an archive into the object; false when it cannot be
