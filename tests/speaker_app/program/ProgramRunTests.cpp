@@ -2,6 +2,8 @@
 
 #include "ProgramTestSupport.h"
 
+#include "speaker_app/DocumentsScope.h"
+
 #include "speaker/app/SpeakerApp.h"
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/Venue.h"
@@ -23,9 +25,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ProgramTest;
 
@@ -275,14 +276,14 @@ TEST (ProgramRoadDeathTest, AVenueThatCannotBeSavedAtTheEndGivesAnErrorLineAndCo
 
 // Named pipes called like venues and summaries lie in the folders: the
 // program starts as ever, lists the venue beside them and never opens them
-// (were it to wait for one, the child ends by its alarm).
+// (were it to wait for one, the pipes' watch would end the wait).
 TEST (ProgramRoadDeathTest, NamedPipesInTheVenueFoldersDoNotStopTheStart)
 {
 	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	static std::unique_ptr<AppTest::NamedPipes> pipes;
 	RunSetup setup;
 	setup.modules = false;
 	setup.prepare = [] {
-		::alarm (40);
 		std::string documents;
 		if (!PlatformFiles::SystemFolders::getFolder (documents, PlatformFiles::SystemFolders::kDocuments))
 			std::_Exit (72);
@@ -290,9 +291,10 @@ TEST (ProgramRoadDeathTest, NamedPipesInTheVenueFoldersDoNotStopTheStart)
 		PlatformFiles::NativeFileSystem::createFolder (program + "/Venues");
 		PlatformFiles::NativeFileSystem::createFolder (program + "/Cache");
 		std::ofstream (program + "/Venues/Hall_H.venue") << R"({"venueName":"Hall","venueID":"H","rooms":[{}]})";
-		for (const char* pipe : {"/Venues/Pipe_P.venue", "/Cache/Pipe_P.cache", "/Cache/Hall_H.cache"})
-			if (::mkfifo ((program + pipe).c_str (), 0600) != 0)
-				std::_Exit (73);
+		pipes = std::make_unique<AppTest::NamedPipes> (std::vector<std::string> {
+			program + "/Venues/Pipe_P.venue", program + "/Cache/Pipe_P.cache", program + "/Cache/Hall_H.cache"});
+		if (!pipes->wereMade ())
+			std::_Exit (73);
 	};
 	setup.firstPass = [] {
 		VenueManager& venues = VenueManager::instance ();
@@ -301,5 +303,10 @@ TEST (ProgramRoadDeathTest, NamedPipesInTheVenueFoldersDoNotStopTheStart)
 		note (std::string ("first ") +
 		      (item ? MutableCString (item->getSummary ().name, TextEncoding::kUTF8).str () : ""));
 	};
-	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0), "listed 1; first Hall; ");
+	setup.after = [] {
+		note (pipes->finish () ? "a pipe opened" : "no pipe opened");
+		pipes.reset ();
+	};
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
+	             "listed 1; first Hall; (.|\n)*no pipe opened; ");
 }
