@@ -2,9 +2,8 @@
 
 #include "speaker/app/PresetList.h"
 
-#include "app/ListViewItem.h"
-
 #include "app/Alert.h"
+#include "app/ListViewItem.h"
 #include "core/object/IObserver.h"
 #include "core/object/Message.h"
 #include "params/IParameter.h"
