@@ -15,6 +15,7 @@
 #include "platform/gui/GraphicsRecordingPort.h"
 #include "platform/gui/ItemView.h"
 #include "platform/gui/AlertBox.h"
+#include "platform/system/Logger.h"
 #include "platform/system/PlugInManager.h"
 #include "storage/SettingsFileWriter.h"
 
@@ -351,4 +352,70 @@ TEST_F (Presets, TextsOfAnotherKindInAPresetReadAsEmptyOrAsTheNumbersText)
 	EXPECT_EQ (textOf (speaker.findParameter ("name")), "7");
 	EXPECT_EQ (settingsText (speaker).find ("[OBJECT]"), std::string::npos);
 	EXPECT_NE (settingsText (speaker).find (R"("mute": 1)"), std::string::npos) << "the rest is loaded";
+}
+
+TEST_F (Presets, APresetFileThatDoesNotLoadIsToldNamingItAndLeavesTheSpeaker)
+{
+	useVenue ();
+	SpeakerNetworkItem* a = list ("SIM-A");
+	ASSERT_TRUE (a);
+	a->setSelected (true, true);
+	idle (10);
+	AlertTestHooks::reset ();
+	std::string spk = documents->presets ("spk");
+	std::string deep;
+	for (int i = 0; i < 100000; i++)
+		deep += "{\"a\":";
+	const std::string contents[] = {"",
+	                                "   \n",
+	                                "{\"line\":{\"ch1\":",
+	                                "\xEF\xBB\xBF{\"line\":{\"ch1\":{\"mute\":1}}}",
+	                                deep,
+	                                std::string (100000, '['),
+	                                "[1,2,3]",
+	                                "[{\"line\":{\"ch1\":{\"mute\":1}}}]",
+	                                "5",
+	                                "null",
+	                                "\"line\""};
+	PresetList& list = inspector->getPresetList ();
+	ListView view (list);
+	SpeakerComponent& speaker = *a->getSpeakerComponent ();
+	const std::string before = settingsText (speaker);
+	for (size_t i = 0; i < std::size (contents); i++)
+	{
+		SCOPED_TRACE (i);
+		DocumentsScope::write (spk + "/Bad.spk", contents[i]);
+		list.scan ();
+		view.select (0);
+		LogCapture log;
+		inspector->interpretCommand (fileCommand ("Load Preset"));
+		EXPECT_EQ (settingsText (speaker), before);
+		ASSERT_EQ (AlertTestHooks::getRuns ().size (), i + 1);
+		const std::string& text = AlertTestHooks::getRuns ()[i].text;
+		EXPECT_NE (text.find ("\"Bad\" could not be loaded"), std::string::npos) << text;
+		EXPECT_NE (text.find (spk + "/Bad.spk"), std::string::npos) << text;
+		EXPECT_NE (text.find ("cannot be read or is damaged"), std::string::npos) << text;
+		std::vector<LogRecord> records = log.getRecords ();
+		EXPECT_TRUE (std::any_of (records.begin (), records.end (),
+		                          [] (const LogRecord& record) { return record.severity == ILogger::kError; }));
+	}
+
+	// A preset that loads is not told; nothing selected, nothing told.
+	DocumentsScope::write (spk + "/Bad.spk", "{\"line\":{\"ch1\":{\"mute\":1}}}");
+	inspector->interpretCommand (fileCommand ("Load Preset"));
+	EXPECT_NE (settingsText (speaker).find (R"("mute": 1)"), std::string::npos);
+	view.view->selectItem (ItemIndex::row (0), false);
+	inspector->interpretCommand (fileCommand ("Load Preset"));
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), std::size (contents));
+
+	// A named pipe of the kind is no preset: not listed, never opened.
+	NamedPipes pipes ({spk + "/Pipe.spk"});
+	ASSERT_TRUE (pipes.wereMade ());
+	list.scan ();
+	EXPECT_EQ (titles (list), (std::vector<std::string> {"Bad"}));
+	Url pipe;
+	pipe.setNativePathUTF8 ((spk + "/Pipe.spk").c_str (), IUrl::kFile);
+	EXPECT_FALSE (list.loadFile (speaker, pipe));
+	EXPECT_FALSE (pipes.finish ()) << "the pipe was opened";
+	AlertTestHooks::reset ();
 }

@@ -257,9 +257,11 @@ TEST_F (VenueFiles, SummariesAndVenueFilesOfAnyContentListWithoutHarm)
 		const char* name;    ///< what the list shows
 		const char* groups;
 	} cases[] = {
-		{"a", "{}", "{\"numGroups\":2.9,\"numSpeakers\":1,\"name\":\"Kinds\",\"id\":\"x\"}", "Kinds", "2 Groups"},
-		{"b", "{}", "{\"numGroups\":\"3\",\"name\":7}", "", "0 Group"},
-		{"c", "{}", "{\"numGroups\":1e300}", "", "2147483647 Groups"},
+		{"a_x", "{\"venueName\":\"Kinds\",\"venueID\":\"x\",\"rooms\":[{},{}]}",
+	     "{\"numGroups\":2.9,\"numSpeakers\":1,\"name\":\"Kinds\",\"id\":\"x\"}", "Kinds", "2 Groups"},
+		// No summary of a venue: the venue file's values (one room, as read).
+		{"b", "{}", "{\"numGroups\":\"3\",\"name\":7}", "", "1 Group"},
+		{"c", "{}", "{\"numGroups\":1e300}", "", "1 Group"},
 		// Neither file reads: the values of a new venue.
 		{"d", "not json", "not json", "", "0 Group"},
 		{"e", "{\"venueName\":\"Trunc", "", "", nullptr},
@@ -299,4 +301,93 @@ TEST_F (VenueFiles, TheStartingVenuesRoomsFollowTheProgramsSpeakerInspector)
 	EXPECT_EQ (textOf (room->findParameter ("roomLabel")), "Speaker Edit");
 	Inspector::resetParam (*speakerInspector);
 	EXPECT_EQ (textOf (room->findParameter ("roomLabel")), "Monitor Mode");
+}
+
+TEST_F (VenueFiles, ASummaryThatIsNoneOfItsVenueFilesIsRebuiltFromTheVenueFile)
+{
+	VenueManager& manager = makeManager ();
+	// The venue file holds one room with one speaker, named "Real".
+	auto venueText = [] (const std::string& id) {
+		return R"({"venueName":"Real","venueID":")" + id +
+		       R"(","rooms":[{"groups":[{"type":3,"positions":[{"speakerID":"S"}]}]}]})";
+	};
+	struct Case
+	{
+		const char* summary; ///< "ID" stands for the venue's own id
+		const char* name;    ///< what the list shows
+		const char* groups;
+		const char* speakers;
+	} cases[] = {
+		// Good summaries are trusted, counts from integers and floating values.
+		{R"({"numGroups":3,"numSpeakers":0,"name":"Sum","id":"ID"})", "Sum", "3 Groups", "0 Speakers"},
+		{R"({"numGroups":2.9,"numSpeakers":1.0,"name":"Sum","id":"ID"})", "Sum", "2 Groups", "1 Speaker"},
+		// Nonsense: the venue file tells.
+		{"[1,2,3]", "Real", "1 Group", "1 Speaker"},
+		{"\"text\"", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1,"numSpeakers":1,"name":7,"id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1,"numSpeakers":1,"name":"Sum","id":[]})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1,"numSpeakers":-5,"name":"Sum","id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":-0.5,"numSpeakers":1,"name":"Sum","id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":"3","numSpeakers":1,"name":"Sum","id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1,"numSpeakers":2147483647,"name":"Sum","id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":2147483647,"numSpeakers":1,"name":"Sum","id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1e300,"numSpeakers":1,"name":"Sum","id":"ID"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1,"numSpeakers":1,"name":"Sum"})", "Real", "1 Group", "1 Speaker"},
+		{R"({"numGroups":1,"numSpeakers":1,"name":"Sum","id":"Other"})", "Real", "1 Group", "1 Speaker"},
+	};
+	for (size_t i = 0; i < std::size (cases); i++)
+	{
+		std::string id = "V" + std::to_string (10 + i);
+		std::string summary = cases[i].summary;
+		if (size_t at = summary.find ("\"ID\""); at != std::string::npos)
+			summary.replace (at + 1, 2, id);
+		DocumentsScope::write (venueFile ("Real_" + id), venueText (id));
+		DocumentsScope::write (cacheFile ("Real_" + id), summary);
+	}
+	// A name made unique keeps its summary: the id is still the one named.
+	DocumentsScope::write (venueFile ("Real_U 2"), venueText ("U"));
+	DocumentsScope::write (cacheFile ("Real_U 2"), R"({"numGroups":4,"numSpeakers":0,"name":"Sum","id":"U"})");
+	manager.rebuildHistory ();
+	ASSERT_EQ (manager.getHistory ().countChildren (), int32_t (std::size (cases)) + 1);
+	auto itemOf = [&] (const std::string& base) -> VenueHistoryItem& {
+		for (int32_t i = 0; i < manager.getHistory ().countChildren (); i++)
+			if (ascii (historyItem (i)->getName ()) == venueFile (base))
+				return *historyItem (i);
+		ADD_FAILURE () << base;
+		return *historyItem (0);
+	};
+	for (size_t i = 0; i < std::size (cases); i++)
+	{
+		VenueHistoryItem& item = itemOf ("Real_V" + std::to_string (10 + i));
+		SCOPED_TRACE (cases[i].summary);
+		EXPECT_EQ (textOf (item.findParameter ("name")), cases[i].name);
+		EXPECT_EQ (textOf (item.findParameter ("groups")), cases[i].groups);
+		EXPECT_EQ (textOf (item.findParameter ("speakers")), cases[i].speakers);
+	}
+	EXPECT_EQ (textOf (itemOf ("Real_U 2").findParameter ("groups")), "4 Groups");
+	// Rebuilt in memory: the files are as they were.
+	EXPECT_EQ (DocumentsScope::read (cacheFile ("Real_V12")), "[1,2,3]");
+}
+
+TEST_F (VenueFiles, NamedPipesInTheFoldersAreListedAroundAndNeverOpened)
+{
+	VenueManager& manager = makeManager ();
+	DocumentsScope::write (venueFile ("Good_G"), R"({"venueName":"Good","venueID":"G","rooms":[{},{}]})");
+	DocumentsScope::write (venueFile ("Summed_S"), R"({"venueName":"Summed","venueID":"S"})");
+	DocumentsScope::write (cacheFile ("Summed_S"), R"({"numGroups":3,"numSpeakers":0,"name":"Summed","id":"S"})");
+	PlatformFiles::NativeFileSystem::createFolder (venueFile ("Folder_F"));
+	// A pipe as a venue, one as the summary of a venue, one as a summary alone.
+	NamedPipes pipes ({venueFile ("Pipe_P"), cacheFile ("Good_G"), cacheFile ("Pipe_P"), cacheFile ("Lone_L")});
+	ASSERT_TRUE (pipes.wereMade ());
+	manager.rebuildHistory ();
+	AutoPtr<Venue> detached (new Venue);
+	Url pipe;
+	pipe.setNativePathUTF8 (venueFile ("Pipe_P").c_str (), IUrl::kFile);
+	EXPECT_FALSE (manager.loadDetachedVenue (*detached, pipe));
+	EXPECT_FALSE (manager.loadObjectFromFile (*detached, pipe));
+	EXPECT_FALSE (pipes.finish ()) << "a pipe was opened";
+	ASSERT_EQ (manager.getHistory ().countChildren (), 2) << "the regular venue files only";
+	EXPECT_EQ (textOf (historyItem (0)->findParameter ("name")), "Good");
+	EXPECT_EQ (textOf (historyItem (0)->findParameter ("groups")), "2 Groups") << "from the venue file";
+	EXPECT_EQ (textOf (historyItem (1)->findParameter ("groups")), "3 Groups") << "from its summary";
 }

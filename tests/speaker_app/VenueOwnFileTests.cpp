@@ -305,3 +305,29 @@ TEST_F (VenueOwnFiles, AVenueFileThatCannotBeReadFailsToOpenWhereTheUserSeesIt)
 	EXPECT_FALSE (manager.isShowVenue ());
 	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "Good");
 }
+
+TEST_F (VenueOwnFiles, AVenueFromAFileOfTheLongestNamesIsSavedBackToIt)
+{
+	VenueManager& manager = makeManager ();
+	// Names of 238 bytes and more, as other tools write them: the temporary
+	// file of a replacement beside them once passed the file system's 255.
+	const std::string bases[] = {std::string (232, 'a'), std::string (240, 'b'), std::string (249, 'c'),
+	                             "d" + repeated ("\xE6\xBC\xA2", 82)};
+	for (const std::string& base : bases)
+	{
+		SCOPED_TRACE (base.size ());
+		ASSERT_LE (base.size () + 6, 255u);
+		DocumentsScope::write (venueFile (base), R"({"venueName":"Long","venueID":"L","rooms":[{}]})");
+		manager.rebuildHistory ();
+		open (base + ".venue");
+		ASSERT_TRUE (manager.isShowVenue ());
+		manager.getActiveVenue ().newRoom (false);
+		EXPECT_TRUE (manager.getActiveVenue ().interpretCommand (fileCommand ("Save")));
+		EXPECT_TRUE (AlertTestHooks::getRuns ().empty ());
+		EXPECT_TRUE (contains (probe (venueFile (base)), "rooms=[2]"));
+		EXPECT_TRUE (contains (probe (cacheFile (base)), "numGroups=2"));
+		for (const std::string& name : venueNames ())
+			EXPECT_NE (name[0], '.') << "no temporary file left";
+		manager.setShowVenue (false);
+	}
+}

@@ -11,6 +11,7 @@
 #include "storage/SettingsFileWriter.h"
 #include "support/KilledAtRename.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -292,5 +293,53 @@ TEST_F (VenueSafeWrites, QuittingWhenTheVenueCannotBeSavedAsksToTryAgainOrToQuit
 	EXPECT_TRUE (VenueManager::wereEditsLostAtExit ()) << "the program's exit code says so";
 	VenueManager::forgetLostEdits ();
 	SettingsFileWriter::setOperations (nullptr);
+	AlertTestHooks::reset ();
+}
+
+TEST_F (VenueSafeWrites, AVenueThatCannotBeWrittenKeepsTheSummaryOfWhatIsInItsFile)
+{
+	AlertTestHooks::reset ();
+	Venue& venue = manager->getActiveVenue ();
+	venue.setVenueName (String ("Hall"));
+	manager->setShowVenue (true);
+	ASSERT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+	std::string base = "Hall_" + ascii (venue.getVenueID ());
+	std::string venuePath = documents->venues () + "/" + base + ".venue";
+	std::string cachePath = documents->cache () + "/" + base + ".cache";
+	const std::string oldVenue = DocumentsScope::read (venuePath);
+	const std::string oldSummary = DocumentsScope::read (cachePath);
+	ASSERT_FALSE (oldSummary.empty ());
+
+	// Room for the summary, none for the venue: the first write of the
+	// save (the venue's) fails, every later one would pass.
+	venue.newRoom (false);
+	for (FailingStep::Step step : {FailingStep::kWrite, FailingStep::kSync, FailingStep::kRename})
+	{
+		SCOPED_TRACE (step);
+		struct OnlyTheFirst: FailingStep
+		{
+			using FailingStep::FailingStep;
+			int replacements = 0;
+			int createExclusive (const std::string& path) override
+			{
+				if (++replacements > 1)
+					step = kNone;
+				return FailingStep::createExclusive (path);
+			}
+		} failing (step);
+		SettingsFileWriter::setOperations (&failing);
+		EXPECT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+		SettingsFileWriter::setOperations (nullptr);
+		EXPECT_EQ (DocumentsScope::read (venuePath), oldVenue);
+		EXPECT_EQ (DocumentsScope::read (cachePath), oldSummary) << "the summary tells of the file as it is";
+	}
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 3u);
+	EXPECT_NE (AlertTestHooks::getRuns ()[0].text.find ("what was saved before is unchanged"), std::string::npos);
+
+	// Written at last: both tell of the new state.
+	EXPECT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+	EXPECT_NE (DocumentsScope::read (venuePath), oldVenue);
+	std::vector<std::string> pairs = probe (cachePath);
+	EXPECT_NE (std::find (pairs.begin (), pairs.end (), "numGroups=2"), pairs.end ());
 	AlertTestHooks::reset ();
 }

@@ -15,6 +15,33 @@ SettingsFileWriter::Operations systemOperations;
 SettingsFileWriter::Operations* current = &systemOperations;
 
 constexpr size_t kSuffixBytes = 6;
+/** The longest file name the file systems take, in bytes. */
+constexpr size_t kMaxNameBytes = 255;
+/** What a temporary name adds to the target's: ".", "." and the hex
+    digits, ".tmp". */
+constexpr size_t kTemporaryBytes = 1 + 1 + kSuffixBytes * 2 + 4;
+/** A cut target name keeps this many hex digits of a hash of the whole. */
+constexpr size_t kHashDigits = 8;
+
+/** The target's name as its temporary names hold it: the name itself when
+    they fit with it, else its beginning, cut after a whole UTF-8
+    character, with "~" and a hash of the whole name, so that two long
+    names alike in their beginning still have temporary names of their own. */
+std::string temporaryStem (const std::string& targetName)
+{
+	if (targetName.size () + kTemporaryBytes <= kMaxNameBytes)
+		return targetName;
+	size_t keep = kMaxNameBytes - kTemporaryBytes - 1 - kHashDigits;
+	// A continuation byte is never where a character begins.
+	while (keep > 0 && (static_cast<unsigned char> (targetName[keep]) & 0xC0) == 0x80)
+		keep--;
+	uint32_t hash = 2166136261u; // FNV-1a
+	for (unsigned char c : targetName)
+		hash = (hash ^ c) * 16777619u;
+	char digits[kHashDigits + 1];
+	snprintf (digits, sizeof (digits), "%08x", unsigned (hash));
+	return targetName.substr (0, keep) + "~" + digits;
+}
 
 std::string randomSuffix ()
 {
@@ -102,7 +129,7 @@ bool SettingsFileWriter::isTemporaryName (const std::string& name, const std::st
 {
 	// ".<target>.<12 hex digits>.tmp", exactly as replaceFile makes them, so
 	// that a file of the user's that only looks alike is never taken.
-	const std::string prefix = "." + targetName + ".";
+	const std::string prefix = "." + temporaryStem (targetName) + ".";
 	const std::string suffix = ".tmp";
 	const size_t digits = kSuffixBytes * 2;
 	if (name.size () != prefix.size () + digits + suffix.size () || name.compare (0, prefix.size (), prefix) != 0 ||
@@ -136,7 +163,7 @@ bool SettingsFileWriter::replaceFile (const std::string& path, const void* data,
 	int fd = -1;
 	for (int attempt = 0; attempt < 32 && fd < 0; attempt++)
 	{
-		temporary = folder + "/." + name + "." + randomSuffix () + ".tmp";
+		temporary = folder + "/." + temporaryStem (name) + "." + randomSuffix () + ".tmp";
 		fd = ops.createExclusive (temporary);
 		if (fd < 0 && fd != NativeFileWriting::kNameTaken)
 			return false;

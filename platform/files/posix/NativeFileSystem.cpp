@@ -155,6 +155,41 @@ IStream* NativeFileSystem::openStream (const std::string& path, int32_t mode)
 	return stream;
 }
 
+IStream* NativeFileSystem::openRegularFile (const std::string& path)
+{
+	// Looked at first, so that what is no regular file is not opened at
+	// all; the open itself never waits (for a pipe's writer, say), and what
+	// it opened is looked at again, since the entry may have been replaced
+	// in between.
+	if (!isRegularFile (path))
+		return nullptr;
+	int descriptor = ::open (path.c_str (), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (descriptor < 0)
+		return nullptr;
+	struct stat info;
+	int flags = ::fcntl (descriptor, F_GETFL);
+	if (::fstat (descriptor, &info) != 0 || !S_ISREG (info.st_mode) || flags < 0 ||
+	    ::fcntl (descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+	{
+		::close (descriptor);
+		return nullptr;
+	}
+	auto* stream = new (std::nothrow) FileStream (descriptor);
+	if (stream == nullptr)
+		::close (descriptor);
+	return stream;
+}
+
+bool NativeFileSystem::isRegularFile (const std::string& path, int64_t* size)
+{
+	struct stat info;
+	if (path.empty () || ::stat (path.c_str (), &info) != 0 || !S_ISREG (info.st_mode))
+		return false;
+	if (size)
+		*size = int64_t (info.st_size);
+	return true;
+}
+
 NativeFileSystem::Kind NativeFileSystem::getKind (const std::string& path)
 {
 	struct stat info;

@@ -4,6 +4,7 @@
 #include "app/RuntimeEnvironment.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "params/IParameter.h"
+#include "platform/files/NativeFileSystem.h"
 #include "platform/files/NativeFileWriting.h"
 #include "platform/files/SystemFolders.h"
 #include "platform/system/Logger.h"
@@ -61,6 +62,27 @@ int32_t utf8Bytes (const String& text, int32_t index, int32_t& units)
 		}
 	}
 	return 3;
+}
+
+/** Whether the stream's first character after white space opens an object,
+    with the stream set back to its start. An array, a single value, a byte
+    order mark or nothing at all is no document of this program's. */
+bool startsWithObject (IStream& stream)
+{
+	char bytes[512];
+	for (;;)
+	{
+		int32_t count = stream.read (bytes, int32_t (sizeof (bytes)));
+		if (count <= 0)
+			return false;
+		for (int32_t i = 0; i < count; i++)
+		{
+			char c = bytes[i];
+			if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+				continue;
+			return c == '{' && stream.seek (0, IStream::kSeekSet) == 0;
+		}
+	}
 }
 
 int32_t utf8Length (const String& text)
@@ -132,6 +154,17 @@ bool hasExtension (const IUrl& entry, const String& extension)
 	return dot >= 0 && name.subString (dot + 1) == extension;
 }
 
+bool isRegularFile (const IUrl& location, int64_t* size)
+{
+	std::string path = nativePath (location);
+	return !path.empty () && PlatformFiles::NativeFileSystem::isRegularFile (path, size);
+}
+
+bool isDocumentFile (const IUrl& entry, const String& extension)
+{
+	return hasExtension (entry, extension) && isRegularFile (entry);
+}
+
 std::string nativePath (const IUrl& location)
 {
 	String path;
@@ -183,9 +216,20 @@ Created createDocument (Url& location, const Object& object, Object* context)
 	return Created::kFailed;
 }
 
+IStream* openDocument (IUrl& location)
+{
+	std::string path = nativePath (location);
+	if (path.empty ())
+		return nullptr;
+	AutoPtr<IStream> stream (PlatformFiles::NativeFileSystem::openRegularFile (path));
+	if (!stream || !startsWithObject (*stream))
+		return nullptr;
+	return stream.detach ();
+}
+
 bool loadDocument (IUrl& location, Object& object, Object* context)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kReadMode));
+	AutoPtr<IStream> stream (openDocument (location));
 	if (!stream)
 		return false;
 	JsonArchive archive (stream, context);

@@ -13,6 +13,7 @@
 class Attributes;
 class Component;
 class Object;
+struct IStream;
 
 namespace DocumentFiles {
 
@@ -54,9 +55,16 @@ enum class Created
 /** Writes the object's archive as a new file that must not exist yet. */
 Created createDocument (Url& location, const Object& object, Object* context = nullptr);
 
+/** A read-only stream of the document at the location, set at its start,
+    or null when it is no regular file (a named pipe, a device, a socket:
+    a document read never waits), cannot be opened, or holds no object at
+    its root, as every document does (an array, a single value, a byte
+    order mark or nothing). */
+IStream* openDocument (IUrl& location);
+
 /** Reads the file as an archive into the object; false when it cannot be
-    opened or read (the object is then untouched). A component reads its
-    texts as fitTexts leaves them. */
+    opened (openDocument) or read (the object is then untouched). A
+    component reads its texts as fitTexts leaves them. */
 bool loadDocument (IUrl& location, Object& object, Object* context = nullptr);
 
 /** Where the stored values of the component's text parameters (and, under
@@ -68,6 +76,15 @@ void fitTexts (Component& component, Attributes& list);
 /** Whether the entry is a file whose extension is exactly the text
     (letter case included). */
 bool hasExtension (const IUrl& entry, const String& extension);
+
+/** Whether the location is a regular file (a link followed); its size in
+    bytes, when asked for. */
+bool isRegularFile (const IUrl& location, int64_t* size = nullptr);
+
+/** Whether a folder's entry is a document of the kind: a regular file (a
+    link followed) with exactly that extension. A named pipe, a device or a
+    folder of such a name is none. */
+bool isDocumentFile (const IUrl& entry, const String& extension);
 
 /** The file's native path (UTF-8), or empty. */
 std::string nativePath (const IUrl& location);

@@ -3,6 +3,7 @@
 #include "speaker/app/PresetList.h"
 
 #include "app/Alert.h"
+#include "app/ListViewItem.h"
 #include "core/object/IObserver.h"
 #include "core/object/Message.h"
 #include "params/IParameter.h"
@@ -83,5 +84,21 @@ bool PresetEditState::cancel ()
 
 bool PresetEditState::load (Object& target)
 {
-	return list.load (target);
+	ListViewItem* item = list.getSelectedItem ();
+	String name = item ? item->getTitle () : String ();
+	if (list.load (target))
+		return true;
+	// Without a chosen preset there is nothing to tell.
+	if (name.isEmpty ())
+		return false;
+	Url location;
+	list.presetLocation (location, name);
+	String path;
+	location.getNativePathString (path);
+	String text ("The preset \"");
+	text.append (name).appendASCII ("\" could not be loaded: its file \"");
+	text.append (path).appendASCII ("\" cannot be read or is damaged.");
+	GetLogger ()->logEvent (ILogger::kError, text);
+	Alert::warn (text);
+	return false;
 }

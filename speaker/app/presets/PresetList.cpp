@@ -70,7 +70,7 @@ void PresetList::scan ()
 	{
 		while (IUrl* entry = iterator->nextUrl ())
 		{
-			if (!DocumentFiles::hasExtension (*entry, kind))
+			if (!DocumentFiles::isDocumentFile (*entry, kind))
 				continue;
 			String name;
 			entry->getName (name, false);

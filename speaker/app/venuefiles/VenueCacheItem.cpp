@@ -4,30 +4,42 @@
 #include "storage/Attributes.h"
 #include "storage/Storage.h"
 
+#include <cstdint>
+
 // Always loaded into an existing object: not found by name.
 DEFINE_CLASS_HIDDEN (VenueCacheItem, Object, "VenueCacheItem");
 
 namespace {
 
-void readCount (int32_t& field, const Attributes& list, const char* key)
+/** Reads the count; whether it was there as a number that a count can be
+    (not below 0, not beyond a 32-bit integer). */
+bool readCount (int32_t& field, const Attributes& list, const char* key)
 {
 	Variant value;
 	if (!list.getAttribute (value, CString (key)))
-		return;
+		return false;
 	if (value.isInt ())
+	{
 		field = Core::saturateToInt32 (value.asInt ());
-	else if (value.isFloat ())
+		return value.asInt () >= 0 && value.asInt () <= INT32_MAX;
+	}
+	if (value.isFloat ())
+	{
 		field = Core::saturateToInt32 (value.asFloat ());
-	else
-		field = 0;
+		return value.asFloat () >= 0. && value.asFloat () < double (INT32_MAX) + 1.;
+	}
+	field = 0;
+	return false;
 }
 
-void readText (String& field, const Attributes& list, const char* key)
+/** Reads the text; whether it was there as a text. */
+bool readText (String& field, const Attributes& list, const char* key)
 {
 	Variant value;
 	if (!list.getAttribute (value, CString (key)))
-		return;
+		return false;
 	field = value.isString () ? String (value.getStringObject ()) : String ();
+	return value.isString ();
 }
 
 } // namespace
@@ -35,11 +47,12 @@ void readText (String& field, const Attributes& list, const char* key)
 bool VenueCacheItem::load (const Storage& storage)
 {
 	const Attributes& list = storage.getAttributes ();
-	readCount (numGroups, list, "numGroups");
-	readCount (numSpeakers, list, "numSpeakers");
-	readText (name, list, "name");
-	readText (id, list, "id");
-	return true;
+	// Every key is read, whatever the others hold.
+	bool whole = readCount (numGroups, list, "numGroups");
+	whole = readCount (numSpeakers, list, "numSpeakers") && whole;
+	whole = readText (name, list, "name") && whole;
+	whole = readText (id, list, "id") && whole;
+	return whole;
 }
 
 bool VenueCacheItem::save (const Storage& storage) const

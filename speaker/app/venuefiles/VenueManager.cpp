@@ -198,7 +198,7 @@ bool VenueManager::loadObjectFromFile (Object& object, IUrl& location)
 
 bool VenueManager::loadDetachedVenue (Venue& venue, IUrl& location)
 {
-	AutoPtr<IStream> stream (GetFileSystem ().openStream (location, IFileSystem::kReadMode));
+	AutoPtr<IStream> stream (DocumentFiles::openDocument (location));
 	if (!stream)
 		return false;
 	JsonArchive archive (stream);
@@ -222,7 +222,10 @@ bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 	if (!force && isEmptyNewVenue (venue))
 		return true;
 	Url venueFile (location);
-	bool saved = DocumentFiles::replaceDocument (venueFile, venue);
+	// The summary tells of the venue file: while the venue cannot be
+	// written, the old one stays with the file it describes.
+	if (!DocumentFiles::replaceDocument (venueFile, venue))
+		return false;
 
 	AutoPtr<VenueCacheItem> summary (new VenueCacheItem);
 	summary->name = venue.getVenueName ();
@@ -231,9 +234,9 @@ bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 	summary->numGroups = venue.countRooms ();
 	Url cacheFile = getCacheFileUrl (location);
 	// An old summary would tell of another state than the venue file's.
-	if (!DocumentFiles::replaceDocument (cacheFile, *summary) && saved)
+	if (!DocumentFiles::replaceDocument (cacheFile, *summary))
 		GetFileSystem ().removeFile (cacheFile, 0);
-	return saved;
+	return true;
 }
 
 bool VenueManager::saveActiveVenue ()
@@ -328,10 +331,48 @@ void VenueManager::forgetLostEdits ()
 	editsLostAtExit = false;
 }
 
+namespace {
+
+/** Whether the name of the venue file ends in "_" and the id, as the
+    program names its venue files, or in those and the number that made
+    the name unique (" 2"). */
+bool namesVenueId (const IUrl& venueFile, const String& id)
+{
+	String stem;
+	venueFile.getName (stem, false);
+	String tail ("_");
+	tail = Url::makeLegalFileName (tail.append (id));
+	auto endsWithTail = [&] (int32_t end) {
+		return end >= tail.length () && stem.subString (end - tail.length (), tail.length ()) == tail;
+	};
+	int32_t end = stem.length ();
+	if (endsWithTail (end))
+		return true;
+	int32_t digits = end;
+	while (digits > 0 && stem.charAt (digits - 1) >= '0' && stem.charAt (digits - 1) <= '9')
+		digits--;
+	return digits < end && digits > 0 && stem.charAt (digits - 1) == ' ' && endsWithTail (digits - 1);
+}
+
+/** Whether the summary can be the one of the venue file: its id is the
+    one the file is named after, and the file is large enough to hold its
+    counts. Every room and every speaker's position is an element of a list
+    in the file, which takes two bytes at least with what parts it from the
+    next. */
+bool fitsVenueFile (const VenueCacheItem& item, const IUrl& venueFile)
+{
+	int64_t size = 0;
+	if (!namesVenueId (venueFile, item.id) || !DocumentFiles::isRegularFile (venueFile, &size))
+		return false;
+	return (int64_t (item.numGroups) + int64_t (item.numSpeakers)) * 2 <= size;
+}
+
+} // namespace
+
 void VenueManager::loadCacheItem (VenueCacheItem& item, IUrl& venueFile)
 {
 	Url cacheFile = getCacheFileUrl (venueFile);
-	if (DocumentFiles::loadDocument (cacheFile, item))
+	if (DocumentFiles::loadDocument (cacheFile, item) && fitsVenueFile (item, venueFile))
 		return;
 	AutoPtr<Venue> venue (new Venue);
 	loadDetachedVenue (*venue, venueFile);
@@ -368,7 +409,7 @@ void VenueManager::rebuildHistory ()
 		std::vector<Url> files;
 		while (IUrl* entry = iterator->nextUrl ())
 		{
-			if (DocumentFiles::hasExtension (*entry, String ("venue")))
+			if (DocumentFiles::isDocumentFile (*entry, String ("venue")))
 				files.push_back (Url (*entry));
 		}
 		std::sort (files.begin (), files.end (),

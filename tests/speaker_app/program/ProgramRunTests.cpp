@@ -2,9 +2,13 @@
 
 #include "ProgramTestSupport.h"
 
+#include "speaker_app/DocumentsScope.h"
+
 #include "speaker/app/SpeakerApp.h"
 #include "speaker/app/SpeakerNetworkManager.h"
 #include "speaker/app/Venue.h"
+#include "speaker/app/VenueHistoryItem.h"
+#include "speaker/app/VenueHistoryItemCollection.h"
 #include "speaker/app/VenueManager.h"
 
 #include "app/Application.h"
@@ -15,9 +19,13 @@
 #include "storage/SettingsFileWriter.h"
 #include "storage/Url.h"
 
+#include "platform/files/NativeFileSystem.h"
+#include "platform/files/SystemFolders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 using namespace ProgramTest;
@@ -264,4 +272,41 @@ TEST (ProgramRoadDeathTest, AVenueThatCannotBeSavedAtTheEndGivesAnErrorLineAndCo
 	saved.modules = false;
 	saved.firstPass = changeTheVenue;
 	EXPECT_EXIT (runProgramChild (saved), ::testing::ExitedWithCode (0), "trace: ");
+}
+
+// Named pipes called like venues and summaries lie in the folders: the
+// program starts as ever, lists the venue beside them and never opens them
+// (were it to wait for one, the pipes' watch would end the wait).
+TEST (ProgramRoadDeathTest, NamedPipesInTheVenueFoldersDoNotStopTheStart)
+{
+	GTEST_FLAG_SET (death_test_style, "threadsafe");
+	static std::unique_ptr<AppTest::NamedPipes> pipes;
+	RunSetup setup;
+	setup.modules = false;
+	setup.prepare = [] {
+		std::string documents;
+		if (!PlatformFiles::SystemFolders::getFolder (documents, PlatformFiles::SystemFolders::kDocuments))
+			std::_Exit (72);
+		std::string program = documents + "/Kestrova/" + SpeakerApp::kTitle;
+		PlatformFiles::NativeFileSystem::createFolder (program + "/Venues");
+		PlatformFiles::NativeFileSystem::createFolder (program + "/Cache");
+		std::ofstream (program + "/Venues/Hall_H.venue") << R"({"venueName":"Hall","venueID":"H","rooms":[{}]})";
+		pipes = std::make_unique<AppTest::NamedPipes> (std::vector<std::string> {
+			program + "/Venues/Pipe_P.venue", program + "/Cache/Pipe_P.cache", program + "/Cache/Hall_H.cache"});
+		if (!pipes->wereMade ())
+			std::_Exit (73);
+	};
+	setup.firstPass = [] {
+		VenueManager& venues = VenueManager::instance ();
+		auto* item = unknownCast<VenueHistoryItem> (venues.getHistory ().getChild (0));
+		note ("listed " + std::to_string (venues.getHistory ().countChildren ()));
+		note (std::string ("first ") +
+		      (item ? MutableCString (item->getSummary ().name, TextEncoding::kUTF8).str () : ""));
+	};
+	setup.after = [] {
+		note (pipes->finish () ? "a pipe opened" : "no pipe opened");
+		pipes.reset ();
+	};
+	EXPECT_EXIT (runProgramChild (setup), ::testing::ExitedWithCode (0),
+	             "listed 1; first Hall; (.|\n)*no pipe opened; ");
 }

@@ -264,3 +264,65 @@ TEST (SettingsReplacement, AChildKilledWhileFlushingAlwaysLeavesAWholeFile)
 	for (const std::string& name : entriesOf (folder.getPath ()))
 		EXPECT_TRUE (name == "App.settings" || SettingsFileWriter::isTemporaryName (name, "App.settings")) << name;
 }
+
+TEST (SettingsReplacement, TargetsOfEveryNameLengthAreReplacedBesideTemporaryNamesThatFit)
+{
+	TestSupport::TestFolder folder;
+	std::string e = "\xC3\xA9", kanji = "\xE6\xBC\xA2";
+	auto repeated = [] (const std::string& unit, size_t count) {
+		std::string text;
+		for (size_t i = 0; i < count; i++)
+			text += unit;
+		return text;
+	};
+	// The longest names a file system takes, of one-, two- and three-byte
+	// characters, and the lengths where the temporary name used to pass 255.
+	const std::string names[] = {std::string (237, 'a'),  std::string (238, 'b'), std::string (255, 'c'),
+	                             "d" + repeated (e, 127), repeated (kanji, 85),   std::string (254, 'f') + "g"};
+	for (const std::string& name : names)
+	{
+		SCOPED_TRACE (name.size ());
+		ASSERT_LE (name.size (), 255u);
+		std::string path = folder / name;
+		writeFile (path, "old");
+		FailingOperations recording;
+		{
+			Injection injection (recording);
+			ASSERT_TRUE (SettingsFileWriter::replaceFile (path, "new", 3));
+		}
+		EXPECT_EQ (readFile (path), "new");
+		std::string temporary = recording.created.substr (recording.created.rfind ('/') + 1);
+		EXPECT_LE (temporary.size (), 255u);
+		EXPECT_TRUE (SettingsFileWriter::isTemporaryName (temporary, name)) << temporary;
+		// Cut after a whole character: the name stays readable as UTF-8.
+		EXPECT_EQ (TestSupport::utf8 (TestSupport::fromUtf8 (temporary)), temporary);
+		EXPECT_EQ (entriesOf (folder.getPath ()), std::vector<std::string> {name});
+
+		// A leftover of a save cut off before its rename goes with the next.
+		struct Leaving: FailingOperations
+		{
+			bool remove (const std::string&) override { return true; }
+		} leaving;
+		leaving.step = FailingOperations::kRename;
+		{
+			SettingsFileWriter::setOperations (&leaving);
+			EXPECT_FALSE (SettingsFileWriter::replaceFile (path, "lost", 4));
+			SettingsFileWriter::setOperations (nullptr);
+		}
+		EXPECT_EQ (entriesOf (folder.getPath ()).size (), 2u);
+		ASSERT_TRUE (SettingsFileWriter::replaceFile (path, "again", 5));
+		EXPECT_EQ (readFile (path), "again");
+		EXPECT_EQ (entriesOf (folder.getPath ()), std::vector<std::string> {name});
+		PlatformFiles::NativeFileSystem::removeFile (path);
+	}
+	// Long names alike in their beginning have temporary names of their own,
+	// so that one's leftovers are never taken for the other's.
+	FailingOperations recording;
+	{
+		Injection injection (recording);
+		ASSERT_TRUE (SettingsFileWriter::replaceFile (folder / names[5], "x", 1));
+	}
+	std::string temporary = recording.created.substr (recording.created.rfind ('/') + 1);
+	EXPECT_FALSE (SettingsFileWriter::isTemporaryName (temporary, std::string (254, 'f') + "h"));
+	EXPECT_FALSE (SettingsFileWriter::isTemporaryName (temporary, std::string (254, 'f')));
+}

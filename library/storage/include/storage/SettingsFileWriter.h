@@ -5,7 +5,10 @@
 // after. A failure removes the temporary file and leaves the target as it was.
 // The new file keeps the permission bits of the one it replaces, and each
 // replacement first removes the temporary files that earlier ones of the same
-// target left behind (a process killed between create and rename).
+// target left behind (a process killed between create and rename). A
+// temporary name is ".<target>.<12 hex digits>.tmp"; for a target whose name
+// is too long for that to fit in 255 bytes, the target's name in it is cut
+// and followed by "~" and a hash of the whole name.
 
 #include <cstddef>
 #include <cstdint>

@@ -32,6 +32,14 @@ public:
 	/** A stream of the file (closed on exec, closed by its last release), or
 	    null when it can't be opened or the mode is neither 6 nor 19. */
 	static IStream* openStream (const std::string& path, int32_t mode);
+	/** A read-only stream of the regular file at the path (a link
+	    followed), or null for anything else. A named pipe, a device or a
+	    socket is never opened for good: its open could block or act on the
+	    device. */
+	static IStream* openRegularFile (const std::string& path);
+	/** Whether the path (a link followed) is a regular file; its size in
+	    bytes, when asked for. */
+	static bool isRegularFile (const std::string& path, int64_t* size = nullptr);
 	static Kind getKind (const std::string& path);
 	static bool exists (const std::string& path) { return getKind (path) != Kind::kNone; }
 	/** Removes a file (or a link); false for a folder. */

@@ -30,6 +30,9 @@ public:
 	    told in an alert. False when no name entry is in progress. */
 	bool commit (Object& target);
 	bool cancel ();
+	/** Loads the selected preset into the target; a preset file that cannot
+	    be read or holds no preset is told in an alert and logged as an
+	    error, naming the file. False when nothing was loaded. */
 	bool load (Object& target);
 
 	State getState () const { return state; }

@@ -43,11 +43,14 @@ public:
 	static void getPresetFolder (Url& folder, const String& subFolder);
 
 	/** Lists the folder's files with the kind as extension (case-sensitive),
-	    then "changed". A missing folder gives an empty list. */
+	    then "changed"; only regular files (links followed), never a named
+	    pipe or a folder of such a name. A missing folder gives an empty
+	    list. */
 	void scan ();
 	ListViewItem* getSelectedItem () const;
 	/** The selected preset into the target; false without one, or when
-	    the file cannot be read (the target is then unchanged). */
+	    the file cannot be read or holds no preset, such as a document
+	    whose root is no object (the target is then unchanged). */
 	bool load (Object& target);
 	using ListViewModel::load;
 	bool loadFile (Object& target, IUrl& location);
@@ -62,6 +65,8 @@ public:
 	String makePresetName (const String& name);
 	/** Removes the selected preset's file and rescans; whether it went. */
 	bool deleteSelected ();
+	/** folder/name.kind */
+	void presetLocation (Url& location, const String& name) const;
 
 	// ListViewModel
 	bool drawCell (const ItemIndex& index, int32_t column, const CellDrawInfo& info) override;
@@ -82,8 +87,6 @@ private:
 	    that the file name fits. */
 	String fitName (const String& name) const;
 
-	/** folder/name.kind */
-	void presetLocation (Url& location, const String& name) const;
 	/** The archive context that carries the filter. */
 	AutoPtr<Object> makeContext () const;
 };

@@ -21,7 +21,10 @@ public:
 
 	/** Each key that is present: a count from a number (truncated, out of
 	    range saturated; other values give 0), a text only from a text
-	    (other values give the empty text). Missing keys leave the field. */
+	    (other values give the empty text). Missing keys leave the field.
+	    Answers whether it was a whole summary: all four keys there, the
+	    texts texts and the counts numbers from 0 to the largest 32-bit
+	    integer. */
 	bool load (const Storage& storage) override;
 	bool save (const Storage& storage) const override;
 	/** The four fields. */
