@@ -71,6 +71,9 @@ public:
 	void setRootView (IView* root);
 	IView* getRootView () const;
 
+	/** Shows the window. The first time, a window that was given no frame
+	    (setFrame) opens at its size made no larger than the work area of
+	    the monitor it opens on, and no smaller than its contents need. */
 	void show ();
 	void hide ();
 	bool isVisible () const;
@@ -153,6 +156,10 @@ private:
 
 	DesktopWindow ();
 	~DesktopWindow () override;
+
+	/** Makes the default size fit the work area of the monitor the window
+	    opens on. */
+	void fitToScreen ();
 };
 
 namespace ViewRendering {
