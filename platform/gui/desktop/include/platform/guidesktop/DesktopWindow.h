@@ -131,12 +131,15 @@ public:
 	/** The GtkOverlay over the drawing area, where native widgets lie, or null. */
 	void* getNativeOverlay () const;
 
-	/** A native widget shown over the views: the place its view gives it
-	    and the rectangle GTK gave it, in window units. */
+	/** A native widget shown over the views: the place its view gives it,
+	    the rectangle GTK gave it and the part of that shown, in window
+	    units. */
 	struct NativePlacement
 	{
 		Rect place;
 		Rect allocation;
+		/** The part of it shown: what the views that hold its view show. */
+		Rect shown;
 	};
 	/** The native widgets shown over the views now: for tests. */
 	std::vector<NativePlacement> getNativePlacements () const;
