@@ -363,6 +363,44 @@ TEST_F (NativeControlsTest, AWidgetPartlyOutsideWhatHoldsItShowsClippedToIt)
 	EXPECT_TRUE (waitUntil ([&] { return window->getNativePlacements ().size () == std::size (kControls); }));
 }
 
+double luminance (Colour colour)
+{
+	auto linear = [] (int channel) {
+		double value = channel / 255.0;
+		return value <= 0.04045 ? value / 12.92 : std::pow ((value + 0.055) / 1.055, 2.4);
+	};
+	return 0.2126 * linear (colour.red) + 0.7152 * linear (colour.green) + 0.0722 * linear (colour.blue);
+}
+
+TEST_F (NativeControlsTest, AnEnabledSlidersValueTextReadsAsBodyTextOnTheScreen)
+{
+	StandardControlState state = controls[0]->getState ();
+	state.text = String ("-44.6 dB");
+	state.position = 0.2;
+	controls[0]->setState (state);
+	waitUntil ([] { return !g_main_context_pending (nullptr); }, 300);
+	// The value text right of the trough, on the window's white ground.
+	Rect box = boxOf (widgetOf (controls[0]));
+	Rect text (trough (controls[0]).right + 4, box.top, box.right, box.bottom);
+	ASSERT_GT (text.getWidth (), 20);
+	Point at = screenOf (text.left, text.top);
+	GdkPixbuf* shot =
+		gdk_pixbuf_get_from_window (gdk_get_default_root_window (), at.x, at.y, text.getWidth (), text.getHeight ());
+	ASSERT_NE (shot, nullptr);
+	double darkest = 1;
+	const guchar* pixels = gdk_pixbuf_get_pixels (shot);
+	for (int y = 0; y < gdk_pixbuf_get_height (shot); y++)
+		for (int x = 0; x < gdk_pixbuf_get_width (shot); x++)
+		{
+			const guchar* pixel = pixels + y * gdk_pixbuf_get_rowstride (shot) + x * gdk_pixbuf_get_n_channels (shot);
+			darkest = std::min (darkest, luminance (Colour {pixel[0], pixel[1], pixel[2], 255}));
+		}
+	g_object_unref (shot);
+	// Against the white ground, as body text: 4.5:1 at least.
+	double contrast = (1.0 + 0.05) / (darkest + 0.05);
+	EXPECT_GE (contrast, 4.5) << "the value text's darkest pixels";
+}
+
 /** A label outside our windows: its height follows GTK's font settings. */
 int32_t settingsTextHeight ()
 {

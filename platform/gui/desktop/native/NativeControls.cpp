@@ -82,8 +82,7 @@ public:
 			widget = gtk_scale_new_with_range (GTK_ORIENTATION_HORIZONTAL, 0, 1, 0.001);
 			gtk_scale_set_draw_value (GTK_SCALE (widget), TRUE);
 			gtk_scale_set_value_pos (GTK_SCALE (widget), GTK_POS_RIGHT);
-			// The value text takes the stand-in's width, whatever it reads.
-			gtk_style_context_add_provider (gtk_widget_get_style_context (widget), valueWidth (),
+			gtk_style_context_add_provider (gtk_widget_get_style_context (widget), valueStyle (),
 			                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 			g_signal_connect (widget, "format-value", G_CALLBACK (onFormatValue), this);
 			g_signal_connect (widget, "value-changed", G_CALLBACK (onValueChanged), this);
@@ -481,12 +480,16 @@ private:
 
 	static Peer* of (gpointer data) { return static_cast<Peer*> (data); }
 
-	static GtkStyleProvider* valueWidth ()
+	/** The value text takes the stand-in's width, whatever it reads, and
+	    reads as the scale's own text while it is enabled: themes draw it
+	    faded (Adwaita at 55 % of the text colour, below the contrast of body
+	    text), as if it were disabled. A disabled scale's keeps the theme's. */
+	static GtkStyleProvider* valueStyle ()
 	{
 		static GtkCssProvider* provider = [] {
 			GtkCssProvider* made = gtk_css_provider_new ();
-			std::string css =
-				"scale value { min-width: " + std::to_string (StandardControls::kSliderTextWidth) + "px; }";
+			std::string css = "scale value { min-width: " + std::to_string (StandardControls::kSliderTextWidth) +
+			                  "px; }" + " scale:not(:disabled) value { color: inherit; }";
 			gtk_css_provider_load_from_data (made, css.c_str (), -1, nullptr);
 			return made;
 		}();
