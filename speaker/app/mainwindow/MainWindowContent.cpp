@@ -807,6 +807,21 @@ void MainWindowContent::fillRoomRow (FlowPanel& panel, SpeakerRoom& room)
 		const RoomRowLayout::Item& item = RoomRowLayout::kItems[index];
 		if (index == RoomRowLayout::kRoomLabelItem)
 			continue;
+		if (index == RoomRowLayout::kCloseItem)
+		{
+			// "Close" is an action: a push button rather than a check box
+			// that would stay ticked. Any change of the switch closes the
+			// inspectors; it reads off again afterwards.
+			AutoPtr<SpeakerRoom> held = AutoPtr<SpeakerRoom>::shared (&room);
+			panel.setItem (index, ActionButton::create (Rect (), String (item.title), [held] {
+							   if (IParameter* close = held->getParameterByTag (SpeakerRoom::kCloseInspectorTag))
+							   {
+								   close->setValue (Variant (int64_t (1)), true);
+								   close->setValue (Variant (int64_t (0)), false);
+							   }
+						   }));
+			continue;
+		}
 		String label;
 		panel.setItem (index, paramControl (room.findParameter (CString (item.name)), item.title, label));
 	}

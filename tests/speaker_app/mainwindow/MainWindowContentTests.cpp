@@ -688,7 +688,9 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 		}
 		ASSERT_NE (control, nullptr);
 		bool text = std::string (item.name) == "roomTitle" || std::string (item.name) == "comments";
-		EXPECT_EQ (control->getKind (), text ? StandardControlState::kEntry : StandardControlState::kCheckButton);
+		EXPECT_EQ (control->getKind (), text                                 ? StandardControlState::kEntry
+		                                : index == RoomRowLayout::kCloseItem ? StandardControlState::kButton
+		                                                                     : StandardControlState::kCheckButton);
 	}
 	SpeakerRoom* room = VenueHost::get ().getActiveVenue ()->getActiveRoom ();
 	// The row is as wide as the centre: 720 units, then 960 without the list.
@@ -728,6 +730,21 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	click (controlAt (row, place ("viewGroupInspector")));
 	idle (50);
 	EXPECT_FALSE (window.getLayout ().isShown (Panel::kGroupInspector));
+
+	// Close, a push button, closes the inspectors each time it is pushed,
+	// and leaves its switch off.
+	IParameter* closing = room->getParameterByTag (SpeakerRoom::kCloseInspectorTag);
+	for (int push = 0; push < 2; push++)
+	{
+		SCOPED_TRACE (push);
+		click (controlAt (row, place ("viewGroupInspector")));
+		idle (50);
+		EXPECT_TRUE (window.getLayout ().isShown (Panel::kGroupInspector));
+		click (controlAt (row, place ("closeInspector")));
+		idle (50);
+		EXPECT_FALSE (window.getLayout ().isShown (Panel::kGroupInspector));
+		EXPECT_EQ (closing->getValue ().asInt (), 0);
+	}
 }
 
 TEST_F (InspectorControls, APresetIsSavedUnderATypedNameListedAndLoadedAgain)

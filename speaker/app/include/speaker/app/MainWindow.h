@@ -75,7 +75,8 @@ Rect rectOf (std::span<const Item> items, size_t index, int32_t width, int32_t l
 
 /** The room row: the active room's parameters, each a standard control (the
     room's title, Mute All, Locked, Speakers, Group, Close and the comments),
-    and the room's mode text ("roomLabel") drawn before the comments. */
+    and the room's mode text ("roomLabel") drawn before the comments. Close,
+    an action on the switch "closeInspector", is a push button. */
 namespace RoomRowLayout {
 
 /** One line's height; its controls are kControlHeight high, centred. */
@@ -103,6 +104,8 @@ constexpr Item kItems[] = {
 constexpr size_t kItemCount = std::size (kItems);
 /** The index of the mode text among the items. */
 constexpr size_t kRoomLabelItem = 6;
+/** The index of "Close", a push button that closes the inspectors. */
+constexpr size_t kCloseItem = 5;
 
 /** The items' widths, for FlowLayout. */
 std::span<const FlowLayout::Item> widths ();
