@@ -9,6 +9,7 @@
 #include "speaker/app/MainWindowContent.h"
 #include "speaker/app/MainWindowParts.h"
 #include "speaker/app/RoomEditor.h"
+#include "speaker/app/ScrollBar.h"
 #include "speaker/app/ScenarioRunner.h"
 #include "speaker/app/SpeakerGroup.h"
 #include "speaker/app/SpeakerInspector.h"
@@ -452,6 +453,11 @@ TEST_F (MainWindowContents, SpeakerRowsBelowTheListsPartComeIntoViewByTheWheel)
 	EXPECT_TRUE (driver->injectEvent (wheel));
 	EXPECT_EQ (shown->getScroll (), SpeakerListView::kRowHeight - 6) << "no further than the last row";
 	EXPECT_EQ (shown->getRowRect (5).bottom, shown->getRowsRect ().bottom);
+	// The scroll bar beside the rows shows how far.
+	ScrollBar* bar = shown->getBar ();
+	ASSERT_NE (bar, nullptr);
+	EXPECT_EQ (shown->getRowsRect ().right, rows->getSize ().getWidth () - ScrollBar::kThickness);
+	EXPECT_EQ (bar->getOffset (), shown->getScroll ());
 
 	// A click on the row shown there is a click on the sixth speaker; none
 	// reaches a row through the foot.
@@ -473,9 +479,10 @@ TEST_F (MainWindowContents, SpeakerRowsBelowTheListsPartComeIntoViewByTheWheel)
 	EXPECT_TRUE (driver->injectEvent (wheel));
 	EXPECT_EQ (shown->getScroll (), 0);
 
-	// A list that fits leaves the wheel to the window.
+	// A list that fits leaves the wheel to the window, and shows no bar.
 	resizeWindow (content, 1280, 800);
 	EXPECT_FALSE (driver->injectEvent (wheel));
+	EXPECT_EQ (shown->getBar (), nullptr);
 }
 
 /** Counts the edit brackets a parameter signals. */
@@ -1033,6 +1040,29 @@ TEST_F (InspectorControls, AtTheLeastSizeEveryControlIsInsideTheWindowOrComesIns
 		ADD_FAILURE () << "never inside: " << ascii (control->getState ().title);
 	EXPECT_EQ (panel->getSize ().bottom, part->getSize ().getHeight ()) << "scrolled to the end, no further";
 
+	// A scroll bar at the part's right edge shows that there is more; the
+	// panel takes what it leaves. Its thumb dragged to the top scrolls back.
+	ScrollBar* bar = scroller->getBar (true);
+	ASSERT_NE (bar, nullptr);
+	EXPECT_EQ (scroller->getBar (false), nullptr);
+	const int32_t width = part->getSize ().getWidth ();
+	EXPECT_EQ (bar->getView ()->getSize (),
+	           Rect (width - ScrollBar::kThickness, 0, width, part->getSize ().getHeight ()));
+	EXPECT_EQ (panel->getSize ().getWidth (), width - ScrollBar::kThickness);
+	Rect thumb = bar->getThumbRect ();
+	EXPECT_EQ (thumb.bottom, part->getSize ().getHeight ()) << "the thumb at the end";
+	MouseEvent press;
+	press.where = Point {4, thumb.top + 2};
+	AutoPtr<IMouseHandler> drag (bar->createMouseHandler (press));
+	ASSERT_NE (drag, nullptr);
+	drag->begin (press);
+	MouseEvent moved = press;
+	moved.where.y = -200;
+	drag->trigger (moved, IMouseHandler::kPositionChanged);
+	drag->finish (moved, false);
+	EXPECT_EQ (scroller->getScroll (), Point ());
+	EXPECT_EQ (panel->getSize ().top, 0);
+
 	// In a large window the side column and its curve displays grow, and
 	// the panel fits without scrolling.
 	resizeWindow (*content, 1920, 1200);
@@ -1042,6 +1072,8 @@ TEST_F (InspectorControls, AtTheLeastSizeEveryControlIsInsideTheWindowOrComesIns
 	EXPECT_GT (large.getHeight (), opening.getHeight ());
 	EXPECT_EQ (scroller->getScroll (), Point ());
 	EXPECT_EQ (panel->getSize ().getHeight (), 1200);
+	EXPECT_EQ (scroller->getBar (true), nullptr) << "all of it shows";
+	EXPECT_EQ (panel->getSize ().getWidth (), 480);
 	IView* curve = viewAt (panel, large);
 	ASSERT_NE (curve, nullptr) << "the EQ display takes its larger slot";
 }
