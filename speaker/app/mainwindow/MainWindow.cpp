@@ -442,10 +442,10 @@ void MainWindow::arrange ()
 	{
 		Rect panel = layout.getRect (MainWindowLayout::kMeters, width, height);
 		bool shown = ScrollBar::isNeeded (stripsWidth, meters.getWidth ());
-		meterBar->getView ()->setSize (
-			shown ? Rect (meters.left, meters.bottom, meters.right, std::max (meters.bottom, panel.bottom - 1))
-				  : Rect (),
-			true);
+		Rect place = shown ? Rect (meters.left, meters.bottom, meters.right, std::max (meters.bottom, panel.bottom - 1))
+		                   : Rect ();
+		if (meterBar->getView ()->getSize () != place)
+			meterBar->getView ()->setSize (place, true);
 		meterBar->setRange (stripsWidth, meters.getWidth (), meterScroll);
 	}
 	int32_t left = meters.left - meterScroll;

@@ -322,9 +322,9 @@ void SpeakerListView::placeBar ()
 	if (!bar || !getView ())
 		return;
 	Rect rows = getRowsRect ();
-	bool needed = overflows ();
-	bar->getView ()->setSize (
-		needed ? Rect (rows.right, rows.top, getView ()->getSize ().getWidth (), rows.bottom) : Rect (), true);
+	Rect place = overflows () ? Rect (rows.right, rows.top, getView ()->getSize ().getWidth (), rows.bottom) : Rect ();
+	if (bar->getView ()->getSize () != place)
+		bar->getView ()->setSize (place, true);
 	bar->setRange (countRows () * kRowHeight, rows.getHeight (), scroll);
 }
 

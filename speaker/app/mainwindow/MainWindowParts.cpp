@@ -17,6 +17,13 @@ Control* controlOf (IView* view)
 	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
 }
 
+/** Gives the view the place, painted anew there, when it has another. */
+void movePart (IView* view, const Rect& place)
+{
+	if (view && view->getSize () != place)
+		view->setSize (place, true);
+}
+
 } // namespace
 
 // InspectorLayout ----------------------------------------------------------------
@@ -171,7 +178,7 @@ void ScrollPart::fit (bool tell)
 		              whole.y - (barShown[1] ? ScrollBar::kThickness : 0)};
 	};
 	auto place = [&] (Point shown) {
-		viewport->setSize (Rect (0, 0, std::max (shown.x, 0), std::max (shown.y, 0)), true);
+		movePart (viewport, Rect (0, 0, std::max (shown.x, 0), std::max (shown.y, 0)));
 		if (!content)
 			return;
 		// Given what shows of the part, the content takes what it needs.
@@ -199,11 +206,11 @@ void ScrollPart::fit (bool tell)
 	if (!content)
 		barShown[0] = barShown[1] = false;
 	shown = showing ();
-	viewport->setSize (Rect (0, 0, std::max (shown.x, 0), std::max (shown.y, 0)), true);
+	movePart (viewport, Rect (0, 0, std::max (shown.x, 0), std::max (shown.y, 0)));
 	if (bars[0])
-		bars[0]->getView ()->setSize (barShown[0] ? Rect (shown.x, 0, whole.x, shown.y) : Rect (), true);
+		movePart (bars[0]->getView (), barShown[0] ? Rect (shown.x, 0, whole.x, shown.y) : Rect ());
 	if (bars[1])
-		bars[1]->getView ()->setSize (barShown[1] ? Rect (0, shown.y, shown.x, whole.y) : Rect (), true);
+		movePart (bars[1]->getView (), barShown[1] ? Rect (0, shown.y, shown.x, whole.y) : Rect ());
 	arrange ();
 }
 

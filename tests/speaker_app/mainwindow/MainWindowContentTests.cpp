@@ -35,6 +35,7 @@
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/DragDriver.h"
 #include "platform/gui/PopupSelector.h"
+#include "platform/gui/ScreenHooks.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
@@ -602,6 +603,45 @@ protected:
 
 	static bool isAccent (Colour c) { return c.red == 66 && c.green == 120 && c.blue == 200; }
 };
+
+/** Counts the areas the views ask to be painted again while it is the
+    screen's redraw listener. */
+class RedrawCounter final: public IViewRedrawListener
+{
+public:
+	RedrawCounter ()
+	: before (ScreenHooks::getRedrawListener ())
+	{
+		ScreenHooks::setRedrawListener (this);
+	}
+	~RedrawCounter () { ScreenHooks::setRedrawListener (before); }
+	RedrawCounter (const RedrawCounter&) = delete;
+	RedrawCounter& operator= (const RedrawCounter&) = delete;
+
+	void onInvalidate (IView*, const Rect&) override { invalidated++; }
+	void onUpdate (IView*) override { invalidated++; }
+
+	int32_t invalidated = 0;
+
+private:
+	IViewRedrawListener* before;
+};
+
+TEST_F (InspectorControls, ARefreshThatFindsNothingChangedPaintsNothingAgain)
+{
+	// At the least size the parts scroll and show their bars; at the
+	// opening size they show all they have.
+	for (Point size : {Point {MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight}, Point {1280, 800}})
+	{
+		SCOPED_TRACE (size.x);
+		resizeWindow (*content, size.x, size.y);
+		content->refresh ();
+		RedrawCounter counter;
+		for (int pass = 0; pass < 3; pass++)
+			content->refresh ();
+		EXPECT_EQ (counter.invalidated, 0);
+	}
+}
 
 TEST_F (InspectorControls, TheVolumeSliderShowsTheSpeakersVolumeAndFollowsItsChanges)
 {
