@@ -5,11 +5,13 @@
 
 #include "DesktopSupport.h"
 
+#include "platform/gui/GraphicsImagePort.h"
 #include "platform/gui/StandardControl.h"
 
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace DesktopTest;
 
@@ -77,23 +79,20 @@ public:
 			waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
 	}
 
-	/** The widget over the control's view: the overlay's child that covers
-	    the view's place (a widget may be larger than its place). */
+	/** The widget over the control's view: the one that covers the view's
+	    place (a widget may be larger than its place). */
 	GtkWidget* widgetOf (IStandardControl* control) const
 	{
-		auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
 		const Rect& place = control->getControlView ()->getSize ();
 		GtkWidget* found = nullptr;
-		GList* children = gtk_container_get_children (GTK_CONTAINER (overlay));
-		for (GList* at = children; at; at = at->next)
+		for (void* native : nativeWidgets (*window))
 		{
-			auto* child = static_cast<GtkWidget*> (at->data);
+			auto* child = static_cast<GtkWidget*> (native);
 			Rect box = boxOf (child);
-			if (child != window->getNativeArea () && box.left == place.left && box.top <= place.top &&
-			    box.right >= place.right && box.bottom >= place.bottom)
+			if (box.left == place.left && box.top <= place.top && box.right >= place.right &&
+			    box.bottom >= place.bottom)
 				found = child;
 		}
-		g_list_free (children);
 		return found;
 	}
 
@@ -261,10 +260,10 @@ TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
 	GtkWidget* button = widgetOf (controls[4]);
 	buttonView->setSize (Rect (200, 200, 320, 228), true);
 	EXPECT_TRUE (waitUntil ([&] { return widgetOf (controls[4]) != nullptr; }));
-	buttonView->setSize (Rect (350, 200, 470, 228), true);
-	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_get_visible (button); }));
+	buttonView->setSize (Rect (450, 200, 570, 228), true);
+	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_get_mapped (button); }));
 	buttonView->setSize (Rect (200, 200, 320, 228), true);
-	EXPECT_TRUE (waitUntil ([&] { return gtk_widget_get_visible (button) && widgetOf (controls[4]) == button; }));
+	EXPECT_TRUE (waitUntil ([&] { return gtk_widget_get_mapped (button) && widgetOf (controls[4]) == button; }));
 	GList* before = gtk_container_get_children (GTK_CONTAINER (window->getNativeOverlay ()));
 	guint count = g_list_length (before);
 	g_list_free (before);
@@ -276,6 +275,130 @@ TEST_F (NativeControlsTest, WidgetsFollowTheControlsStateAndLeaveWithTheirViews)
 	GList* after = gtk_container_get_children (GTK_CONTAINER (window->getNativeOverlay ()));
 	EXPECT_EQ (g_list_length (after), count - 1);
 	g_list_free (after);
+}
+
+/** How many pixels of the rectangle (window units, scale 1) differ between
+    the two pictures: what the screen shows of native widgets over the
+    views, which the render leaves out. */
+int32_t differingPixels (const GraphicsImagePort& screen, const GraphicsImagePort& render, const Rect& area)
+{
+	int32_t count = 0;
+	for (int32_t y = area.top; y < area.bottom; y++)
+		for (int32_t x = area.left; x < area.right; x++)
+		{
+			Colour a = screen.getPixel (x, y);
+			Colour b = render.getPixel (x, y);
+			count += std::abs (a.red - b.red) + std::abs (a.green - b.green) + std::abs (a.blue - b.blue) > 20;
+		}
+	return count;
+}
+
+TEST_F (NativeControlsTest, AWidgetPartlyOutsideWhatHoldsItShowsClippedToIt)
+{
+	// A panel holding a button that reaches past its right edge and its
+	// foot, as a part that scrolls cuts the controls at its edges.
+	IView* holder = ViewClasses::create (ViewClasses::kPlainView);
+	holder->setSize (Rect (240, 60, 380, 120), false);
+	root->addChildView (holder);
+	IView* buttonView = StandardControls::create (StandardControlState::kButton, Rect (60, 30, 200, 64));
+	ASSERT_NE (buttonView, nullptr);
+	StandardControlState state;
+	state.title = String ("Clipped");
+	StandardControls::find (buttonView)->setState (state);
+	holder->addChildView (buttonView);
+	GuiEvent attached;
+	attached.eventClass = GuiEvent::kView;
+	attached.subCode = GuiEvent::kAttached;
+	queryAs<IUserControlViewDriver> (buttonView)->injectEvent (attached);
+	window->invalidate (Rect (0, 0, 400, 300));
+	EXPECT_TRUE (waitUntil ([&] { return window->getNativePlacements ().size () == std::size (kControls) + 1; }))
+		<< "the cut button is shown";
+	std::filesystem::path folder = std::filesystem::path (testing::TempDir ()) / "clipped";
+	std::filesystem::create_directories (folder);
+	std::string shotPath = (folder / "screen.png").string ();
+	std::string renderPath = (folder / "render.png").string ();
+	ASSERT_TRUE (ViewRendering::writePng (root, 400, 300, 1, renderPath.c_str ()));
+	AutoPtr<GraphicsImagePort> render = GraphicsImagePort::readPng (renderPath.c_str ());
+	ASSERT_TRUE (render);
+	// The button lies at (300, 90, 440, 124) in the window, the panel ends at
+	// x 380 and y 120: the part inside shows, nothing of it outside. The
+	// screen is read again until the widget is drawn there.
+	int32_t inside = 0, right = -1, below = -1;
+	waitUntil ([&] {
+		Point at = origin ();
+		GdkPixbuf* shot = gdk_pixbuf_get_from_window (gdk_get_default_root_window (), at.x, at.y, 400, 300);
+		if (!shot || !gdk_pixbuf_save (shot, shotPath.c_str (), "png", nullptr, nullptr))
+			return false;
+		g_object_unref (shot);
+		AutoPtr<GraphicsImagePort> screen = GraphicsImagePort::readPng (shotPath.c_str ());
+		if (!screen)
+			return false;
+		inside = differingPixels (*screen, *render, Rect (300, 90, 380, 120));
+		right = differingPixels (*screen, *render, Rect (380, 86, 400, 128));
+		below = differingPixels (*screen, *render, Rect (296, 120, 380, 128));
+		return inside > 100;
+	});
+	EXPECT_GT (inside, 100) << "the part inside shows";
+	EXPECT_EQ (right, 0) << "nothing right of the panel";
+	EXPECT_EQ (below, 0) << "nothing below the panel";
+
+	// The pointer reaches it where it shows only.
+	StandardControls::find (buttonView)->setListener (log);
+	log->lines.clear ();
+	clickAt (392, 105);
+	clickAt (340, 122);
+	clickAt (340, 105);
+	EXPECT_TRUE (waitUntil ([&] { return log->done (); }));
+	EXPECT_EQ (log->lines, (std::vector<std::string> {"begin", "push", "end"}));
+
+	// Inside it whole, it is placed whole; outside it wholly, it goes.
+	buttonView->setSize (Rect (10, 10, 130, 44), true);
+	EXPECT_TRUE (waitUntil ([&] {
+		auto placements = window->getNativePlacements ();
+		return std::any_of (placements.begin (), placements.end (), [] (const DesktopWindow::NativePlacement& widget) {
+			return widget.place == Rect (250, 70, 370, 104);
+		});
+	}));
+	buttonView->setSize (Rect (150, 10, 270, 44), true);
+	EXPECT_TRUE (waitUntil ([&] { return window->getNativePlacements ().size () == std::size (kControls); }));
+}
+
+double luminance (Colour colour)
+{
+	auto linear = [] (int channel) {
+		double value = channel / 255.0;
+		return value <= 0.04045 ? value / 12.92 : std::pow ((value + 0.055) / 1.055, 2.4);
+	};
+	return 0.2126 * linear (colour.red) + 0.7152 * linear (colour.green) + 0.0722 * linear (colour.blue);
+}
+
+TEST_F (NativeControlsTest, AnEnabledSlidersValueTextReadsAsBodyTextOnTheScreen)
+{
+	StandardControlState state = controls[0]->getState ();
+	state.text = String ("-44.6 dB");
+	state.position = 0.2;
+	controls[0]->setState (state);
+	waitUntil ([] { return !g_main_context_pending (nullptr); }, 300);
+	// The value text right of the trough, on the window's white ground.
+	Rect box = boxOf (widgetOf (controls[0]));
+	Rect text (trough (controls[0]).right + 4, box.top, box.right, box.bottom);
+	ASSERT_GT (text.getWidth (), 20);
+	Point at = screenOf (text.left, text.top);
+	GdkPixbuf* shot =
+		gdk_pixbuf_get_from_window (gdk_get_default_root_window (), at.x, at.y, text.getWidth (), text.getHeight ());
+	ASSERT_NE (shot, nullptr);
+	double darkest = 1;
+	const guchar* pixels = gdk_pixbuf_get_pixels (shot);
+	for (int y = 0; y < gdk_pixbuf_get_height (shot); y++)
+		for (int x = 0; x < gdk_pixbuf_get_width (shot); x++)
+		{
+			const guchar* pixel = pixels + y * gdk_pixbuf_get_rowstride (shot) + x * gdk_pixbuf_get_n_channels (shot);
+			darkest = std::min (darkest, luminance (Colour {pixel[0], pixel[1], pixel[2], 255}));
+		}
+	g_object_unref (shot);
+	// Against the white ground, as body text: 4.5:1 at least.
+	double contrast = (1.0 + 0.05) / (darkest + 0.05);
+	EXPECT_GE (contrast, 4.5) << "the value text's darkest pixels";
 }
 
 /** A label outside our windows: its height follows GTK's font settings. */

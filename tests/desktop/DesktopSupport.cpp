@@ -217,6 +217,25 @@ void failTestsOnGtkWarnings ()
 	::testing::UnitTest::GetInstance ()->listeners ().Append (new WarningCheck);
 }
 
+std::vector<void*> nativeWidgets (DesktopWindow& window)
+{
+	std::vector<void*> found;
+	auto* overlay = static_cast<GtkWidget*> (window.getNativeOverlay ());
+	if (!overlay)
+		return found;
+	GList* holders = gtk_container_get_children (GTK_CONTAINER (overlay));
+	for (GList* at = holders; at; at = at->next)
+		if (GTK_IS_LAYOUT (at->data))
+		{
+			GList* inner = gtk_container_get_children (GTK_CONTAINER (at->data));
+			for (GList* widget = inner; widget; widget = widget->next)
+				found.push_back (widget->data);
+			g_list_free (inner);
+		}
+	g_list_free (holders);
+	return found;
+}
+
 bool hasDesktop ()
 {
 	return DesktopGui::isInstalled ();

@@ -43,6 +43,11 @@ bool waitUntil (const std::function<bool ()>& condition, int32_t milliseconds = 
     it ran. Called once, first thing in the process. */
 void failTestsOnGtkWarnings ();
 
+/** The GtkWidget*s of the window's standard controls: each lies in a
+    holder of its own in the window's overlay, which cuts it off where its
+    view is cut. */
+std::vector<void*> nativeWidgets (DesktopWindow& window);
+
 /** Real input through XTest, in root-window pixels. */
 void moveTo (int32_t x, int32_t y);
 void button (uint32_t number, bool press, uint32_t delayMs = 0);

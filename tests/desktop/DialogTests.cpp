@@ -176,11 +176,9 @@ TEST_F (WindowFixture, AListChoosesTheRowClickedAndASecretEntryShowsNoText)
 	focus.focusRequests++;
 	entry->setState (focus);
 	GtkWidget* widget = nullptr;
-	GList* children = gtk_container_get_children (GTK_CONTAINER (window->getNativeOverlay ()));
-	for (GList* at = children; at; at = at->next)
-		if (GTK_IS_ENTRY (at->data))
-			widget = GTK_WIDGET (at->data);
-	g_list_free (children);
+	for (void* native : nativeWidgets (*window))
+		if (GTK_IS_ENTRY (native))
+			widget = GTK_WIDGET (native);
 	ASSERT_NE (widget, nullptr);
 	EXPECT_FALSE (gtk_entry_get_visibility (GTK_ENTRY (widget)));
 	ASSERT_TRUE (waitUntil ([&] { return gtk_widget_has_focus (widget) == TRUE; })) << "the entry took the focus";

@@ -276,13 +276,10 @@ TEST_F (DesktopInput, AWheelTheViewUnderThePointerLeavesReachesTheViewsThatHoldI
 	attached.subCode = GuiEvent::kAttached;
 	queryAs<IUserControlViewDriver> (buttonView)->injectEvent (attached);
 	window->invalidate (Rect (0, 0, 400, 300));
-	auto* overlay = static_cast<GtkWidget*> (window->getNativeOverlay ());
 	ASSERT_TRUE (waitUntil ([&] {
-		GList* children = gtk_container_get_children (GTK_CONTAINER (overlay));
 		bool mapped = false;
-		for (GList* at = children; at; at = at->next)
-			mapped = mapped || (GTK_IS_BUTTON (at->data) && gtk_widget_get_mapped (GTK_WIDGET (at->data)));
-		g_list_free (children);
+		for (void* widget : nativeWidgets (*window))
+			mapped = mapped || (GTK_IS_BUTTON (widget) && gtk_widget_get_mapped (GTK_WIDGET (widget)));
 		return mapped;
 	}));
 	waitUntil ([] { return !g_main_context_pending (nullptr); }, 100);

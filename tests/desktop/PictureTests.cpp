@@ -297,3 +297,43 @@ TEST_F (DesktopPictures, AFrameAsksOnlyTheViewsInsideItsDamagedAreasToDraw)
 }
 
 } // namespace
+
+namespace {
+
+TEST (DesktopWindowFirstSize, AWindowWithoutAFrameOpensInsideTheWorkAreaOfItsMonitor)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	GdkRectangle screen {0, 0, 0, 0};
+	gdk_monitor_get_workarea (gdk_display_get_primary_monitor (gdk_display_get_default ()), &screen);
+	struct Case
+	{
+		const char* name;
+		Point asked;
+		Point expected;
+	};
+	const Case cases[] = {
+		{"larger than the screen both ways", {screen.width + 300, screen.height + 200}, {screen.width, screen.height}},
+		{"taller only", {400, screen.height * 2}, {400, screen.height}},
+		{"smaller", {400, 300}, {400, 300}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		AutoPtr<DesktopWindow> window (DesktopWindow::create (String ("First size"), entry.asked.x, entry.asked.y));
+		AutoPtr<IView> root (ViewClasses::create (ViewClasses::kPlainView));
+		window->setRootView (root);
+		window->show ();
+		Rect expected (0, 0, entry.expected.x, entry.expected.y);
+		EXPECT_TRUE (waitUntil ([&] {
+			Rect frame = window->getFrame ();
+			return frame.getWidth () == expected.getWidth () && frame.getHeight () == expected.getHeight () &&
+			       root->getSize () == expected;
+		})) << "a frame of "
+			<< window->getFrame ().getWidth () << " x " << window->getFrame ().getHeight ();
+		window->close ();
+		waitUntil ([] { return !g_main_context_pending (nullptr); }, 200);
+	}
+}
+
+} // namespace

@@ -24,6 +24,11 @@
   where its meter is lit;
 - a click on the room row's "Speakers" switch hides the speaker list's
   panel (in the render and on the screen) and a second one shows it again;
+- the volume slider's value text reads as body text on the screen: its
+  darkest pixels against the ground around it at a contrast of 4.5:1 or
+  more;
+- the room row's "Close" is a button, no check box: a click closes the
+  speaker's properties and leaves no state shown;
 - File/Save by clicks on the menu bar and by keys writes the venue file,
   which holds the speaker in its cell;
 - the program ends with exit 0 and unsubscribes from the speaker on
@@ -77,6 +82,10 @@ LIST_SELECTION = (0xCC, 0xDD, 0xF5)
 VOLUME_RANGE = (-80.0, 10.0)
 # The items of the program's File menu, top to bottom.
 FILE_MENU = ["New", "Save", "Quit"]
+# The least contrast of body text (WCAG's 4.5:1), which an enabled value
+# text keeps on the screen; the width of a slider's value text (units).
+BODY_CONTRAST = 4.5
+SLIDER_TEXT_WIDTH = 72
 # A mouse drag's picture lies this far below the pointer (window units); a
 # speaker's icon shows at least this many pixels of ink (per unit square).
 DRAG_PICTURE_OFFSET = (0, 30)
@@ -328,6 +337,33 @@ def drag_ink(program, description, folder, point):
     return ink // (scale * scale)
 
 
+def luminance(pixel):
+    """The relative luminance of an sRGB pixel (WCAG)."""
+    def linear(channel):
+        value = channel / 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(channel) for channel in pixel[:3])
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def text_contrast(picture, left, top, right, bottom):
+    """The contrast of the darkest pixels of the area (a text's strokes)
+    against its commonest pixel (the ground around the text), the darkest
+    pixel's colour and the ground's."""
+    counts = {}
+    for y in range(top, bottom):
+        for x in range(left, right):
+            pixel = picture.pixel(x, y)
+            if pixel is not None:
+                counts[pixel] = counts.get(pixel, 0) + 1
+    if not counts:
+        return 0, None, None
+    ground = max(counts, key=counts.get)
+    ink = min(counts, key=luminance)
+    lighter, darker = sorted((luminance(ground), luminance(ink)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05), ink, ground
+
+
 def simulator_log(sim):
     return sim.command("log")
 
@@ -455,6 +491,28 @@ def run(args, folder, scale, ending, failures):
             print(f"{label}: the slider dragged from {slider['text']!r} sent volume positions {sent} "
                   f"(0 dB is {normalized(0.0, VOLUME_RANGE):.3f})", flush=True)
 
+            # Its value text, enabled, reads as body text on the screen.
+            def measured():
+                now = program.probe("value")
+                shown = next((control for control in now["controls"]
+                              if control["name"] == "Volume" and control["kind"] == "slider"), None)
+                if not shown or not shown["text"]:
+                    return None
+                origin = program.origin(now)
+                rect = shown["rect"]
+                # The text's part, right of the trough's end.
+                left, top = origin[0] + (rect[2] - SLIDER_TEXT_WIDTH + 8) * scale, origin[1] + rect[1] * scale
+                width, height = (SLIDER_TEXT_WIDTH - 8) * scale, (rect[3] - rect[1]) * scale
+                picture = xshot(os.path.join(folder, "value.png"), (left, top, width, height))
+                found = text_contrast(picture, 0, 0, picture.width, picture.height)
+                return (found, shown["text"]) if found[1] is not None and found[1] != found[2] else None
+
+            (ratio, ink, ground), text = wait_for(measured, f"{label}: the volume's value text on the screen")
+            failures.expect(ratio >= BODY_CONTRAST, f"{label}: the value text {text!r} at a contrast of "
+                            f"{ratio:.2f}:1 (its ink {ink} on {ground}), at least {BODY_CONTRAST}:1")
+            print(f"{label}: the value text {text!r} shows at a contrast of {ratio:.2f}:1 ({ink} on {ground})",
+                  flush=True)
+
         # The meter lit by the streamed levels, in the program's render.
         def meter_lit():
             shown = program.probe("meter")
@@ -527,6 +585,23 @@ def run(args, folder, scale, ending, failures):
 
                 wait_for(on_screen, f"{label}: the selected row {seen} the screen with the list {state}")
                 print(f"{label}: the speaker list {state} by a click on the Speakers switch", flush=True)
+
+        # The room row's Close is an action, a button: a click closes the
+        # speaker's properties and shows no state that stays.
+        description = program.probe("close")
+        close = next((control for control in description["roomRow"] if control["name"] == "Close"), None)
+        failures.expect(close is not None and close["kind"] == "button",
+                        f"{label}: the room row's Close is a button, no check box ({close})")
+        failures.expect(description["panels"]["inspector"] != [0, 0, 0, 0],
+                        f"{label}: the speaker's properties open before Close")
+        if close is not None:
+            program.click(program.on_screen(description, centre(close["rect"])))
+            description = program.probe_until(lambda now: now["panels"]["inspector"] == [0, 0, 0, 0],
+                                              f"{label}: the speaker's properties closed by the room row's Close",
+                                              "closed")
+            after = next(control for control in description["roomRow"] if control["name"] == "Close")
+            failures.expect(after["kind"] == "button", f"{label}: Close stays a button after the click ({after})")
+            print(f"{label}: the room row's Close ({close['kind']}) closed the speaker's properties", flush=True)
 
         # File/Save by clicks on the menu bar, then by keys: each writes the
         # venue file again (it is removed before), holding the speaker there.

@@ -1,10 +1,11 @@
 """The program's main window at its sizes on an X display, worked with real
-pointer and key input (xdotool) against six simulated speakers, at scale 1
+pointer and key input (xdotool) against 30 simulated speakers, at scale 1
 and at scale 2 (GDK_SCALE), and again at scale 2 with large fonts
 (GDK_DPI_SCALE 1.5), each in a fresh home folder:
 
 - the window opens at 1280 x 800 units; a click on a speaker's row and
-  "Edit Speaker" open its properties in the right column;
+  "Edit Speaker" open its properties in the right column; four speakers are
+  dragged onto the plan;
 - at 1920 x 1200 units the plan and both curve displays are larger than at
   the opening size; a second speaker is dragged into a grid cell near the
   plan's far corner;
@@ -14,8 +15,15 @@ and at scale 2 (GDK_SCALE), and again at scale 2 with large fonts
   row lies inside the window and its panel, none over another, and shows
   on the X screen; every control of the speaker's properties, Close among
   them, comes inside the window by turning the wheel over that column, and
-  then shows on the screen; the far speaker comes into the plan's part by
-  the wheel (sideways with Shift) and shows there on the screen;
+  then shows on the screen, a control that the column's edge cuts shown
+  there in part; the far speaker comes into the plan's part by the wheel
+  (sideways with Shift) and shows there on the screen;
+- each part that has more than it shows (the properties, the plan both
+  ways, the speaker list of 30, the venue rows, the meter strips of the five
+  placed speakers) shows a scroll bar on the screen, whose thumb dragged by
+  the pointer scrolls the part; a part that shows all it has shows none;
+  a venue row's button that the rows' part cuts shows inside the part and
+  not above it;
 - the Wi-Fi setup, the firmware update and the about box open from the
   menus no larger than the window at its least size, each control inside
   them, and close by Escape;
@@ -58,7 +66,11 @@ from program_endtoend import (Picture, centre, expect_no_warnings, position_of, 
                               snapped, start_simulator, wait_for, xshot)
 from program_venues import type_into  # noqa: E402
 
-SPEAKERS = [f"SIM-{index:04d}" for index in range(1, 7)]
+# More speakers than the list shows at the least size.
+SPEAKERS = [f"SIM-{index:04d}" for index in range(1, 31)]
+# The speakers placed at the opening size, beside the far one: five strips
+# are more than the meters' part shows at the least size.
+PLACED = SPEAKERS[2:6]
 LARGE = (1920, 1200)
 # The least size must fit an 800 x 600 window, so a 1366 x 768 screen.
 GREATEST_LEAST = (800, 600)
@@ -169,6 +181,16 @@ class Sizes(Dialogs):
                     sum(abs(a - b) for a, b in zip(screen, drawn)) > DIFFERENT
         return differ / total if total else 0
 
+    def shown_points(self, picture, description, rect, leave_out=()):
+        """The points of the rectangle (window units) outside the rectangles
+        left out where the screen differs from the render."""
+        render = Picture(description["render"])
+        top = picture.height - description["height"] * self.scale
+        return [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2])
+                if not any(other[0] <= x < other[2] and other[1] <= y < other[3] for other in leave_out) and
+                sum(abs(a - b) for a, b in zip(picture.pixel(x * self.scale, top + y * self.scale) or (0, 0, 0),
+                                               render.pixel(x * self.scale, y * self.scale) or (0, 0, 0))) > DIFFERENT]
+
     def alike_share(self, picture, description, rect):
         """The share of the rectangle's pixels alike on the screen and in the render."""
         render = Picture(description["render"])
@@ -182,12 +204,15 @@ class Sizes(Dialogs):
 
 def native_outside(description):
     """The native widgets of the window and its dialogs that reach past
-    their places or their window, and how many there are."""
+    their places, or whose part shown reaches past their window (a part
+    that scrolls cuts a widget where it cuts its view), and how many there
+    are."""
     windows = [("the window", [0, 0, description["width"], description["height"]], description["native"])]
     windows += [(dialog["title"], [0, 0, dialog["width"], dialog["height"]], dialog["native"])
                 for dialog in description["dialogs"]]
     outside = [f"{where}: {widget['box']} for {widget['place']}" for where, frame, widgets in windows
-               for widget in widgets if not inside(widget["box"], widget["place"]) or not inside(widget["box"], frame)]
+               for widget in widgets if not inside(widget["box"], widget["place"]) or
+               not inside(widget["shown"], frame)]
     return outside, sum(len(widgets) for _, _, widgets in windows)
 
 
@@ -262,6 +287,88 @@ def check_fixed_panels(program, failures, label, description, folder):
           flush=True)
 
 
+def bar_of(description, part, axis):
+    """The scroll bar ("vertical" or "horizontal") of the part that scrolls
+    ("inspector", "plan", "list", "venues", "meters"): its track and its
+    thumb in window units; None when the part shows none."""
+    scrolling = description["scrolling"].get(part) or {}
+    return (scrolling.get("bars") or {}).get(axis)
+
+
+def scroll_of(description, part, axis):
+    return description["scrolling"][part]["scroll"][0 if axis == "horizontal" else 1]
+
+
+def check_bar(program, failures, label, part, axis, folder):
+    """The part's bar shows on the screen, its thumb apart from its track;
+    the thumb dragged by the pointer along the track scrolls the part that
+    way. The description after the drag."""
+    description = program.probe("bar")
+    bar = bar_of(description, part, axis)
+    if not failures.expect(bar is not None, f"{label}: the {part} shows a {axis} scroll bar ({description['scrolling'].get(part)})"):
+        return description
+    track, thumb = bar["track"], bar["thumb"]
+    picture = program.shot(os.path.join(folder, f"bar-{part}-{axis}.png"))
+    share, _ = program.alike_share(picture, description, track)
+    render = Picture(description["render"])
+    scale = program.scale
+    thumb_colour = render.pixel(centre(thumb)[0] * scale, centre(thumb)[1] * scale)
+    # The track where the thumb is not: past its far end, or before it.
+    vertical = axis == "vertical"
+    spare = (centre(track)[0], thumb[3] + 2) if vertical and track[3] - thumb[3] > 4 else \
+        (centre(track)[0], thumb[1] - 3) if vertical else \
+        (thumb[2] + 2, centre(track)[1]) if track[2] - thumb[2] > 4 else (thumb[0] - 3, centre(track)[1])
+    track_colour = render.pixel(spare[0] * scale, spare[1] * scale)
+    failures.expect(share >= 0.95 and thumb_colour != track_colour and
+                    sum(abs(a - b) for a, b in zip(thumb_colour, track_colour)) >= 60,
+                    f"{label}: the {part}'s {axis} bar shows on the screen ({share:.0%} alike), its thumb "
+                    f"{thumb_colour} apart from its track {track_colour}")
+    # Dragged a third of the track, towards the end with more room.
+    length = (track[3] - track[1]) if vertical else (track[2] - track[0])
+    start = centre(thumb)
+    room_after = (track[3] - thumb[3]) if vertical else (track[2] - thumb[2])
+    room_before = (thumb[1] - track[1]) if vertical else (thumb[0] - track[0])
+    step = length // 3 if room_after >= room_before else -(length // 3)
+    end = (start[0], start[1] + step) if vertical else (start[0] + step, start[1])
+    before = scroll_of(description, part, axis)
+    program.drag(program.on_screen(description, start), program.on_screen(description, end))
+    try:
+        description = program.probe_until(
+            lambda now: part in now["scrolling"] and (scroll_of(now, part, axis) - before) * step > 0,
+            f"{label}: the {part} scrolled {axis}ly by its dragged thumb", "dragged")
+        print(f"{label}: the {part}'s {axis} thumb dragged {step} units scrolled it from {before} to "
+              f"{scroll_of(description, part, axis)}", flush=True)
+    except TimeoutError as error:
+        failures.expect(False, str(error))
+    return description
+
+
+def scroll_home(program, label, part):
+    """The part scrolled back to its start by the wheel over it."""
+    description = program.probe("home")
+    for turn in range(40):
+        if description["scrolling"][part]["scroll"] == [0, 0]:
+            return
+        before = description["scrolling"][part]["scroll"]
+        rect = description["scrolling"][part]["rect"]
+        program.wheel(description, (rect[0] + 4, (rect[1] + rect[3]) // 2), WHEEL_UP)
+        description = program.probe_until(lambda now: now["scrolling"][part]["scroll"] != before,
+                                          f"{label}: the {part} scrolled back by the wheel", "home")
+
+
+def check_bars_follow(failures, label, description, part):
+    """The part shows a bar each way where its content is larger than what
+    shows of it, and none where it shows all it has."""
+    scrolling = description["scrolling"].get(part) or {}
+    if not scrolling:
+        return
+    rect, content, bars = scrolling["rect"], scrolling["content"], scrolling.get("bars") or {}
+    for axis, shown, whole in (("vertical", rect[3] - rect[1], content[1]), ("horizontal", rect[2] - rect[0],
+                                                                              content[0])):
+        failures.expect((axis in bars) == (whole > shown), f"{label}: the {part} shows a {axis} bar only where "
+                        f"it has more than it shows ({scrolling})")
+
+
 def free_point(part, blockers):
     """A point of the part (window units) that no blocker covers: where the
     wheel reaches the part itself."""
@@ -285,6 +392,7 @@ def check_inspector(program, failures, label, folder):
                     f"{label}: the properties are higher than their column at the least size ({part})")
     window = [0, 0, description["width"], description["height"]]
     seen = set()
+    cut = []
     for turn in range(60):
         part = description["scrolling"]["inspector"]["rect"]
         shown = [index for index, control in enumerate(description["controls"])
@@ -293,6 +401,15 @@ def check_inspector(program, failures, label, folder):
             check_shown(program, failures, label, [description["controls"][index] for index in shown],
                         f"the properties' controls {shown}", os.path.join(folder, "inspector.png"))
             seen.update(shown)
+        # A control that the column's foot cuts, most of it inside: its part
+        # inside shows on the screen, clipped rather than hidden.
+        for control in description["controls"]:
+            rect = control["rect"]
+            if rect[1] < part[3] < rect[3] and (part[3] - rect[1]) * 2 >= rect[3] - rect[1]:
+                visible = dict(control, rect=[rect[0], rect[1], rect[2], part[3]])
+                cut.append(control["name"] or control["kind"])
+                check_shown(program, failures, label, [visible], f"the cut {cut[-1]} {rect} inside the column's "
+                            f"foot {part[3]}", os.path.join(folder, "inspector-cut.png"))
         if len(seen) == len(controls):
             break
         before = description["scrolling"]["inspector"]["scroll"]
@@ -303,10 +420,14 @@ def check_inspector(program, failures, label, folder):
     missing = [controls[index]["name"] or controls[index]["kind"] for index in range(len(controls))
                if index not in seen]
     failures.expect(not missing, f"{label}: every control of the properties came inside the window ({missing} not)")
+    failures.expect(cut, f"{label}: some control was cut by the column's foot on the way down")
+    print(f"{label}: the controls cut by the column's foot showed in part: {cut}", flush=True)
     print(f"{label}: all {len(controls)} controls of the speaker's properties came inside by the wheel, down to "
           f"scroll {description['scrolling']['inspector']['scroll']}", flush=True)
     check_native(program, failures, label, "the properties scrolled")
     program.shot(os.path.join(folder, "least-scrolled.png"))
+    # Back up by its scroll bar's thumb.
+    check_bar(program, failures, label, "inspector", "vertical", folder)
 
 
 def check_plan(program, failures, label, pid):
@@ -345,6 +466,23 @@ def check_plan(program, failures, label, pid):
         failures.expect(False, str(error))
     print(f"{label}: the far speaker came into the plan at scroll {description['scrolling']['plan']['scroll']}",
           flush=True)
+    for axis in ("horizontal", "vertical"):
+        check_bar(program, failures, label, "plan", axis, program.folder)
+
+
+def place_speakers(program, failures, label, description):
+    """The speakers of PLACED dragged from their rows into the plan's first
+    cells."""
+    plan = description["plan"]
+    layer, grid, offset = plan["layer"], plan["grid"], plan["offset"]
+    for index, pid in enumerate(PLACED):
+        aim = [offset[0] + (index + 1) * grid[0] + grid[0] // 2, offset[1] + grid[1] + grid[1] // 2]
+        now = program.probe("placing")
+        row = row_of(now, pid)
+        program.drag(program.on_screen(now, centre(row["rect"])),
+                     program.on_screen(now, (layer[0] + aim[0], layer[1] + aim[1])))
+        wait_for(lambda: position_of(program.probe("placed"), pid), f"{label}: {pid} placed")
+    print(f"{label}: {len(PLACED)} speakers placed", flush=True)
 
 
 def check_dialogs(program, failures, label, least):
@@ -372,6 +510,42 @@ def check_dialogs(program, failures, label, least):
         wait_for(lambda: program.gone(window), f"{label}: {title} closed by Escape")
         print(f"{label}: {title} is {dialog['width']} x {dialog['height']} units, its "
               f"{len(dialog['controls'])} controls inside", flush=True)
+
+
+def check_cut_rows(program, failures, label, description, folder):
+    """The venue rows' buttons that the rows' part cuts at its top: the
+    part inside shows on the screen, nothing shows above it."""
+    part = description["venues"]["rows part"]
+    cut = [control for row in description["venues"]["rows"] for control in row["controls"]
+           if control["rect"][1] < part[1] < control["rect"][3] - 4]
+    if not cut:
+        # Scrolled on by a few units, so that the part cuts a line of controls.
+        scroll = description["venues"]["scroll"]
+        lines = [control["rect"][1] for row in description["venues"]["rows"] for control in row["controls"]
+                 if control["rect"][1] >= part[1]]
+        print(f"{label}: no venue row cut at scroll {scroll} (lines at {sorted(set(lines))[:3]})", flush=True)
+        return
+    picture = program.shot(os.path.join(folder, "venues-cut.png"))
+    # Above the part lie the list's own controls (New Venue): their places are left out.
+    others = [control["rect"] for control in description["venues"]["controls"]]
+    for control in cut:
+        rect = control["rect"]
+        inner = [rect[0], part[1], rect[2], rect[3]]
+        failures.expect(program.shown_share(picture, description, inner) >= SHOWN_SHARE,
+                        f"{label}: the cut row button {control['name']} {rect} shows below the part's top {part[1]}")
+        spilled = program.shown_points(picture, description, [rect[0], rect[1], rect[2], part[1]], others)
+        failures.expect(not spilled, f"{label}: nothing of the cut row button {control['name']} {rect} shows "
+                        f"above the part's top {part[1]} (at {spilled[:3]})")
+    print(f"{label}: {len(cut)} venue row buttons cut by the rows' part show inside it only", flush=True)
+
+
+def check_meters(program, failures, label, folder):
+    """Five strips in the meters' part of the least window: a bar, and its
+    thumb dragged scrolls them."""
+    description = program.probe("meters")
+    failures.expect(len(description["meters"]) == len(PLACED) + 1,
+                    f"{label}: a meter strip per placed speaker ({len(description['meters'])})")
+    check_bar(program, failures, label, "meters", "horizontal", folder)
 
 
 def venue_files(env):
@@ -440,6 +614,10 @@ def check_venue_list(program, failures, label, folder):
                 os.path.join(folder, "venues.png"))
     print(f"{label}: the last of {len(description['venues']['rows'])} venues came inside by the wheel at scroll "
           f"{description['venues']['scroll']}", flush=True)
+    # Its thumb dragged up, to a scroll between two lines: a row's button
+    # cut by the rows' part shows inside it, and nothing of it above.
+    description = check_bar(program, failures, label, "venues", "vertical", folder)
+    check_cut_rows(program, failures, label, description, folder)
     check_native(program, failures, label, "the venue list")
 
 
@@ -450,8 +628,12 @@ def run(args, folder, scale, fonts, env, failures):
     try:
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
-        program.listed(SPEAKERS, f"{label}: the six speakers listed")
+        program.listed(SPEAKERS, f"{label}: the {len(SPEAKERS)} speakers listed")
         opening = open_properties(program, label)
+        place_speakers(program, failures, label, opening)
+        opening = program.probe("opening")
+        for part in ("inspector", "plan", "meters", "list"):
+            check_bars_follow(failures, label, opening, part)
         if args.keep:
             program.shot(os.path.join(folder, "opening.png"))
         check_native(program, failures, label, "the opening size")
@@ -502,7 +684,12 @@ def run(args, folder, scale, fonts, env, failures):
               f"{least['height']}", flush=True)
         program.shot(os.path.join(folder, "least.png"))
         check_fixed_panels(program, failures, label, least, folder)
+        for part in ("inspector", "plan", "meters", "list"):
+            check_bars_follow(failures, label, least, part)
         check_native(program, failures, label, "the least size")
+        check_bar(program, failures, label, "list", "vertical", folder)
+        scroll_home(program, label, "list")
+        check_meters(program, failures, label, folder)
         check_inspector(program, failures, label, folder)
         check_plan(program, failures, label, SPEAKERS[1])
         check_dialogs(program, failures, label, frame)

@@ -4,9 +4,16 @@ is where and as large as it was after File/Quit and a new start; a panel left
 hidden stays hidden over a start and a quit; a stored frame that lies off the
 screen or is absurdly large comes back whole onto the screen.
 
+On small screens of X servers of its own (1366 x 768 at scale 1, 2732 x 1536
+at scale 2, GDK_SCALE), each start in a fresh home: the first window lies
+whole on the screen, its menu bar included, and "Edit Speaker" at the foot
+of the speaker list shows there; its least size stays 800 x 540 units below
+the menu bar; a stored size larger than the screen is brought onto it.
+
     program_window_states.py --program zelt-control --simspeaker simspeaker --xdotool xdotool
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -139,6 +146,113 @@ def check(args, env, home, folder):
     return failures
 
 
+# The small screens (device pixels) and the scale the program runs at there.
+SMALL_SCREENS = [((1366, 768), 1), ((2732, 1536), 2)]
+# The least size of the views, in units, below the menu bar.
+LEAST = (800, 540)
+
+
+@contextlib.contextmanager
+def own_display(size):
+    """An X server of its own with a screen of the size: DISPLAY names it
+    while the block runs."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
+    before = os.environ.get("DISPLAY")
+    try:
+        with os.fdopen(read) as answer:
+            number = answer.readline().strip()
+        if not number:
+            raise RuntimeError(f"no X server with a {size[0]} x {size[1]} screen")
+        os.environ["DISPLAY"] = ":" + number
+        yield
+    finally:
+        if before is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = before
+        server.terminate()
+        server.wait()
+
+
+def check_small_screen(args, folder, size, scale, failures):
+    """The first window whole on a small screen with Edit Speaker shown; the
+    least size kept; a stored size larger than the screen brought inside."""
+    from program_endtoend import Failures, row_of, start_simulator, wait_for, xshot  # noqa: E402
+    from program_sizes import Sizes  # noqa: E402
+
+    label = f"{size[0]} x {size[1]} at scale {scale}"
+    found = Failures()
+
+    def whole(program, what):
+        x, y, width, height = program.geometry()
+        found.expect(x >= 0 and y >= 0 and x + width <= size[0] and y + height <= size[1],
+                     f"{label}: {what}: the window {(x, y, width, height)} lies whole on the screen")
+        return x, y, width, height
+
+    with own_display(size):
+        sim = start_simulator(args, folder, ["--quiet"])
+        home = {}
+        try:
+            for start in ("first", "stored"):
+                program = Sizes(args, os.path.join(folder, start), scale, home)
+                try:
+                    if not found.expect(program.window is not None, f"{label}: {start} start: the window maps"):
+                        break
+                    description = program.listed(["SIM-0001"], f"{label}: SIM-0001 listed")
+                    home = {key: program.env[key] for key in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                              "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR")}
+                    frame = whole(program, f"{start} start")
+                    units = (frame[2] // scale, frame[3] // scale)
+                    print(f"{label}: {start} start: the window is {units[0]} x {units[1]} units, its views "
+                          f"{description['width']} x {description['height']}", flush=True)
+                    least = program.least_size()
+                    found.expect(least[0] == LEAST[0] and LEAST[1] < least[1] <= 600,
+                                 f"{label}: the least window {least} is {LEAST} units and the menu bar")
+                    edit = next(control for control in description["listControls"]
+                                if control["name"] == "Edit Speaker")
+                    rect = edit["rect"]
+                    found.expect(rect[3] <= description["height"], f"{label}: Edit Speaker {rect} inside the "
+                                 f"views' {description['height']} units")
+                    corner = program.on_screen(description, (rect[2] - 1, rect[3] - 1))
+                    found.expect(corner[0] < size[0] and corner[1] < size[1],
+                                 f"{label}: {start} start: Edit Speaker {rect} on the screen (its corner at {corner})")
+                    row = row_of(description, "SIM-0001")
+                    program.click(program.on_screen(description, ((row["rect"][0] + row["rect"][2]) // 2,
+                                                                  (row["rect"][1] + row["rect"][3]) // 2)))
+
+                    def shown():
+                        now = program.probe("edit")
+                        control = next(c for c in now["listControls"] if c["name"] == "Edit Speaker")
+                        try:
+                            # The window's part on the screen (the shot fails where it reaches past it).
+                            picture = program.shot(os.path.join(folder, f"{start}.png"))
+                        except subprocess.CalledProcessError:
+                            return False
+                        return control["enabled"] and program.shown_share(picture, now, control["rect"]) >= 0.05
+
+                    try:
+                        wait_for(shown, f"{label}: {start} start: Edit Speaker shown on the screen")
+                    except TimeoutError as error:
+                        found.expect(False, str(error))
+                    program.end("quit", found, f"{label}: {start} start")
+                finally:
+                    program.stop()
+                if start == "first":
+                    path = settings_file(home["HOME"])
+                    if not found.expect(path is not None, f"{label}: the window states stored"):
+                        break
+                    # Another set-up's size, larger than this screen, at a place on it.
+                    store(path, {"MainWindow.left": 20, "MainWindow.top": 10, "MainWindow.width": size[0],
+                                 "MainWindow.height": size[1] * 2})
+        finally:
+            sim.stop()
+    failures += found
+
+
 def main():
     args = program_window.parse_arguments()
     if not args:
@@ -148,6 +262,9 @@ def main():
     try:
         home = os.path.join(folder, "home")
         failures = program_window.beside_simspeaker(args.simspeaker, folder, lambda env: check(args, env, home, folder))
+        args.client_timeout = None
+        for size, scale in SMALL_SCREENS:
+            check_small_screen(args, os.path.join(folder, f"screen{size[0]}"), size, scale, failures)
         for failure in failures:
             print("FAILED:", failure)
         if failures:

@@ -2,9 +2,11 @@
 // and the speakers' meter strips.
 
 #include "speaker/app/MainWindow.h"
+#include "speaker/app/ScrollBar.h"
 
 #include "audioviews/graphics/ViewEvents.h"
 #include "platform/gui/GraphicsRecordingPort.h"
+#include "platform/guiapi/IMouseHandler.h"
 #include "platform/gui/View.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/WindowManager.h"
@@ -233,14 +235,19 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 		if (i == 0)
 		{
 			EXPECT_EQ (scale->getSize (), Rect (261, 701, 305, 784));
+			EXPECT_EQ (window->getMeterBar (), nullptr) << "one strip fits";
 		}
 	}
 	EXPECT_EQ (window->countMeterStrips (), 20);
-	// Each strip names its speaker in the row under its meter and scale.
-	EXPECT_EQ (meters[0]->getSize (), Rect (241, 701, 261, 784));
-	EXPECT_EQ (window->getMeterStripNameRect (0), Rect (241, 784, 305, 800));
+	// More than fit: the scroll bar takes the panel's foot inside its frame,
+	// and each strip names its speaker in the row under its meter and scale.
+	ScrollBar* bar = window->getMeterBar ();
+	ASSERT_NE (bar, nullptr);
+	EXPECT_EQ (bar->getView ()->getSize (), Rect (241, 787, 960, 799));
+	EXPECT_EQ (meters[0]->getSize (), Rect (241, 701, 261, 771));
+	EXPECT_EQ (window->getMeterStripNameRect (0), Rect (241, 771, 305, 787));
 	EXPECT_TRUE (window->getMeterStripName (1) == String ("Speaker 1"));
-	EXPECT_EQ (meters[1]->getSize (), Rect (305, 701, 325, 784));
+	EXPECT_EQ (meters[1]->getSize (), Rect (305, 701, 325, 771));
 	// 719 units inside the frame hold 11 whole strips; the rest get no room
 	// until the wheel over the panel brings them in, a strip a turn.
 	EXPECT_EQ (meters[10]->getSize ().getWidth (), 20);
@@ -257,19 +264,37 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	EXPECT_TRUE (wheel ({500, 750}, 1));
 	EXPECT_EQ (window->getMeterScroll (), MainWindow::kStripWidth);
 	EXPECT_EQ (meters[0]->getSize ().getWidth (), 0);
-	EXPECT_EQ (meters[1]->getSize (), Rect (241, 701, 261, 784));
-	EXPECT_EQ (window->getMeterStripNameRect (1), Rect (241, 784, 305, 800));
+	EXPECT_EQ (meters[1]->getSize (), Rect (241, 701, 261, 771));
+	EXPECT_EQ (window->getMeterStripNameRect (1), Rect (241, 771, 305, 787));
 	EXPECT_EQ (meters[11]->getSize ().getWidth (), 20);
+	EXPECT_EQ (bar->getOffset (), MainWindow::kStripWidth) << "the bar follows the wheel";
 	for (int turn = 0; turn < 20; turn++)
 		wheel ({500, 750}, 1);
 	EXPECT_EQ (window->getMeterScroll (), 20 * MainWindow::kStripWidth - 719) << "no further than the last strip";
-	EXPECT_EQ (meters[19]->getSize (), Rect (896, 701, 916, 784)) << "the last strip at the panel's right edge";
+	EXPECT_EQ (meters[19]->getSize (), Rect (896, 701, 916, 771)) << "the last strip at the panel's right edge";
+
+	// The bar's thumb dragged by the pointer moves the strips by whole strips.
+	window->scrollMeters (0);
+	Rect thumb = bar->getThumbRect ();
+	MouseEvent press;
+	press.keys = MouseEvent::kPrimaryButton;
+	press.where = Point {thumb.left + 4, thumb.top + 4};
+	AutoPtr<IMouseHandler> drag (bar->createMouseHandler (press));
+	ASSERT_NE (drag, nullptr);
+	drag->begin (press);
+	MouseEvent moved = press;
+	moved.subCode = MouseEvent::kMove;
+	moved.where.x += bar->getView ()->getSize ().getWidth () / 3;
+	drag->trigger (moved, IMouseHandler::kPositionChanged);
+	drag->finish (moved, false);
+	EXPECT_GT (window->getMeterScroll (), 2 * MainWindow::kStripWidth);
+	EXPECT_EQ (window->getMeterScroll () % MainWindow::kStripWidth, 0);
 	window->scrollMeters (0);
 
 	root->setSize (Rect (0, 0, 1600, 900), false);
 	queryAs<IUserControlViewDriver> (root)->injectEvent (
 		ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf (Point {1600, 900})));
-	EXPECT_EQ (meters[0]->getSize (), Rect (241, 801, 261, 884));
+	EXPECT_EQ (meters[0]->getSize (), Rect (241, 801, 261, 871));
 	EXPECT_EQ (meters[13]->getSize ().getWidth (), 20);
 
 	// The strips' names are drawn there, each once.
@@ -280,13 +305,14 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 		if (call.kind == GraphicsRecordingPort::Call::kDrawText && call.text == String ("Speaker 3"))
 		{
 			named++;
-			EXPECT_EQ (call.rect, Rect (435, 884, 495, 900));
+			EXPECT_EQ (call.rect, Rect (435, 871, 495, 887));
 		}
 	EXPECT_EQ (named, 1);
 	window->setMeterStripName (3, String ("Left Top"));
 	EXPECT_TRUE (window->getMeterStripName (3) == String ("Left Top"));
 	window->clearMeterStrips ();
-	EXPECT_EQ (root->countChildViews (), 0);
+	EXPECT_EQ (root->countChildViews (), 1) << "the strips' scroll bar alone";
+	EXPECT_EQ (window->getMeterBar (), nullptr);
 }
 
 } // namespace

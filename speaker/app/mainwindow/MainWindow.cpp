@@ -1,5 +1,7 @@
 #include "speaker/app/MainWindow.h"
 
+#include "speaker/app/ScrollBar.h"
+
 #include "audioviews/graphics/ViewEvents.h"
 #include "platform/gui/GraphicsPort.h"
 #include "platform/gui/UserControlView.h"
@@ -218,6 +220,22 @@ MainWindow::MainWindow (const Rect& size)
 : UserControl (size, StyleFlags (), String ("MainWindow"))
 {
 	ScreenHooks::setWindowNameHandler (this);
+	if (IView* view = getView ())
+	{
+		// The strips move by whole strips; the last place shows the last strip.
+		meterBar = new ScrollBar (ScrollBar::kHorizontal, [this] (int32_t offset) {
+			int32_t most = std::max (0, int32_t (strips.size ()) * kStripWidth - getMeterStripsRect ().getWidth ());
+			int32_t step = (offset + kStripWidth / 2) / kStripWidth * kStripWidth;
+			scrollMeters (offset >= most ? most : std::min (step, most));
+		});
+		if (IView* barView = meterBar->getView ())
+			view->addChildView (barView);
+		else
+		{
+			meterBar->release ();
+			meterBar = nullptr;
+		}
+	}
 	arrange ();
 }
 
@@ -316,6 +334,7 @@ void MainWindow::clearMeterStrips ()
 			getView ()->invalidate (strip.nameRect);
 	}
 	strips.clear ();
+	arrange ();
 }
 
 void MainWindow::showVenues (bool show)
@@ -412,14 +431,23 @@ void MainWindow::arrange ()
 	for (int32_t panel = 0; panel < MainWindowLayout::kPanelCount; panel++)
 		if (IView* content = contents[size_t (panel)])
 			resize (content, layout.getRect (Panel (panel), width, height));
-	// The strips lie inside the panel's frame.
-	Rect meters = layout.getRect (MainWindowLayout::kMeters, width, height);
-	meters.left = std::min (meters.left + 1, meters.right);
-	meters.top = std::min (meters.top + 1, meters.bottom);
+	// The strips lie inside the panel's frame, above the scroll bar while
+	// they do not all fit.
+	Rect meters = getMeterStripsRect ();
+	const int32_t stripsWidth = int32_t (strips.size ()) * kStripWidth;
 	// The name row under the meters, when the panel is high enough for both.
 	int32_t nameTop = std::max (meters.top, meters.bottom - kStripNameHeight);
-	meterScroll =
-		std::clamp (meterScroll, 0, std::max (0, int32_t (strips.size ()) * kStripWidth - meters.getWidth ()));
+	meterScroll = std::clamp (meterScroll, 0, std::max (0, stripsWidth - meters.getWidth ()));
+	if (meterBar)
+	{
+		Rect panel = layout.getRect (MainWindowLayout::kMeters, width, height);
+		bool shown = ScrollBar::isNeeded (stripsWidth, meters.getWidth ());
+		Rect place = shown ? Rect (meters.left, meters.bottom, meters.right, std::max (meters.bottom, panel.bottom - 1))
+		                   : Rect ();
+		if (meterBar->getView ()->getSize () != place)
+			meterBar->getView ()->setSize (place, true);
+		meterBar->setRange (stripsWidth, meters.getWidth (), meterScroll);
+	}
 	int32_t left = meters.left - meterScroll;
 	for (Strip& strip : strips)
 	{
@@ -434,6 +462,27 @@ void MainWindow::arrange ()
 		strip.nameRect = shown ? Rect (left, nameTop, right, meters.bottom) : Rect ();
 		left += kStripWidth;
 	}
+}
+
+Rect MainWindow::getMeterStripsRect () const
+{
+	IView* view = getView ();
+	if (!view)
+		return Rect ();
+	Rect meters =
+		layout.getRect (MainWindowLayout::kMeters, view->getSize ().getWidth (), view->getSize ().getHeight ());
+	meters.left = std::min (meters.left + 1, meters.right);
+	meters.top = std::min (meters.top + 1, meters.bottom);
+	if (ScrollBar::isNeeded (int32_t (strips.size ()) * kStripWidth, meters.getWidth ()) && meterBar)
+		meters.bottom = std::max (meters.top, meters.bottom - 1 - ScrollBar::kThickness);
+	return meters;
+}
+
+ScrollBar* MainWindow::getMeterBar () const
+{
+	return meterBar && ScrollBar::isNeeded (int32_t (strips.size ()) * kStripWidth, getMeterStripsRect ().getWidth ())
+	           ? meterBar
+	           : nullptr;
 }
 
 void MainWindow::scrollMeters (int32_t offset)
@@ -467,7 +516,7 @@ void MainWindow::draw (const GuiEvent& event)
 		return;
 	int32_t width = view->getSize ().getWidth ();
 	int32_t height = view->getSize ().getHeight ();
-	port->fillRect (Rect (0, 0, width, height), Brush::solid ({246, 247, 249, 255}));
+	port->fillRect (Rect (0, 0, width, height), Brush::solid (kGround));
 	const Pen divider {Pen::kSolid, {196, 200, 208, 255}, 1.f};
 	for (Panel panel : {MainWindowLayout::kList, MainWindowLayout::kVenueHeader, MainWindowLayout::kRoomRow,
 	                    MainWindowLayout::kMeters, MainWindowLayout::kInspector, MainWindowLayout::kGroupInspector,

@@ -3,6 +3,7 @@
 #include "speaker/app/GroupInspector.h"
 #include "speaker/app/MainWindowParts.h"
 #include "speaker/app/PresetList.h"
+#include "speaker/app/ScrollBar.h"
 #include "speaker/app/SpeakerInspector.h"
 #include "speaker/app/SpeakerNetworkItem.h"
 #include "speaker/app/SpeakerNetworkManager.h"
@@ -256,6 +257,14 @@ SpeakerListView::SpeakerListView (const Rect& size)
 	});
 	if (editButton)
 		getView ()->addChildView (editButton);
+	bar = new ScrollBar (ScrollBar::kVertical, [this] (int32_t offset) { scrollTo (offset); });
+	if (IView* barView = bar->getView ())
+		getView ()->addChildView (barView);
+	else
+	{
+		bar->release ();
+		bar = nullptr;
+	}
 	refresh ();
 }
 
@@ -280,24 +289,56 @@ void SpeakerListView::onSizeChanged (Point size)
 	scrollTo (scroll);
 }
 
+int32_t SpeakerListView::countRows () const
+{
+	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
+	return manager ? manager->countSpeakerItems () : 0;
+}
+
+bool SpeakerListView::overflows () const
+{
+	if (!getView ())
+		return false;
+	int32_t height = std::max (0, getView ()->getSize ().getHeight () - kFootHeight);
+	return ScrollBar::isNeeded (countRows () * kRowHeight, height);
+}
+
 Rect SpeakerListView::getRowsRect () const
 {
 	if (!getView ())
 		return Rect ();
 	const Rect& size = getView ()->getSize ();
-	return Rect (0, 0, size.getWidth (), std::max (0, size.getHeight () - kFootHeight));
+	int32_t right = std::max (0, size.getWidth () - (overflows () ? ScrollBar::kThickness : 0));
+	return Rect (0, 0, right, std::max (0, size.getHeight () - kFootHeight));
+}
+
+ScrollBar* SpeakerListView::getBar () const
+{
+	return overflows () ? bar : nullptr;
+}
+
+void SpeakerListView::placeBar ()
+{
+	if (!bar || !getView ())
+		return;
+	Rect rows = getRowsRect ();
+	Rect place = overflows () ? Rect (rows.right, rows.top, getView ()->getSize ().getWidth (), rows.bottom) : Rect ();
+	if (bar->getView ()->getSize () != place)
+		bar->getView ()->setSize (place, true);
+	bar->setRange (countRows () * kRowHeight, rows.getHeight (), scroll);
 }
 
 void SpeakerListView::scrollTo (int32_t offset)
 {
-	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
-	int32_t rows = manager ? manager->countSpeakerItems () : 0;
-	int32_t most = std::max (0, rows * kRowHeight - getRowsRect ().getHeight ());
+	int32_t most = std::max (0, countRows () * kRowHeight - getRowsRect ().getHeight ());
 	int32_t now = std::clamp (offset, 0, most);
-	if (now == scroll)
-		return;
-	scroll = now;
-	getViewBox ().invalidate ();
+	if (now != scroll)
+	{
+		scroll = now;
+		getViewBox ().invalidate ();
+	}
+	// The rows' count or the part's size may have changed as well.
+	placeBar ();
 }
 
 Rect SpeakerListView::getRowRect (int32_t row) const
@@ -316,9 +357,7 @@ SpeakerNetworkItem* SpeakerListView::itemAt (Point where) const
 
 bool SpeakerListView::onMouseWheel (const GuiEvent& event)
 {
-	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
-	int32_t rows = manager ? manager->countSpeakerItems () : 0;
-	if (rows * kRowHeight <= getRowsRect ().getHeight ())
+	if (!overflows ())
 		return false;
 	scrollTo (scroll + (event.subCode == 0 ? -kRowHeight : kRowHeight));
 	return true;
@@ -330,15 +369,17 @@ void SpeakerListView::draw (const GuiEvent& event)
 	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	if (!port || !getView () || !manager)
 		return;
-	int32_t width = getView ()->getSize ().getWidth ();
-	const int32_t rowsBottom = getRowsRect ().bottom;
+	const Rect rows = getRowsRect ();
+	const int32_t width = rows.getWidth ();
+	const int32_t rowsBottom = rows.bottom;
 	const GraphicsFont& font = GetGraphicsText ()->getDefaultFont ();
 	for (int32_t row = 0; row < manager->countSpeakerItems (); row++)
 	{
 		SpeakerNetworkItem* item = manager->getSpeakerItemAt (row);
 		int32_t top = row * kRowHeight - scroll;
-		// Only whole rows above the foot.
-		if (!item || top < -kRowHeight || top + kRowHeight > rowsBottom)
+		// The rows the part shows, whole or in part: the foot covers what
+		// reaches below it.
+		if (!item || top <= -kRowHeight || top >= rowsBottom)
 			continue;
 		if (item->isSelected ())
 			port->fillRect (Rect (0, top, width, top + kRowHeight), Brush::solid (kListSelection));
@@ -354,6 +395,11 @@ void SpeakerListView::draw (const GuiEvent& event)
 		                Brush::solid (kListText), IGraphicsPort::kAlignLeft);
 		port->drawLine ({0, top + kRowHeight - 1}, {width, top + kRowHeight - 1}, Pen {Pen::kSolid, kListRule, 1.f});
 	}
+	// The foot, inside the panel's frame, on the window's ground.
+	const Rect& size = getView ()->getSize ();
+	if (rowsBottom < size.getHeight () - 1 && size.getWidth () > 2)
+		port->fillRect (Rect (1, rowsBottom, size.getWidth () - 1, size.getHeight () - 1),
+		                Brush::solid (MainWindow::kGround));
 }
 
 bool SpeakerListView::onMouseDown (const GuiEvent& event)
@@ -807,6 +853,21 @@ void MainWindowContent::fillRoomRow (FlowPanel& panel, SpeakerRoom& room)
 		const RoomRowLayout::Item& item = RoomRowLayout::kItems[index];
 		if (index == RoomRowLayout::kRoomLabelItem)
 			continue;
+		if (index == RoomRowLayout::kCloseItem)
+		{
+			// "Close" is an action: a push button rather than a check box
+			// that would stay ticked. Any change of the switch closes the
+			// inspectors; it reads off again afterwards.
+			AutoPtr<SpeakerRoom> held = AutoPtr<SpeakerRoom>::shared (&room);
+			panel.setItem (index, ActionButton::create (Rect (), String (item.title), [held] {
+							   if (IParameter* close = held->getParameterByTag (SpeakerRoom::kCloseInspectorTag))
+							   {
+								   close->setValue (Variant (int64_t (1)), true);
+								   close->setValue (Variant (int64_t (0)), false);
+							   }
+						   }));
+			continue;
+		}
 		String label;
 		panel.setItem (index, paramControl (room.findParameter (CString (item.name)), item.title, label));
 	}

@@ -1,6 +1,7 @@
 #include "speaker/app/MainWindowParts.h"
 
 #include "speaker/app/RoomControl.h"
+#include "speaker/app/ScrollBar.h"
 
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
@@ -14,6 +15,13 @@ Control* controlOf (IView* view)
 {
 	AutoPtr<IUserControlView> userView = queryAs<IUserControlView> (view);
 	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
+}
+
+/** Gives the view the place, painted anew there, when it has another. */
+void movePart (IView* view, const Rect& place)
+{
+	if (view && view->getSize () != place)
+		view->setSize (place, true);
 }
 
 } // namespace
@@ -86,7 +94,32 @@ Rect Geometry::curveRect (int32_t slot) const
 
 ScrollPart::ScrollPart (const String& title)
 : UserControl (Rect (), StyleFlags (), title)
-{}
+{
+	IView* view = getView ();
+	if (!view)
+		return;
+	viewport = AutoPtr<IView> (ViewClasses::create (ViewClasses::kPlainView));
+	if (viewport)
+	{
+		viewport->retain ();
+		view->addChildView (viewport);
+	}
+	// Above the viewport: a press there is the bar's.
+	for (bool vertical : {true, false})
+	{
+		auto* bar =
+			new ScrollBar (vertical ? ScrollBar::kVertical : ScrollBar::kHorizontal, [this, vertical] (int32_t to) {
+				scrollTo (vertical ? Point {scroll.x, to} : Point {to, scroll.y});
+			});
+		if (IView* barView = bar->getView ())
+		{
+			bars[vertical ? 0 : 1] = bar;
+			view->addChildView (barView);
+		}
+		else
+			bar->release ();
+	}
+}
 
 ScrollPart::~ScrollPart ()
 {
@@ -95,42 +128,89 @@ ScrollPart::~ScrollPart ()
 		room->setParentView (nullptr);
 }
 
+ScrollBar* ScrollPart::getBar (bool vertical) const
+{
+	size_t which = vertical ? 0 : 1;
+	return barShown[which] ? bars[which] : nullptr;
+}
+
 void ScrollPart::setContent (IView* view)
 {
 	if (room)
 		room->setParentView (nullptr);
 	room = nullptr;
-	if (content && getView ())
-		getView ()->removeChildView (content);
+	if (content && viewport)
+		viewport->removeChildView (content);
 	content = nullptr;
 	scroll = Point ();
 	if (!view)
 		return;
-	if (!getView ())
+	if (!getView () || !viewport)
 	{
 		view->release ();
 		return;
 	}
 	content = AutoPtr<IView>::shared (view);
-	getView ()->addChildView (view);
-	if ((room = controlOf<RoomControl> (view)))
-		room->setParentView (getView ());
+	viewport->addChildView (view);
+	barShown[0] = barShown[1] = false;
 	const Rect& size = getView ()->getSize ();
-	view->setSize (Rect (0, 0, size.getWidth (), size.getHeight ()), true);
-	MainWindow::tellSize (view, Point {size.getWidth (), size.getHeight ()});
-	arrange ();
+	viewport->setSize (Rect (0, 0, size.getWidth (), size.getHeight ()), true);
+	if ((room = controlOf<RoomControl> (view)))
+		room->setParentView (viewport);
+	fit (true);
 }
 
 void ScrollPart::onSizeChanged (Point size)
 {
 	UserControl::onSizeChanged (size);
-	if (content)
+	fit (true);
+}
+
+void ScrollPart::fit (bool tell)
+{
+	IView* view = getView ();
+	if (!view || !viewport)
+		return;
+	const Rect& size = view->getSize ();
+	const Point whole {size.getWidth (), size.getHeight ()};
+	auto showing = [&] {
+		return Point {whole.x - (barShown[0] ? ScrollBar::kThickness : 0),
+		              whole.y - (barShown[1] ? ScrollBar::kThickness : 0)};
+	};
+	auto place = [&] (Point shown) {
+		movePart (viewport, Rect (0, 0, std::max (shown.x, 0), std::max (shown.y, 0)));
+		if (!content)
+			return;
+		// Given what shows of the part, the content takes what it needs.
+		content->setSize (Rect (-scroll.x, -scroll.y, -scroll.x + shown.x, -scroll.y + shown.y), true);
+		MainWindow::tellSize (content, Point {std::max (shown.x, 0), std::max (shown.y, 0)});
+	};
+	Point shown = showing ();
+	if (tell)
+		place (shown);
+	// A bar that comes or goes changes what shows, and so the content's
+	// size: a few rounds settle it.
+	for (int32_t round = 0; round < 3 && content; round++)
 	{
-		// Given the part's size, the content takes what it needs.
-		Rect place (-scroll.x, -scroll.y, -scroll.x + size.x, -scroll.y + size.y);
-		content->setSize (place, true);
-		MainWindow::tellSize (content, size);
+		const Rect& extent = content->getSize ();
+		bool vertical = ScrollBar::isNeeded (extent.getHeight (), whole.y);
+		bool horizontal = ScrollBar::isNeeded (extent.getWidth (), whole.x - (vertical ? ScrollBar::kThickness : 0));
+		vertical = ScrollBar::isNeeded (extent.getHeight (), whole.y - (horizontal ? ScrollBar::kThickness : 0));
+		if (vertical == barShown[0] && horizontal == barShown[1])
+			break;
+		barShown[0] = vertical && bars[0];
+		barShown[1] = horizontal && bars[1];
+		shown = showing ();
+		place (shown);
 	}
+	if (!content)
+		barShown[0] = barShown[1] = false;
+	shown = showing ();
+	movePart (viewport, Rect (0, 0, std::max (shown.x, 0), std::max (shown.y, 0)));
+	if (bars[0])
+		movePart (bars[0]->getView (), barShown[0] ? Rect (shown.x, 0, whole.x, shown.y) : Rect ());
+	if (bars[1])
+		movePart (bars[1]->getView (), barShown[1] ? Rect (0, shown.y, shown.x, whole.y) : Rect ());
 	arrange ();
 }
 
@@ -144,16 +224,18 @@ void ScrollPart::follow ()
 {
 	Point before = scroll;
 	Rect place = content ? content->getSize () : Rect ();
-	arrange ();
-	if (content && (scroll.x != before.x || scroll.y != before.y || place != content->getSize ()))
+	bool shown[2] = {barShown[0], barShown[1]};
+	fit (false);
+	if (content && (scroll.x != before.x || scroll.y != before.y || place != content->getSize () ||
+	                shown[0] != barShown[0] || shown[1] != barShown[1]))
 		getViewBox ().invalidate ();
 }
 
 void ScrollPart::arrange ()
 {
-	if (!content || !getView ())
+	if (!content || !getView () || !viewport)
 		return;
-	const Rect& size = getView ()->getSize ();
+	const Rect& size = viewport->getSize ();
 	const Rect& now = content->getSize ();
 	int32_t width = now.getWidth ();
 	int32_t height = now.getHeight ();
@@ -165,13 +247,17 @@ void ScrollPart::arrange ()
 		content->setSize (place, false);
 		getViewBox ().invalidate ();
 	}
+	if (bars[0])
+		bars[0]->setRange (height, size.getHeight (), scroll.y);
+	if (bars[1])
+		bars[1]->setRange (width, size.getWidth (), scroll.x);
 }
 
 bool ScrollPart::onMouseWheel (const GuiEvent& event)
 {
-	if (!content || !getView ())
+	if (!content || !getView () || !viewport)
 		return false;
-	const Rect& size = getView ()->getSize ();
+	const Rect& size = viewport->getSize ();
 	const Rect& extent = content->getSize ();
 	bool tall = extent.getHeight () > size.getHeight ();
 	bool wide = extent.getWidth () > size.getWidth ();

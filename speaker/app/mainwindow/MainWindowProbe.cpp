@@ -3,6 +3,7 @@
 #include "speaker/app/MainWindowContent.h"
 #include "speaker/app/MainWindowParts.h"
 #include "speaker/app/RoomEditView.h"
+#include "speaker/app/ScrollBar.h"
 #include "speaker/app/SpeakerGroupView.h"
 #include "speaker/app/SpeakerNetworkItem.h"
 #include "speaker/app/SpeakerNetworkManager.h"
@@ -204,12 +205,42 @@ void collectDisplays (IView* panel, std::string& out, Point origin)
 	}
 }
 
+/** The scroll bars of a part that scrolls, each a child of the view whose
+    top-left lies at the origin (window units): its track and its thumb,
+    "bars": {"vertical": {"track": [l, t, r, b], "thumb": [l, t, r, b]},
+    "horizontal": ...}, the bars shown only. */
+std::string describeBars (std::initializer_list<ScrollBar*> bars, Point origin)
+{
+	std::string out;
+	for (ScrollBar* bar : bars)
+		if (bar && bar->getView ())
+		{
+			Rect track = inWindow (bar->getView (), origin);
+			Rect thumb = moved (bar->getThumbRect (), {track.left, track.top});
+			out += std::string (out.empty () ? "" : ", ") + "\"" +
+			       (bar->getOrientation () == ScrollBar::kVertical ? "vertical" : "horizontal") +
+			       "\": {\"track\": " + rectText (track) + ", \"thumb\": " + rectText (thumb) + "}";
+		}
+	return "{" + out + "}";
+}
+
 /** A part that scrolls: what it shows of its content (window units), how
-    far it is scrolled and the content's size. */
-std::string describeScrolling (const Rect& shown, Point scroll, const Rect& content)
+    far it is scrolled, the content's size and the part's scroll bars. */
+std::string describeScrolling (const Rect& shown, Point scroll, const Rect& content, const std::string& bars = "{}")
 {
 	return "{\"rect\": " + rectText (shown) + ", \"scroll\": " + pointText (scroll.x, scroll.y) +
-	       ", \"content\": " + pointText (content.getWidth (), content.getHeight ()) + "}";
+	       ", \"content\": " + pointText (content.getWidth (), content.getHeight ()) + ", \"bars\": " + bars + "}";
+}
+
+/** A ScrollPart's description in "scrolling": what shows of its content
+    is its viewport. */
+std::string describePart (ScrollPart& part)
+{
+	Rect area = inWindow (part.getView (), {0, 0});
+	IView* viewport = part.getViewport ();
+	Rect shown = viewport ? inWindow (viewport, {area.left, area.top}) : area;
+	return describeScrolling (shown, part.getScroll (), part.getContent ()->getSize (),
+	                          describeBars ({part.getBar (true), part.getBar (false)}, {area.left, area.top}));
 }
 
 std::string describePlan (IView* part)
@@ -298,7 +329,8 @@ std::string describe (const MainWindowContent& content)
 		int32_t count = manager ? manager->countSpeakerItems () : 0;
 		scrolling +=
 			"\"list\": " + describeScrolling (rowsPart, {0, listView->getScroll ()},
-		                                      Rect (0, 0, rowsPart.getWidth (), count * SpeakerListView::kRowHeight));
+		                                      Rect (0, 0, rowsPart.getWidth (), count * SpeakerListView::kRowHeight),
+		                                      describeBars ({listView->getBar ()}, {list.left, list.top}));
 	}
 	std::vector<Entry> listControls;
 	if (layout.isShown (MainWindowLayout::kList))
@@ -310,9 +342,7 @@ std::string describe (const MainWindowContent& content)
 	                           ? controlOf<ScrollPart> (window.getContent (MainWindowLayout::kPlan))
 	                           : nullptr;
 	    plan && plan->getContent ())
-		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"plan\": " +
-		             describeScrolling (inWindow (plan->getView (), {0, 0}), plan->getScroll (),
-		                                plan->getContent ()->getSize ());
+		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"plan\": " + describePart (*plan);
 
 	std::string meters;
 	for (int32_t i = 0; i < window.countMeterStrips (); i++)
@@ -321,6 +351,15 @@ std::string describe (const MainWindowContent& content)
 		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) +
 		          ", \"label\": " + rectText (window.getMeterStripNameRect (i)) + "}";
 	out += ", \"meters\": [" + meters + "]";
+	if (layout.isShown (MainWindowLayout::kMeters))
+	{
+		Rect strips = window.getMeterStripsRect ();
+		scrolling +=
+			std::string (scrolling.empty () ? "" : ", ") + "\"meters\": " +
+			describeScrolling (strips, {window.getMeterScroll (), 0},
+		                       Rect (0, 0, window.countMeterStrips () * MainWindow::kStripWidth, strips.getHeight ()),
+		                       describeBars ({window.getMeterBar ()}, {0, 0}));
+	}
 
 	std::string controls;
 	std::string displays;
@@ -334,11 +373,11 @@ std::string describe (const MainWindowContent& content)
 		if (!controlOf<InspectorPanel> (content))
 			continue;
 		Rect shown = inWindow (part->getView (), {0, 0});
+		// The content lies in the part's viewport, at the part's top-left.
 		Rect area = inWindow (content, {shown.left, shown.top});
 		collectControls (content, controls, {area.left, area.top});
 		collectDisplays (content, displays, {area.left, area.top});
-		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"" + name +
-		             "\": " + describeScrolling (shown, part->getScroll (), content->getSize ());
+		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"" + name + "\": " + describePart (*part);
 	}
 	out += ", \"controls\": [" + controls + "], \"displays\": [" + displays + "]";
 	std::string roomRow;
@@ -347,6 +386,19 @@ std::string describe (const MainWindowContent& content)
 		IView* row = window.getContent (MainWindowLayout::kRoomRow);
 		Rect area = inWindow (row, {0, 0});
 		collectControls (row, roomRow, {area.left, area.top}, false);
+	}
+	// The venue rows, while the list is shown, scroll as the other parts.
+	if (auto* venues = layout.isShown (MainWindowLayout::kVenues)
+	                       ? controlOf<VenueListView> (window.getContent (MainWindowLayout::kVenues))
+	                       : nullptr;
+	    venues && venues->getViewport ())
+	{
+		Rect area = inWindow (window.getContent (MainWindowLayout::kVenues), {0, 0});
+		Rect rowsPart = inWindow (venues->getViewport (), {area.left, area.top});
+		scrolling += std::string (scrolling.empty () ? "" : ", ") + "\"venues\": " +
+		             describeScrolling (rowsPart, {0, venues->getScroll ()},
+		                                Rect (0, 0, rowsPart.getWidth (), venues->getRowsHeight ()),
+		                                describeBars ({venues->getBar ()}, {area.left, area.top}));
 	}
 	out += ", \"roomRow\": [" + roomRow + "], \"scrolling\": {" + scrolling + "}";
 

@@ -1,5 +1,7 @@
 #include "speaker/app/VenuePanels.h"
 
+#include "speaker/app/ScrollBar.h"
+
 #include "speaker/app/Venue.h"
 #include "speaker/app/VenueHistoryItem.h"
 #include "speaker/app/VenueHistoryItemCollection.h"
@@ -217,6 +219,14 @@ void VenueListView::build (VenueManager& manager)
 	viewport->getView ()->addChildView (rowsPanel->getView ());
 	view->addChildView (viewport->getView ());
 	placed.push_back ({viewport->getView (), this, 0, 0, kRowsPart});
+	bar = new ScrollBar (ScrollBar::kVertical, [this] (int32_t offset) { scrollTo (offset); });
+	if (IView* barView = bar->getView ())
+		view->addChildView (barView);
+	else
+	{
+		bar->release ();
+		bar = nullptr;
+	}
 
 	VenueHistoryItemCollection& history = manager.getHistory ();
 	for (int32_t index = 0; index < history.countChildren (); index++)
@@ -359,19 +369,24 @@ void VenueListView::arrange ()
 	// Each row takes as many lines as its controls need at the width.
 	std::vector<Rect> topPlaces, rowPlaces;
 	layRows (this, newVenue ? 2 : 1, width, topHeights, topPlaces);
+	const int32_t top = std::min (rowsTop (), height);
+	const int32_t visible = height - top;
 	int32_t listed = std::max (1, int32_t (rows.size ()));
 	layRows (rowsPanel, listed, width, rowHeights, rowPlaces);
 	rowTops.assign (rowHeights.size (), 0);
 	for (size_t row = 1; row < rowHeights.size (); row++)
 		rowTops[row] = rowTops[row - 1] + rowHeights[row - 1];
-	const int32_t top = std::min (rowsTop (), height);
-	const int32_t visible = height - top;
 	const int32_t content = rowTops.back () + rowHeights.back ();
 	scroll = std::clamp (scroll, 0, std::max (0, content - visible));
+	// Rows higher than their part show the scroll bar at its right edge, in
+	// the margin the rows leave there.
+	barShown = bar && ScrollBar::isNeeded (content, visible);
+	static_assert (ScrollBar::kThickness <= kMargin);
+	const int32_t rowsWidth = std::max (0, width - (barShown ? ScrollBar::kThickness : 0));
 	for (size_t index = 0; index < placed.size (); index++)
 	{
 		const Placed& item = placed[index];
-		Rect place = item.column == kRowsPart ? Rect (0, top, width, height)
+		Rect place = item.column == kRowsPart ? Rect (0, top, rowsWidth, height)
 		             : item.panel == this     ? topPlaces[index]
 		                                      : rowPlaces[index];
 		if (item.view)
@@ -385,7 +400,22 @@ void VenueListView::arrange ()
 	static_cast<VenueRowsPanel*> (rowsPanel)->setRules (std::move (bottoms));
 	// The rows scroll inside their part, which cuts them off at its edges.
 	rowsPanel->getView ()->setSize (Rect (0, -scroll, width, content - scroll), true);
+	if (bar)
+	{
+		bar->getView ()->setSize (barShown ? Rect (rowsWidth, top, width, height) : Rect (), true);
+		bar->setRange (content, visible, scroll);
+	}
 	view->invalidate (Rect (0, 0, width, height));
+}
+
+int32_t VenueListView::getRowsHeight () const
+{
+	return rowTops.empty () ? 0 : rowTops.back () + rowHeights.back ();
+}
+
+ScrollBar* VenueListView::getBar () const
+{
+	return barShown ? bar : nullptr;
 }
 
 IView* VenueListView::getViewport () const

@@ -37,8 +37,9 @@ namespace {
     The description's "dialogs" lists the dialogs on screen, the latest
     last (DialogView.h), each rendered as NAME-dialogN.png. "native" lists
     the native widgets shown over the window's views (a dialog's over its
-    own), each with the place its view gives it and the rectangle GTK gave
-    it: {"place": [l, t, r, b], "box": [l, t, r, b]}. */
+    own), each with the place its view gives it, the rectangle GTK gave
+    it and the part of that shown inside the views that hold it:
+    {"place": [l, t, r, b], "box": [l, t, r, b], "shown": [l, t, r, b]}. */
 class WindowProbe final: public OwnedIdleTask
 {
 public:
@@ -85,7 +86,8 @@ private:
 		std::string list;
 		for (const DesktopWindow::NativePlacement& placement : shown->getNativePlacements ())
 			list += std::string (list.empty () ? "" : ", ") + "{\"place\": " + rectText (placement.place) +
-			        ", \"box\": " + rectText (placement.allocation) + "}";
+			        ", \"box\": " + rectText (placement.allocation) + ", \"shown\": " + rectText (placement.shown) +
+			        "}";
 		return "[" + list + "]";
 	}
 

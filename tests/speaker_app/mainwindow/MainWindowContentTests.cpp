@@ -9,6 +9,7 @@
 #include "speaker/app/MainWindowContent.h"
 #include "speaker/app/MainWindowParts.h"
 #include "speaker/app/RoomEditor.h"
+#include "speaker/app/ScrollBar.h"
 #include "speaker/app/ScenarioRunner.h"
 #include "speaker/app/SpeakerGroup.h"
 #include "speaker/app/SpeakerInspector.h"
@@ -34,6 +35,7 @@
 #include "platform/gui/GraphicsObjects.h"
 #include "platform/gui/DragDriver.h"
 #include "platform/gui/PopupSelector.h"
+#include "platform/gui/ScreenHooks.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/Tooltip.h"
 #include "platform/gui/UserControlView.h"
@@ -452,6 +454,11 @@ TEST_F (MainWindowContents, SpeakerRowsBelowTheListsPartComeIntoViewByTheWheel)
 	EXPECT_TRUE (driver->injectEvent (wheel));
 	EXPECT_EQ (shown->getScroll (), SpeakerListView::kRowHeight - 6) << "no further than the last row";
 	EXPECT_EQ (shown->getRowRect (5).bottom, shown->getRowsRect ().bottom);
+	// The scroll bar beside the rows shows how far.
+	ScrollBar* bar = shown->getBar ();
+	ASSERT_NE (bar, nullptr);
+	EXPECT_EQ (shown->getRowsRect ().right, rows->getSize ().getWidth () - ScrollBar::kThickness);
+	EXPECT_EQ (bar->getOffset (), shown->getScroll ());
 
 	// A click on the row shown there is a click on the sixth speaker; none
 	// reaches a row through the foot.
@@ -473,9 +480,10 @@ TEST_F (MainWindowContents, SpeakerRowsBelowTheListsPartComeIntoViewByTheWheel)
 	EXPECT_TRUE (driver->injectEvent (wheel));
 	EXPECT_EQ (shown->getScroll (), 0);
 
-	// A list that fits leaves the wheel to the window.
+	// A list that fits leaves the wheel to the window, and shows no bar.
 	resizeWindow (content, 1280, 800);
 	EXPECT_FALSE (driver->injectEvent (wheel));
+	EXPECT_EQ (shown->getBar (), nullptr);
 }
 
 /** Counts the edit brackets a parameter signals. */
@@ -596,6 +604,45 @@ protected:
 	static bool isAccent (Colour c) { return c.red == 66 && c.green == 120 && c.blue == 200; }
 };
 
+/** Counts the areas the views ask to be painted again while it is the
+    screen's redraw listener. */
+class RedrawCounter final: public IViewRedrawListener
+{
+public:
+	RedrawCounter ()
+	: before (ScreenHooks::getRedrawListener ())
+	{
+		ScreenHooks::setRedrawListener (this);
+	}
+	~RedrawCounter () { ScreenHooks::setRedrawListener (before); }
+	RedrawCounter (const RedrawCounter&) = delete;
+	RedrawCounter& operator= (const RedrawCounter&) = delete;
+
+	void onInvalidate (IView*, const Rect&) override { invalidated++; }
+	void onUpdate (IView*) override { invalidated++; }
+
+	int32_t invalidated = 0;
+
+private:
+	IViewRedrawListener* before;
+};
+
+TEST_F (InspectorControls, ARefreshThatFindsNothingChangedPaintsNothingAgain)
+{
+	// At the least size the parts scroll and show their bars; at the
+	// opening size they show all they have.
+	for (Point size : {Point {MainWindowLayout::kMinimumWidth, MainWindowLayout::kMinimumHeight}, Point {1280, 800}})
+	{
+		SCOPED_TRACE (size.x);
+		resizeWindow (*content, size.x, size.y);
+		content->refresh ();
+		RedrawCounter counter;
+		for (int pass = 0; pass < 3; pass++)
+			content->refresh ();
+		EXPECT_EQ (counter.invalidated, 0);
+	}
+}
+
 TEST_F (InspectorControls, TheVolumeSliderShowsTheSpeakersVolumeAndFollowsItsChanges)
 {
 	IView* slider = volumeSlider ();
@@ -688,7 +735,9 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 		}
 		ASSERT_NE (control, nullptr);
 		bool text = std::string (item.name) == "roomTitle" || std::string (item.name) == "comments";
-		EXPECT_EQ (control->getKind (), text ? StandardControlState::kEntry : StandardControlState::kCheckButton);
+		EXPECT_EQ (control->getKind (), text                                 ? StandardControlState::kEntry
+		                                : index == RoomRowLayout::kCloseItem ? StandardControlState::kButton
+		                                                                     : StandardControlState::kCheckButton);
 	}
 	SpeakerRoom* room = VenueHost::get ().getActiveVenue ()->getActiveRoom ();
 	// The row is as wide as the centre: 720 units, then 960 without the list.
@@ -728,6 +777,21 @@ TEST_F (InspectorControls, TheRoomRowShowsTheActiveRoomsParametersAndEditsThem)
 	click (controlAt (row, place ("viewGroupInspector")));
 	idle (50);
 	EXPECT_FALSE (window.getLayout ().isShown (Panel::kGroupInspector));
+
+	// Close, a push button, closes the inspectors each time it is pushed,
+	// and leaves its switch off.
+	IParameter* closing = room->getParameterByTag (SpeakerRoom::kCloseInspectorTag);
+	for (int push = 0; push < 2; push++)
+	{
+		SCOPED_TRACE (push);
+		click (controlAt (row, place ("viewGroupInspector")));
+		idle (50);
+		EXPECT_TRUE (window.getLayout ().isShown (Panel::kGroupInspector));
+		click (controlAt (row, place ("closeInspector")));
+		idle (50);
+		EXPECT_FALSE (window.getLayout ().isShown (Panel::kGroupInspector));
+		EXPECT_EQ (closing->getValue ().asInt (), 0);
+	}
 }
 
 TEST_F (InspectorControls, APresetIsSavedUnderATypedNameListedAndLoadedAgain)
@@ -1016,6 +1080,29 @@ TEST_F (InspectorControls, AtTheLeastSizeEveryControlIsInsideTheWindowOrComesIns
 		ADD_FAILURE () << "never inside: " << ascii (control->getState ().title);
 	EXPECT_EQ (panel->getSize ().bottom, part->getSize ().getHeight ()) << "scrolled to the end, no further";
 
+	// A scroll bar at the part's right edge shows that there is more; the
+	// panel takes what it leaves. Its thumb dragged to the top scrolls back.
+	ScrollBar* bar = scroller->getBar (true);
+	ASSERT_NE (bar, nullptr);
+	EXPECT_EQ (scroller->getBar (false), nullptr);
+	const int32_t width = part->getSize ().getWidth ();
+	EXPECT_EQ (bar->getView ()->getSize (),
+	           Rect (width - ScrollBar::kThickness, 0, width, part->getSize ().getHeight ()));
+	EXPECT_EQ (panel->getSize ().getWidth (), width - ScrollBar::kThickness);
+	Rect thumb = bar->getThumbRect ();
+	EXPECT_EQ (thumb.bottom, part->getSize ().getHeight ()) << "the thumb at the end";
+	MouseEvent press;
+	press.where = Point {4, thumb.top + 2};
+	AutoPtr<IMouseHandler> drag (bar->createMouseHandler (press));
+	ASSERT_NE (drag, nullptr);
+	drag->begin (press);
+	MouseEvent moved = press;
+	moved.where.y = -200;
+	drag->trigger (moved, IMouseHandler::kPositionChanged);
+	drag->finish (moved, false);
+	EXPECT_EQ (scroller->getScroll (), Point ());
+	EXPECT_EQ (panel->getSize ().top, 0);
+
 	// In a large window the side column and its curve displays grow, and
 	// the panel fits without scrolling.
 	resizeWindow (*content, 1920, 1200);
@@ -1025,6 +1112,8 @@ TEST_F (InspectorControls, AtTheLeastSizeEveryControlIsInsideTheWindowOrComesIns
 	EXPECT_GT (large.getHeight (), opening.getHeight ());
 	EXPECT_EQ (scroller->getScroll (), Point ());
 	EXPECT_EQ (panel->getSize ().getHeight (), 1200);
+	EXPECT_EQ (scroller->getBar (true), nullptr) << "all of it shows";
+	EXPECT_EQ (panel->getSize ().getWidth (), 480);
 	IView* curve = viewAt (panel, large);
 	ASSERT_NE (curve, nullptr) << "the EQ display takes its larger slot";
 }

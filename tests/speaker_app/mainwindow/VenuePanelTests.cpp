@@ -7,6 +7,7 @@
 #include "../VenueFilesTestSupport.h"
 
 #include "speaker/app/MainWindowContent.h"
+#include "speaker/app/ScrollBar.h"
 #include "speaker/app/VenuePanels.h"
 
 #include "audioviews/graphics/ViewEvents.h"
@@ -273,8 +274,21 @@ TEST_F (VenuePanels, RowsThatDoNotFitScrollInTheirPart)
 	ASSERT_NE (shown, nullptr);
 	ASSERT_EQ (shown->getRows ().size (), 20u);
 	IView* part = shown->getViewport ();
-	EXPECT_EQ (part->getSize (), Rect (0, VenueListView::kRowHeight, 1040, 800));
+	// The scroll bar takes its room at the rows' right edge.
+	const int32_t rowsRight = 1040 - ScrollBar::kThickness;
+	EXPECT_EQ (part->getSize (), Rect (0, VenueListView::kRowHeight, rowsRight, 800));
 	EXPECT_EQ (shown->getRowRect (0).top, VenueListView::kRowHeight);
+	ScrollBar* bar = shown->getBar ();
+	ASSERT_NE (bar, nullptr);
+	EXPECT_EQ (bar->getView ()->getSize (), Rect (rowsRight, VenueListView::kRowHeight, 1040, 800));
+	// A press on its track below the thumb scrolls a page down: here to the
+	// last row, which the 756 units of the part leave 124 units below.
+	Rect thumb = bar->getThumbRect ();
+	AutoPtr<IUserControlViewDriver> barDriver = queryAs<IUserControlViewDriver> (bar->getView ());
+	EXPECT_TRUE (barDriver->injectEvent (ViewEvents::mouseDown ({6, thumb.bottom + 10}, ViewEvents::kLeftButton)));
+	EXPECT_EQ (shown->getScroll (), 20 * VenueListView::kRowHeight - (800 - VenueListView::kRowHeight));
+	EXPECT_EQ (bar->getOffset (), shown->getScroll ());
+	shown->scrollTo (0);
 
 	AutoPtr<IUserControlViewDriver> driver = queryAs<IUserControlViewDriver> (shown->getView ());
 	GuiEvent wheel;
@@ -286,6 +300,7 @@ TEST_F (VenuePanels, RowsThatDoNotFitScrollInTheirPart)
 	// Down to the last row at the bottom, no further; up to the first.
 	shown->scrollTo (100000);
 	EXPECT_EQ (shown->getRowRect (19).bottom, 800);
+	EXPECT_EQ (bar->getThumbRect ().bottom, bar->getView ()->getSize ().getHeight ()) << "the thumb at the track's end";
 	shown->scrollTo (-5);
 	EXPECT_EQ (shown->getScroll (), 0);
 

@@ -82,8 +82,7 @@ public:
 			widget = gtk_scale_new_with_range (GTK_ORIENTATION_HORIZONTAL, 0, 1, 0.001);
 			gtk_scale_set_draw_value (GTK_SCALE (widget), TRUE);
 			gtk_scale_set_value_pos (GTK_SCALE (widget), GTK_POS_RIGHT);
-			// The value text takes the stand-in's width, whatever it reads.
-			gtk_style_context_add_provider (gtk_widget_get_style_context (widget), valueWidth (),
+			gtk_style_context_add_provider (gtk_widget_get_style_context (widget), valueStyle (),
 			                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 			g_signal_connect (widget, "format-value", G_CALLBACK (onFormatValue), this);
 			g_signal_connect (widget, "value-changed", G_CALLBACK (onValueChanged), this);
@@ -109,8 +108,14 @@ public:
 			g_signal_connect (widget, "clicked", G_CALLBACK (onClicked), this);
 			break;
 		}
-		g_object_set_data (G_OBJECT (widget), kPeerKey, this);
-		g_signal_connect (widget, "destroy", G_CALLBACK (onDestroyed), this);
+		// The widget lies in a holder of its own, which the overlay places
+		// over the part of the view that what holds the view shows: the
+		// holder's window cuts off the rest of the widget.
+		holder = gtk_layout_new (nullptr, nullptr);
+		gtk_layout_put (GTK_LAYOUT (holder), widget, 0, 0);
+		gtk_widget_show (widget);
+		g_object_set_data (G_OBJECT (holder), kPeerKey, this);
+		g_signal_connect (holder, "destroy", G_CALLBACK (onDestroyed), this);
 		peers ().push_back (this);
 		control->setPeer (this);
 		focusRequests = state.focusRequests; // a widget takes the focus when asked after it is shown
@@ -123,46 +128,44 @@ public:
 			pinFontSize (overlay);
 			g_signal_connect (overlay, "get-child-position", G_CALLBACK (onChildPosition), nullptr);
 		}
-		gtk_overlay_add_overlay (GTK_OVERLAY (overlay), widget);
-		place = currentPlace ();
-		gtk_widget_set_visible (widget, !place.isEmpty ());
+		gtk_overlay_add_overlay (GTK_OVERLAY (overlay), holder);
+		rearrange ();
+		gtk_widget_set_visible (holder, !shown.isEmpty ());
 	}
 
 	IStandardControl* getControl () const { return control; }
 	DesktopWindow* getWindow () const { return window; }
 
-	/** Destroying the widget ends the peer (see onDestroyed). */
+	/** Destroying the holder, and with it the widget, ends the peer (see
+	    onDestroyed). */
 	void release ()
 	{
 		detach ();
-		if (widget)
-			gtk_widget_destroy (widget);
+		if (holder)
+			gtk_widget_destroy (holder);
 	}
 
-	/** The view's rectangle in the window; empty when the view is not in
-	    it or not wholly inside every view that holds it (a hidden panel has
-	    no size, and a widget is not cut). */
-	Rect currentPlace () const
+	/** The view's rectangle in the window and the part of the window that
+	    the views holding it show (their rectangles' intersection); empty
+	    when the view is not in the window (a hidden panel has no size). */
+	bool currentPlace (Rect& place, Rect& clip) const
 	{
+		place = clip = Rect ();
 		IView* view = control ? control->getControlView () : nullptr;
 		IView* root = window->getRootView ();
-		Rect place;
-		if (!view || !root ||
-		    !placeIn (root, view, Point (), Rect (INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), place, 0))
-			return Rect ();
-		return place;
+		return view && root &&
+		       placeIn (root, view, Point (), Rect (INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), place, clip, 0);
 	}
 
 	/** Searches the view below the parent's view at the offset, inside the clip. */
-	static bool placeIn (IView* at, IView* target, Point offset, Rect clip, Rect& place, int32_t depth)
+	static bool placeIn (IView* at, IView* target, Point offset, Rect clip, Rect& place, Rect& clipOut, int32_t depth)
 	{
 		const Rect& size = at->getSize ();
 		Rect mine (offset.x + size.left, offset.y + size.top, offset.x + size.right, offset.y + size.bottom);
 		if (at == target)
 		{
-			bool inside = mine.left >= clip.left && mine.top >= clip.top && mine.right <= clip.right &&
-			              mine.bottom <= clip.bottom && !mine.isEmpty ();
-			place = inside ? mine : Rect ();
+			place = mine.isEmpty () ? Rect () : mine;
+			clipOut = clip;
 			return true;
 		}
 		if (depth > kMaxDepth)
@@ -171,28 +174,54 @@ public:
 		            std::min (clip.bottom, mine.bottom));
 		for (int32_t i = 0; i < at->countChildViews (); i++)
 			if (IView* child = at->getChildView (i))
-				if (placeIn (child, target, Point {mine.left, mine.top}, inner, place, depth + 1))
+				if (placeIn (child, target, Point {mine.left, mine.top}, inner, place, clipOut, depth + 1))
 					return true;
 		return false;
 	}
 
-	/** True when the widget must be placed again. */
+	/** Follows the view: the widget's rectangle is its place, made no
+	    smaller than the widget's minimum (below which the theme's parts of
+	    it get no room: it then reaches past its place on the right and
+	    equally above and below); the holder shows the part of it inside
+	    the clip, and nothing when no part is. True when the holder must be
+	    placed again. */
 	bool rearrange ()
 	{
-		Rect now = currentPlace ();
-		bool visible = !now.isEmpty ();
-		if (widget && visible != bool (gtk_widget_get_visible (widget)))
-			gtk_widget_set_visible (widget, visible);
-		if (now == place)
+		Rect now;
+		Rect clip;
+		currentPlace (now, clip);
+		Rect whole;
+		if (!now.isEmpty () && widget)
+		{
+			gtk_widget_set_size_request (widget, std::max (now.getWidth (), 1), std::max (now.getHeight (), 1));
+			GtkRequisition minimum;
+			gtk_widget_get_preferred_size (widget, &minimum, nullptr);
+			int32_t height = std::max ({now.getHeight (), int32_t (minimum.height), 1});
+			int32_t top = now.top - (height - now.getHeight ()) / 2;
+			whole =
+				Rect (now.left, top, now.left + std::max ({now.getWidth (), int32_t (minimum.width), 1}), top + height);
+		}
+		Rect visible (std::max (whole.left, clip.left), std::max (whole.top, clip.top),
+		              std::min (whole.right, clip.right), std::min (whole.bottom, clip.bottom));
+		if (visible.right <= visible.left || visible.bottom <= visible.top || now.isEmpty ())
+			visible = Rect ();
+		if (holder && !visible.isEmpty () != bool (gtk_widget_get_visible (holder)))
+			gtk_widget_set_visible (holder, !visible.isEmpty ());
+		if (now == place && visible == shown && whole == widgetRect)
 			return false;
 		place = now;
+		shown = visible;
+		widgetRect = whole;
+		if (holder && widget && !visible.isEmpty ())
+			gtk_layout_move (GTK_LAYOUT (holder), widget, whole.left - visible.left, whole.top - visible.top);
 		return true;
 	}
 
-	const Rect& getPlace () const { return place; }
+	/** The part of the window where the holder shows the widget. */
+	const Rect& getShown () const { return shown; }
 
-	/** The place and the widget's rectangle in the window's area; false
-	    while the widget is not shown. */
+	/** The place, the widget's rectangle in the window's area and the part
+	    of it shown; false while the widget is not shown. */
 	bool describe (DesktopWindow::NativePlacement& placement) const
 	{
 		auto* area = static_cast<GtkWidget*> (window->getNativeArea ());
@@ -204,6 +233,11 @@ public:
 		placement.place = place;
 		placement.allocation =
 			Rect (x, y, x + gtk_widget_get_allocated_width (widget), y + gtk_widget_get_allocated_height (widget));
+		gint left = 0;
+		gint top = 0;
+		gtk_widget_translate_coordinates (holder, area, 0, 0, &left, &top);
+		placement.shown = Rect (left, top, left + gtk_widget_get_allocated_width (holder),
+		                        top + gtk_widget_get_allocated_height (holder));
 		return true;
 	}
 
@@ -312,6 +346,8 @@ public:
 private:
 	IStandardControl* control;
 	DesktopWindow* window;
+	/** The overlay's child that cuts the widget off at the clip. */
+	GtkWidget* holder = nullptr;
 	GtkWidget* widget = nullptr;
 	/** A list's tree view inside the scrolled window that is its widget, and its rows. */
 	GtkWidget* tree = nullptr;
@@ -422,7 +458,11 @@ private:
 		if (row >= 0 && row != peer->control->getState ().selected)
 			peer->control->chooseItem (row);
 	}
+	/** The view's rectangle, the widget's (at least its minimum size) and
+	    the part of it shown, in the window. */
 	Rect place;
+	Rect widgetRect;
+	Rect shown;
 	std::vector<String> items;
 	String shownText;
 	bool updating = false;
@@ -440,12 +480,16 @@ private:
 
 	static Peer* of (gpointer data) { return static_cast<Peer*> (data); }
 
-	static GtkStyleProvider* valueWidth ()
+	/** The value text takes the stand-in's width, whatever it reads, and
+	    reads as the scale's own text while it is enabled: themes draw it
+	    faded (Adwaita at 55 % of the text colour, below the contrast of body
+	    text), as if it were disabled. A disabled scale's keeps the theme's. */
+	static GtkStyleProvider* valueStyle ()
 	{
 		static GtkCssProvider* provider = [] {
 			GtkCssProvider* made = gtk_css_provider_new ();
-			std::string css =
-				"scale value { min-width: " + std::to_string (StandardControls::kSliderTextWidth) + "px; }";
+			std::string css = "scale value { min-width: " + std::to_string (StandardControls::kSliderTextWidth) +
+			                  "px; }" + " scale:not(:disabled) value { color: inherit; }";
 			gtk_css_provider_load_from_data (made, css.c_str (), -1, nullptr);
 			return made;
 		}();
@@ -453,10 +497,11 @@ private:
 	}
 	bool live () const { return control && !updating; }
 
-	static void onDestroyed (GtkWidget* widget, gpointer data)
+	static void onDestroyed (GtkWidget* holder, gpointer data)
 	{
 		Peer* peer = of (data);
-		g_object_set_data (G_OBJECT (widget), kPeerKey, nullptr);
+		g_object_set_data (G_OBJECT (holder), kPeerKey, nullptr);
+		peer->holder = nullptr;
 		peer->widget = nullptr;
 		peer->tree = nullptr;
 		if (peer->store)
@@ -540,23 +585,18 @@ private:
 			of (data)->control->push ();
 	}
 
-	static gboolean onChildPosition (GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer)
+	static gboolean onChildPosition (GtkOverlay*, GtkWidget* holder, GdkRectangle* allocation, gpointer)
 	{
-		auto* peer = static_cast<Peer*> (g_object_get_data (G_OBJECT (widget), kPeerKey));
+		auto* peer = static_cast<Peer*> (g_object_get_data (G_OBJECT (holder), kPeerKey));
 		if (!peer)
 			return FALSE;
-		// GTK asks a widget for its size before it is given one. A widget is
-		// never given less than its minimum, below which the theme's parts
-		// of it get no room: it then reaches past its place on the right and
-		// equally above and below.
-		GtkRequisition minimum;
-		gtk_widget_get_preferred_size (widget, &minimum, nullptr);
-		const Rect& place = peer->getPlace ();
-		int32_t height = std::max ({place.getHeight (), int32_t (minimum.height), 1});
-		allocation->x = place.left;
-		allocation->y = place.top - (height - place.getHeight ()) / 2;
-		allocation->width = std::max ({place.getWidth (), int32_t (minimum.width), 1});
-		allocation->height = height;
+		// GTK asks a widget for its size before it is given one.
+		gtk_widget_get_preferred_size (holder, nullptr, nullptr);
+		const Rect& shown = peer->getShown ();
+		allocation->x = shown.left;
+		allocation->y = shown.top;
+		allocation->width = std::max (shown.getWidth (), 1);
+		allocation->height = std::max (shown.getHeight (), 1);
 		return TRUE;
 	}
 };

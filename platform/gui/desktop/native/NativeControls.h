@@ -2,9 +2,11 @@
 // The standard controls as GTK widgets: each control whose view is put on
 // screen in one of our windows gets a widget of its kind in the window's
 // overlay, placed over the view's rectangle (in units, which GTK scales with
-// the window). The widget shows the control's state and hands the user's
-// edits to the control: a slider's press and release bracket its moves, any
-// other change is bracketed by itself.
+// the window). A widget whose view lies partly outside a view that holds it
+// (a part that scrolls) is cut off there, as the view's drawing is; one
+// wholly outside is hidden. The widget shows the control's state and hands
+// the user's edits to the control: a slider's press and release bracket its
+// moves, any other change is bracketed by itself.
 
 #include "platform/guidesktop/DesktopWindow.h"
 
@@ -15,8 +17,9 @@ namespace NativeControls {
 void install ();
 void uninstall ();
 
-/** Moves the window's widgets to where their views are now, and hides the
-    widgets of views that left its tree. */
+/** Moves the window's widgets to where their views are now, cut off where
+    the views that hold them end, and hides the widgets of views that left
+    its tree or lie wholly outside what holds them. */
 void arrange (DesktopWindow* window);
 
 /** The window's widgets that are shown, with their places and allocations. */

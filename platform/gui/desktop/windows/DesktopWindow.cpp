@@ -279,6 +279,9 @@ struct DesktopWindow::Native
 	std::function<bool ()> closeHandler;
 	int32_t scale = 1;
 	std::string stateName;
+	/** Whether the window was given a frame (a stored state): it then opens
+	    at that frame, else at its default size fitted to the screen. */
+	bool framed = false;
 
 	/** What the views painted last, in device pixels: frames copy from it,
 	    and only its dirty parts are painted again. */
@@ -1392,6 +1395,8 @@ void DesktopWindow::show ()
 {
 	if (native->window)
 	{
+		if (!native->framed && !gtk_widget_get_visible (native->window))
+			fitToScreen ();
 		gtk_widget_show_all (native->window);
 		gtk_widget_grab_focus (native->area);
 	}
@@ -1480,6 +1485,7 @@ void DesktopWindow::setFrame (const Rect& frame)
 {
 	if (!native->window)
 		return;
+	native->framed = true;
 	// Kept on the monitor nearest to the frame's centre: a frame that went
 	// off-screen or grew absurd (stored states of another set-up) comes back
 	// whole onto it.
@@ -1510,6 +1516,35 @@ void DesktopWindow::setFrame (const Rect& frame)
 	int32_t top = std::clamp (frame.top, area.y, std::max (area.y, area.y + area.height - height));
 	gtk_window_move (GTK_WINDOW (native->window), left, top);
 	gtk_window_resize (GTK_WINDOW (native->window), width, height);
+}
+
+void DesktopWindow::fitToScreen ()
+{
+	// The monitor a window manager opens a new window on: the primary one,
+	// else the first. Its work area leaves out the desktop's panels.
+	GdkDisplay* display = gtk_widget_get_display (native->window);
+	GdkMonitor* monitor = gdk_display_get_primary_monitor (display);
+	if (!monitor && gdk_display_get_n_monitors (display) > 0)
+		monitor = gdk_display_get_monitor (display, 0);
+	if (!monitor)
+		return;
+	GdkRectangle area {0, 0, 0, 0};
+	gdk_monitor_get_workarea (monitor, &area);
+	if (area.width < 1 || area.height < 1)
+		return;
+	// The default size is the whole window's, its menu bar included; it is
+	// never made smaller than what the window's contents need.
+	for (GtkWidget* part : {native->box, native->overlay, native->area})
+		if (part)
+			gtk_widget_show (part);
+	GtkRequisition least {1, 1};
+	gtk_widget_get_preferred_size (native->window, &least, nullptr);
+	gint width = 0;
+	gint height = 0;
+	gtk_window_get_default_size (GTK_WINDOW (native->window), &width, &height);
+	width = std::max ({std::min (width, area.width), least.width, 1});
+	height = std::max ({std::min (height, area.height), least.height, 1});
+	gtk_window_set_default_size (GTK_WINDOW (native->window), width, height);
 }
 
 void DesktopWindow::setMinimumSize (int32_t width, int32_t height)

@@ -19,7 +19,8 @@
 // those names through the window manager shows or hides its panel, and the
 // centre takes the room. The meters panel holds one strip per placed
 // speaker: its level meter beside its scale, and the speaker's name below
-// them; the wheel over the panel brings in the strips that do not fit.
+// them; the wheel over the panel, or the scroll bar along its foot while
+// they do not all fit, brings in the strips that do not fit.
 //
 // The side columns take a share of the window's width between their least
 // and greatest widths; the header's and the room row's controls flow into
@@ -31,6 +32,7 @@
 #include "platform/guiapi/GraphicsTypes.h"
 
 struct IGraphicsPort;
+class ScrollBar;
 
 #include <array>
 #include <span>
@@ -75,7 +77,8 @@ Rect rectOf (std::span<const Item> items, size_t index, int32_t width, int32_t l
 
 /** The room row: the active room's parameters, each a standard control (the
     room's title, Mute All, Locked, Speakers, Group, Close and the comments),
-    and the room's mode text ("roomLabel") drawn before the comments. */
+    and the room's mode text ("roomLabel") drawn before the comments. Close,
+    an action on the switch "closeInspector", is a push button. */
 namespace RoomRowLayout {
 
 /** One line's height; its controls are kControlHeight high, centred. */
@@ -103,6 +106,8 @@ constexpr Item kItems[] = {
 constexpr size_t kItemCount = std::size (kItems);
 /** The index of the mode text among the items. */
 constexpr size_t kRoomLabelItem = 6;
+/** The index of "Close", a push button that closes the inspectors. */
+constexpr size_t kCloseItem = 5;
 
 /** The items' widths, for FlowLayout. */
 std::span<const FlowLayout::Item> widths ();
@@ -214,6 +219,8 @@ public:
 	static constexpr int32_t kStripMeterWidth = 20;
 	/** The height of the row under the meter and its scale that names the speaker. */
 	static constexpr int32_t kStripNameHeight = 16;
+	/** The window's ground, under the panels. */
+	static constexpr Colour kGround {246, 247, 249, 255};
 
 	/** A main window of the size; it takes the window names from the window
 	    manager while it lives. */
@@ -241,10 +248,16 @@ public:
 	Rect getMeterStripNameRect (int32_t index) const;
 
 	/** How far the strips are scrolled: the wheel over the meters panel
-	    moves them a strip a turn while they do not all fit; strips that do
-	    not lie wholly in the panel are given no room. */
+	    moves them a strip a turn while they do not all fit, and so does the
+	    scroll bar along the panel's foot, which shows then and moves them
+	    by whole strips; strips that do not lie wholly in the panel are
+	    given no room. */
 	int32_t getMeterScroll () const { return meterScroll; }
 	void scrollMeters (int32_t offset);
+	/** The strips' scroll bar (no reference added); null while they fit. */
+	ScrollBar* getMeterBar () const;
+	/** The part of the meters panel that shows strips, in window units. */
+	Rect getMeterStripsRect () const;
 
 	const MainWindowLayout& getLayout () const { return layout; }
 	/** The venue list in the centre, or the venue editor's panels. */
@@ -269,6 +282,7 @@ public:
 
 private:
 	int32_t meterScroll = 0;
+	ScrollBar* meterBar = nullptr; ///< owned by its view
 	MainWindowLayout layout;
 	std::array<IView*, MainWindowLayout::kPanelCount> contents {};
 	struct Strip

@@ -29,6 +29,7 @@ class ScrollPart;
 class FlowPanel;
 class VenueHeaderView;
 class VenueListView;
+class ScrollBar;
 class SpeakerComponent;
 class SpeakerNetworkItem;
 struct IItemView;
@@ -43,7 +44,9 @@ class Venue;
     the button "Edit Speaker" at the list's foot does for the selected
     speaker; a press that becomes a drag takes the speaker along while the
     item may be dragged. Rows that do not fit above the foot come into
-    view by the wheel, a row a turn. */
+    view by the wheel, a row a turn, or by the scroll bar that shows at the
+    rows' right edge while they do not fit; rows cut by the rows' part show
+    in part. */
 class SpeakerListView: public UserControl
 {
 public:
@@ -59,8 +62,10 @@ public:
 	/** The button is enabled while a speaker is selected. */
 	void refresh ();
 
-	/** The rows' part: above the foot. */
+	/** The rows' part: above the foot, left of the scroll bar while it shows. */
 	Rect getRowsRect () const;
+	/** The rows' scroll bar (no reference added); null while they fit. */
+	ScrollBar* getBar () const;
 	/** How far the rows are scrolled. */
 	int32_t getScroll () const { return scroll; }
 	/** Scrolls the rows, kept between the first row at the top and the
@@ -79,7 +84,14 @@ public:
 
 private:
 	IView* editButton = nullptr;
+	ScrollBar* bar = nullptr; ///< owned by its view
 	int32_t scroll = 0;
+
+	int32_t countRows () const;
+	/** Whether the rows are higher than the part above the foot. */
+	bool overflows () const;
+	/** Places the bar at the rows' right edge, or takes it away. */
+	void placeBar ();
 
 	/** The listed speaker whose row lies at the point (view units, the
 	    scroll taken into account); null above or below the rows. */

@@ -4,10 +4,13 @@
 // - ScrollPart shows one view, its content, inside its rectangle: the
 //   content is given the part's size whenever the part is resized and may
 //   then make itself larger (a room plan sized to its content, an inspector
-//   higher than the window); the part cuts it off at its edges, and the
-//   wheel scrolls it: down and up, sideways with Shift held or when only its
-//   width overflows. Native widgets of controls cut off by the part's edges
-//   are hidden until they come inside.
+//   higher than the window); the part cuts it off at its edges, shows a
+//   scroll bar (ScrollBar) along its right edge while the content is higher
+//   than what shows and along its foot while it is wider, and the wheel
+//   scrolls it: down and up, sideways with Shift held or when only its
+//   width overflows. The bars take their room from the part: the content
+//   is then given what they leave. The native widgets of controls that the
+//   part's edges cut are cut off there too.
 // - FlowPanel lays its controls out in lines (FlowLayout) at each size.
 // - InspectorPanel lays an inspector's parts out (InspectorLayout) for the
 //   width and height of the part that shows it, and makes itself as high as
@@ -21,6 +24,7 @@
 #include <vector>
 
 class RoomControl;
+class ScrollBar;
 
 class ScrollPart: public UserControl
 {
@@ -34,16 +38,24 @@ public:
 	~ScrollPart () override;
 
 	/** Shows the view (its reference passes to the part); null empties it. A
-	    room plan learns the part as the view whose size limits its own. */
+	    room plan learns the part's viewport (what the bars leave of it) as
+	    the view whose size limits its own. */
 	void setContent (IView* view);
 	/** No reference added; null when empty. */
 	IView* getContent () const { return content; }
+	/** The view that holds the content and cuts it off: the part less its
+	    bars, at the part's top-left (no reference added). */
+	IView* getViewport () const { return viewport; }
+	/** The bar of the orientation (no reference added); null while the
+	    content fits that way. */
+	ScrollBar* getBar (bool vertical) const;
 
 	/** How far the content is scrolled: the part's left and top in it. */
 	Point getScroll () const { return scroll; }
 	/** Scrolls to the offset, kept where the content covers the part. */
 	void scrollTo (Point offset);
-	/** The content may have changed its size: the scroll stays inside it. */
+	/** The content may have changed its size: the scroll stays inside it,
+	    and the bars come and go with what it overflows. */
 	void follow ();
 
 	void onSizeChanged (Point size) override;
@@ -51,11 +63,19 @@ public:
 	bool onMouseWheel (const GuiEvent& event) override;
 
 private:
+	AutoPtr<IView> viewport;
 	AutoPtr<IView> content;
 	RoomControl* room = nullptr;
+	ScrollBar* bars[2] = {}; ///< vertical, horizontal; owned by their views
+	bool barShown[2] = {};
 	Point scroll;
 
-	/** The content where the scroll puts it, at its own size. */
+	/** The bars the content's size needs beside it, their room taken from
+	    the part; the content is told the viewport's size when it changed
+	    (tell: whenever). */
+	void fit (bool tell);
+	/** The content where the scroll puts it, at its own size, and the bars
+	    showing it. */
 	void arrange ();
 };
 

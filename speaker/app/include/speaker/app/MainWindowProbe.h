@@ -12,7 +12,8 @@
 //      "meters": [{"name": "...", "meter": [...], "scale": [...], "label": [...]}],
 //      "displays": [{"kind": "eq", "rect": [...]}, {"kind": "dynamics", "rect": [...]}],
 //      "controls": [{"name": "Volume", "kind": "slider", "text": "...", "rect": [...]}],
-//      "scrolling": {"inspector": {"rect": [...], "scroll": [x, y], "content": [w, h]}, ...}}
+//      "scrolling": {"inspector": {"rect": [...], "scroll": [x, y], "content": [w, h],
+//                                  "bars": {"vertical": {"track": [...], "thumb": [...]}}}, ...}}
 //
 //      "venue": {"name": "...", "editing": true},
 //      "venueHeader": {"controls": [...], "labels": [...]},
@@ -29,8 +30,11 @@
 // the texts they draw as "labels" ({"text": "...", "rect": [...]}); the
 // list ("venues", while it is shown) its rows, each in the mode "plain",
 // "renaming" or "asking delete", "visible" while it lies wholly in the rows'
-// part (scrolled). "scrolling" tells, for each part that scrolls, what it
-// shows of its content, how far it is scrolled and the content's size. A meter strip's "name" is the speaker's name it shows in its
+// part (scrolled). "scrolling" tells, for each part that scrolls ("list",
+// "plan", "meters", "inspector", "groupInspector", "venues"), what it shows
+// of its content, how far it is scrolled, the content's size and the
+// scroll bars it shows ("vertical", "horizontal": each bar's track and its
+// thumb). A meter strip's "name" is the speaker's name it shows in its
 // "label" rectangle.
 
 #include <string>

@@ -10,8 +10,9 @@
 //   Delete (asks first: Delete confirms, Cancel keeps it). Above the rows:
 //   "New Venue" (File/New) and, while a new venue is named, its entry with
 //   Open and Cancel. The rows lie in a part of their own that the wheel
-//   scrolls when they do not fit; a row whose controls do not fit in one
-//   line of the panel's width takes two or more.
+//   scrolls when they do not fit, with a scroll bar at its right edge
+//   then; a row whose controls do not fit in one line of the part's width
+//   takes two or more.
 // - On, the editor's header (VenueHeaderView) above the room row: a button
 //   back to the venue list, the open venue's name in an entry (a new name
 //   renames the venue and moves its files) and its rooms (the active one
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class ScrollBar;
 class Venue;
 class VenueHistoryItem;
 class VenueManager;
@@ -81,6 +83,10 @@ public:
 	VenueHistoryItem* getNewVenue () const { return newVenue; }
 
 	int32_t getScroll () const { return scroll; }
+	/** The height of the listed rows, one below another. */
+	int32_t getRowsHeight () const;
+	/** The rows' scroll bar (no reference added); null while they fit. */
+	ScrollBar* getBar () const;
 	/** Scrolls the rows, kept between the first row at the top and the
 	    last at the bottom. */
 	void scrollTo (int32_t offset);
@@ -117,6 +123,8 @@ private:
 	AutoPtr<VenueHistoryItem> newVenue;
 	ControlPanel* viewport = nullptr;
 	ControlPanel* rowsPanel = nullptr;
+	ScrollBar* bar = nullptr; ///< owned by its view
+	bool barShown = false;
 	std::vector<Placed> placed;
 	int32_t scroll = 0;
 

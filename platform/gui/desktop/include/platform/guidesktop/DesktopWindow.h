@@ -71,6 +71,9 @@ public:
 	void setRootView (IView* root);
 	IView* getRootView () const;
 
+	/** Shows the window. The first time, a window that was given no frame
+	    (setFrame) opens at its size made no larger than the work area of
+	    the monitor it opens on, and no smaller than its contents need. */
 	void show ();
 	void hide ();
 	bool isVisible () const;
@@ -128,12 +131,15 @@ public:
 	/** The GtkOverlay over the drawing area, where native widgets lie, or null. */
 	void* getNativeOverlay () const;
 
-	/** A native widget shown over the views: the place its view gives it
-	    and the rectangle GTK gave it, in window units. */
+	/** A native widget shown over the views: the place its view gives it,
+	    the rectangle GTK gave it and the part of that shown, in window
+	    units. */
 	struct NativePlacement
 	{
 		Rect place;
 		Rect allocation;
+		/** The part of it shown: what the views that hold its view show. */
+		Rect shown;
 	};
 	/** The native widgets shown over the views now: for tests. */
 	std::vector<NativePlacement> getNativePlacements () const;
@@ -153,6 +159,10 @@ private:
 
 	DesktopWindow ();
 	~DesktopWindow () override;
+
+	/** Makes the default size fit the work area of the monitor the window
+	    opens on. */
+	void fitToScreen ();
 };
 
 namespace ViewRendering {
