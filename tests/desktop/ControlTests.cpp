@@ -389,3 +389,44 @@ TEST_F (NativeControlsTest, AShortcutRunsItsCommandWhileAnEntryHasTheFocus)
 	EXPECT_TRUE (waitUntil ([&] { return std::string (gtk_entry_get_text (GTK_ENTRY (widget))) == "textx"; }));
 	EXPECT_EQ (recorder.calls.size (), 2u);
 }
+
+TEST_F (NativeControlsTest, AShortcutRunsItsCommandAfterTheFocusedControlWentAway)
+{
+	ProbeShortcut shortcut;
+	CommandRecorder& recorder = *shortcut.recorder;
+	auto* native = GTK_WINDOW (window->getNativeWindow ());
+	struct Case
+	{
+		const char* name;
+		size_t control;
+		Point click;
+		std::function<void (IView* view)> away;
+	};
+	const Case cases[] = {
+		{"the button's view placed nowhere (its widget hidden)",
+	     4,
+	     {80, 194},
+	     [] (IView* view) { view->setSize (Rect (), true); }},
+		{"the entry's view taken off the window (its widget gone)",
+	     3,
+	     {200, 153},
+	     [this] (IView* view) { root->removeChildView (view); }},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		recorder.calls.clear ();
+		GtkWidget* widget = widgetOf (controls[entry.control]);
+		ASSERT_NE (widget, nullptr);
+		clickAt (entry.click.x, entry.click.y);
+		ASSERT_TRUE (waitUntil ([&] { return gtk_widget_has_focus (widget) == TRUE; }));
+		entry.away (controls[entry.control]->getControlView ());
+		ASSERT_TRUE (waitUntil ([&] {
+			GtkWidget* focus = gtk_window_get_focus (native);
+			return !focus || !gtk_widget_is_visible (focus);
+		}));
+		tap ("k", {"Control_L"});
+		EXPECT_TRUE (waitUntil ([&] { return recorder.calls.size () >= 2; }));
+		EXPECT_EQ (recorder.calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
+	}
+}

@@ -1223,11 +1223,21 @@ gboolean onOverlayScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
 /** A native control with the focus (an entry, a button) would take the
     keys first, and a shortcut would never reach the drawing area, whose
     handler runs it: the window runs the shortcuts of such keys itself,
-    before the control; every other key goes on to the control. */
+    before the control; every other key goes on to the control. A control
+    that had the focus and went away (taken off the window, or hidden when
+    its view lost its place) leaves the window without a focus that takes
+    keys: the drawing area takes the focus back, and the key with it. */
+gboolean onKeyPress (GtkWidget*, GdkEventKey* event, gpointer data);
 gboolean onWindowKeyPress (GtkWidget* window, GdkEventKey* event, gpointer data)
 {
+	GtkWidget* area = nativeOf (data)->area;
 	GtkWidget* focus = gtk_window_get_focus (GTK_WINDOW (window));
-	if (!focus || focus == nativeOf (data)->area || activeDrag ())
+	if (area && (!focus || !gtk_widget_is_visible (focus) || !gtk_widget_is_sensitive (focus)))
+	{
+		gtk_widget_grab_focus (area);
+		return onKeyPress (area, event, data);
+	}
+	if (!focus || focus == area || activeDrag ())
 		return FALSE;
 	if (!(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)))
 		return FALSE;
