@@ -9,9 +9,10 @@ to its menu, a click on the item.
   which lists the networks both speakers report (the one both see first in
   its row's cells as seen by all, the others greyed); a click on the locked
   network shows the password entry, the password typed there shows as
-  bullets only, a click on Join hands the network and the password to both
-  speakers (the simulator knows the password by its length and SHA-256),
-  the dialog shows the joining text, and Close ends it;
+  bullets only, Return there (Join, the dialog's default) hands the network
+  and the password to both speakers (the simulator knows the password by
+  its length and SHA-256), and so does a click on Join after the network
+  is chosen again; the dialog shows the joining text, and Close ends it;
 - with a speaker selected, Speakers/Firmware Update... opens its firmware
   update, which lists the packages of the DFU folder; a click on a package
   and on Update sends its three files to the speaker, which checks the
@@ -19,6 +20,8 @@ to its menu, a click on the item.
   the status and the speaker's text; Close ends it;
 - Help/About opens the about box with the program's name and its name and
   version text; OK closes it, and so does Escape when it is opened again;
+- Return presses the default button of the about box (OK) and of the
+  firmware update (Close), and Escape closes each of the three dialogs;
 - no password reaches the program's output, its window description, its
   documents or settings, or the simulator's log; the program ends with
   exit 0 and GLib, GDK and GTK log no warning.
@@ -198,18 +201,38 @@ def wifi_setup(program, sim, label, failures, folder):
     entry = control_named(dialog, "Password")
     program.click(program.at(origin, centre(entry["rect"])))
     program.xdotool("type", "--delay", "20", PASSWORD)
-    program.xdotool("key", "Return")
-    bullets = "\u2022" * len(PASSWORD)
-    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["text"] == bullets,
-                          f"{label}: the typed password held, shown as bullets", "typed")
     xshot(os.path.join(folder, "wifi-password.png"))
-    program.click(program.at(origin, centre(control_named(dialog, "Join")["rect"])))
+    # Return in the password entry presses Join, the dialog's default.
+    program.xdotool("key", "Return")
 
     digest = hashlib.sha256(PASSWORD.encode()).hexdigest()
     wanted = f"join '{NETWORK}' length {len(PASSWORD)} sha256 {digest}"
-    joins = wait_for(lambda: answer(simulator_joins(sim), lambda found: all(wanted in lines for lines in found)),
-                     f"{label}: both speakers told to join {NETWORK}")
-    print(f"{label}: Join reached both speakers: {joins}", flush=True)
+
+    def joined(times):
+        return lambda found: all(sum(line.count(wanted) for line in lines) >= times for lines in found)
+
+    joins = wait_for(lambda: answer(simulator_joins(sim), joined(1)),
+                     f"{label}: Return in the password entry tells both speakers to join {NETWORK}")
+    print(f"{label}: Join by Return reached both speakers: {joins}", flush=True)
+
+    # Chosen again, the password typed and held as bullets, a click on Join.
+    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: not control_named(shown, "Password")["shown"],
+                          f"{label}: the password entry hidden after the Join by Return", "joined")
+    studio = next(row for row in control_named(dialog, "Networks")["rows"] if row["cells"][0] == NETWORK)
+    program.click(program.at(origin, centre(studio["rect"])))
+    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["shown"],
+                          f"{label}: the password entry shown again", "again")
+    program.click(program.at(origin, centre(control_named(dialog, "Password")["rect"])))
+    program.xdotool("type", "--delay", "20", PASSWORD)
+    # A click beside the entry ends the edit: the password is held, shown as bullets.
+    program.click(program.at(origin, centre(dialog["texts"][0]["rect"])))
+    bullets = "\u2022" * len(PASSWORD)
+    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["text"] == bullets,
+                          f"{label}: the typed password held, shown as bullets", "typed")
+    program.click(program.at(origin, centre(control_named(dialog, "Join")["rect"])))
+    joins = wait_for(lambda: answer(simulator_joins(sim), joined(2)),
+                     f"{label}: a click on Join tells both speakers to join {NETWORK} again")
+    print(f"{label}: Join by a click reached both speakers: {joins}", flush=True)
     dialog = dialog_named(program.probe("joining"), "Wi-Fi Setup")
     failures.expect(f"Speakers joining network: {NETWORK} ..." in texts_of(dialog),
                     f"{label}: the joining text shown ({texts_of(dialog)})")
@@ -290,6 +313,26 @@ def about_box(program, label, failures, folder):
         failures.expect(not program.probe("closed").get("dialogs"), f"{label}: no dialog left after {ending}")
 
 
+def dialog_keys(program, label, failures):
+    """Return presses each dialog's default button (About's OK, the firmware
+    update's Close), Escape cancels each; both close these dialogs."""
+    cases = [("Help", "About", "About Zelt Control"), ("Speakers", "Firmware Update\u2026", "Firmware Update"),
+             ("Speakers", "Wi-Fi Setup\u2026", "Wi-Fi Setup")]
+    for menu, item, title in cases:
+        keys = ("Escape",) if title == "Wi-Fi Setup" else ("Return", "Escape")
+        for key in keys:
+            program.choose(menu, item)
+            window = program.dialog_window(title)
+            dialog_until(program, title, lambda shown: True, f"{label}: {title} open for {key}", "keys")
+            # The keys go to the window under the pointer (there is no window manager).
+            left, top, width, height = program.geometry_of(window)
+            program.xdotool("mousemove", left + width // 2, top + height // 4)
+            program.xdotool("key", key)
+            wait_for(lambda: program.gone(window), f"{label}: {title} closed by {key}")
+            failures.expect(not program.probe("closed").get("dialogs"), f"{label}: no dialog left after {key}")
+        print(f"{label}: {title} closed by {' and by '.join(keys)}", flush=True)
+
+
 def secrets_kept(folder, failures, label):
     """The password in no file of the run: logs, descriptions, documents, settings."""
     needle = PASSWORD.encode()
@@ -318,6 +361,7 @@ def run(args, folder, scale, failures):
         firmware_update(program, sim, label, failures, folder, digest)
         about_box(program, label, failures, folder)
         wifi_setup(program, sim, label, failures, folder)
+        dialog_keys(program, label, failures)
         program.end("close", failures, label)
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, f"{label}: {error}")

@@ -226,6 +226,17 @@ IStandardControl* DialogView::findControl (const char* name) const
 	return nullptr;
 }
 
+void DialogView::setDefaultButton (IView* button)
+{
+	for (const Control& entry : controls)
+		if (IStandardControl* control = StandardControls::find (entry.view))
+		{
+			StandardControlState state = control->getState ();
+			state.isDefault = entry.view == button;
+			control->setState (state);
+		}
+}
+
 bool DialogView::closeDialog (int32_t result)
 {
 	return Dialogs::close (getView (), result);

@@ -126,6 +126,7 @@ public:
 		gtk_overlay_add_overlay (GTK_OVERLAY (overlay), widget);
 		place = currentPlace ();
 		gtk_widget_set_visible (widget, !place.isEmpty ());
+		showDefault ();
 	}
 
 	IStandardControl* getControl () const { return control; }
@@ -182,7 +183,11 @@ public:
 		Rect now = currentPlace ();
 		bool visible = !now.isEmpty ();
 		if (widget && visible != bool (gtk_widget_get_visible (widget)))
+		{
 			gtk_widget_set_visible (widget, visible);
+			// A hidden widget stops being its window's default.
+			showDefault ();
+		}
 		if (now == place)
 			return false;
 		place = now;
@@ -190,6 +195,17 @@ public:
 	}
 
 	const Rect& getPlace () const { return place; }
+
+	/** Presses the button when it is its dialog's default and can be
+	    pressed (shown and enabled); false otherwise. */
+	bool pressAsDefault ()
+	{
+		if (!control || !widget || control->getKind () != StandardControlState::kButton ||
+		    !control->getState ().isDefault || !control->getState ().enabled || !gtk_widget_is_visible (widget))
+			return false;
+		gtk_button_clicked (GTK_BUTTON (widget));
+		return true;
+	}
 
 	/** The place and the widget's rectangle in the window's area; false
 	    while the widget is not shown. */
@@ -263,6 +279,7 @@ public:
 			break;
 		default:
 			gtk_button_set_label (GTK_BUTTON (widget), MutableCString (state.title, TextEncoding::kUTF8).str ());
+			showDefault ();
 			break;
 		}
 		if (state.focusRequests != focusRequests)
@@ -427,6 +444,19 @@ private:
 	String shownText;
 	bool updating = false;
 	bool pressed = false;
+
+	/** A default button is its window's default widget while it is shown
+	    (GTK draws it so and tells assistive technology). */
+	void showDefault ()
+	{
+		if (!widget || !control || control->getKind () != StandardControlState::kButton)
+			return;
+		bool wanted = control->getState ().isDefault;
+		gtk_widget_set_can_default (widget, wanted);
+		GtkWidget* top = gtk_widget_get_toplevel (widget);
+		if (wanted && GTK_IS_WINDOW (top) && gtk_widget_get_visible (widget))
+			gtk_widget_grab_default (widget);
+	}
 
 	void detach ()
 	{
@@ -613,6 +643,14 @@ void arrange (DesktopWindow* window)
 			moved = peer->rearrange () || moved;
 	if (moved && window->getNativeOverlay ())
 		gtk_widget_queue_resize (static_cast<GtkWidget*> (window->getNativeOverlay ()));
+}
+
+bool pressDefault (DesktopWindow* window)
+{
+	for (Peer* peer : std::vector<Peer*> (peers ()))
+		if (peer->getWindow () == window && peer->pressAsDefault ())
+			return true;
+	return false;
 }
 
 std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window)

@@ -19,6 +19,10 @@ void uninstall ();
     widgets of views that left its tree. */
 void arrange (DesktopWindow* window);
 
+/** Presses the window's default button (a button control whose state says
+    so) when it is shown and enabled; false when there is none to press. */
+bool pressDefault (DesktopWindow* window);
+
 /** The window's widgets that are shown, with their places and allocations. */
 std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window);
 

@@ -66,6 +66,9 @@ struct StandardControlState
 	bool secret = false;
 	/** Raised by one each time the control is to take the keyboard focus. */
 	int32_t focusRequests = 0;
+	/** The button is its dialog's default: Return in the dialog presses it
+	    (while it is shown and enabled). */
+	bool isDefault = false;
 
 	bool operator== (const StandardControlState&) const = default;
 };

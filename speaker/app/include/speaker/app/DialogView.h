@@ -52,6 +52,9 @@ public:
 	void place (IView* control, const Rect& place);
 	/** The standard control added under the name, or null. */
 	IStandardControl* findControl (const char* name) const;
+	/** The button (a view of addButton or addControl) that Return in the
+	    dialog presses while it is shown and enabled. */
+	void setDefaultButton (IView* button);
 
 	/** Ends the dialog on screen that shows this view with the result;
 	    false when none does (headless). */
