@@ -19,7 +19,10 @@ to its menu, a click on the item.
   image, starts the update and announces a power cycle, and the dialog shows
   the status and the speaker's text; Close ends it;
 - Help/About opens the about box with the program's name and its name and
-  version text; OK closes it, and so does Escape when it is opened again;
+  version text, both read by assistive technology (the AT-SPI tree through
+  a session bus of the run's own, a11y.py; left out where the bridge is
+  off, NO_AT_BRIDGE) with its OK; OK closes it, and so does Escape when it
+  is opened again;
 - Return presses the default button of the about box (OK) and of the
   firmware update (Close), and Escape closes each of the three dialogs;
 - no password reaches the program's output, its window description, its
@@ -44,10 +47,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
+from a11y import SessionBus, bridge_faults, read_windows, texts as read_texts  # noqa: E402
 from demo import environment, make_firmware_package  # noqa: E402
 from program_endtoend import (Program, centre, expect_no_warnings, row_of, script_main, start_simulator,  # noqa: E402
                               wait_for, xshot)
 
+APPLICATION = "zelt-control"
 SPEAKERS = ["SIM-0001", "SIM-0002"]
 # Each speaker's scan list: "Studio" is seen by both and locked.
 SCANS = ["Studio*80*locked|Cafe*55", "Studio*60*locked|Lobby*35"]
@@ -224,8 +229,9 @@ def wifi_setup(program, sim, label, failures, folder):
                           f"{label}: the password entry shown again", "again")
     program.click(program.at(origin, centre(control_named(dialog, "Password")["rect"])))
     program.xdotool("type", "--delay", "20", PASSWORD)
-    # A click beside the entry ends the edit: the password is held, shown as bullets.
-    program.click(program.at(origin, centre(dialog["texts"][0]["rect"])))
+    # A click on the dialog's ground (its margin) ends the edit: the password
+    # is held, shown as bullets.
+    program.click(program.at(origin, (4, 4)))
     bullets = "\u2022" * len(PASSWORD)
     dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["text"] == bullets,
                           f"{label}: the typed password held, shown as bullets", "typed")
@@ -292,7 +298,16 @@ def firmware_update(program, sim, label, failures, folder, digest):
     wait_for(lambda: program.gone(window), f"{label}: the firmware update closed by Close")
 
 
-def about_box(program, label, failures, folder):
+def read_dialog(bus, title):
+    """The dialog's labels and buttons as assistive technology reads them;
+    None while the dialog is not in the tree."""
+    for window in read_windows(bus, APPLICATION):
+        if window["role"] == "dialog" and window["name"] == title and window["showing"]:
+            return {"labels": read_texts(window), "buttons": read_texts(window, ("push button",))}
+    return None
+
+
+def about_box(program, label, failures, folder, bus):
     for ending in ("OK", "Escape"):
         program.choose("Help", "About")
         window = program.dialog_window("About Zelt Control")
@@ -300,6 +315,13 @@ def about_box(program, label, failures, folder):
         texts = texts_of(dialog)
         failures.expect(texts[:1] == ["Zelt Control"] and len(texts) == 2 and
                         texts[1].startswith("Zelt Control 1.5.0.58513 "), f"{label}: the name and version ({texts})")
+        if bus is not None and ending == "OK":
+            # What a screen reader reads of it: the name, the version and OK.
+            read = wait_for(lambda: answer(read_dialog(bus, "About Zelt Control"),
+                                           lambda found: found is not None and found["labels"] == texts),
+                            f"{label}: the about box's texts read as assistive technology reads them")
+            failures.expect(read["buttons"] == ["OK"], f"{label}: the about box's OK read ({read})")
+            print(f"{label}: assistive technology reads the about box: {read}", flush=True)
         if ending == "OK":
             xshot(os.path.join(folder, "about.png"))
             origin = program.dialog_origin(window, dialog)
@@ -349,17 +371,18 @@ def run(args, folder, scale, failures):
     sim = start_simulator(args, folder, ["--count", str(len(SPEAKERS))])
     program = None
     label = f"scale {scale}"
+    bus = None if os.environ.get("NO_AT_BRIDGE") else SessionBus()
     try:
         # The packages lie in the DFU folder before the program starts.
         digest = make_packages(environment(folder))
-        program = Dialogs(args, folder, scale)
+        program = Dialogs(args, folder, scale, env={"DBUS_SESSION_BUS_ADDRESS": bus.address} if bus else None)
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
         program.listed(SPEAKERS, f"{label}: both speakers listed")
         # The networks are listed while the other dialogs are worked.
         report_networks(sim)
         firmware_update(program, sim, label, failures, folder, digest)
-        about_box(program, label, failures, folder)
+        about_box(program, label, failures, folder, bus)
         wifi_setup(program, sim, label, failures, folder)
         dialog_keys(program, label, failures)
         program.end("close", failures, label)
@@ -374,9 +397,12 @@ def run(args, folder, scale, failures):
             except (RuntimeError, BrokenPipeError):
                 pass
         sim.stop()
+        if bus is not None:
+            bus.stop()
         secrets_kept(folder, failures, label)
         if program is not None:
-            expect_no_warnings(failures, label, [os.path.join(folder, "program.log")])
+            expect_no_warnings(failures, label, [os.path.join(folder, "program.log")],
+                               bridge_faults if bus is not None else None)
 
 
 if __name__ == "__main__":

@@ -104,6 +104,13 @@ public:
 		case StandardControlState::kList:
 			makeList ();
 			break;
+		case StandardControlState::kLabel:
+			// A line of text at the start of its place; cut with an
+			// ellipsis where it is longer (assistive technology reads it whole).
+			widget = gtk_label_new (nullptr);
+			gtk_label_set_xalign (GTK_LABEL (widget), 0);
+			gtk_label_set_ellipsize (GTK_LABEL (widget), PANGO_ELLIPSIZE_END);
+			break;
 		default:
 			widget = gtk_button_new_with_label (MutableCString (state.title, TextEncoding::kUTF8).str ());
 			g_signal_connect (widget, "clicked", G_CALLBACK (onClicked), this);
@@ -277,6 +284,9 @@ public:
 		case StandardControlState::kList:
 			showList (state);
 			break;
+		case StandardControlState::kLabel:
+			showLabel (state);
+			break;
 		default:
 			gtk_button_set_label (GTK_BUTTON (widget), MutableCString (state.title, TextEncoding::kUTF8).str ());
 			showDefault ();
@@ -337,6 +347,7 @@ private:
 	std::vector<StandardListRow> shownRowTexts;
 	int32_t shownRows = 0;
 	int32_t focusRequests = 0;
+	bool shownHeading = false;
 
 	/** The list: a tree view of text columns in a scrolled window; a
 	    dimmed row's cells are insensitive. The store's last column holds
@@ -444,6 +455,27 @@ private:
 	String shownText;
 	bool updating = false;
 	bool pressed = false;
+
+	void showLabel (const StandardControlState& state)
+	{
+		MutableCString text (state.title, TextEncoding::kUTF8);
+		if (std::strcmp (gtk_label_get_text (GTK_LABEL (widget)), text.str () ? text.str () : "") != 0)
+			gtk_label_set_text (GTK_LABEL (widget), text.str () ? text.str () : "");
+		if (state.heading == shownHeading)
+			return;
+		shownHeading = state.heading;
+		if (!state.heading)
+		{
+			gtk_label_set_attributes (GTK_LABEL (widget), nullptr);
+			return;
+		}
+		// The size the overlay pins, scaled, as the stand-in draws a heading.
+		PangoAttrList* attributes = pango_attr_list_new ();
+		pango_attr_list_insert (attributes, pango_attr_scale_new (StandardControls::kHeadingScale));
+		pango_attr_list_insert (attributes, pango_attr_weight_new (PANGO_WEIGHT_BOLD));
+		gtk_label_set_attributes (GTK_LABEL (widget), attributes);
+		pango_attr_list_unref (attributes);
+	}
 
 	/** A default button is its window's default widget while it is shown
 	    (GTK draws it so and tells assistive technology). */

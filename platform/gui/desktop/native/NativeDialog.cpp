@@ -99,6 +99,8 @@ public:
 			DesktopWindow::create (title, std::max (size.getWidth (), 1), std::max (size.getHeight (), 1)));
 		auto* native = GTK_WINDOW (window->getNativeWindow ());
 		gtk_window_set_type_hint (native, GDK_WINDOW_TYPE_HINT_DIALOG);
+		// Assistive technology announces it as a dialog, as GTK's own.
+		atk_object_set_role (gtk_widget_get_accessible (GTK_WIDGET (native)), ATK_ROLE_DIALOG);
 		if (parent)
 		{
 			gtk_window_set_transient_for (native, parent);
