@@ -148,10 +148,11 @@ private:
 	String text;
 	bool question = false;
 
+	/** Kept for the whole run: no box is let go after the runtime ended. */
 	static std::deque<AutoPtr<OneAtATime>>& waiting ()
 	{
-		static std::deque<AutoPtr<OneAtATime>> queue;
-		return queue;
+		static auto* queue = new std::deque<AutoPtr<OneAtATime>>;
+		return *queue;
 	}
 };
 
