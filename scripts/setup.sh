@@ -19,6 +19,7 @@ packages=(
   gettext libxml2-utils opensp w3c-sgml-lib docbook-xml unrtf
   locales
   libgtk-3-dev librsvg2-common libxtst-dev xvfb xdotool python3-gi gir1.2-gtk-3.0
+  at-spi2-core gir1.2-atspi-2.0
 )
 missing=()
 for p in "${packages[@]}"; do

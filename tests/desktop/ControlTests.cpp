@@ -512,3 +512,93 @@ TEST_F (NativeControlsTest, AShortcutRunsItsCommandWhileAnEntryHasTheFocus)
 	EXPECT_TRUE (waitUntil ([&] { return std::string (gtk_entry_get_text (GTK_ENTRY (widget))) == "textx"; }));
 	EXPECT_EQ (recorder.calls.size (), 2u);
 }
+
+TEST_F (NativeControlsTest, AShortcutRunsItsCommandAfterTheFocusedControlWentAway)
+{
+	ProbeShortcut shortcut;
+	CommandRecorder& recorder = *shortcut.recorder;
+	auto* native = GTK_WINDOW (window->getNativeWindow ());
+	struct Case
+	{
+		const char* name;
+		size_t control;
+		Point click;
+		std::function<void (IView* view)> away;
+	};
+	const Case cases[] = {
+		{"the button's view placed nowhere (its widget hidden)",
+	     4,
+	     {80, 194},
+	     [] (IView* view) { view->setSize (Rect (), true); }},
+		{"the entry's view taken off the window (its widget gone)",
+	     3,
+	     {200, 153},
+	     [this] (IView* view) { root->removeChildView (view); }},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.name);
+		recorder.calls.clear ();
+		GtkWidget* widget = widgetOf (controls[entry.control]);
+		ASSERT_NE (widget, nullptr);
+		clickAt (entry.click.x, entry.click.y);
+		ASSERT_TRUE (waitUntil ([&] { return gtk_widget_has_focus (widget) == TRUE; }));
+		entry.away (controls[entry.control]->getControlView ());
+		ASSERT_TRUE (waitUntil ([&] {
+			GtkWidget* focus = gtk_window_get_focus (native);
+			return !focus || !gtk_widget_is_visible (focus);
+		}));
+		tap ("k", {"Control_L"});
+		EXPECT_TRUE (waitUntil ([&] { return recorder.calls.size () >= 2; }));
+		EXPECT_EQ (recorder.calls, (std::vector<std::string> {"check Edit/Probe", "perform Edit/Probe"}));
+	}
+}
+
+TEST_F (NativeControlsTest, ALabelsTextReachesAssistiveTechnologyAndFollowsItsState)
+{
+	IView* view = StandardControls::create (StandardControlState::kLabel, Rect (240, 60, 390, 90));
+	ASSERT_NE (view, nullptr);
+	IStandardControl* label = StandardControls::find (view);
+	StandardControlState state;
+	state.title = String ("Zelt Control 1.5");
+	state.heading = true;
+	label->setState (state);
+	root->addChildView (view);
+	GuiEvent attached;
+	attached.eventClass = GuiEvent::kView;
+	attached.subCode = GuiEvent::kAttached;
+	queryAs<IUserControlViewDriver> (view)->injectEvent (attached);
+	GtkWidget* widget = nullptr;
+	ASSERT_TRUE (waitUntil ([&] {
+		widget = widgetOf (label);
+		return widget && gtk_widget_get_mapped (widget);
+	}));
+	ASSERT_TRUE (GTK_IS_LABEL (widget));
+	AtkObject* accessible = gtk_widget_get_accessible (widget);
+	EXPECT_EQ (atk_object_get_role (accessible), ATK_ROLE_LABEL);
+	EXPECT_STREQ (atk_object_get_name (accessible), "Zelt Control 1.5");
+	// The window's accessible holds it, as a reader walks the tree.
+	std::function<bool (AtkObject*, int)> holds = [&] (AtkObject* node, int depth) {
+		if (node == accessible)
+			return true;
+		bool found = false;
+		for (int i = 0; depth < 20 && !found && i < atk_object_get_n_accessible_children (node); i++)
+		{
+			AtkObject* child = atk_object_ref_accessible_child (node, i);
+			found = child && holds (child, depth + 1);
+			if (child)
+				g_object_unref (child);
+		}
+		return found;
+	};
+	EXPECT_TRUE (holds (gtk_widget_get_accessible (static_cast<GtkWidget*> (window->getNativeWindow ())), 0));
+	EXPECT_TRUE (gtk_label_get_attributes (GTK_LABEL (widget)) != nullptr) << "a heading is larger and bold";
+
+	state.title = String ("Zelt Control 1.6");
+	state.heading = false;
+	label->setState (state);
+	EXPECT_STREQ (atk_object_get_name (accessible), "Zelt Control 1.6");
+	EXPECT_EQ (gtk_label_get_attributes (GTK_LABEL (widget)), nullptr) << "a plain label keeps the overlay's font";
+	view->setSize (Rect (), true);
+	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_get_visible (widget); })) << "placed nowhere, it is hidden";
+}

@@ -192,3 +192,95 @@ TEST_F (WindowFixture, AListChoosesTheRowClickedAndASecretEntryShowsNoText)
 	EXPECT_EQ (MutableCString (StandardControls::shownText (entry->getState ()), TextEncoding::kUTF8).str (),
 	           std::string ("\xE2\x80\xA2\xE2\x80\xA2"));
 }
+
+TEST_F (WindowFixture, ReturnPressesTheDialogsDefaultButtonUnlessAButtonHasTheFocus)
+{
+	if (!hasDesktop ())
+		GTEST_SKIP () << "no X display";
+	IDialogScreen* screen = Dialogs::getScreen ();
+	ASSERT_NE (screen, nullptr);
+	struct Case
+	{
+		const char* how;
+		/** Gives the focus (the entry, the other button, or none) and
+		    prepares the controls. */
+		std::function<void (IStandardControl* entry, IStandardControl* other, IStandardControl* join)> prepare;
+		bool typed;
+		std::vector<std::string> defaultLines;
+		std::vector<std::string> otherLines;
+	};
+	auto focus = [] (IStandardControl* control) {
+		StandardControlState state = control->getState ();
+		state.focusRequests++;
+		control->setState (state);
+	};
+	const Case cases[] = {
+		{"in the entry: its text first, then the default",
+	     [&] (IStandardControl* entry, IStandardControl*, IStandardControl*) { focus (entry); },
+	     true,
+	     {"begin", "text x", "end", "begin", "push", "end"},
+	     {}},
+		{"on the other button: that button",
+	     [&] (IStandardControl*, IStandardControl* other, IStandardControl*) { focus (other); },
+	     false,
+	     {},
+	     {"begin", "push", "end"}},
+		{"with the default disabled: nothing",
+	     [] (IStandardControl*, IStandardControl*, IStandardControl* join) {
+			 StandardControlState state = join->getState ();
+			 state.enabled = false;
+			 join->setState (state);
+		 },
+	     false,
+	     {},
+	     {}},
+	};
+	for (const Case& entry : cases)
+	{
+		SCOPED_TRACE (entry.how);
+		AutoPtr<IView> view (ViewClasses::create (ViewClasses::kPlainView));
+		view->setSize (Rect (0, 0, 400, 160), false);
+		view->setViewProperty (1, Variant (String ("Keys").getObject (), true));
+		IView* entryView = StandardControls::create (StandardControlState::kEntry, Rect (20, 20, 220, 50));
+		IView* otherView = StandardControls::create (StandardControlState::kButton, Rect (20, 100, 120, 134));
+		IView* joinView = StandardControls::create (StandardControlState::kButton, Rect (260, 100, 380, 134));
+		IStandardControl* text = StandardControls::find (entryView);
+		IStandardControl* other = StandardControls::find (otherView);
+		IStandardControl* join = StandardControls::find (joinView);
+		ASSERT_TRUE (text && other && join);
+		// The entry and the default share a log: it shows their order.
+		AutoPtr<EditLog> defaultLog (new EditLog);
+		AutoPtr<EditLog> otherLog (new EditLog);
+		text->setListener (defaultLog);
+		join->setListener (defaultLog);
+		other->setListener (otherLog);
+		StandardControlState state = join->getState ();
+		state.title = String ("Join");
+		state.isDefault = true;
+		join->setState (state);
+		for (IView* child : {entryView, otherView, joinView})
+			view->addChildView (child);
+		WhileShown shown {[&] (GtkWindow* dialog) {
+			entry.prepare (text, other, join);
+			waitUntil ([] { return !g_main_context_pending (nullptr); }, 300);
+			gint x = 0, y = 0;
+			gdk_window_get_origin (gtk_widget_get_window (GTK_WIDGET (dialog)), &x, &y);
+			moveTo (x + 300, y + 60); // keys go where the pointer is
+			if (entry.typed)
+				tap ("x");
+			tap ("Return");
+			size_t wanted = entry.defaultLines.size () + entry.otherLines.size ();
+			waitUntil ([&] { return defaultLog->lines.size () + otherLog->lines.size () >= wanted && wanted; },
+			           wanted ? 5000 : 500);
+			Dialogs::close (view, 0);
+		}};
+		guint source = g_timeout_add (20, WhileShown::poll, &shown);
+		screen->runDialog (view, 0);
+		if (!shown.done)
+			g_source_remove (source);
+		EXPECT_TRUE (shown.done);
+		EXPECT_EQ (defaultLog->lines, entry.defaultLines);
+		EXPECT_EQ (otherLog->lines, entry.otherLines);
+		EXPECT_TRUE (waitUntil ([] { return dialogWindows ().empty (); }));
+	}
+}

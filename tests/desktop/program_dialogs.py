@@ -9,16 +9,22 @@ to its menu, a click on the item.
   which lists the networks both speakers report (the one both see first in
   its row's cells as seen by all, the others greyed); a click on the locked
   network shows the password entry, the password typed there shows as
-  bullets only, a click on Join hands the network and the password to both
-  speakers (the simulator knows the password by its length and SHA-256),
-  the dialog shows the joining text, and Close ends it;
+  bullets only, Return there (Join, the dialog's default) hands the network
+  and the password to both speakers (the simulator knows the password by
+  its length and SHA-256), and so does a click on Join after the network
+  is chosen again; the dialog shows the joining text, and Close ends it;
 - with a speaker selected, Speakers/Firmware Update... opens its firmware
   update, which lists the packages of the DFU folder; a click on a package
   and on Update sends its three files to the speaker, which checks the
   image, starts the update and announces a power cycle, and the dialog shows
   the status and the speaker's text; Close ends it;
 - Help/About opens the about box with the program's name and its name and
-  version text; OK closes it, and so does Escape when it is opened again;
+  version text, both read by assistive technology (the AT-SPI tree through
+  a session bus of the run's own, a11y.py; left out where the bridge is
+  off, NO_AT_BRIDGE) with its OK; OK closes it, and so does Escape when it
+  is opened again;
+- Return presses the default button of the about box (OK) and of the
+  firmware update (Close), and Escape closes each of the three dialogs;
 - no password reaches the program's output, its window description, its
   documents or settings, or the simulator's log; the program ends with
   exit 0 and GLib, GDK and GTK log no warning.
@@ -41,10 +47,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "endtoend"))
 sys.path.insert(0, HERE)
+from a11y import SessionBus, bridge_faults, read_windows, texts as read_texts  # noqa: E402
 from demo import environment, make_firmware_package  # noqa: E402
 from program_endtoend import (Program, centre, expect_no_warnings, row_of, script_main, start_simulator,  # noqa: E402
                               wait_for, xshot)
 
+APPLICATION = "zelt-control"
 SPEAKERS = ["SIM-0001", "SIM-0002"]
 # Each speaker's scan list: "Studio" is seen by both and locked.
 SCANS = ["Studio*80*locked|Cafe*55", "Studio*60*locked|Lobby*35"]
@@ -198,18 +206,39 @@ def wifi_setup(program, sim, label, failures, folder):
     entry = control_named(dialog, "Password")
     program.click(program.at(origin, centre(entry["rect"])))
     program.xdotool("type", "--delay", "20", PASSWORD)
-    program.xdotool("key", "Return")
-    bullets = "\u2022" * len(PASSWORD)
-    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["text"] == bullets,
-                          f"{label}: the typed password held, shown as bullets", "typed")
     xshot(os.path.join(folder, "wifi-password.png"))
-    program.click(program.at(origin, centre(control_named(dialog, "Join")["rect"])))
+    # Return in the password entry presses Join, the dialog's default.
+    program.xdotool("key", "Return")
 
     digest = hashlib.sha256(PASSWORD.encode()).hexdigest()
     wanted = f"join '{NETWORK}' length {len(PASSWORD)} sha256 {digest}"
-    joins = wait_for(lambda: answer(simulator_joins(sim), lambda found: all(wanted in lines for lines in found)),
-                     f"{label}: both speakers told to join {NETWORK}")
-    print(f"{label}: Join reached both speakers: {joins}", flush=True)
+
+    def joined(times):
+        return lambda found: all(sum(line.count(wanted) for line in lines) >= times for lines in found)
+
+    joins = wait_for(lambda: answer(simulator_joins(sim), joined(1)),
+                     f"{label}: Return in the password entry tells both speakers to join {NETWORK}")
+    print(f"{label}: Join by Return reached both speakers: {joins}", flush=True)
+
+    # Chosen again, the password typed and held as bullets, a click on Join.
+    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: not control_named(shown, "Password")["shown"],
+                          f"{label}: the password entry hidden after the Join by Return", "joined")
+    studio = next(row for row in control_named(dialog, "Networks")["rows"] if row["cells"][0] == NETWORK)
+    program.click(program.at(origin, centre(studio["rect"])))
+    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["shown"],
+                          f"{label}: the password entry shown again", "again")
+    program.click(program.at(origin, centre(control_named(dialog, "Password")["rect"])))
+    program.xdotool("type", "--delay", "20", PASSWORD)
+    # A click on the dialog's ground (its margin) ends the edit: the password
+    # is held, shown as bullets.
+    program.click(program.at(origin, (4, 4)))
+    bullets = "\u2022" * len(PASSWORD)
+    dialog = dialog_until(program, "Wi-Fi Setup", lambda shown: control_named(shown, "Password")["text"] == bullets,
+                          f"{label}: the typed password held, shown as bullets", "typed")
+    program.click(program.at(origin, centre(control_named(dialog, "Join")["rect"])))
+    joins = wait_for(lambda: answer(simulator_joins(sim), joined(2)),
+                     f"{label}: a click on Join tells both speakers to join {NETWORK} again")
+    print(f"{label}: Join by a click reached both speakers: {joins}", flush=True)
     dialog = dialog_named(program.probe("joining"), "Wi-Fi Setup")
     failures.expect(f"Speakers joining network: {NETWORK} ..." in texts_of(dialog),
                     f"{label}: the joining text shown ({texts_of(dialog)})")
@@ -269,7 +298,16 @@ def firmware_update(program, sim, label, failures, folder, digest):
     wait_for(lambda: program.gone(window), f"{label}: the firmware update closed by Close")
 
 
-def about_box(program, label, failures, folder):
+def read_dialog(bus, title):
+    """The dialog's labels and buttons as assistive technology reads them;
+    None while the dialog is not in the tree."""
+    for window in read_windows(bus, APPLICATION):
+        if window["role"] == "dialog" and window["name"] == title and window["showing"]:
+            return {"labels": read_texts(window), "buttons": read_texts(window, ("push button",))}
+    return None
+
+
+def about_box(program, label, failures, folder, bus):
     for ending in ("OK", "Escape"):
         program.choose("Help", "About")
         window = program.dialog_window("About Zelt Control")
@@ -277,6 +315,13 @@ def about_box(program, label, failures, folder):
         texts = texts_of(dialog)
         failures.expect(texts[:1] == ["Zelt Control"] and len(texts) == 2 and
                         texts[1].startswith("Zelt Control 1.5.0.58513 "), f"{label}: the name and version ({texts})")
+        if bus is not None and ending == "OK":
+            # What a screen reader reads of it: the name, the version and OK.
+            read = wait_for(lambda: answer(read_dialog(bus, "About Zelt Control"),
+                                           lambda found: found is not None and found["labels"] == texts),
+                            f"{label}: the about box's texts read as assistive technology reads them")
+            failures.expect(read["buttons"] == ["OK"], f"{label}: the about box's OK read ({read})")
+            print(f"{label}: assistive technology reads the about box: {read}", flush=True)
         if ending == "OK":
             xshot(os.path.join(folder, "about.png"))
             origin = program.dialog_origin(window, dialog)
@@ -288,6 +333,26 @@ def about_box(program, label, failures, folder):
             program.xdotool("key", "Escape")
         wait_for(lambda: program.gone(window), f"{label}: the about box closed by {ending}")
         failures.expect(not program.probe("closed").get("dialogs"), f"{label}: no dialog left after {ending}")
+
+
+def dialog_keys(program, label, failures):
+    """Return presses each dialog's default button (About's OK, the firmware
+    update's Close), Escape cancels each; both close these dialogs."""
+    cases = [("Help", "About", "About Zelt Control"), ("Speakers", "Firmware Update\u2026", "Firmware Update"),
+             ("Speakers", "Wi-Fi Setup\u2026", "Wi-Fi Setup")]
+    for menu, item, title in cases:
+        keys = ("Escape",) if title == "Wi-Fi Setup" else ("Return", "Escape")
+        for key in keys:
+            program.choose(menu, item)
+            window = program.dialog_window(title)
+            dialog_until(program, title, lambda shown: True, f"{label}: {title} open for {key}", "keys")
+            # The keys go to the window under the pointer (there is no window manager).
+            left, top, width, height = program.geometry_of(window)
+            program.xdotool("mousemove", left + width // 2, top + height // 4)
+            program.xdotool("key", key)
+            wait_for(lambda: program.gone(window), f"{label}: {title} closed by {key}")
+            failures.expect(not program.probe("closed").get("dialogs"), f"{label}: no dialog left after {key}")
+        print(f"{label}: {title} closed by {' and by '.join(keys)}", flush=True)
 
 
 def secrets_kept(folder, failures, label):
@@ -306,18 +371,20 @@ def run(args, folder, scale, failures):
     sim = start_simulator(args, folder, ["--count", str(len(SPEAKERS))])
     program = None
     label = f"scale {scale}"
+    bus = None if os.environ.get("NO_AT_BRIDGE") else SessionBus()
     try:
         # The packages lie in the DFU folder before the program starts.
         digest = make_packages(environment(folder))
-        program = Dialogs(args, folder, scale)
+        program = Dialogs(args, folder, scale, env={"DBUS_SESSION_BUS_ADDRESS": bus.address} if bus else None)
         if not failures.expect(program.window is not None, f"{label}: the window maps"):
             return
         program.listed(SPEAKERS, f"{label}: both speakers listed")
         # The networks are listed while the other dialogs are worked.
         report_networks(sim)
         firmware_update(program, sim, label, failures, folder, digest)
-        about_box(program, label, failures, folder)
+        about_box(program, label, failures, folder, bus)
         wifi_setup(program, sim, label, failures, folder)
+        dialog_keys(program, label, failures)
         program.end("close", failures, label)
     except (TimeoutError, subprocess.CalledProcessError, subprocess.TimeoutExpired, RuntimeError) as error:
         failures.expect(False, f"{label}: {error}")
@@ -330,9 +397,12 @@ def run(args, folder, scale, failures):
             except (RuntimeError, BrokenPipeError):
                 pass
         sim.stop()
+        if bus is not None:
+            bus.stop()
         secrets_kept(folder, failures, label)
         if program is not None:
-            expect_no_warnings(failures, label, [os.path.join(folder, "program.log")])
+            expect_no_warnings(failures, label, [os.path.join(folder, "program.log")],
+                               bridge_faults if bus is not None else None)
 
 
 if __name__ == "__main__":

@@ -663,13 +663,17 @@ def script_main(name, doc, run, runs, folder_of=lambda entry: f"scale{entry[0]}"
     return 1 if failures else 0
 
 
-def expect_no_warnings(failures, label, log_paths):
+def expect_no_warnings(failures, label, log_paths, known=None):
     """No GLib, GDK or GTK warning in the program's logs; the end of each is
-    printed when something failed."""
+    printed when something failed. known (lines -> the indexes of lines to
+    leave out) names faults of the system's libraries that a run provokes."""
     for log_path in log_paths:
         with open(log_path) as log:
             text = log.read()
-        warnings = [line for line in text.splitlines() if "-WARNING **" in line or "-CRITICAL **" in line]
+        lines = text.splitlines()
+        left_out = known(lines) if known else set()
+        warnings = [line for index, line in enumerate(lines)
+                    if ("-WARNING **" in line or "-CRITICAL **" in line) and index not in left_out]
         failures.expect(not warnings, f"{label}: no GLib, GDK or GTK warnings ({warnings[:3]})")
         if failures:
             print(text[-3000:])

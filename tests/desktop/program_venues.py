@@ -10,12 +10,16 @@ scale 2 (GDK_SCALE), each in a fresh home folder:
 - started again with the same home, the program lists "Main Hall" with its
   room and speaker counts, the texts drawn beside the buttons alike on the
   screen and in the program's render; a click on its name opens it with
-  its speaker in its cell;
+  its speaker in its cell, and Ctrl+S saves it (the focused button went
+  with the list);
 - back in the list (the header's "Venues"), Rename turns the row into an
   entry: a new name typed there moves the venue's files, Done ends it;
-  Delete asks first, and a second Delete removes the files and the row;
-- the program ends with exit 0 on File/Quit (scale 1) or the window
-  manager's close (scale 2), with no GLib, GDK or GTK warning.
+  Delete asks first and Cancel keeps the venue, after which Ctrl+N makes a
+  new venue and asks its name; a second Delete removes the files and the
+  row;
+- the program ends with exit 0 on Ctrl+Q once the focused Delete button
+  went with its row (scale 1) or on the window manager's close (scale 2),
+  with no GLib, GDK or GTK warning.
 
 Screenshots of the editor and the venue list lie in the run's folder
 (editor.png, venues.png) when --keep names one.
@@ -73,6 +77,12 @@ def venue_row(description, name):
 
 def dark(pixel):
     return pixel is not None and sum(pixel) < 300
+
+
+def shortcut(program, keys):
+    """A menu shortcut pressed in the main window."""
+    program.xdotool("windowfocus", "--sync", program.window)
+    program.xdotool("key", keys)
 
 
 def type_into(program, description, entry, text):
@@ -188,6 +198,13 @@ def second_run(args, folder, scale, cell, ending, failures, label):
                         f"{label}: the speaker in its cell {cell} ({position_of(description)['location']})")
         print(f"{label}: {NAME!r} listed after the new start and opened by a click", flush=True)
 
+        # The button that had the keyboard focus went with the list: Ctrl+S
+        # still saves the venue opened.
+        shortcut(program, "ctrl+s")
+        saved = wait_for(lambda: venue_files(program.env), f"{label}: Ctrl+S saves after the venue opened by its button")
+        failures.expect([name for name in saved if name.startswith(NAME + "_")],
+                        f"{label}: Ctrl+S after the open writes {NAME!r} ({list(saved)})")
+
         # Back to the list, then Rename: an entry in the row takes the name.
         back = control_named(description["venueHeader"]["controls"], "Venues")
         program.click(program.on_screen(description, centre(back["rect"])))
@@ -212,6 +229,29 @@ def second_run(args, folder, scale, cell, ending, failures, label):
                                           f"{label}: the rename done")
         print(f"{label}: renamed to {RENAMED!r} in its row", flush=True)
 
+        # Delete asks, Cancel keeps the venue; the focused button went with
+        # the question, and Ctrl+N still makes a new venue, whose name it
+        # asks in the list (its Cancel throws it away again).
+        delete = control_named(venue_row(description, RENAMED)["controls"], "Delete")
+        program.click(program.on_screen(description, centre(delete["rect"])))
+        description = program.probe_until(lambda now: (venue_row(now, RENAMED) or {}).get("mode") == "asking delete",
+                                          f"{label}: the delete asked before Cancel")
+        cancel = control_named(venue_row(description, RENAMED)["controls"], "Cancel")
+        program.click(program.on_screen(description, centre(cancel["rect"])))
+        description = program.probe_until(lambda now: (venue_row(now, RENAMED) or {}).get("mode") == "plain",
+                                          f"{label}: the delete canceled")
+        shortcut(program, "ctrl+n")
+        description = program.probe_until(lambda now: control_named(now["venues"]["controls"], "Open") is not None,
+                                          f"{label}: Ctrl+N after Cancel asks the new venue's name")
+        entry = next((control for control in description["venues"]["controls"] if control["kind"] == "entry"), None)
+        failures.expect(entry is not None and entry["text"] == "My New Venue",
+                        f"{label}: the new venue's name entry ({entry})")
+        cancel = control_named(description["venues"]["controls"], "Cancel")
+        program.click(program.on_screen(description, centre(cancel["rect"])))
+        description = program.probe_until(lambda now: control_named(now["venues"]["controls"], "Open") is None and
+                                          venue_row(now, RENAMED) is not None, f"{label}: the new venue canceled")
+        print(f"{label}: Ctrl+S after an open by its button and Ctrl+N after Delete and Cancel", flush=True)
+
         # Delete asks first; the second Delete removes it.
         delete = control_named(venue_row(description, RENAMED)["controls"], "Delete")
         program.click(program.on_screen(description, centre(delete["rect"])))
@@ -227,7 +267,13 @@ def second_run(args, folder, scale, cell, ending, failures, label):
         failures.expect(not venue_files(program.env), f"{label}: the file deleted ({list(venue_files(program.env))})")
         print(f"{label}: deleted after its question", flush=True)
 
-        program.end(ending, failures, label)
+        if ending == "keys":
+            # The focused Delete button went with its row: Ctrl+Q still quits.
+            shortcut(program, "ctrl+q")
+            code = program.wait_exit()
+            failures.expect(code == 0, f"{label}: exit 0 after Ctrl+Q (got {code})")
+        else:
+            program.end(ending, failures, label)
     finally:
         program.stop()
 
@@ -253,4 +299,4 @@ def run(args, folder, scale, ending, failures):
 
 
 if __name__ == "__main__":
-    sys.exit(script_main("program_venues", __doc__, run, ((1, "quit"), (2, "close"))))
+    sys.exit(script_main("program_venues", __doc__, run, ((1, "keys"), (2, "close"))))

@@ -71,8 +71,10 @@ public:
 			return;
 		StandardControlState state;
 		state.title = title;
-		// Whoever made the control said whether it holds a secret.
+		// Whoever made the control said whether it holds a secret and
+		// whether it is its dialog's default.
 		state.secret = control->getState ().secret;
+		state.isDefault = control->getState ().isDefault;
 		state.enabled = param->isEnabled () && !param->hasFlag (IParameter::kReadOnly);
 		switch (control->getKind ())
 		{

@@ -135,7 +135,7 @@ public:
 	}
 	IMouseHandler* createMouseHandler (const MouseEvent&) override
 	{
-		if (!state.enabled || kind == StandardControlState::kEntry)
+		if (!state.enabled || kind == StandardControlState::kEntry || kind == StandardControlState::kLabel)
 			return nullptr;
 		return new PressTracker (*this, kind);
 	}
@@ -403,6 +403,17 @@ private:
 			port->drawText (Rect (0, 0, w, h), state.title, font, text, IGraphicsPort::kAlignCenter);
 			break;
 		}
+		case StandardControlState::kLabel:
+		{
+			GraphicsFont shown = font;
+			if (state.heading)
+			{
+				shown.size = font.size * StandardControls::kHeadingScale;
+				shown.style |= GraphicsFont::kBold;
+			}
+			port->drawText (area, state.title, shown, text, IGraphicsPort::kAlignLeft);
+			break;
+		}
 		default:
 			break;
 		}
@@ -485,7 +496,7 @@ namespace StandardControls {
 
 IView* create (int32_t kind, const Rect& size)
 {
-	if (kind < StandardControlState::kCheckButton || kind > StandardControlState::kList)
+	if (kind < StandardControlState::kCheckButton || kind > StandardControlState::kLabel)
 		return nullptr;
 	IView* view = ViewClasses::createUserControlView ();
 	AutoPtr<IUserControlView> host = queryAs<IUserControlView> (view);

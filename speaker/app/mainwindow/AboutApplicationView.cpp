@@ -27,6 +27,7 @@ AboutApplicationView::AboutApplicationView ()
 	name = addText (String (), true);
 	version = addText ();
 	ok = addButton (String ("OK"), [this] { closeDialog (0); });
+	setDefaultButton (ok);
 	if (Application* application = Application::getInstance ())
 		show (*application);
 	relayout ();

@@ -23,10 +23,8 @@ DEFINE_CLASS_ABSTRACT (DialogView, UserControl, "DialogView");
 
 namespace {
 
-/** The dialogs' ground, as GTK's own dialogs have it, and their texts. */
+/** The dialogs' ground, as GTK's own dialogs have it. */
 const Colour kGround {0xF6, 0xF5, 0xF4, 255};
-const Colour kInk {0x20, 0x20, 0x20, 255};
-constexpr float kHeadingScale = 1.25f;
 
 using JsonText::quoted;
 using JsonText::rectText;
@@ -170,7 +168,24 @@ IView* DialogView::addButton (const String& title, std::function<void ()> action
 
 size_t DialogView::addText (const String& text, bool heading)
 {
-	texts.push_back ({text, Rect (), heading});
+	// A label control: a desktop shows it as a label of its own, which
+	// assistive technology reads, as it reads the other controls.
+	IView* label = StandardControls::create (StandardControlState::kLabel, Rect ());
+	if (IStandardControl* control = StandardControls::find (label))
+	{
+		StandardControlState state;
+		state.title = text;
+		state.heading = heading;
+		control->setState (state);
+	}
+	if (label && getView ())
+		getView ()->addChildView (label);
+	else if (label)
+	{
+		label->release ();
+		label = nullptr;
+	}
+	texts.push_back ({label, text, Rect (), heading});
 	return texts.size () - 1;
 }
 
@@ -179,8 +194,12 @@ void DialogView::setText (size_t index, const String& text)
 	if (index >= texts.size () || texts[index].text == text)
 		return;
 	texts[index].text = text;
-	if (getView ())
-		getView ()->invalidate (texts[index].place);
+	if (IStandardControl* control = StandardControls::find (texts[index].view))
+	{
+		StandardControlState state = control->getState ();
+		state.title = text;
+		control->setState (state);
+	}
 }
 
 const String& DialogView::getText (size_t index) const
@@ -193,11 +212,8 @@ void DialogView::placeText (size_t index, const Rect& place)
 {
 	if (index >= texts.size () || texts[index].place == place)
 		return;
-	if (getView ())
-		getView ()->invalidate (texts[index].place);
 	texts[index].place = place;
-	if (getView ())
-		getView ()->invalidate (place);
+	this->place (texts[index].view, place);
 }
 
 void DialogView::place (IView* control, const Rect& place)
@@ -226,6 +242,17 @@ IStandardControl* DialogView::findControl (const char* name) const
 	return nullptr;
 }
 
+void DialogView::setDefaultButton (IView* button)
+{
+	for (const Control& entry : controls)
+		if (IStandardControl* control = StandardControls::find (entry.view))
+		{
+			StandardControlState state = control->getState ();
+			state.isDefault = entry.view == button;
+			control->setState (state);
+		}
+}
+
 bool DialogView::closeDialog (int32_t result)
 {
 	return Dialogs::close (getView (), result);
@@ -250,16 +277,9 @@ void DialogView::draw (const GuiEvent& event)
 	AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
 	if (!port || !getView ())
 		return;
+	// The ground; the texts are labels that draw themselves.
 	const Rect& size = getView ()->getSize ();
 	port->fillRect (Rect (0, 0, size.getWidth (), size.getHeight ()), Brush::solid (kGround));
-	GraphicsFont font = GetGraphicsText ()->getDefaultFont ();
-	GraphicsFont heading = font;
-	heading.size = font.size * kHeadingScale;
-	heading.style |= GraphicsFont::kBold;
-	for (const Text& text : texts)
-		if (!text.place.isEmpty () && !text.text.isEmpty ())
-			port->drawText (text.place, text.text, text.heading ? heading : font, Brush::solid (kInk),
-			                IGraphicsPort::kAlignLeft);
 }
 
 std::string DialogView::describe () const

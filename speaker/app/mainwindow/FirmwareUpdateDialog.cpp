@@ -61,6 +61,9 @@ FirmwareUpdateDialog::FirmwareUpdateDialog (FirmwareUpdateComponent& component, 
 		commands[i] = addButton (String (kCommands[i].title), [this, tag] { trigger (tag); });
 	}
 	close = addButton (String ("Close"), [this] { closeDialog (0); });
+	// Return closes: an update is started only by its own button, never by a
+	// stray key.
+	setDefaultButton (close);
 	firmware->addObserver (asObserver ());
 	for (uint32_t tag : kShown)
 		addObserverTo (firmware->getParameterByTag (tag), asObserver ());

@@ -42,8 +42,8 @@ std::string pointText (int32_t x, int32_t y)
 
 const char* controlKind (int32_t kind)
 {
-	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button", "list"};
-	static_assert (std::size (kKinds) == StandardControlState::kList + 1);
+	static constexpr const char* kKinds[] = {"check", "slider", "combo", "entry", "button", "list", "label"};
+	static_assert (std::size (kKinds) == StandardControlState::kLabel + 1);
 	return kind >= 0 && kind < int32_t (std::size (kKinds)) ? kKinds[kind] : "";
 }
 

@@ -61,6 +61,8 @@ WifiSetupDialog::WifiSetupDialog (NetworkSetupManager& manager)
 		ParameterControls::create (setup->findParameter (CString ("passwordCancel")), Rect (), String ("Cancel")),
 		"Cancel");
 	close = addButton (String ("Close"), [this] { closeDialog (0); });
+	// Return joins the chosen network, the password typed in its entry too.
+	setDefaultButton (join);
 	setup->addObserver (asObserver ());
 	for (uint32_t tag : kWatched)
 		addObserverTo (param (tag), asObserver ());

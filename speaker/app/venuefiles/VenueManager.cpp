@@ -526,7 +526,9 @@ bool VenueManager::changedSince (int64_t now)
 
 void VenueManager::onTimer ()
 {
-	if (!isShowVenue ())
+	// While the quit asks whether to try the save again, the question
+	// stands for the failure: no autosave alert comes over it.
+	if (!isShowVenue () || askingAtQuit)
 		return;
 	if (changedSince (GetSystemTicks ()))
 		saveActiveVenueShown (false);
@@ -570,7 +572,10 @@ bool VenueManager::canTerminate ()
 		String text = describeSaveFailure ();
 		logError (text);
 		text.appendASCII ("\n\nTry to save it again? No quits without its latest changes.");
-		if (Alert::ask (text) != 0)
+		askingAtQuit = true;
+		int32_t answer = Alert::ask (text);
+		askingAtQuit = false;
+		if (answer != 0)
 			break;
 	}
 	return Component::canTerminate ();

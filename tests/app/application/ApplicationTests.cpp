@@ -1,5 +1,6 @@
 #include "ApplicationTestSupport.h"
 
+#include "app/Alert.h"
 #include "app/ApplicationSpecifics.h"
 #include "app/CommandOption.h"
 #include "app/UserOptionManager.h"
@@ -590,6 +591,42 @@ TEST_F (ApplicationTest, TheQuitCommandGoesToTheDesktopFirst)
 	EXPECT_TRUE (root.interpretCommand (command ("File", "Quit", false)));
 	EXPECT_TRUE (GetGUI ()->isQuitting ());
 	EXPECT_EQ (application->getTitle ().length (), 9);
+}
+
+TEST_F (ApplicationTest, AQuitAskedWhileAnAlertIsUpIsAnsweredAfterItAndMessagesWaitTheirTurn)
+{
+	makeApplication ();
+	auto* asking = new QuittingComponent (true);
+	root.addComponent (asking);
+	// While the first message is up: a quit (twice), another message and
+	// the same message again.
+	AlertTestHooks::setDuringRun ([this] (const AlertRecord& record) {
+		if (record.text != "Saving failed")
+			return;
+		EXPECT_TRUE (root.interpretCommand (command ("File", "Quit", false)));
+		EXPECT_TRUE (root.interpretCommand (command ("File", "Quit", false)));
+		Alert::warn (String ("Preset not written"));
+		Alert::warn (String ("Preset not written"));
+		EXPECT_EQ (AlertTestHooks::getRuns ().size (), 1u) << "nothing over the message up";
+	});
+	Alert::warn (String ("Saving failed"));
+	std::vector<std::string> shown;
+	for (const AlertRecord& run : AlertTestHooks::getRuns ())
+		shown.push_back (run.text);
+	EXPECT_EQ (shown, (std::vector<std::string> {"Saving failed", "Preset not written"}));
+	EXPECT_EQ (asking->asked, 0) << "the quit waits for the alerts";
+	EXPECT_TRUE (GetDesktop ()->isQuitPending ());
+	EXPECT_FALSE (GetGUI ()->isQuitting ());
+
+	// The first pass after the last alert closed answers the quit, once.
+	AlertTestHooks::setDuringRun (nullptr);
+	GetGUI ()->runPass ();
+	EXPECT_EQ (asking->asked, 1);
+	EXPECT_FALSE (GetDesktop ()->isQuitPending ());
+	EXPECT_TRUE (GetGUI ()->isQuitting ());
+	GetGUI ()->runPass ();
+	EXPECT_EQ (asking->asked, 1);
+	EXPECT_EQ (GetGUI ()->runEventLoop (), 0);
 }
 
 TEST_F (ApplicationTest, TheConfigurationPropertyIsTheRegistry)

@@ -13,4 +13,7 @@ void uninstall ();
 /** The window that a dialog stays above: the active one of ours, or null. */
 void* parentWindow ();
 
+/** The alerts up say that a quit waits for them, when one does. */
+void showQuitPending ();
+
 } // namespace Native

@@ -103,6 +103,13 @@ public:
 		case StandardControlState::kList:
 			makeList ();
 			break;
+		case StandardControlState::kLabel:
+			// A line of text at the start of its place; cut with an
+			// ellipsis where it is longer (assistive technology reads it whole).
+			widget = gtk_label_new (nullptr);
+			gtk_label_set_xalign (GTK_LABEL (widget), 0);
+			gtk_label_set_ellipsize (GTK_LABEL (widget), PANGO_ELLIPSIZE_END);
+			break;
 		default:
 			widget = gtk_button_new_with_label (MutableCString (state.title, TextEncoding::kUTF8).str ());
 			g_signal_connect (widget, "clicked", G_CALLBACK (onClicked), this);
@@ -131,6 +138,7 @@ public:
 		gtk_overlay_add_overlay (GTK_OVERLAY (overlay), holder);
 		rearrange ();
 		gtk_widget_set_visible (holder, !shown.isEmpty ());
+		showDefault ();
 	}
 
 	IStandardControl* getControl () const { return control; }
@@ -206,7 +214,11 @@ public:
 		if (visible.right <= visible.left || visible.bottom <= visible.top || now.isEmpty ())
 			visible = Rect ();
 		if (holder && !visible.isEmpty () != bool (gtk_widget_get_visible (holder)))
+		{
 			gtk_widget_set_visible (holder, !visible.isEmpty ());
+			// A hidden widget stops being its window's default.
+			showDefault ();
+		}
 		if (now == place && visible == shown && whole == widgetRect)
 			return false;
 		place = now;
@@ -219,6 +231,17 @@ public:
 
 	/** The part of the window where the holder shows the widget. */
 	const Rect& getShown () const { return shown; }
+
+	/** Presses the button when it is its dialog's default and can be
+	    pressed (shown and enabled); false otherwise. */
+	bool pressAsDefault ()
+	{
+		if (!control || !widget || control->getKind () != StandardControlState::kButton ||
+		    !control->getState ().isDefault || !control->getState ().enabled || !gtk_widget_is_visible (widget))
+			return false;
+		gtk_button_clicked (GTK_BUTTON (widget));
+		return true;
+	}
 
 	/** The place, the widget's rectangle in the window's area and the part
 	    of it shown; false while the widget is not shown. */
@@ -295,8 +318,12 @@ public:
 		case StandardControlState::kList:
 			showList (state);
 			break;
+		case StandardControlState::kLabel:
+			showLabel (state);
+			break;
 		default:
 			gtk_button_set_label (GTK_BUTTON (widget), MutableCString (state.title, TextEncoding::kUTF8).str ());
+			showDefault ();
 			break;
 		}
 		if (state.focusRequests != focusRequests)
@@ -356,6 +383,7 @@ private:
 	std::vector<StandardListRow> shownRowTexts;
 	int32_t shownRows = 0;
 	int32_t focusRequests = 0;
+	bool shownHeading = false;
 
 	/** The list: a tree view of text columns in a scrolled window; a
 	    dimmed row's cells are insensitive. The store's last column holds
@@ -467,6 +495,40 @@ private:
 	String shownText;
 	bool updating = false;
 	bool pressed = false;
+
+	void showLabel (const StandardControlState& state)
+	{
+		MutableCString text (state.title, TextEncoding::kUTF8);
+		if (std::strcmp (gtk_label_get_text (GTK_LABEL (widget)), text.str () ? text.str () : "") != 0)
+			gtk_label_set_text (GTK_LABEL (widget), text.str () ? text.str () : "");
+		if (state.heading == shownHeading)
+			return;
+		shownHeading = state.heading;
+		if (!state.heading)
+		{
+			gtk_label_set_attributes (GTK_LABEL (widget), nullptr);
+			return;
+		}
+		// The size the overlay pins, scaled, as the stand-in draws a heading.
+		PangoAttrList* attributes = pango_attr_list_new ();
+		pango_attr_list_insert (attributes, pango_attr_scale_new (StandardControls::kHeadingScale));
+		pango_attr_list_insert (attributes, pango_attr_weight_new (PANGO_WEIGHT_BOLD));
+		gtk_label_set_attributes (GTK_LABEL (widget), attributes);
+		pango_attr_list_unref (attributes);
+	}
+
+	/** A default button is its window's default widget while it is shown
+	    (GTK draws it so and tells assistive technology). */
+	void showDefault ()
+	{
+		if (!widget || !control || control->getKind () != StandardControlState::kButton)
+			return;
+		bool wanted = control->getState ().isDefault;
+		gtk_widget_set_can_default (widget, wanted);
+		GtkWidget* top = gtk_widget_get_toplevel (widget);
+		if (wanted && GTK_IS_WINDOW (top) && gtk_widget_get_visible (widget))
+			gtk_widget_grab_default (widget);
+	}
 
 	void detach ()
 	{
@@ -653,6 +715,14 @@ void arrange (DesktopWindow* window)
 			moved = peer->rearrange () || moved;
 	if (moved && window->getNativeOverlay ())
 		gtk_widget_queue_resize (static_cast<GtkWidget*> (window->getNativeOverlay ()));
+}
+
+bool pressDefault (DesktopWindow* window)
+{
+	for (Peer* peer : std::vector<Peer*> (peers ()))
+		if (peer->getWindow () == window && peer->pressAsDefault ())
+			return true;
+	return false;
 }
 
 std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window)

@@ -22,6 +22,10 @@ void uninstall ();
     its tree or lie wholly outside what holds them. */
 void arrange (DesktopWindow* window);
 
+/** Presses the window's default button (a button control whose state says
+    so) when it is shown and enabled; false when there is none to press. */
+bool pressDefault (DesktopWindow* window);
+
 /** The window's widgets that are shown, with their places and allocations. */
 std::vector<DesktopWindow::NativePlacement> placements (const DesktopWindow* window);
 

@@ -2,10 +2,13 @@
 // so its standard controls show as GTK widgets there as well) that stays
 // above the window it was opened from and holds the input of the program's
 // windows (modal) until the window manager closes it, Escape is pressed or
-// the view ends it (Dialogs::close). GTK's main loop runs one level deeper
-// meanwhile, and the GUI's passes go on in it.
+// the view ends it (Dialogs::close). Return presses the dialog's default
+// button (a text being typed is taken first), unless a button has the focus,
+// which Return then presses as GTK does. GTK's main loop runs one level
+// deeper meanwhile, and the GUI's passes go on in it.
 
 #include "native/Native.h"
+#include "native/NativeControls.h"
 
 #include "windows/DesktopScreen.h"
 
@@ -54,12 +57,31 @@ void finish (Running& run, int32_t result)
 		gtk_main_quit ();
 }
 
-gboolean onKeyPress (GtkWidget*, GdkEventKey* event, gpointer data)
+bool isReturn (const GdkEventKey* event)
 {
-	if (event->keyval != GDK_KEY_Escape)
+	bool plain = !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK));
+	return plain &&
+	       (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter);
+}
+
+gboolean onKeyPress (GtkWidget* window, GdkEventKey* event, gpointer data)
+{
+	auto& run = *static_cast<Running*> (data);
+	if (event->keyval == GDK_KEY_Escape)
+	{
+		finish (run, Dialogs::kClosed);
+		return TRUE;
+	}
+	if (!isReturn (event))
 		return FALSE;
-	finish (*static_cast<Running*> (data), Dialogs::kClosed);
-	return TRUE;
+	GtkWidget* focus = gtk_window_get_focus (GTK_WINDOW (window));
+	if (focus && GTK_IS_BUTTON (focus) && gtk_widget_is_visible (focus) && gtk_widget_is_sensitive (focus))
+		return FALSE;
+	bool typed = focus && GTK_IS_ENTRY (focus);
+	// The entry takes its text first, as Return in it does anywhere.
+	if (typed)
+		gtk_widget_activate (focus);
+	return NativeControls::pressDefault (run.window) || typed;
 }
 
 class DialogScreen final: public IDialogScreen
@@ -77,6 +99,8 @@ public:
 			DesktopWindow::create (title, std::max (size.getWidth (), 1), std::max (size.getHeight (), 1)));
 		auto* native = GTK_WINDOW (window->getNativeWindow ());
 		gtk_window_set_type_hint (native, GDK_WINDOW_TYPE_HINT_DIALOG);
+		// Assistive technology announces it as a dialog, as GTK's own.
+		atk_object_set_role (gtk_widget_get_accessible (GTK_WIDGET (native)), ATK_ROLE_DIALOG);
 		if (parent)
 		{
 			gtk_window_set_transient_for (native, parent);

@@ -1,5 +1,6 @@
 #include "platform/guidesktop/DesktopWindow.h"
 
+#include "native/Native.h"
 #include "native/NativeControls.h"
 #include "native/NativeMenus.h"
 #include "windows/DesktopScreen.h"
@@ -39,6 +40,8 @@
 namespace {
 
 constexpr int32_t kMaxDepth = 1000;
+/** The GtkWindow's key to its DesktopWindow's parts. */
+constexpr const char* kNativeKey = "zc-desktop-window";
 /** Sub-codes of the tooltip events (class 9). */
 constexpr uint32_t kTooltipBegin = 0;
 constexpr uint32_t kTooltipEnd = 1;
@@ -173,31 +176,9 @@ std::string keyName (guint keyval)
 /** Sends the key to the command whose shortcut it is: true when one took it. */
 bool runShortcut (guint keyval, guint state)
 {
-	std::string name = keyName (keyval);
-	if (name.empty ())
-		return false;
-	KeyCombination pressed;
-	if (state & GDK_CONTROL_MASK)
-		pressed.modifiers |= KeyCombination::kCtrl;
-	if (state & GDK_MOD1_MASK)
-		pressed.modifiers |= KeyCombination::kAlt;
-	if (state & GDK_SHIFT_MASK)
-		pressed.modifiers |= KeyCombination::kShift;
-	if (state & (GDK_SUPER_MASK | GDK_META_MASK))
-		pressed.modifiers |= KeyCombination::kMeta;
-	pressed.key.appendCString (TextEncoding::kUTF8, name.c_str (), int32_t (name.size ()));
-	String wanted = KeyText::toText (pressed);
 	ICommandTable* table = GetCommandTable ();
-	// Copied: a command may change the bindings while it runs.
-	std::vector<KeyBinding> bindings = table->getKeyBindings ();
-	for (const KeyBinding& binding : bindings)
+	for (CommandMsg& command : DesktopScreen::commandsOfKey (keyval, state))
 	{
-		KeyCombination bound;
-		if (!KeyText::fromText (bound, String (binding.key.str ())) || KeyText::toText (bound) != wanted)
-			continue;
-		CommandMsg command;
-		command.category = binding.category;
-		command.name = binding.name;
 		command.checkOnly = true;
 		if (!table->interpretCommand (command, ICommandTable::kCheck))
 			continue;
@@ -282,6 +263,9 @@ struct DesktopWindow::Native
 	/** Whether the window was given a frame (a stored state): it then opens
 	    at that frame, else at its default size fitted to the screen. */
 	bool framed = false;
+	/** The window manager's close that waits for the loop to turn (a GLib
+	    source id; 0 when none). */
+	guint closeLater = 0;
 
 	/** What the views painted last, in device pixels: frames copy from it,
 	    and only its dirty parts are painted again. */
@@ -1073,6 +1057,9 @@ struct DesktopWindow::Native
 	void destroyNative ()
 	{
 		dropBacking ();
+		if (closeLater)
+			g_source_remove (closeLater);
+		closeLater = 0;
 		if (!window)
 			return;
 		// An open menu closes while its bar is still in the window: closed
@@ -1226,11 +1213,21 @@ gboolean onOverlayScroll (GtkWidget*, GdkEventScroll* event, gpointer data)
 /** A native control with the focus (an entry, a button) would take the
     keys first, and a shortcut would never reach the drawing area, whose
     handler runs it: the window runs the shortcuts of such keys itself,
-    before the control; every other key goes on to the control. */
+    before the control; every other key goes on to the control. A control
+    that had the focus and went away (taken off the window, or hidden when
+    its view lost its place) leaves the window without a focus that takes
+    keys: the drawing area takes the focus back, and the key with it. */
+gboolean onKeyPress (GtkWidget*, GdkEventKey* event, gpointer data);
 gboolean onWindowKeyPress (GtkWidget* window, GdkEventKey* event, gpointer data)
 {
+	GtkWidget* area = nativeOf (data)->area;
 	GtkWidget* focus = gtk_window_get_focus (GTK_WINDOW (window));
-	if (!focus || focus == nativeOf (data)->area || activeDrag ())
+	if (area && (!focus || !gtk_widget_is_visible (focus) || !gtk_widget_is_sensitive (focus)))
+	{
+		gtk_widget_grab_focus (area);
+		return onKeyPress (area, event, data);
+	}
+	if (!focus || focus == area || activeDrag ())
 		return FALSE;
 	if (!(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)))
 		return FALSE;
@@ -1291,6 +1288,41 @@ gboolean onDelete (GtkWidget*, GdkEvent*, gpointer data)
 	return TRUE; // the window goes through close (), never by GTK's default
 }
 
+gboolean onCloseLater (gpointer data)
+{
+	DesktopWindow::Native* native = nativeOf (data);
+	native->closeLater = 0;
+	AutoPtr<DesktopWindow> keep = AutoPtr<DesktopWindow>::shared (native->owner);
+	if (native->closeHandler)
+	{
+		if (native->closeHandler ())
+			native->owner->close ();
+	}
+	::Native::showQuitPending ();
+	return G_SOURCE_REMOVE;
+}
+
+/** While another window holds the program's input (a modal alert or
+    dialog), GTK drops the window manager's close of this one without a
+    delete event. It is heard here instead, before GTK sees it, and the
+    close handler runs when the loop turns: a quit it asks for is answered
+    after the alert. Every event then goes on to GTK. */
+void onGdkEvent (GdkEvent* event, gpointer)
+{
+	gpointer owner = nullptr;
+	if (event->type == GDK_DELETE && event->any.window)
+		gdk_window_get_user_data (event->any.window, &owner);
+	if (auto* native =
+	        owner ? static_cast<DesktopWindow::Native*> (g_object_get_data (G_OBJECT (owner), kNativeKey)) : nullptr;
+	    native && native->window && !native->closeLater)
+	{
+		GtkWidget* grab = gtk_window_group_get_current_grab (gtk_window_get_group (GTK_WINDOW (native->window)));
+		if (grab && gtk_widget_get_toplevel (grab) != native->window)
+			native->closeLater = g_idle_add (onCloseLater, native);
+	}
+	gtk_main_do_event (event);
+}
+
 } // namespace
 
 // DesktopWindow ------------------------------------------------------------
@@ -1340,6 +1372,7 @@ DesktopWindow* DesktopWindow::create (const String& title, int32_t width, int32_
 	g_signal_connect (parts.area, "size-allocate", G_CALLBACK (onSizeAllocate), data);
 	g_signal_connect (parts.area, "notify::scale-factor", G_CALLBACK (onScaleNotify), data);
 	g_signal_connect (parts.window, "delete-event", G_CALLBACK (onDelete), data);
+	g_object_set_data (G_OBJECT (parts.window), kNativeKey, data);
 	g_signal_connect (parts.window, "key-press-event", G_CALLBACK (onWindowKeyPress), data);
 	parts.scale = gtk_widget_get_scale_factor (parts.area);
 	openWindows ().push_back (made);
@@ -1819,8 +1852,41 @@ WindowStateKeeper stateKeeper;
 
 namespace DesktopScreen {
 
+std::vector<CommandMsg> commandsOfKey (uint32_t keyval, uint32_t state)
+{
+	std::vector<CommandMsg> commands;
+	std::string name = keyName (keyval);
+	if (name.empty ())
+		return commands;
+	KeyCombination pressed;
+	if (state & GDK_CONTROL_MASK)
+		pressed.modifiers |= KeyCombination::kCtrl;
+	if (state & GDK_MOD1_MASK)
+		pressed.modifiers |= KeyCombination::kAlt;
+	if (state & GDK_SHIFT_MASK)
+		pressed.modifiers |= KeyCombination::kShift;
+	if (state & (GDK_SUPER_MASK | GDK_META_MASK))
+		pressed.modifiers |= KeyCombination::kMeta;
+	pressed.key.appendCString (TextEncoding::kUTF8, name.c_str (), int32_t (name.size ()));
+	String wanted = KeyText::toText (pressed);
+	// Copied: a command may change the bindings while it runs.
+	std::vector<KeyBinding> bindings = GetCommandTable ()->getKeyBindings ();
+	for (const KeyBinding& binding : bindings)
+	{
+		KeyCombination bound;
+		if (!KeyText::fromText (bound, String (binding.key.str ())) || KeyText::toText (bound) != wanted)
+			continue;
+		CommandMsg command;
+		command.category = binding.category;
+		command.name = binding.name;
+		commands.push_back (command);
+	}
+	return commands;
+}
+
 void install ()
 {
+	gdk_event_handler_set (onGdkEvent, nullptr, nullptr);
 	ScreenHooks::setRedrawListener (&redrawRouter);
 	ScreenHooks::setPressJudge (&pressJudge);
 	ScreenHooks::setWindowStateKeeper (&stateKeeper);
@@ -1829,6 +1895,7 @@ void install ()
 
 void uninstall ()
 {
+	gdk_event_handler_set ([] (GdkEvent* event, gpointer) { gtk_main_do_event (event); }, nullptr, nullptr);
 	ScreenHooks::setRedrawListener (nullptr);
 	ScreenHooks::setPressJudge (nullptr);
 	ScreenHooks::setWindowStateKeeper (nullptr);

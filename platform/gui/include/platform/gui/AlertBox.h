@@ -3,6 +3,10 @@
 // manager by the alert class id, given a text (a message of a type, or a
 // question of a kind) and run modally; the run answers the user's choice.
 //
+// One alert at a time: a message asked while another box is up waits until
+// the boxes up are closed and then shows (once for the same text); its run
+// answers 0 at once. A question runs when it is asked.
+//
 // The stand-in shows nothing: each box prints its text on one line of stderr,
 // notes the run in a log and answers from a queue the tests fill. With
 // nothing queued, a message answers 0 and a question answers kAlertRefused.
@@ -11,6 +15,7 @@
 #include "core/values/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,4 +62,7 @@ struct AlertTestHooks
 	static void reset ();
 	/** False: the alert class makes no object, as when the box is missing. */
 	static void setCreationEnabled (bool state);
+	/** Called with each box's record while the box is up (as a user who
+	    acts before closing it); empty: none. Reset forgets it. */
+	static void setDuringRun (std::function<void (const AlertRecord&)> act);
 };

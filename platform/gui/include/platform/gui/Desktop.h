@@ -3,6 +3,11 @@
 // windows and documents now, and the platform's own handling of the quit
 // command. The stand-in answers what tests script: it takes no quit command
 // and lets the application close.
+//
+// A quit asked while an alert box is up is kept and answered after it: the
+// desktop takes the command, and hands it to the same handler again on the
+// first pass of the GUI after the last alert box closed (unless the GUI is
+// quitting by then). One quit is kept however often it is asked.
 
 #include "core/portable/IUnknown.h"
 #include "platform/guiapi/ICommandHandler.h"
@@ -26,13 +31,16 @@ struct IDesktop
 	virtual bool handleQuitCommand (ICommandHandler* handler, const CommandMsg& command) = 0;
 	/** True when the application may close its windows and documents now. */
 	virtual bool canCloseApplication () = 0;
+	/** Whether a quit asked while an alert box is up waits for it. */
+	virtual bool isQuitPending () const = 0;
 
 	// For tests -------------------------------------------------------------
 	virtual void setQuitCommandHandled (bool handled) = 0;
 	virtual void setCanClose (bool state) = 0;
 	virtual int32_t countQuitCommands () const = 0;
 	virtual int32_t countCloseQuestions () const = 0;
-	/** Answers as at start (not handled, may close) and forgets the counts. */
+	/** Answers as at start (not handled, may close), forgets the counts and
+	    drops a kept quit. */
 	virtual void reset () = 0;
 
 protected:
@@ -41,3 +49,11 @@ protected:
 
 /** The one desktop of the process; never null, never released. */
 IDesktop* GetDesktop ();
+
+namespace DesktopCommands {
+
+/** Whether the command is the application's quit (File/Quit), which a key
+    pressed while an alert box is up still asks for. */
+bool isQuit (const CommandMsg& command);
+
+} // namespace DesktopCommands

@@ -1,6 +1,7 @@
 #pragma once
 // The standard controls: check button, slider with its value text, combo
-// box, text entry, push button and list of rows in columns. A control is a user-control view whose
+// box, text entry, push button, list of rows in columns and a label (a line
+// of text, which assistive technology reads). A control is a user-control view whose
 // callback keeps what the control shows (its state) and hands what the user
 // does to a listener, every edit inside onEditBegin and onEditEnd. The GUI
 // layer knows nothing of what a control edits: whoever binds it (to a value
@@ -44,10 +45,11 @@ struct StandardControlState
 		kComboBox,
 		kEntry,
 		kButton,
-		kList
+		kList,
+		kLabel
 	};
 
-	/** The check button's and the button's label. */
+	/** The check button's and the button's label; the label's text. */
 	String title;
 	/** The slider's value text, the entry's text. */
 	String text;
@@ -66,6 +68,11 @@ struct StandardControlState
 	bool secret = false;
 	/** Raised by one each time the control is to take the keyboard focus. */
 	int32_t focusRequests = 0;
+	/** The button is its dialog's default: Return in the dialog presses it
+	    (while it is shown and enabled). */
+	bool isDefault = false;
+	/** The label is a heading: larger (kHeadingScale) and bold. */
+	bool heading = false;
 
 	bool operator== (const StandardControlState&) const = default;
 };
@@ -157,6 +164,8 @@ constexpr int32_t kCheckBoxSize = 14;
 constexpr int32_t kListRowHeight = 22;
 /** A list's columns after the first are this wide; the first takes the rest. */
 constexpr int32_t kListColumnWidth = 90;
+/** A heading label's text to the default font's size. */
+constexpr float kHeadingScale = 1.25f;
 
 /** The text an entry shows: the text, or as many bullets as it has
     characters when it holds a secret. */

@@ -1,13 +1,14 @@
 #pragma once
 // The ground of the program's dialogs (the Wi-Fi setup, the firmware update,
 // the about box): a view of standard controls, which a desktop shows as its
-// native widgets, and of texts the view draws itself. A dialog places its
-// parts in layout () whenever its size changes, so its lists grow with the
-// window; a control placed at an empty rectangle is hidden.
+// native widgets, its texts among them (label controls, so that assistive
+// technology reads them as it reads the buttons). A dialog places its parts
+// in layout () whenever its size changes, so its lists grow with the window;
+// a control or text placed at an empty rectangle is hidden.
 //
-// What the dialog draws is listed with its controls by describe (), for the
-// program's window description: texts and their places, and each control by
-// name with its kind, what it shows and, for lists, each row's cells and place.
+// What the dialog shows is listed by describe (), for the program's window
+// description: texts and their places, and each control by name with its
+// kind, what it shows and, for lists, each row's cells and place.
 //
 //     class MyDialog: public DialogView { void layout (int32_t w, int32_t h) override; };
 //     DialogRunner ().run (dialog->getView (), 0);
@@ -42,7 +43,7 @@ public:
 	IView* addControl (IView* view, const char* name);
 	/** A push button of the title that runs the action when pushed. */
 	IView* addButton (const String& title, std::function<void ()> action);
-	/** A text drawn at its place (none until placed); its index. */
+	/** A text shown at its place (none until placed); its index. */
 	size_t addText (const String& text = String (), bool heading = false);
 	void setText (size_t index, const String& text);
 	const String& getText (size_t index) const;
@@ -52,6 +53,9 @@ public:
 	void place (IView* control, const Rect& place);
 	/** The standard control added under the name, or null. */
 	IStandardControl* findControl (const char* name) const;
+	/** The button (a view of addButton or addControl) that Return in the
+	    dialog presses while it is shown and enabled. */
+	void setDefaultButton (IView* button);
 
 	/** Ends the dialog on screen that shows this view with the result;
 	    false when none does (headless). */
@@ -76,6 +80,7 @@ protected:
 private:
 	struct Text
 	{
+		IView* view; ///< the label control's view, a child of the dialog's; null when none could be made
 		String text;
 		Rect place;
 		bool heading = false;

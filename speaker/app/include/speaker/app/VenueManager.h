@@ -169,6 +169,8 @@ private:
 	Url activeFile;        ///< empty: never written
 	String activeFileName; ///< the venue's name when it was read or written there
 	bool failureShown = false;
+	/** The quit asks whether to save again: the autosave waits meanwhile. */
+	bool askingAtQuit = false;
 	VenueHistoryItem* inspectorItem = nullptr; ///< not counted
 	AutoPtr<VenueHistoryItem> pendingNewVenue;
 
