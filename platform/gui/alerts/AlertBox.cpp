@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,7 @@ namespace {
 std::vector<AlertRecord> runs;
 std::deque<int32_t> answers;
 bool creationEnabled = true;
+std::function<void ()> whileShown;
 
 std::string utf8 (const String& text)
 {
@@ -67,6 +69,12 @@ public:
 		std::fprintf (stderr, "%s %d: %s\n", record.question ? "question" : "alert", int (record.typeOrKind),
 		              oneLine (record.text).c_str ());
 		runs.push_back (record);
+		if (whileShown)
+		{
+			// A copy: the pass may set another.
+			std::function<void ()> pass = whileShown;
+			pass ();
+		}
 		return record.answer;
 	}
 
@@ -110,9 +118,15 @@ void AlertTestHooks::reset ()
 	runs.clear ();
 	answers.clear ();
 	creationEnabled = true;
+	whileShown = nullptr;
 }
 
 void AlertTestHooks::setCreationEnabled (bool state)
 {
 	creationEnabled = state;
+}
+
+void AlertTestHooks::setWhileShown (std::function<void ()> pass)
+{
+	whileShown = std::move (pass);
 }

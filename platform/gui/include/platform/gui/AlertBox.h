@@ -11,6 +11,7 @@
 #include "core/values/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,7 @@ struct AlertTestHooks
 	static void reset ();
 	/** False: the alert class makes no object, as when the box is missing. */
 	static void setCreationEnabled (bool state);
+	/** Runs while each box shows, as the modal loop of a box on a desktop
+	    runs the GUI's passes meanwhile; empty: nothing (reset empties it). */
+	static void setWhileShown (std::function<void ()> pass);
 };
