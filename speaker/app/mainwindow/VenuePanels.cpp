@@ -469,8 +469,8 @@ bool renameActiveVenue (Venue& venue, const String& typed)
 		return false;
 	if (typed.isEmpty ())
 	{
-		String text ("The venue keeps its name \"");
-		text.append (venue.getVenueName ()).appendASCII ("\": a venue needs a name.");
+		String text ("The venue \"");
+		text.append (venue.getVenueName ()).appendASCII ("\" keeps its name: a venue needs a name.");
 		GetLogger ()->logEvent (ILogger::kWarning, text);
 		Alert::warn (text);
 		return false;

@@ -119,8 +119,12 @@ tresult VenueHistoryItem::paramChanged (IParameter* param)
 
 void VenueHistoryItem::refuseName (const String& why)
 {
-	String text ("The venue keeps its name \"");
-	text.append (summary->name).appendASCII ("\": ").append (why);
+	// A venue without a name is named by its file.
+	String shown = summary->name;
+	if (shown.isEmpty ())
+		location.getName (shown, false);
+	String text ("The venue \"");
+	text.append (shown).appendASCII ("\" keeps its name: ").append (why);
 	GetLogger ()->logEvent (ILogger::kWarning, text);
 	// The entry shows the name the venue has.
 	setText (findParameter ("name"), summary->name, false);

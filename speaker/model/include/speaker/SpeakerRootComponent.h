@@ -2,8 +2,9 @@
 // The client-side root of one discovered loudspeaker: chooses and builds the
 // speaker component for the announced device type, asks the device for the
 // 'levl' and 'redu' meter streams, notes when a storable setting was last
-// changed from here (its time and its edit stamp), routes meter events to the speaker and subscribes again
-// when the network reports the subscription lost.
+// changed from here (its time and its edit stamp), routes meter events to
+// the speaker and subscribes again when the network reports the
+// subscription lost.
 
 #include "client/ClientRootComponent.h"
 
