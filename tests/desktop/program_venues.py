@@ -15,14 +15,18 @@ scale 2 (GDK_SCALE), each in a fresh home folder:
 - back in the list (the header's "Venues"), Rename turns the row into an
   entry: a new name typed there moves the venue's files, Done ends it;
   Delete asks first and Cancel keeps the venue, after which Ctrl+N makes a
-  new venue and asks its name; a second Delete removes the files and the
-  row;
+  new venue and asks its name;
+- "New Venue" in the list, then its "Open" with the default name: the
+  editor opens on the new venue (no error), whose file stays while it is
+  edited; back in the list unchanged, the new venue and its file go again;
+- a second Delete removes the files and the row;
 - the program ends with exit 0 on Ctrl+Q once the focused Delete button
   went with its row (scale 1) or on the window manager's close (scale 2),
   with no GLib, GDK or GTK warning.
 
-Screenshots of the editor and the venue list lie in the run's folder
-(editor.png, venues.png) when --keep names one.
+Screenshots of the editor, the venue list and the new venue opened lie in
+the run's folder (editor.png, venues.png, newvenue.png) when --keep names
+one.
 
     program_venues.py --program zelt-control --simspeaker simspeaker --xdotool xdotool [--keep DIR]
 
@@ -252,6 +256,39 @@ def second_run(args, folder, scale, cell, ending, failures, label):
                                           venue_row(now, RENAMED) is not None, f"{label}: the new venue canceled")
         print(f"{label}: Ctrl+S after an open by its button and Ctrl+N after Delete and Cancel", flush=True)
 
+        # New Venue, then Open with the default name: the editor opens on the
+        # new venue, whose file stays while it is edited.
+        before = sorted(venue_files(program.env))
+        new = control_named(description["venues"]["controls"], "New Venue")
+        program.click(program.on_screen(description, centre(new["rect"])))
+        description = program.probe_until(lambda now: control_named((now["venues"] or {}).get("controls", []), "Open"),
+                                          f"{label}: the new venue's entry above the list")
+        made = wait_for(lambda: [name for name in venue_files(program.env) if name.startswith("My New Venue_")],
+                        f"{label}: New Venue writes its venue")
+        entry = next((control for control in description["venues"]["controls"] if control["kind"] == "entry"), None)
+        failures.expect(entry is not None and entry["text"] == "My New Venue",
+                        f"{label}: the new venue's entry holds the default name ({entry})")
+        opener = control_named(description["venues"]["controls"], "Open")
+        program.click(program.on_screen(description, centre(opener["rect"])))
+        description = program.probe_until(lambda now: now["venue"]["editing"],
+                                          f"{label}: Open with the default name opens the editor")
+        failures.expect(description["venue"]["name"] == "My New Venue",
+                        f"{label}: the editor shows the new venue ({description['venue']['name']!r})")
+        failures.expect(sorted(venue_files(program.env)) == sorted(before + made),
+                        f"{label}: its file stays while it is edited ({list(venue_files(program.env))})")
+        with open(os.path.join(folder, "program.log")) as log:
+            refused = [line for line in log if "could not be opened" in line]
+        failures.expect(not refused, f"{label}: no venue failed to open ({refused})")
+        if args.keep:
+            xshot(os.path.join(folder, "newvenue.png"))
+        print(f"{label}: a new venue opened with the default name by a click", flush=True)
+
+        # Back in the list unchanged, the new venue goes again with its file.
+        back = control_named(description["venueHeader"]["controls"], "Venues")
+        program.click(program.on_screen(description, centre(back["rect"])))
+        description = program.probe_until(lambda now: venue_row(now, RENAMED) is not None, f"{label}: the list again")
+        wait_for(lambda: sorted(venue_files(program.env)) == before, f"{label}: the unchanged new venue thrown away")
+
         # Delete asks first; the second Delete removes it.
         delete = control_named(venue_row(description, RENAMED)["controls"], "Delete")
         program.click(program.on_screen(description, centre(delete["rect"])))
@@ -263,7 +300,7 @@ def second_run(args, folder, scale, cell, ending, failures, label):
         failures.expect(venue_files(program.env), f"{label}: the file stays while it asks")
         confirm = control_named(row["controls"], "Delete")
         program.click(program.on_screen(description, centre(confirm["rect"])))
-        program.probe_until(lambda now: not now["venues"]["rows"], f"{label}: the row gone")
+        description = program.probe_until(lambda now: not now["venues"]["rows"], f"{label}: the row gone")
         failures.expect(not venue_files(program.env), f"{label}: the file deleted ({list(venue_files(program.env))})")
         print(f"{label}: deleted after its question", flush=True)
 

@@ -4,9 +4,13 @@
 
 #include "VenueFilesTestSupport.h"
 
+#include "speaker/app/RoomEditor.h"
+#include "speaker/group/GroupSettingsComponent.h"
+
 #include "storage/IFileSystem.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace AppTest;
 
@@ -65,24 +69,19 @@ TEST_F (VenueFiles, ClosingTheEditorKeepsAVenueNamedLikeTheDefaultInOtherCaseAnd
 	EXPECT_EQ (propertyOf (manager, "hasHistory"), 1);
 }
 
-TEST_F (VenueFiles, AutosaveWritesAChangeAtTheNextTickOnlyWhileTheEditorIsShownAndSaveWritesAtOnce)
+TEST_F (VenueFiles, AutosaveWritesAChangeOnlyWhileTheEditorIsShownAndSaveWritesAtOnce)
 {
 	VenueManager& manager = makeManager ();
 	Venue& venue = manager.getActiveVenue ();
 	venue.setVenueName (String ("Hall"));
 	std::string file = venueFile ("Hall_" + idOf (venue));
 
-	venue.setLastChangeTime (handClock ());
 	handClock () += 1000;
 	manager.onTimer ();
 	EXPECT_FALSE (DocumentsScope::exists (file)) << "the venue list is shown: nothing is written";
 
 	manager.setShowVenue (true);
-	venue.setLastChangeTime (handClock ());
 	handClock () += 3000;
-	manager.onTimer ();
-	EXPECT_FALSE (DocumentsScope::exists (file)) << "the change is older than one period";
-	venue.setLastChangeTime (handClock () - 1);
 	manager.onTimer ();
 	ASSERT_TRUE (DocumentsScope::exists (file));
 	EXPECT_EQ (probe (cacheFile ("Hall_" + idOf (venue)))[2], "name=\"Hall\"");
@@ -90,7 +89,7 @@ TEST_F (VenueFiles, AutosaveWritesAChangeAtTheNextTickOnlyWhileTheEditorIsShownA
 	// A room's change counts as the venue's.
 	PlatformFiles::NativeFileSystem::removeFile (file);
 	handClock () += 10000;
-	venue.getRoomAt (0)->setLastChangeTime (handClock () - 100);
+	venue.getRoomAt (0)->markChanged ();
 	manager.onTimer ();
 	EXPECT_TRUE (DocumentsScope::exists (file));
 
@@ -199,11 +198,10 @@ TEST_F (VenueFiles, RenamingMovesTheFilesAndWritesTheNewNameInside)
 	setText (name, "hall");
 	EXPECT_EQ (DocumentsScope::names (documents->venues ()), (std::vector<std::string> {"hall_" + id + ".venue"}));
 
-	// Only underscores: the default name.
+	// Only underscores: a name like any other.
 	setText (name, "___");
-	EXPECT_EQ (DocumentsScope::names (documents->venues ()),
-	           (std::vector<std::string> {"My New Venue_" + id + ".venue"}));
-	EXPECT_EQ (textOf (name), "My New Venue");
+	EXPECT_EQ (DocumentsScope::names (documents->venues ()), (std::vector<std::string> {"____" + id + ".venue"}));
+	EXPECT_EQ (textOf (name), "___");
 
 	// Names that would leave the folder stay inside it.
 	for (const char* typed : {"../../escape", "a/b", "..", "/"})
@@ -231,19 +229,12 @@ TEST_F (VenueFiles, RenamingTheActiveVenueLeavesAFreshOneAndABadSourceOrTargetCh
 	EXPECT_NE (idOf (manager.getActiveVenue ()), id);
 	EXPECT_TRUE (DocumentsScope::exists (venueFile ("Arena_" + id)));
 
-	// A venue file of that name and id exists already: nothing moves.
-	DocumentsScope::write (venueFile ("Club_" + id), "{\"venueName\":\"Club\",\"venueID\":\"" + id + "\"}");
-	std::string before = DocumentsScope::read (venueFile ("Arena_" + id));
-	setText (item->findParameter ("name"), "Club");
-	EXPECT_EQ (DocumentsScope::read (venueFile ("Arena_" + id)), before);
-	EXPECT_EQ (DocumentsScope::read (venueFile ("Club_" + id)), "{\"venueName\":\"Club\",\"venueID\":\"" + id + "\"}");
-
 	// An unreadable venue file: nothing moves, nothing is written.
-	PlatformFiles::NativeFileSystem::removeFile (venueFile ("Club_" + id));
 	DocumentsScope::write (venueFile ("Arena_" + id), "not json");
 	setText (item->findParameter ("name"), "Club");
 	EXPECT_EQ (DocumentsScope::read (venueFile ("Arena_" + id)), "not json");
 	EXPECT_FALSE (DocumentsScope::exists (venueFile ("Club_" + id)));
+	EXPECT_EQ (textOf (item->findParameter ("name")), "Arena") << "the entry shows the name it keeps";
 }
 
 TEST_F (VenueFiles, SummariesAndVenueFilesOfAnyContentListWithoutHarm)
@@ -390,4 +381,88 @@ TEST_F (VenueFiles, NamedPipesInTheFoldersAreListedAroundAndNeverOpened)
 	EXPECT_EQ (textOf (historyItem (0)->findParameter ("name")), "Good");
 	EXPECT_EQ (textOf (historyItem (0)->findParameter ("groups")), "2 Groups") << "from the venue file";
 	EXPECT_EQ (textOf (historyItem (1)->findParameter ("groups")), "3 Groups") << "from its summary";
+}
+
+TEST_F (VenueFiles, AutosaveWritesWhatChangedSinceTheLastSaveHoweverLateItsTickComes)
+{
+	VenueManager& manager = makeManager ();
+	Venue& venue = manager.getActiveVenue ();
+	manager.setShowVenue (true);
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	room->findParameter ("viewNetwork")->setValue (Variant (int32_t (0)), true);
+	venue.setVenueName (String ("Hall"));
+	std::string file = venueFile ("Hall_" + idOf (venue));
+	handClock () += 9000;
+	manager.onTimer ();
+	ASSERT_TRUE (DocumentsScope::exists (file)) << "a tick that comes late writes the change all the same";
+
+	IParameter* volume = room->getGroupSettings ()->findParameterByPath (String ("line/ch1/volume"));
+	ASSERT_NE (volume, nullptr);
+	struct Edit
+	{
+		const char* what;
+		std::function<void ()> edit;
+		int64_t late; ///< how long after the edit the tick comes
+	} edits[] = {
+		{"comments", [&] { setText (room->findParameter ("comments"), "left wall"); }, 9000},
+		{"title", [&] { setText (room->findParameter ("roomTitle"), "Stage"); }, 7000},
+		{"lock", [&] { room->findParameter ("locked")->setValue (Variant (int32_t (1)), true); }, 3000},
+		{"the group settings of a room without speakers", [&] { volume->setValue (Variant (-6.0), true); }, 1000},
+		{"a new room", [&] { venue.newRoom (false); }, 30000},
+	};
+	for (const Edit& edit : edits)
+	{
+		SCOPED_TRACE (edit.what);
+		PlatformFiles::NativeFileSystem::removeFile (file);
+		edit.edit ();
+		while (GetSignalHandler ()->processPending () > 0)
+		{}
+		handClock () += edit.late;
+		manager.onTimer ();
+		EXPECT_TRUE (DocumentsScope::exists (file)) << "written";
+		// Nothing changed since: the next ticks write nothing.
+		PlatformFiles::NativeFileSystem::removeFile (file);
+		handClock () += 3000;
+		manager.onTimer ();
+		handClock () += 3000;
+		manager.onTimer ();
+		EXPECT_FALSE (DocumentsScope::exists (file)) << "written once";
+	}
+	venue.interpretCommand (fileCommand ("Save"));
+	AutoPtr<Venue> stored (new Venue);
+	Url location = manager.getVenueFileUrl (venue);
+	ASSERT_TRUE (manager.loadDetachedVenue (*stored, location));
+	ASSERT_EQ (stored->countRooms (), 2);
+	SpeakerRoom* read = stored->getRoomAt (0);
+	EXPECT_EQ (textOf (read->findParameter ("comments")), "left wall");
+	EXPECT_EQ (textOf (read->findParameter ("roomTitle")), "Stage");
+	EXPECT_EQ (valueOf (read->findParameter ("locked")), 1);
+	EXPECT_DOUBLE_EQ (
+		read->getGroupSettings ()->findParameterByPath (String ("line/ch1/volume"))->getValue ().asFloat (), -6.0);
+}
+
+TEST_F (VenueFiles, AVenueOfTheDefaultNameIsStillAutosavedOnceItsLastSpeakerIsRemoved)
+{
+	VenueManager& manager = makeManager ();
+	Venue& venue = manager.getActiveVenue ();
+	venue.ensureActiveRoom ();
+	manager.setShowVenue (true);
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	SpeakerNetworkItem* item = list ("SIM-1");
+	ASSERT_NE (item, nullptr);
+	RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
+	ASSERT_TRUE (venue.interpretCommand (fileCommand ("Save")));
+	std::string base = "My New Venue_" + idOf (venue);
+	ASSERT_EQ (probe (cacheFile (base))[1], "numSpeakers=1");
+
+	EXPECT_TRUE (RoomEditor (room).removeSpeaker (item));
+	handClock () += 4000;
+	manager.onTimer ();
+	EXPECT_EQ (probe (cacheFile (base))[1], "numSpeakers=0");
+	AutoPtr<Venue> stored (new Venue);
+	Url location = manager.getVenueFileUrl (venue);
+	ASSERT_TRUE (manager.loadDetachedVenue (*stored, location));
+	EXPECT_EQ (stored->countSpeakers (), 0) << "the speaker is not put back on reopening";
 }

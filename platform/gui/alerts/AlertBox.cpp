@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -203,6 +204,14 @@ void AlertTestHooks::reset ()
 void AlertTestHooks::setDuringRun (std::function<void (const AlertRecord&)> act)
 {
 	duringRun = std::move (act);
+}
+
+void AlertTestHooks::setWhileShown (std::function<void ()> pass)
+{
+	if (pass)
+		duringRun = [pass = std::move (pass)] (const AlertRecord&) { pass (); };
+	else
+		duringRun = nullptr;
 }
 
 void AlertTestHooks::setCreationEnabled (bool state)

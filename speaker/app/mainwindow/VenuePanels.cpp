@@ -10,14 +10,17 @@
 
 #include "mainwindow/ActionButton.h"
 
+#include "app/Alert.h"
 #include "app/Component.h"
 #include "audioviews/graphics/ViewEvents.h"
 #include "platform/gui/GraphicsPort.h"
 #include "app/ParameterControl.h"
 #include "core/values/CString.h"
 #include "core/values/Variant.h"
+#include "params/IController.h"
 #include "params/IParameter.h"
 #include "platform/gui/View.h"
+#include "platform/system/Logger.h"
 #include "storage/Url.h"
 
 #include <algorithm>
@@ -276,8 +279,13 @@ IView* VenueListView::button (IParameter* param, const String& title)
 {
 	if (!param)
 		return nullptr;
-	// The parameter's owner (a listed item, the manager) lives as long as the panel.
-	return ActionButton::create (Rect (), title, [this, param] {
+	// The parameter's owner (a listed item, the manager) lives at least as
+	// long as the panel. The press may outlive both: an alert it shows runs
+	// the window's passes, which may make the list anew (this panel and its
+	// rows released) and let the item go. So the owner is held while the
+	// parameter is pressed, and nothing of the panel is read afterwards.
+	return ActionButton::create (Rect (), title, [param, changed = changed] {
+		AutoPtr<IController> owner = AutoPtr<IController>::shared (param->getController ());
 		press (param);
 		if (changed)
 			changed ();
@@ -485,13 +493,19 @@ namespace VenueNames {
 
 bool renameActiveVenue (Venue& venue, const String& typed)
 {
-	String name = Url::makeLegalFileName (typed);
-	bool onlyUnderscores = true;
-	for (int32_t i = 0; i < name.length () && onlyUnderscores; i++)
-		onlyUnderscores = name.charAt (i) == '_';
-	if (name.isEmpty () || onlyUnderscores || name == venue.getVenueName ())
+	// The name is kept as typed; only the file name is made legal
+	// (VenueManager::getVenueFileUrl), as a rename in the venue list does.
+	if (typed == venue.getVenueName ())
 		return false;
-	venue.setVenueName (name);
+	if (typed.isEmpty ())
+	{
+		String text ("The venue \"");
+		text.append (venue.getVenueName ()).appendASCII ("\" keeps its name: a venue needs a name.");
+		GetLogger ()->logEvent (ILogger::kWarning, text);
+		Alert::warn (text);
+		return false;
+	}
+	venue.setVenueName (typed);
 	// The name is part of the file names: saving the open venue moves its
 	// files along, so that it stays one venue in the list.
 	VenueManager* manager = VenueManager::peek ();

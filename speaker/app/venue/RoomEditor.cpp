@@ -133,6 +133,9 @@ bool RoomEditor::swapLocations (SpeakerPosition& a, SpeakerPosition& b)
 	a.setLocation (b.getLocationX (), b.getLocationY ());
 	b.setLocation (x, y);
 	if (room)
+	{
+		room->markChanged ();
 		room->update ();
+	}
 	return true;
 }

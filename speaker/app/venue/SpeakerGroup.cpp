@@ -184,7 +184,10 @@ bool SpeakerGroup::replacePosition (SpeakerPosition* position)
 		replaced = true;
 	}
 	if (replaced && room)
+	{
+		room->markChanged ();
 		room->update ();
+	}
 	return replaced;
 }
 

@@ -9,7 +9,9 @@
 #include "documents/DocumentFiles.h"
 #include "venue/DocumentValues.h"
 
+#include "speaker/EditStamp.h"
 #include "speaker/SpeakerComponent.h"
+#include "speaker/SpeakerRootComponent.h"
 #include "speaker/group/GroupSettingsComponent.h"
 
 #include "core/object/Iterator.h"
@@ -101,7 +103,8 @@ SpeakerRoom::SpeakerRoom (const SpeakerRoom& other)
   active (other.active),
   mutedBefore (other.mutedBefore),
   savedLock (other.savedLock),
-  lastChangeTime (other.lastChangeTime)
+  lastChangeTime (other.lastChangeTime),
+  editStamp (other.editStamp)
 {
 	groups.setObjectCleanup (true);
 	for (int32_t i = 0; i < other.groups.count (); i++)
@@ -295,6 +298,27 @@ bool SpeakerRoom::hasUnboundPosition () const
 	return false;
 }
 
+void SpeakerRoom::markChanged ()
+{
+	lastChangeTime = GetSystemTicks ();
+	editStamp = EditStamp::next ();
+}
+
+uint64_t SpeakerRoom::getLatestEdit () const
+{
+	uint64_t latest = editStamp;
+	if (groupSettings)
+		latest = std::max (latest, groupSettings->getEditStamp ());
+	// The positions keep the settings of their speakers.
+	std::vector<SpeakerPosition*> list;
+	collectPlacedPositions (list);
+	for (SpeakerPosition* position : list)
+		if (SpeakerNetworkItem* item = position->getItem ())
+			if (SpeakerRootComponent* root = item->getComponentRef ())
+				latest = std::max (latest, root->getEditStamp ());
+	return latest;
+}
+
 bool SpeakerRoom::isLocked ()
 {
 	return intValue (findParameter ("locked")) != 0;
@@ -463,6 +487,8 @@ void SpeakerRoom::soloSpeaker (SpeakerComponent& soloed)
 
 void SpeakerRoom::onPositionAdded (SpeakerPosition* position)
 {
+	// A position placed (or moved) is an edit, with a speaker on the network or not.
+	markChanged ();
 	SpeakerNetworkItem* item = position ? position->getItem () : nullptr;
 	SpeakerComponent* speaker = item ? item->getSpeakerComponent () : nullptr;
 	if (speaker == nullptr || groupSettings == nullptr)
@@ -479,6 +505,7 @@ void SpeakerRoom::onPositionAdded (SpeakerPosition* position)
 
 void SpeakerRoom::onPositionRemoved (SpeakerPosition* position)
 {
+	markChanged ();
 	removeSpeakerFromGroupSettings (position ? position->getItem () : nullptr);
 }
 
@@ -528,7 +555,7 @@ void SpeakerRoom::notify (ISubject* subject, IMessage& message)
 		else if (messageIdEquals (message, "changed") && textOfParam (titleParam) != knownTitle)
 		{
 			knownTitle = textOfParam (titleParam);
-			lastChangeTime = GetSystemTicks ();
+			markChanged ();
 		}
 		return;
 	}
@@ -647,12 +674,12 @@ tresult SpeakerRoom::paramChanged (IParameter* param)
 		closeInspectors ();
 		break;
 	case kLockedTag:
-		lastChangeTime = GetSystemTicks ();
+		markChanged ();
 		break;
 	default:
 		// The title and the comments (tag 0 both) are the room's as well.
 		if (param && (param == titleParam || param == findParameter ("comments")))
-			lastChangeTime = GetSystemTicks ();
+			markChanged ();
 		if (param && param == titleParam)
 			knownTitle = textOfParam (titleParam);
 		break;

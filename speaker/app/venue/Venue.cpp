@@ -10,6 +10,8 @@
 #include "documents/DocumentFiles.h"
 #include "venue/DocumentValues.h"
 
+#include "speaker/EditStamp.h"
+
 #include "core/object/Message.h"
 #include "core/object/SignalSlot.h"
 #include "core/values/UIDString.h"
@@ -18,7 +20,10 @@
 #include "params/ListParam.h"
 #include "platform/gui/Gui.h"
 #include "platform/system/SignalHandler.h"
+#include "storage/Attributes.h"
 #include "storage/Storage.h"
+
+#include <algorithm>
 
 // Made only by the venue manager; never by name.
 DEFINE_CLASS_HIDDEN (Venue, Component, "Venue");
@@ -93,6 +98,7 @@ Venue::Venue (const Venue& other)
   venueID (other.venueID),
   filter (other.filter),
   lastChangeTime (other.lastChangeTime),
+  editStamp (other.editStamp),
   network (other.network)
 {
 	if (filter)
@@ -133,6 +139,20 @@ void Venue::setVenueName (const String& name)
 {
 	if (IParameter* param = getParameterByTag (kVenueNameTag))
 		param->setValue (Variant (name.getObject (), true), true);
+}
+
+void Venue::markChanged ()
+{
+	lastChangeTime = now ();
+	editStamp = EditStamp::next ();
+}
+
+uint64_t Venue::getLatestEdit () const
+{
+	uint64_t latest = editStamp;
+	for (int32_t i = 0; SpeakerRoom* room = getRoomAt (i); i++)
+		latest = std::max (latest, room->getLatestEdit ());
+	return latest;
 }
 
 // Rooms -----------------------------------------------------------------------
@@ -196,7 +216,7 @@ void Venue::addRoom (SpeakerRoom* room)
 	room->addObserver (asObserver ());
 	Message changed ("propertyChanged");
 	signal (changed);
-	lastChangeTime = now ();
+	markChanged ();
 }
 
 void Venue::activateRoom (SpeakerRoom* room)
@@ -251,7 +271,7 @@ void Venue::closeRoom (SpeakerRoom* room, bool signalChange)
 		Message changed ("propertyChanged");
 		signal (changed);
 	}
-	lastChangeTime = now ();
+	markChanged ();
 }
 
 void Venue::closeAllRooms ()
@@ -411,6 +431,13 @@ void Venue::notify (ISubject* subject, IMessage& message)
 	Component::notify (subject, message);
 }
 
+bool Venue::isVenueDocument (const Attributes& list)
+{
+	if (list.contains ("rooms"))
+		return list.getQueue ("rooms") != nullptr;
+	return list.contains ("venueName") || list.contains ("venueID");
+}
+
 bool Venue::readDocument (const Storage& storage)
 {
 	Attributes& list = storage.getAttributes ();
@@ -567,7 +594,7 @@ tresult Venue::paramChanged (IParameter* param)
 		activateRoom (getActiveRoom ());
 	// A new name is a change to save like any other.
 	else if (param && param->getTag () == kVenueNameTag)
-		lastChangeTime = now ();
+		markChanged ();
 	return kResultOk;
 }
 

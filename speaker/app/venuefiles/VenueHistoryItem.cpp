@@ -117,17 +117,27 @@ tresult VenueHistoryItem::paramChanged (IParameter* param)
 	return kResultOk;
 }
 
+void VenueHistoryItem::refuseName (const String& why)
+{
+	// A venue without a name is named by its file.
+	String shown = summary->name;
+	if (shown.isEmpty ())
+		location.getName (shown, false);
+	String text ("The venue \"");
+	text.append (shown).appendASCII ("\" keeps its name: ").append (why);
+	GetLogger ()->logEvent (ILogger::kWarning, text);
+	// The entry shows the name the venue has.
+	setText (findParameter ("name"), summary->name, false);
+	Alert::warn (text);
+}
+
 void VenueHistoryItem::rename (const String& typed)
 {
-	String name = Url::makeLegalFileName (typed);
-	if (name.isEmpty ())
-		return;
-	bool onlyUnderscores = true;
-	for (int32_t i = 0; i < name.length () && onlyUnderscores; i++)
-		onlyUnderscores = name.charAt (i) == '_';
-	if (onlyUnderscores)
+	// The name is kept as typed, in the document and in the list; only the
+	// file name is made legal (VenueManager::getVenueFileUrl).
+	if (typed.isEmpty ())
 	{
-		setText (findParameter ("name"), String (VenueManager::kNewVenueName), true);
+		refuseName (String ("a venue needs a name."));
 		return;
 	}
 
@@ -136,36 +146,58 @@ void VenueHistoryItem::rename (const String& typed)
 	bool isActive = !activeFile.isEmpty () && location.isEqualUrl (activeFile, true);
 	// The file must hold what the user sees before it is read.
 	if (isActive && !manager.saveActiveVenueShown (true))
+	{
+		setText (findParameter ("name"), summary->name, false);
 		return;
+	}
 
 	AutoPtr<Venue> venue (new Venue);
 	Url oldLocation (location);
 	if (!manager.loadDetachedVenue (*venue, oldLocation))
+	{
+		String why ("its file \"");
+		why.append (pathOf (oldLocation));
+		why.appendASCII ("\" cannot be read or is no venue.");
+		refuseName (why);
 		return;
-	if (venue->getVenueName () == name)
+	}
+	if (venue->getVenueName () == typed)
 		return;
 	Url oldSummary = manager.getCacheFileUrl (oldLocation);
-	venue->setVenueName (name);
+	venue->setVenueName (typed);
 	Url newLocation = manager.getVenueFileUrl (*venue);
+	// Names that differ only where the file name had to be made legal ("..."
+	// and "___") share the file name: the venue stays in its file.
+	bool moving = newLocation.getPath () != oldLocation.getPath ();
+	// A file of that name is another venue's (a copy of the same id): it is
+	// never written over; the venue takes a file name of its own.
+	if (moving && GetFileSystem ().fileExists (newLocation))
+		newLocation.makeUnique ();
 	Url newSummary = manager.getCacheFileUrl (newLocation);
-	// A venue of that name and id is there already: it is not overwritten.
-	if (GetFileSystem ().fileExists (newLocation))
-		return;
 
-	String newFileName;
-	newLocation.getName (newFileName, true);
-	File venueFile (oldLocation);
-	if (!venueFile.rename (newFileName))
-		return;
+	if (moving)
+	{
+		String newFileName;
+		newLocation.getName (newFileName, true);
+		File venueFile (oldLocation);
+		if (!venueFile.rename (newFileName))
+		{
+			refuseName (String ("its file could not be renamed: the folder may not be writable."));
+			return;
+		}
+	}
 	if (isActive)
 		manager.resetActiveVenue ();
 	location = newLocation;
 	setName (pathOf (location));
-	String newSummaryName;
-	newSummary.getName (newSummaryName, true);
-	File summaryFile (oldSummary);
-	if (!summaryFile.rename (newSummaryName))
-		summaryFile.remove ();
+	if (moving)
+	{
+		String newSummaryName;
+		newSummary.getName (newSummaryName, true);
+		File summaryFile (oldSummary);
+		if (!summaryFile.rename (newSummaryName))
+			summaryFile.remove ();
+	}
 	if (!manager.saveVenue (newLocation, *venue, true))
 	{
 		String text ("The venue was renamed, but its file could not be written with the new name: the disk may be full "

@@ -22,7 +22,6 @@
 #include "core/object/Message.h"
 #include "params/IParameter.h"
 #include "platform/system/Logger.h"
-#include "platform/system/SystemTicks.h"
 #include "storage/Attributes.h"
 #include "storage/IFileSystem.h"
 #include "storage/JsonArchive.h"
@@ -76,6 +75,24 @@ void logError (const String& text)
 	GetLogger ()->logEvent (ILogger::kError, text);
 }
 
+/** Reads a document into the venue only when it is a venue document: a file
+    that is none (a list, an empty object, rooms that are no list) does not
+    open as an empty venue, which would then be written over it. */
+class VenueDocumentReader: public Object
+{
+public:
+	explicit VenueDocumentReader (Venue& venue)
+	: venue (venue)
+	{}
+	bool load (const Storage& storage) override
+	{
+		return Venue::isVenueDocument (storage.getAttributes ()) && venue.load (storage);
+	}
+
+private:
+	Venue& venue;
+};
+
 } // namespace
 
 VenueManager::VenueManager ()
@@ -110,6 +127,7 @@ VenueManager::VenueManager ()
 	// named as well.
 	activeVenue->setVenueName (String (kNewVenueName));
 	activeVenue->setLastChangeTime (0);
+	takeActiveVenue (true);
 }
 
 VenueManager::~VenueManager ()
@@ -203,23 +221,32 @@ bool VenueManager::loadDetachedVenue (Venue& venue, IUrl& location)
 		return false;
 	JsonArchive archive (stream);
 	AutoPtr<Attributes> list (new Attributes);
-	if (!archive.readAttributes (CString (), *list))
+	if (!archive.readAttributes (CString (), *list) || !Venue::isVenueDocument (*list))
 		return false;
 	return venue.loadDetached (Storage (*list, &archive));
 }
 
-bool VenueManager::isEmptyNewVenue (const Venue& venue)
+bool VenueManager::isUnchangedNewVenue () const
 {
-	int32_t rooms = venue.countRooms ();
-	if (rooms == 0)
-		return true;
-	String name = venue.getVenueName ();
-	return rooms < 2 && venue.countSpeakers () == 0 && (name.isEmpty () || name == String (kNewVenueName));
+	return madeNew && activeVenue->getLatestEdit () <= madeAt;
+}
+
+bool VenueManager::hasUnsavedEdits () const
+{
+	return activeVenue->getLatestEdit () > savedAt;
+}
+
+void VenueManager::takeActiveVenue (bool isNew)
+{
+	madeNew = isNew;
+	savedAt = activeVenue->getLatestEdit ();
+	if (isNew)
+		madeAt = savedAt;
 }
 
 bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 {
-	if (!force && isEmptyNewVenue (venue))
+	if (!force && &venue == activeVenue.get () && isUnchangedNewVenue ())
 		return true;
 	Url venueFile (location);
 	// The summary tells of the venue file: while the venue cannot be
@@ -242,8 +269,10 @@ bool VenueManager::saveVenue (const Url& location, Venue& venue, bool force)
 bool VenueManager::saveActiveVenue ()
 {
 	Venue& venue = *activeVenue;
-	if (isEmptyNewVenue (venue))
+	// A new venue left as it was made is no venue of the user's yet.
+	if (isUnchangedNewVenue ())
 		return true;
+	const uint64_t latest = venue.getLatestEdit ();
 	Url target (activeFile);
 	bool moving = false;
 	if (activeFile.isEmpty () || venue.getVenueName () != activeFileName)
@@ -267,24 +296,30 @@ bool VenueManager::saveActiveVenue ()
 		GetFileSystem ().removeFile (oldSummary, 0);
 	}
 	setActiveFile (target);
+	savedAt = latest;
 	return true;
 }
 
 bool VenueManager::leaveActiveVenue ()
 {
-	if (!isEmptyNewVenue (*activeVenue))
+	if (!isUnchangedNewVenue ())
 		return saveActiveVenueShown (true);
-	// An empty new venue is thrown away, with the files File/New wrote for it.
-	if (pendingNewVenue && !activeFile.isEmpty () &&
-	    Url (pendingNewVenue->getLocation ()).isEqualUrl (activeFile, true))
-	{
-		Url summary = getCacheFileUrl (activeFile);
-		GetFileSystem ().removeFile (activeFile, 0);
-		GetFileSystem ().removeFile (summary, 0);
-		pendingNewVenue = nullptr;
-		setActiveFile (Url ());
-	}
+	// A new venue left as it was made is thrown away, with the files File/New wrote for it.
+	discardNewVenueFiles ();
 	return true;
+}
+
+void VenueManager::discardNewVenueFiles ()
+{
+	// Only File/New writes a venue unchanged since it was made.
+	if (activeFile.isEmpty () || !isUnchangedNewVenue ())
+		return;
+	Url summary = getCacheFileUrl (activeFile);
+	GetFileSystem ().removeFile (activeFile, 0);
+	GetFileSystem ().removeFile (summary, 0);
+	if (pendingNewVenue && Url (pendingNewVenue->getLocation ()).isEqualUrl (activeFile, true))
+		pendingNewVenue = nullptr;
+	setActiveFile (Url ());
 }
 
 void VenueManager::setActiveFile (const Url& location)
@@ -430,11 +465,21 @@ void VenueManager::openVenue (VenueHistoryItem& item)
 		inspectorItem = nullptr;
 		signalProperty (*this);
 	}
+	Url location (item.getLocation ());
+	// The venue in use, from its own file (a new venue opened from its entry
+	// above the list): shown as it is, with its edits; nothing is read again
+	// or thrown away.
+	if (!activeFile.isEmpty () && location.isEqualUrl (activeFile, true))
+	{
+		failureShown = false;
+		setShowVenue (true);
+		return;
+	}
 	// The venue in use is not given up unsaved.
 	if (!leaveActiveVenue ())
 		return;
-	Url location (item.getLocation ());
-	if (!loadObjectFromFile (*activeVenue, location))
+	AutoPtr<VenueDocumentReader> reader (new VenueDocumentReader (*activeVenue));
+	if (!loadObjectFromFile (*reader, location))
 	{
 		// Nothing was read: the venue in use stays, and so does the list.
 		String name = item.getSummary ().name;
@@ -450,6 +495,7 @@ void VenueManager::openVenue (VenueHistoryItem& item)
 		return;
 	}
 	setActiveFile (location);
+	takeActiveVenue (false);
 	failureShown = false;
 	setShowVenue (true);
 }
@@ -480,6 +526,7 @@ void VenueManager::resetActiveVenue ()
 	activeVenue->ensureActiveRoom ();
 	setActiveFile (Url ());
 	failureShown = false;
+	takeActiveVenue (true);
 }
 
 void VenueManager::setInspectorItem (VenueHistoryItem* item)
@@ -495,42 +542,13 @@ void VenueManager::clearPendingNewVenue ()
 
 // Autosave ----------------------------------------------------------------------------------------
 
-bool VenueManager::changedSince (int64_t now)
-{
-	if (now - activeVenue->getLastChangeTime () < kAutosavePeriod)
-		return true;
-	for (int32_t i = 0; i < activeVenue->countRooms (); i++)
-	{
-		SpeakerRoom* room = activeVenue->getRoomAt (i);
-		if (room == nullptr)
-			continue;
-		if (now - room->getLastChangeTime () < kAutosavePeriod)
-			return true;
-		for (int32_t g = 0; g < room->countGroups (); g++)
-		{
-			SpeakerGroup* group = room->getGroupAt (g);
-			if (group == nullptr || group->isMaster ())
-				continue;
-			for (int32_t p = 0; p < group->countPositions (); p++)
-			{
-				SpeakerPosition* position = group->getPositionAt (p);
-				SpeakerNetworkItem* item = position ? position->getItem () : nullptr;
-				SpeakerRootComponent* root = item ? item->getComponentRef () : nullptr;
-				if (root && now - root->getLastChangeTime () < kAutosavePeriod)
-					return true;
-			}
-		}
-	}
-	return false;
-}
-
 void VenueManager::onTimer ()
 {
-	// While the quit asks whether to try the save again, the question
-	// stands for the failure: no autosave alert comes over it.
-	if (!isShowVenue () || askingAtQuit)
-		return;
-	if (changedSince (GetSystemTicks ()))
+	// Whatever changed since the last save, however long ago: a tick that
+	// comes late misses nothing. While the quit asks whether to try the
+	// save again, the question stands for the failure: no autosave alert
+	// comes over it.
+	if (isShowVenue () && !askingAtQuit && hasUnsavedEdits ())
 		saveActiveVenueShown (false);
 }
 
@@ -602,28 +620,25 @@ tresult VenueManager::paramChanged (IParameter* param)
 		return kResultOk;
 	if (param->getValue ().asInt () == 0)
 	{
-		if (!isEmptyNewVenue (*activeVenue))
+		if (!isUnchangedNewVenue ())
 		{
 			pendingNewVenue = nullptr;
 			rebuildHistory ();
 		}
-		else
+		else if (!activeFile.isEmpty ())
 		{
-			AutoPtr<VenueHistoryItem> doomed = pendingNewVenue;
-			if (!doomed && !activeFile.isEmpty ())
+			// A new venue left as it was made is thrown away with the files
+			// File/New wrote for it; a venue read from a file never is.
+			if (pendingNewVenue && Url (pendingNewVenue->getLocation ()).isEqualUrl (activeFile, true))
 			{
-				for (int32_t i = 0; i < history->countChildren () && !doomed; i++)
-				{
-					Object* child = Object::fromUnknown (history->getChild (i));
-					auto* item = child && child->canCast (VenueHistoryItem::classRecord)
-					                 ? static_cast<VenueHistoryItem*> (child)
-					                 : nullptr;
-					if (item && Url (item->getLocation ()).isEqualUrl (activeFile, true))
-						doomed = AutoPtr<VenueHistoryItem>::shared (item);
-				}
-			}
-			if (doomed)
+				AutoPtr<VenueHistoryItem> doomed = pendingNewVenue;
 				deleteVenue (*doomed);
+			}
+			else
+			{
+				discardNewVenueFiles ();
+				rebuildHistory ();
+			}
 		}
 		if (SpeakerRoom* room = activeVenue->getActiveRoom ())
 			room->closeInspectors ();

@@ -1,4 +1,5 @@
 #include "speaker/group/GroupSettingsComponent.h"
+#include "speaker/EditStamp.h"
 #include "speaker/SpeakerAppServices.h"
 #include "speaker/group/SpeakerRoomBase.h"
 
@@ -456,6 +457,8 @@ tresult GroupSettingsComponent::paramChanged (IParameter* param)
 	uint32_t tag = param ? param->getTag () : 0;
 	if (param && !isLocalTag (tag))
 	{
+		if (param->hasFlag (IParameter::kStorable))
+			editStamp = EditStamp::next ();
 		if (tag == kNameTag)
 		{
 			if (roomTitle)
@@ -488,7 +491,11 @@ void GroupSettingsComponent::notify (ISubject* subject, IMessage& message)
 				name->fromString (textOf (roomTitle), false);
 		}
 		else if (param)
+		{
+			if (param->hasFlag (IParameter::kStorable))
+				editStamp = EditStamp::next ();
 			propagateToMembers (param);
+		}
 	}
 	else if (id == "destroyed")
 	{

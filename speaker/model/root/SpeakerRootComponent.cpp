@@ -1,4 +1,5 @@
 #include "speaker/SpeakerRootComponent.h"
+#include "speaker/EditStamp.h"
 
 #include "speaker/KVSpeakerComponent.h"
 #include "speaker/ZeltSpeakerComponent.h"
@@ -49,7 +50,10 @@ SpeakerRootComponent::SpeakerRootComponent (const String& deviceType, INetworkMa
 tresult SpeakerRootComponent::paramChanged (IParameter* param)
 {
 	if (param && param->hasFlag (IParameter::kPublic) && param->hasFlag (IParameter::kStorable) && !isBlocked ())
+	{
 		lastChangeTime = GetSystemTicks ();
+		editStamp = EditStamp::next ();
+	}
 	return ClientRootComponent::paramChanged (param);
 }
 

@@ -17,7 +17,6 @@
 #include "core/values/Variant.h"
 #include "platform/files/NativeFileSystem.h"
 #include "platform/files/SystemFolders.h"
-#include "platform/system/SystemTicks.h"
 #include "storage/Attributes.h"
 
 #include "DocumentsFolder.h"
@@ -94,11 +93,8 @@ void VenueAutosaveTickUnchanged (benchmark::State& state)
 	AutoPtr<VenueManager> manager (new VenueManager);
 	Venue& venue = manager->getActiveVenue ();
 	fillVenue (venue);
-	// Nothing changed for a while.
-	int64_t past = GetSystemTicks () - 100000;
-	venue.setLastChangeTime (past);
-	for (int32_t i = 0; i < venue.countRooms (); i++)
-		venue.getRoomAt (i)->setLastChangeTime (past);
+	// Nothing changed since the last save.
+	manager->saveActiveVenue ();
 	manager->getParameterByTag (VenueManager::kShowVenueTag)->setValue (Variant (int64_t (1)), false);
 	for (auto _ : state)
 		manager->onTimer ();

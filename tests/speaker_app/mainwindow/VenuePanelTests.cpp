@@ -1,7 +1,9 @@
 // The main window's venue panels driven through their controls: the stored
 // venues listed, one opened by its name, renamed and deleted in their steps,
 // a new one named and opened, and the open venue renamed from the editor's
-// header with its files.
+// header with its files; which venues are thrown away (only a new one left
+// unchanged) and which names are taken, each path ending with the files on
+// disk.
 
 #include "../RoomViewSupport.h"
 #include "../VenueFilesTestSupport.h"
@@ -9,11 +11,16 @@
 #include "speaker/app/MainWindowContent.h"
 #include "speaker/app/ScrollBar.h"
 #include "speaker/app/VenuePanels.h"
+#include "speaker/group/GroupSettingsComponent.h"
 
 #include "audioviews/graphics/ViewEvents.h"
+#include "platform/gui/AlertBox.h"
 #include "platform/gui/StandardControl.h"
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
+
+#include <functional>
+#include <map>
 
 using namespace AppTest;
 
@@ -27,10 +34,46 @@ protected:
 	RoomViewTest::ThemeScope theme;
 	std::unique_ptr<MainWindowContent> content;
 
+	void SetUp () override
+	{
+		VenueFilesFixture::SetUp ();
+		AlertTestHooks::reset ();
+	}
 	void TearDown () override
 	{
+		AlertTestHooks::reset ();
 		content.reset ();
 		VenueFilesFixture::TearDown ();
+	}
+	/** No window, no manager, no venue files: as a first start. */
+	void startAfresh ()
+	{
+		AlertTestHooks::reset ();
+		content.reset ();
+		if (venues)
+		{
+			venues->terminate ();
+			venues = nullptr;
+		}
+		for (const std::string& folder : {documents->venues (), documents->cache ()})
+			for (const std::string& name : DocumentsScope::names (folder))
+				PlatformFiles::NativeFileSystem::removeFile (folder + "/" + name);
+	}
+	/** The venue files: their names and contents. */
+	std::map<std::string, std::string> venueFiles () const
+	{
+		std::map<std::string, std::string> files;
+		for (const std::string& name : DocumentsScope::names (documents->venues ()))
+			files[name] = DocumentsScope::read (documents->venues () + "/" + name);
+		return files;
+	}
+	/** The venue stored in the file, read apart from the program (null when it does not read). */
+	AutoPtr<Venue> storedVenue (const std::string& fileName)
+	{
+		AutoPtr<Venue> venue (new Venue);
+		Url location (venues->getVenuesFolder ());
+		location.descend (String (TextEncoding::kUTF8, fileName.c_str ()), Url::kFile);
+		return venues->loadDetachedVenue (*venue, location) ? venue : AutoPtr<Venue> ();
 	}
 
 	/** The manager with the venues stored as named, each with so many rooms. */
@@ -237,13 +280,12 @@ TEST_F (VenuePanels, TheHeadersNameRenamesTheOpenVenueWithItsFiles)
 	EXPECT_FALSE (DocumentsScope::exists (venueFile ("Hall_" + id)));
 	EXPECT_FALSE (DocumentsScope::exists (cacheFile ("Hall_" + id)));
 
-	// Names that cannot be file names are refused or made legal; the entry
-	// shows the name the venue has.
+	// An empty name is refused; the entry shows the name the venue has.
 	struct Case
 	{
 		const char* typed;
 		const char* name;
-	} cases[] = {{"", "Main Hall"}, {"___", "Main Hall"}, {"Main Hall", "Main Hall"}};
+	} cases[] = {{"", "Main Hall"}, {"Main Hall", "Main Hall"}};
 	for (const Case& entry : cases)
 	{
 		SCOPED_TRACE (entry.typed);
@@ -252,14 +294,17 @@ TEST_F (VenuePanels, TheHeadersNameRenamesTheOpenVenueWithItsFiles)
 		EXPECT_EQ (ascii (control (Panel::kVenueHeader, nullptr, StandardControlState::kEntry)->getState ().text),
 		           entry.name);
 	}
+	// A name that is no file name is kept; its file's name is made legal and
+	// stays in the venues folder.
 	type (Panel::kVenueHeader, "../Stage");
-	std::string legal = ascii (manager.getActiveVenue ().getVenueName ());
-	EXPECT_EQ (legal.find ('/'), std::string::npos) << legal;
-	EXPECT_TRUE (DocumentsScope::exists (venueFile (legal + "_" + id)));
+	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "../Stage");
+	EXPECT_TRUE (DocumentsScope::exists (venueFile (".._Stage_" + id)));
 	EXPECT_EQ (DocumentsScope::names (documents->venues ()).size (), 1u);
+	for (const std::string& entry : DocumentsScope::names (documents->program ()))
+		EXPECT_TRUE (entry == "Venues" || entry == "Cache" || entry == "Presets") << entry;
 
 	push (Panel::kVenueHeader, "Venues");
-	EXPECT_EQ (rowNames (), (std::vector<std::string> {legal}));
+	EXPECT_EQ (rowNames (), (std::vector<std::string> {"../Stage"}));
 }
 
 TEST_F (VenuePanels, RowsThatDoNotFitScrollInTheirPart)
@@ -348,6 +393,339 @@ TEST_F (VenuePanels, InANarrowWindowARowTakesTwoLinesAndItsControlsStayInside)
 		const Rect& place = rows->getLabelPlace (i);
 		EXPECT_TRUE (place.left >= 0 && place.right <= 300) << ascii (rows->getLabelText (i));
 	}
+}
+
+TEST_F (VenuePanels, OnlyANewVenueLeftUnchangedIsThrownAwayAndEveryOtherKeepsItsFile)
+{
+	auto roomTitleOf = [&] (const std::string& fileName) {
+		AutoPtr<Venue> stored = storedVenue (fileName);
+		SpeakerRoom* room = stored ? stored->getRoomAt (0) : nullptr;
+		return room ? textOf (room->findParameter ("roomTitle")) : std::string ("(none)");
+	};
+	/** The only room of the active venue given a title in its entry. */
+	auto typeRoomTitle = [&] (const char* title) {
+		SpeakerRoom* room = venues->getActiveVenue ().getActiveRoom ();
+		ASSERT_NE (room, nullptr);
+		setText (room->findParameter ("roomTitle"), title);
+		settle ();
+	};
+	/** A venue of that name stored by the program: one room with a title,
+	    comments, the lock on and the group's volume at -6 dB, no speaker. */
+	auto storeDefaultNamed = [&] (const char* name) {
+		AutoPtr<Venue> made (new Venue);
+		made->setVenueName (String (name));
+		SpeakerRoom* room = made->newRoom (false);
+		setText (room->findParameter ("roomTitle"), "Stage");
+		setText (room->findParameter ("comments"), "left wall");
+		room->findParameter ("locked")->setValue (Variant (int32_t (1)), false);
+		room->getGroupSettings ()->findParameterByPath (String ("line/ch1/volume"))->setValue (Variant (-6.0), false);
+		venues->saveVenue (venues->getVenueFileUrl (*made), *made, true);
+		made->terminate ();
+		return ascii (made->getVenueID ());
+	};
+	const std::string notAVenue[] = {"[1,2,3]", "{}", R"({"venueName":"Odd","venueID":"O","rooms":{"roomTitle":"x"}})"};
+
+	struct Path
+	{
+		std::string what;
+		std::function<void ()> walk; ///< ends with the files on disk checked
+	};
+	std::vector<Path> paths = {
+		{"list: New Venue, then Open with the default name",
+	     [&] {
+			 VenueManager& manager = storedVenues ({{"Hall", 1}});
+			 window ();
+			 push (Panel::kVenues, "New Venue");
+			 std::string made = "My New Venue_" + idOf (manager.getActiveVenue ()) + ".venue";
+			 push (Panel::kVenues, "Open");
+			 EXPECT_TRUE (AlertTestHooks::getRuns ().empty ()) << "it opens";
+			 EXPECT_TRUE (manager.isShowVenue ());
+			 EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "My New Venue");
+			 EXPECT_EQ (venueFiles ().count (made), 1u) << "its file stays while it is edited";
+			 // Left as it was made, it goes again; the stored venue stays.
+			 push (Panel::kVenueHeader, "Venues");
+			 EXPECT_EQ (venueFiles ().size (), 1u);
+			 EXPECT_EQ (venueFiles ().count (made), 0u);
+		 }},
+		{"list: New Venue, Open, a room title typed, back to the list",
+	     [&] {
+			 VenueManager& manager = storedVenues ({});
+			 window ();
+			 push (Panel::kVenues, "New Venue");
+			 std::string made = "My New Venue_" + idOf (manager.getActiveVenue ()) + ".venue";
+			 push (Panel::kVenues, "Open");
+			 typeRoomTitle ("Stage");
+			 push (Panel::kVenueHeader, "Venues");
+			 ASSERT_EQ (venueFiles ().size (), 1u);
+			 EXPECT_EQ (roomTitleOf (made), "Stage");
+		 }},
+		{"stored venues of the default name and of no name, opened and left",
+	     [&] {
+			 makeManager ();
+			 std::vector<std::string> ids = {storeDefaultNamed ("My New Venue"), storeDefaultNamed ("")};
+			 venues->rebuildHistory ();
+			 std::map<std::string, std::string> before = venueFiles ();
+			 ASSERT_EQ (before.size (), 2u);
+			 for (int32_t row = 0; row < 2; row++)
+			 {
+				 ASSERT_NE (historyItem (row), nullptr) << "listed still";
+				 historyItem (row)->interpretCommand (fileCommand ("Load"));
+				 ASSERT_TRUE (venues->isShowVenue ());
+				 window ();
+				 push (Panel::kVenueHeader, "Venues");
+			 }
+			 ASSERT_EQ (venueFiles ().size (), 2u);
+			 for (const auto& [file, content] : before)
+			 {
+				 SCOPED_TRACE (file);
+				 AutoPtr<Venue> stored = storedVenue (file);
+				 ASSERT_TRUE (stored);
+				 SpeakerRoom* room = stored->getRoomAt (0);
+				 ASSERT_NE (room, nullptr);
+				 EXPECT_EQ (textOf (room->findParameter ("roomTitle")), "Stage");
+				 EXPECT_EQ (textOf (room->findParameter ("comments")), "left wall");
+				 EXPECT_EQ (valueOf (room->findParameter ("locked")), 1);
+				 EXPECT_DOUBLE_EQ (room->getGroupSettings ()
+			                           ->findParameterByPath (String ("line/ch1/volume"))
+			                           ->getValue ()
+			                           .asFloat (),
+			                       -6.0);
+			 }
+		 }},
+		{"a stored venue renamed to the default name in the header, then left",
+	     [&] {
+			 VenueManager& manager = storedVenues ({{"Hall", 1}});
+			 push (Panel::kVenues, "Hall");
+			 std::string id = idOf (manager.getActiveVenue ());
+			 type (Panel::kVenueHeader, "My New Venue");
+			 push (Panel::kVenueHeader, "Venues");
+			 EXPECT_EQ (venueFiles ().count ("My New Venue_" + id + ".venue"), 1u);
+			 EXPECT_EQ (venueFiles ().size (), 1u);
+		 }},
+		{"the only room of a stored venue closed",
+	     [&] {
+			 VenueManager& manager = storedVenues ({{"Hall", 1}});
+			 push (Panel::kVenues, "Hall");
+			 std::string file = "Hall_" + idOf (manager.getActiveVenue ()) + ".venue";
+			 EXPECT_TRUE (manager.getActiveVenue ().interpretCommand (fileCommand ("Close")));
+			 settle ();
+			 EXPECT_FALSE (manager.isShowVenue ()) << "the editor closes";
+			 EXPECT_EQ (venueFiles ().count (file), 1u);
+			 AutoPtr<Venue> stored = storedVenue (file);
+			 ASSERT_TRUE (stored);
+			 EXPECT_EQ (ascii (stored->getVenueName ()), "Hall");
+			 EXPECT_EQ (stored->countRooms (), 1) << "read again, the venue without rooms has a new one";
+			 push (Panel::kVenues, "Hall");
+			 EXPECT_TRUE (manager.isShowVenue ()) << "it opens again";
+			 EXPECT_TRUE (AlertTestHooks::getRuns ().empty ());
+		 }},
+		{"files in the venues folder that are no venue",
+	     [&] {
+			 VenueManager& manager = storedVenues ({});
+			 for (size_t i = 0; i < std::size (notAVenue); i++)
+				 DocumentsScope::write (venueFile ("Odd_" + std::to_string (i)), notAVenue[i]);
+			 manager.rebuildHistory ();
+			 const std::map<std::string, std::string> before = venueFiles ();
+			 ASSERT_EQ (manager.getHistory ().countChildren (), 3);
+			 for (int32_t row = 0; row < 3; row++)
+			 {
+				 SCOPED_TRACE (row);
+				 size_t told = AlertTestHooks::getRuns ().size ();
+				 // Opened: it fails as a damaged file does, where the user sees it.
+				 ASSERT_NE (historyItem (row), nullptr) << "listed still";
+				 historyItem (row)->interpretCommand (fileCommand ("Load"));
+				 EXPECT_FALSE (manager.isShowVenue ());
+				 EXPECT_EQ (AlertTestHooks::getRuns ().size (), told + 1);
+				 // Had it opened, the user would go back to the list now.
+				 manager.setShowVenue (false);
+				 EXPECT_EQ (venueFiles (), before);
+				 // Its row renamed: refused, and the user told why.
+				 ASSERT_NE (historyItem (row), nullptr) << "listed still";
+				 setText (historyItem (row)->findParameter ("name"), "Renamed");
+				 EXPECT_EQ (AlertTestHooks::getRuns ().size (), told + 2);
+				 EXPECT_EQ (venueFiles (), before);
+			 }
+		 }},
+		{"first start: a room title typed, 6 s, quit",
+	     [&] {
+			 VenueManager& manager = storedVenues ({});
+			 // What the window does at a first start: a new venue in the editor.
+			 manager.resetActiveVenue ();
+			 manager.setShowVenue (true);
+			 window ();
+			 std::string file = "My New Venue_" + idOf (manager.getActiveVenue ()) + ".venue";
+			 typeRoomTitle ("Stage");
+			 handClock () += 6000;
+			 manager.onTimer ();
+			 EXPECT_EQ (roomTitleOf (file), "Stage") << "autosaved";
+			 // Quit: the window goes first, then the program's components.
+			 content.reset ();
+			 venues->terminate ();
+			 venues = nullptr;
+			 makeManager ();
+			 EXPECT_EQ (roomTitleOf (file), "Stage") << "kept at the end";
+		 }},
+		{"first start left unchanged, quit",
+	     [&] {
+			 VenueManager& manager = storedVenues ({});
+			 manager.resetActiveVenue ();
+			 manager.setShowVenue (true);
+			 window ();
+			 handClock () += 6000;
+			 manager.onTimer ();
+			 settle ();
+			 manager.onTimer ();
+			 // Quit: the window goes first, then the program's components.
+			 content.reset ();
+			 venues->terminate ();
+			 venues = nullptr;
+			 EXPECT_TRUE (venueFiles ().empty ()) << "nothing to keep";
+		 }},
+	};
+	for (const Path& path : paths)
+	{
+		SCOPED_TRACE (path.what);
+		startAfresh ();
+		path.walk ();
+	}
+}
+
+TEST_F (VenuePanels, AButtonWhoseActionMakesTheListAnewMeanwhileTouchesNothingOfTheOldOne)
+{
+	VenueManager& manager = storedVenues ({{"Hall", 1}});
+	DocumentsScope::write (venueFile ("Broken_B"), R"({"venueName":"Broken","venueID":"B","rooms":[{"roomID")");
+	DocumentsScope::write (cacheFile ("Broken_B"), R"({"numGroups":1,"numSpeakers":0,"name":"Broken","id":"B"})");
+	manager.rebuildHistory ();
+	VenueListView* before = list ();
+	ASSERT_NE (before, nullptr);
+	// The alert's modal loop runs the window's passes, in which the list is made anew.
+	AlertTestHooks::setWhileShown ([&] {
+		manager.rebuildHistory ();
+		window ();
+	});
+	push (Panel::kVenues, "Broken");
+	AlertTestHooks::setWhileShown (nullptr);
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), 1u) << "the damaged file failed to open";
+	EXPECT_NE (list (), before);
+	EXPECT_EQ (rowNames (), (std::vector<std::string> {"Broken", "Hall"}));
+}
+
+TEST_F (VenuePanels, ATypedNameIsKeptWhereverItIsTypedAndOnlyTheFileNameIsMadeLegal)
+{
+	struct Case
+	{
+		const char* typed;
+		const char* fileStart; ///< the venue file's name before the id
+	} cases[] = {{"A/B", "A_B_"}, {"..", "___"}, {"...", "____"}, {"___", "____"}, {"Stage", "Stage_"}};
+	auto entryText = [&] (Panel panel) {
+		IStandardControl* entry = control (panel, nullptr, StandardControlState::kEntry);
+		return entry ? ascii (entry->getState ().text) : std::string ("(no entry)");
+	};
+	auto expectFiles = [&] (const std::string& fileName, const char* name) {
+		std::map<std::string, std::string> files = venueFiles ();
+		ASSERT_EQ (files.size (), 1u);
+		EXPECT_EQ (files.begin ()->first, fileName);
+		EXPECT_EQ (DocumentsScope::names (documents->cache ()).size (), 1u);
+		AutoPtr<Venue> stored = storedVenue (fileName);
+		ASSERT_TRUE (stored);
+		EXPECT_EQ (ascii (stored->getVenueName ()), name) << "the name as typed, inside";
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (c.typed);
+		{
+			SCOPED_TRACE ("renamed in its row");
+			startAfresh ();
+			storedVenues ({{"Old", 1}});
+			std::string id = ascii (list ()->getRows ()[0].item->getSummary ().id);
+			push (Panel::kVenues, "Rename");
+			type (Panel::kVenues, c.typed);
+			EXPECT_EQ (entryText (Panel::kVenues), c.typed);
+			push (Panel::kVenues, "Done");
+			expectFiles (c.fileStart + id + ".venue", c.typed);
+			EXPECT_EQ (rowNames (), (std::vector<std::string> {c.typed}));
+		}
+		{
+			SCOPED_TRACE ("a new venue named and opened");
+			startAfresh ();
+			VenueManager& manager = storedVenues ({});
+			window ();
+			push (Panel::kVenues, "New Venue");
+			std::string id = idOf (manager.getActiveVenue ());
+			type (Panel::kVenues, c.typed);
+			push (Panel::kVenues, "Open");
+			EXPECT_TRUE (manager.isShowVenue ()) << "it opens";
+			EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), c.typed);
+			expectFiles (c.fileStart + id + ".venue", c.typed);
+		}
+		{
+			SCOPED_TRACE ("renamed in the editor's header");
+			startAfresh ();
+			VenueManager& manager = storedVenues ({{"Old", 1}});
+			push (Panel::kVenues, "Old");
+			std::string id = idOf (manager.getActiveVenue ());
+			type (Panel::kVenueHeader, c.typed);
+			EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), c.typed);
+			EXPECT_EQ (entryText (Panel::kVenueHeader), c.typed);
+			expectFiles (c.fileStart + id + ".venue", c.typed);
+			push (Panel::kVenueHeader, "Venues");
+			EXPECT_EQ (rowNames (), (std::vector<std::string> {c.typed}));
+		}
+		EXPECT_TRUE (AlertTestHooks::getRuns ().empty ());
+	}
+}
+
+TEST_F (VenuePanels, ANameThatCannotBeTakenIsRefusedAndTheUserToldWhy)
+{
+	// No name at all: each entry shows the name the venue keeps.
+	VenueManager& manager = storedVenues ({{"Old", 1}});
+	std::map<std::string, std::string> before = venueFiles ();
+	push (Panel::kVenues, "Rename");
+	type (Panel::kVenues, "");
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 1u);
+	EXPECT_EQ (ascii (control (Panel::kVenues, nullptr, StandardControlState::kEntry)->getState ().text), "Old");
+	push (Panel::kVenues, "Done");
+	EXPECT_EQ (venueFiles (), before);
+
+	push (Panel::kVenues, "New Venue");
+	type (Panel::kVenues, "");
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 2u);
+	EXPECT_EQ (ascii (control (Panel::kVenues, nullptr, StandardControlState::kEntry)->getState ().text),
+	           "My New Venue");
+	push (Panel::kVenues, "Cancel");
+	EXPECT_EQ (venueFiles (), before);
+
+	push (Panel::kVenues, "Old");
+	type (Panel::kVenueHeader, "");
+	ASSERT_EQ (AlertTestHooks::getRuns ().size (), 3u);
+	EXPECT_EQ (ascii (manager.getActiveVenue ().getVenueName ()), "Old");
+	EXPECT_EQ (ascii (control (Panel::kVenueHeader, nullptr, StandardControlState::kEntry)->getState ().text), "Old");
+	push (Panel::kVenueHeader, "Venues");
+	EXPECT_EQ (venueFiles ().size (), 1u);
+}
+
+TEST_F (VenuePanels, TheNameOfAnotherFileOfTheSameIdGivesTheRenamedVenueAFileOfItsOwn)
+{
+	// Another file of the same id (a copy): the venue takes the name, its
+	// file a name of its own; the other file stays as it was.
+	makeManager ();
+	const std::string club = R"({"venueName":"Club","venueID":"X","rooms":[{"roomTitle":"Bar"}]})";
+	DocumentsScope::write (venueFile ("Hall_X"), R"({"venueName":"Hall","venueID":"X","rooms":[{}]})");
+	DocumentsScope::write (venueFile ("Club_X"), club);
+	venues->rebuildHistory ();
+	ASSERT_EQ (rowNames (), (std::vector<std::string> {"Club", "Hall"}));
+	historyItem (1)->findParameter ("editVenue")->setValue (Variant (int64_t (1)), true);
+	type (Panel::kVenues, "Club");
+	EXPECT_EQ (DocumentsScope::read (venueFile ("Club_X")), club);
+	std::map<std::string, std::string> files = venueFiles ();
+	ASSERT_EQ (files.size (), 2u);
+	EXPECT_EQ (files.count ("Club_X 2.venue"), 1u);
+	AutoPtr<Venue> renamed = storedVenue ("Club_X 2.venue");
+	ASSERT_TRUE (renamed);
+	EXPECT_EQ (ascii (renamed->getVenueName ()), "Club");
+	EXPECT_EQ (ascii (venues->getHistory ().countChildren () > 1 ? historyItem (1)->getSummary ().name : String ()),
+	           "Club");
+	EXPECT_EQ (AlertTestHooks::getRuns ().size (), 0u);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // The client-side root of one discovered loudspeaker: chooses and builds the
 // speaker component for the announced device type, asks the device for the
 // 'levl' and 'redu' meter streams, notes when a storable setting was last
-// changed from here, routes meter events to the speaker and subscribes again
-// when the network reports the subscription lost.
+// changed from here (its time and its edit stamp), routes meter events to
+// the speaker and subscribes again when the network reports the
+// subscription lost.
 
 #include "client/ClientRootComponent.h"
 
@@ -31,6 +32,8 @@ public:
 
 	SpeakerComponent* getSpeaker () const { return speaker; }
 	int64_t getLastChangeTime () const { return lastChangeTime; }
+	/** The EditStamp of the last change of a storable setting from here; 0: none. */
+	uint64_t getEditStamp () const { return editStamp; }
 
 	tresult paramChanged (IParameter* param) override;
 	/** Code 1003 subscribes again; other codes are ignored. */
@@ -40,4 +43,5 @@ public:
 private:
 	SpeakerComponent* speaker = nullptr; ///< a child, owned by the child list
 	int64_t lastChangeTime = 0;
+	uint64_t editStamp = 0;
 };

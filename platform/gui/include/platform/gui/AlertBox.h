@@ -65,4 +65,7 @@ struct AlertTestHooks
 	/** Called with each box's record while the box is up (as a user who
 	    acts before closing it); empty: none. Reset forgets it. */
 	static void setDuringRun (std::function<void (const AlertRecord&)> act);
+	/** Runs while each box shows, as the modal loop of a box on a desktop
+	    runs the GUI's passes meanwhile; empty: nothing (reset empties it). */
+	static void setWhileShown (std::function<void ()> pass);
 };

@@ -6,7 +6,11 @@
 // ("NetworkBrowser"), the group inspector window ("GroupInspector") and the
 // mode label. It carries the room-wide solo and mute rules the speaker model
 // calls. Walks over the placed speakers leave Master groups out, since a
-// Master group yields the other groups' positions again. Main thread only.
+// Master group yields the other groups' positions again. Every edit of what
+// the room's document holds (its title, comments, lock, positions, group
+// settings and the settings of its placed speakers) is noted (EditStamp), so
+// that the venue manager knows what changed since the venue was made, read
+// or saved. Main thread only.
 
 #include "speaker/group/SpeakerRoomBase.h"
 
@@ -82,6 +86,11 @@ public:
 	bool isMuteAll ();
 	int64_t getLastChangeTime () const { return lastChangeTime; }
 	void setLastChangeTime (int64_t time) { lastChangeTime = time; }
+	/** An edit of the room itself: its last-change time now and a new edit stamp. */
+	void markChanged ();
+	/** The newest EditStamp of the room, its group settings and the speakers
+	    placed in it; 0: never edited. */
+	uint64_t getLatestEdit () const;
 
 	// Operations ------------------------------------------------------------
 	/** One empty Tops group in place of every group; "changed"; label. */
@@ -143,6 +152,7 @@ private:
 	std::vector<AutoPtr<IParameter>> mutedBefore;
 	bool savedLock = false;
 	int64_t lastChangeTime = 0;
+	uint64_t editStamp = 0;
 	Object* speakerInspector = nullptr; ///< observed; forgotten when it signals "destroyed"
 	IParameter* titleParam = nullptr;
 	IParameter* groupName = nullptr; ///< the group settings' name, observed: it renames the room

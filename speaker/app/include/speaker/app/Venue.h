@@ -4,12 +4,16 @@
 // id. It creates, activates and closes rooms, answers the skin's properties,
 // paths and views, tells the speaker list which speakers are still free to
 // place, binds speakers that come back to the positions that remember them,
-// and saves and loads itself as the venue document. Main thread only.
+// and saves and loads itself as the venue document. Every edit of the
+// venue (its name, rooms added or closed) and of its rooms is noted
+// (EditStamp): getLatestEdit tells whether anything changed since a moment.
+// Main thread only.
 
 #include "app/CommandTable.h"
 #include "app/Component.h"
 #include "core/values/String.h"
 
+class Attributes;
 class SpeakerComponent;
 class SpeakerNetworkItem;
 class SpeakerNetworkManager;
@@ -45,6 +49,15 @@ public:
 	void setVenueName (const String& name);
 	int64_t getLastChangeTime () const { return lastChangeTime; }
 	void setLastChangeTime (int64_t time) { lastChangeTime = time; }
+	/** An edit of the venue itself: its last-change time now and a new edit stamp. */
+	void markChanged ();
+	/** The newest EditStamp of the venue and its rooms (SpeakerRoom::getLatestEdit). */
+	uint64_t getLatestEdit () const;
+	/** Whether a document's top level reads as a venue: an object with its
+	    name, its id or its rooms, the rooms (when there) a list. The venue
+	    manager opens no other file as a venue; what a venue document holds
+	    otherwise is read as well as it goes (load). */
+	static bool isVenueDocument (const Attributes& list);
 	VenueSpeakerFilter* getFilter () const { return filter; }
 
 	// Rooms -----------------------------------------------------------------
@@ -116,6 +129,7 @@ private:
 	VenueSpeakerFilter* filter = nullptr; ///< one reference
 	IUnknown* editView = nullptr;         ///< not counted; observed
 	int64_t lastChangeTime = 0;
+	uint64_t editStamp = 0;
 	SpeakerNetworkManager* network = nullptr;
 	bool detached = false;
 

@@ -2,7 +2,9 @@
 // One stored venue in the venue list: its file, its summary, the texts the
 // list shows ("name", "speakers", "groups") and the commands to open, delete
 // (in two steps) and rename it. A new text in "name" renames the venue and
-// its files, because the name is part of the file names.
+// its files, because the name is part of the file names: the name as typed,
+// the file name made legal (and made unique when another file of the same
+// id has it); a name that cannot be taken is refused and the user told why.
 
 #include "app/CommandTable.h"
 #include "app/Component.h"
@@ -46,4 +48,6 @@ private:
 	AutoPtr<VenueCacheItem> summary;
 
 	void rename (const String& typed);
+	/** Tells the user why the venue keeps its name; the entry shows it again. */
+	void refuseName (const String& why);
 };

@@ -14,7 +14,15 @@
 // leaves the old file; the user is told of a save that failed, and before
 // the program quits without the venue's last edits. Venues read only to
 // look at them (a summary rebuilt, a rename) are read detached: nothing in
-// the program or on a speaker changes. Main thread only.
+// the program or on a speaker changes.
+//
+// The manager records whether the active venue was made new in this run
+// (the starting venue, File/New, a venue in place of one deleted or renamed)
+// and whether anything in it changed since (Venue::getLatestEdit): only a
+// new venue left unchanged is not written, and thrown away with the files
+// File/New wrote for it; a venue read from a file is removed only by the
+// user's Delete. The autosave tick writes whatever changed since the last
+// save, however late it comes. Main thread only.
 
 #include "app/CommandTable.h"
 #include "app/Component.h"
@@ -65,10 +73,12 @@ public:
 	/** Reads the document into the object; false when it cannot be read. */
 	bool loadObjectFromFile (Object& object, IUrl& location);
 	/** Reads a venue document into a venue that stays apart from the
-	    program (see Venue::loadDetached); false when it cannot be read. */
+	    program (see Venue::loadDetached); false when it cannot be read or
+	    is no venue document (Venue::isVenueDocument). */
 	bool loadDetachedVenue (Venue& venue, IUrl& location);
 	/** Writes the venue and its summary, each replacing its file in one
-	    step; an empty new venue only when forced. False when the venue file
+	    step; the active venue, while it is a new one left unchanged, only
+	    when forced. False when the venue file
 	    could not be written (a summary that could not be is removed, so
 	    that the list reads the venue file). */
 	bool saveVenue (const Url& location, Venue& venue, bool force);
@@ -90,12 +100,17 @@ public:
 	void loadCacheItem (VenueCacheItem& item, IUrl& venueFile);
 	/** Saves the active venue, then lists the venue files again (name order). */
 	void rebuildHistory ();
+	/** Reads the item's venue into the active venue and shows it; the active
+	    venue's own file shows the active venue as it is. A file that does
+	    not read as a venue opens nothing: the user is told. */
 	void openVenue (VenueHistoryItem& item);
 	void deleteVenue (VenueHistoryItem& item);
 	/** A new venue named "My New Venue" with one active room; no file yet. */
 	void resetActiveVenue ();
-	/** No rooms, or at most one room without speakers named "" or "My New Venue". */
-	static bool isEmptyNewVenue (const Venue& venue);
+	/** The active venue was made new in this run and nothing in it changed since. */
+	bool isUnchangedNewVenue () const;
+	/** Something in the active venue changed since it was made, read or last saved. */
+	bool hasUnsavedEdits () const;
 
 	void setInspectorItem (VenueHistoryItem* item);
 	VenueHistoryItem* getInspectorItem () const { return inspectorItem; }
@@ -171,17 +186,22 @@ private:
 	bool failureShown = false;
 	/** The quit asks whether to save again: the autosave waits meanwhile. */
 	bool askingAtQuit = false;
+	bool madeNew = false;                      ///< the active venue was made in this run, not read from a file
+	uint64_t madeAt = 0;                       ///< its latest edit stamp when it was made
+	uint64_t savedAt = 0;                      ///< its latest edit stamp when it was made, read or last saved
 	VenueHistoryItem* inspectorItem = nullptr; ///< not counted
 	AutoPtr<VenueHistoryItem> pendingNewVenue;
 
 	void removeHistoryItems ();
 	void setActiveFile (const Url& location);
+	/** The active venue is a new one (true) or one read from its file. */
+	void takeActiveVenue (bool isNew);
+	/** The files File/New wrote for the active venue, an unchanged new one, removed. */
+	void discardNewVenueFiles ();
 	/** Before another venue takes the active venue's place: saved (the user
 	    told when that fails: false), or, when it is an empty new venue,
 	    thrown away with the files File/New wrote for it. */
 	bool leaveActiveVenue ();
 	/** What the user is told of a save of the active venue that failed. */
 	String describeSaveFailure () const;
-	/** The room of the active venue or a speaker in it changed within the period. */
-	bool changedSince (int64_t now);
 };

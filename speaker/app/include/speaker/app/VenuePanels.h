@@ -168,10 +168,11 @@ private:
 
 namespace VenueNames {
 
-/** Gives the active venue the typed name, made a legal file name. Its files
-    are moved to the new name (the name is part of the file names) and it is
-    saved there; without a venue manager only the name changes. False when
-    nothing changed: an empty name, one of "_" only, or the same name. */
+/** Gives the active venue the name as typed. Its files are moved to the new
+    name made a legal file name (the name is part of the file names) and it
+    is saved there; without a venue manager only the name changes. False
+    when nothing changed: the same name, or an empty one (refused, the user
+    told why). */
 bool renameActiveVenue (Venue& venue, const String& typed);
 
 } // namespace VenueNames

@@ -8,7 +8,10 @@
 // and its own name back. A device that answers its reset only after that
 // (its values after the reset overwrite the settings in the program) is
 // given them once more when the answer comes. The group's name and the
-// room's title follow each other. Main thread only.
+// room's title follow each other. A stored setting changed, here or in a
+// block below, is noted as an edit (its EditStamp), since the room's
+// document holds the group's settings whether or not a speaker is placed.
+// Main thread only.
 
 #include "speaker/ZeltSpeakerComponent.h"
 
@@ -61,6 +64,8 @@ public:
 	void stepMembers ();
 	/** Joins not finished yet. */
 	int32_t countPendingMembers () const { return int32_t (members.size ()); }
+	/** The EditStamp of the last change of a stored setting; 0: none. */
+	uint64_t getEditStamp () const { return editStamp; }
 	/** Drops the "changed" signals still pending on the group's parameters.
 	    Values the group was built or loaded with are no edit of the user's:
 	    delivered later they would copy themselves over the settings that the
@@ -121,6 +126,7 @@ private:
 	std::vector<std::unique_ptr<MemberRecord>> members;
 	Object* speakerList = nullptr; ///< observed while it lives
 	bool observingBlocks = false;
+	uint64_t editStamp = 0;
 
 	void collectSpeakers (std::vector<SpeakerComponent*>& speakers);
 	/** Whether the device has answered the reset it was sent: its reset
