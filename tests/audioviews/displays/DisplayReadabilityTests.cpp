@@ -283,6 +283,59 @@ TEST (DisplayReadability, TheCurveDisplaysInTheProgramsThemeAtTheInspectorsSizeA
 	}
 }
 
+TEST (DisplayReadability, AFineGridLineNeverLeavesALabelOut)
+{
+	ViewTests::CairoMetrics metrics;
+	ViewTests::RecordingBitmaps recording;
+	const std::string theme = themeText ();
+	const std::string transparent = "colour.fineColor = #00000000";
+	ASSERT_NE (theme.find (transparent), std::string::npos);
+	auto themed = [&] (const std::string& fine) {
+		std::string text = theme;
+		text.replace (text.find (transparent), transparent.size (), "colour.fineColor = " + fine);
+		return text;
+	};
+	struct Size
+	{
+		int32_t width, height;
+	};
+	for (Size size : {Size {400, 200}, Size {600, 300}, Size {1000, 400}})
+	{
+		// The labels as they are without fine lines; each look with fine
+		// lines shows the same ones.
+		std::vector<std::string> without;
+		int32_t frequencies = 0;
+		for (const char* fine : {"#00000000", "#2A2F36", "#48505B", "#FFFFFF80"})
+		{
+			const std::string what =
+				std::to_string (size.width) + " x " + std::to_string (size.height) + ", fine " + fine;
+			AutoPtr<FakeEq> eq (new FakeEq);
+			eq->range = {20.f, 20000.f, -18.f, 18.f};
+			eq->bands = {{100.f, -3.f, 1.f, true}, {1000.f, 4.5f, 1.2f, true}};
+			Host eqHost (new ParamEqCurveDisplay ({}, eq, {16, 0}), size.width, size.height, themed (fine));
+			eqHost.attach ();
+			std::vector<std::string> shown;
+			int32_t bottom = 0;
+			for (const Label& label : labelsOf (paintedCalls (eqHost)))
+			{
+				shown.push_back (label.text);
+				bottom += label.ink.top > size.height / 2 && label.ink.left > size.width / 8;
+			}
+			if (without.empty ())
+			{
+				without = shown;
+				frequencies = bottom;
+				EXPECT_GE (frequencies, 4) << what << ": the frequency axis is labelled";
+			}
+			else
+			{
+				EXPECT_EQ (shown, without) << what;
+				EXPECT_EQ (bottom, frequencies) << what;
+			}
+		}
+	}
+}
+
 TEST (DisplayReadability, AMeterStripInTheProgramsThemePrintsEachLabelOnceReadably)
 {
 	ViewTests::CairoMetrics metrics;
