@@ -317,6 +317,7 @@ std::string describe (const MainWindowContent& content)
 	std::string meters;
 	for (int32_t i = 0; i < window.countMeterStrips (); i++)
 		meters += std::string (i ? ", " : "") + "{\"name\": " + quoted (window.getMeterStripName (i)) +
+		          ", \"id\": " + quoted (window.getMeterStripID (i)) +
 		          ", \"meter\": " + rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
 		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) +
 		          ", \"label\": " + rectText (window.getMeterStripNameRect (i)) + "}";

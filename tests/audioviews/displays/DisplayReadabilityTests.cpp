@@ -347,11 +347,11 @@ TEST (DisplayReadability, AMeterStripInTheProgramsThemePrintsEachLabelOnceReadab
 	const float marks[] = {6, 0, -6, -12, -24, -36, -60};
 	model->setScaleValues (marks, 7);
 	model->setMeterValue (MeterDisplayModel::kLevel, 0, -12.);
-	ViewTests::MeterView<LevelMeterDisplay> meter (new LevelMeterDisplay (model, {0, 0, 20, 83}, true));
-	meter.view->setSize ({0, 0, 20, 83}, false);
+	ViewTests::MeterView<LevelMeterDisplay> meter (new LevelMeterDisplay (model, {0, 0, 20, 75}, true));
+	meter.view->setSize ({0, 0, 20, 75}, false);
 	meter.attach (theme->getStyle ("LevelMeter"));
-	ViewTests::MeterView<LevelMeterScale> scale (new LevelMeterScale (model, {0, 0, 44, 83}));
-	scale.view->setSize ({0, 0, 44, 83}, false);
+	ViewTests::MeterView<LevelMeterScale> scale (new LevelMeterScale (model, {0, 0, 44, 75}));
+	scale.view->setSize ({0, 0, 44, 75}, false);
 	scale.attach (theme->getStyle ("LevelMeterScale"));
 
 	std::map<std::string, int> printed;
@@ -365,7 +365,7 @@ TEST (DisplayReadability, AMeterStripInTheProgramsThemePrintsEachLabelOnceReadab
 		for (const Label& label : labelsOf (calls))
 			printed[label.text]++;
 		if (!labelsOf (calls).empty ())
-			expectReadable (calls, 44, 83, "meter scale");
+			expectReadable (calls, 44, 75, "meter scale");
 	}
 	EXPECT_GE (printed.size (), 4u);
 	for (const auto& [text, count] : printed)

@@ -178,6 +178,34 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	EXPECT_EQ (window.getContent (Panel::kList), listView);
 }
 
+TEST_F (MainWindowContents, MeterStripsOfSpeakersOfOneModelAreToldApartByTheirIdentifiers)
+{
+	RoomViewTest::ThemeScope theme;
+	Venue& venue = useVenue ();
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	for (const char* pid : {"SIM-0001", "SIM-0002", "SIM-0003"})
+	{
+		SpeakerNetworkItem* item = list (pid);
+		ASSERT_NE (item, nullptr);
+		RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
+	}
+	idle (500);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	MainWindow& window = content.getWindow ();
+	ASSERT_EQ (window.countMeterStrips (), 3);
+	std::vector<std::string> names, ids;
+	for (int32_t i = 0; i < 3; i++)
+	{
+		names.push_back (ascii (window.getMeterStripName (i)));
+		ids.push_back (ascii (window.getMeterStripID (i)));
+	}
+	EXPECT_EQ (names, (std::vector<std::string> (3, "ZeltJ5")));
+	EXPECT_EQ (ids, (std::vector<std::string> {"SIM-0001", "SIM-0002", "SIM-0003"}));
+}
+
 TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWhileTheVenueIsShown)
 {
 	RoomViewTest::ThemeScope theme;
