@@ -247,11 +247,25 @@ class Menu:
         return count
 
 
+def popup_over(program, before, point, what):
+    """The window that shows up over the point (device pixels) and was not
+    on the screen before: a popup opened there, not a tooltip beside it."""
+    def found():
+        for window in sorted(program.visible() - before):
+            left, top, width, height = program.geometry_of(int(window))
+            if left - 4 <= point[0] < left + width + 4 and top - 4 <= point[1] < top + height + 4:
+                return int(window)
+        return None
+
+    return wait_for(found, what)
+
+
 def open_menu(program, description, pid, label):
     """A right press on the placed speaker: its menu's window."""
     before = program.visible()
-    program.click(program.on_screen(description, centre(position_of(description, pid)["rect"])), button=3)
-    return int(wait_for(lambda: sorted(program.visible() - before), f"{label}: {pid}'s menu")[0])
+    point = program.on_screen(description, centre(position_of(description, pid)["rect"]))
+    program.click(point, button=3)
+    return popup_over(program, before, point, f"{label}: {pid}'s menu")
 
 
 def close_menu(program, window, label):
@@ -361,8 +375,9 @@ def rooms(program, description, label, failures, folder):
     description = program.probe("moved")
     origin = program.origin(description)
     before = program.visible()
-    program.click(program.on_screen(description, centre(combo(description)["rect"])))
-    popup = int(wait_for(lambda: sorted(program.visible() - before), f"{label}: the Room list opened")[0])
+    point = program.on_screen(description, centre(combo(description)["rect"]))
+    program.click(point)
+    popup = popup_over(program, before, point, f"{label}: the Room list opened")
     left, top, width, height = program.geometry_of(popup)
     # The window's header and the list together.
     area_left = min(left, origin[0] + header[0] * scale)
@@ -389,8 +404,14 @@ def reopened(program, description, label, failures, folder):
     scale = program.scale
     program.xdotool("windowfocus", "--sync", program.window)
     program.xdotool("key", "ctrl+s")
-    wait_for(lambda: [name for name in venue_files(program.env) if name.startswith(VENUE + "_")],
-             f"{label}: the venue saved by Ctrl+S")
+    stored = NEW_ROOMS[:2] + [RENAMED]
+
+    def saved():
+        """The venue's file once it holds the three rooms, the renamed one last."""
+        return [name for name, document in venue_files(program.env).items() if name.startswith(VENUE + "_") and
+                [room.get("roomTitle") for room in document.get("rooms", [])][2:] == [RENAMED]]
+
+    wait_for(saved, f"{label}: the venue saved by Ctrl+S with its renamed room")
     back = next(control for control in description["venueHeader"]["controls"] if control["name"] == "Venues")
     program.click(program.on_screen(description, centre(back["rect"])))
     description = program.probe_until(lambda now: venue_row(now, VENUE) is not None, f"{label}: the venue list",
@@ -402,7 +423,6 @@ def reopened(program, description, label, failures, folder):
     # Opened, the room row names the room's mode at once.
     mode = mode_text(description)
     failures.expect(mode["text"] == "Monitor Mode", f"{label}: the room row names the mode ({mode['text']!r})")
-    stored = NEW_ROOMS[:2] + [RENAMED]
     failures.expect(combo(description)["items"] == stored,
                     f"{label}: the Room list reads the stored titles ({combo(description)['items']})")
     origin = program.origin(description)
