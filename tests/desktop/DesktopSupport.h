@@ -12,16 +12,19 @@
 #include "platform/guidesktop/DesktopWindow.h"
 #include "platform/guiapi/IMouseHandler.h"
 #include "platform/guiapi/ICommandHandler.h"
+#include "platform/guiapi/IMenuItemState.h"
 #include "platform/guiapi/IUserControlCallback.h"
 
 #include "core/portable/RefCounted.h"
 #include "core/values/CString.h"
+#include "core/values/Variant.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,16 @@ public:
 	{
 		std::string name = std::string (command.category.str ()) + "/" + command.name.str ();
 		calls.push_back ((command.checkOnly ? "check " : "perform ") + name);
+		// Asked only, a command of a marked name gives its menu item the mark.
+		IMenuItemState* item = nullptr;
+		if (auto mark = checkMarks.find (name);
+		    command.checkOnly && mark != checkMarks.end () && command.invoker &&
+		    command.invoker->queryInterface (IMenuItemState::kIID, reinterpret_cast<void**> (&item)) == kResultOk &&
+		    item)
+		{
+			item->setItemProperty (IMenuItemState::kCheckMark, Variant (mark->second));
+			item->release ();
+		}
 		return !command.checkOnly || std::find (refused.begin (), refused.end (), name) == refused.end ();
 	}
 
@@ -128,6 +141,8 @@ public:
 
 	std::vector<std::string> calls;
 	std::vector<std::string> refused;
+	/** Commands ("Category/Name") that check their menu item (1) or clear its mark (0). */
+	std::map<std::string, int32_t> checkMarks;
 };
 
 /** Ctrl+K bound to Edit/Probe and a recorder as the command table's global

@@ -550,6 +550,41 @@ TEST_F (DesktopPopups, AChosenItemRunsItsCommandAndEscapeOrAClickOutsideNone)
 	}
 }
 
+TEST_F (DesktopPopups, AnItemShowsTheCheckMarkItsCommandGivesAndAClickRunsItOnce)
+{
+	AutoPtr<CommandRecorder> recorder (new CommandRecorder);
+	recorder->checkMarks = {{"Test/Muted", 1}, {"Test/Soloed", 0}};
+	AutoPtr<RecordingMenu> menu (new RecordingMenu);
+	for (const char* name : {"Muted", "Soloed", "Plain"})
+		menu->addCommandItem (String (name), CString ("Test"), CString (name), recorder);
+	struct Shown
+	{
+		bool check = false;
+		bool active = false;
+	};
+	std::map<std::string, Shown> shown;
+	PopupAnswerer answerer ([&shown] (GtkWidget* popup) {
+		for (const char* name : {"Muted", "Soloed", "Plain"})
+			if (GtkWidget* item = findMenuItem (popup, name))
+				shown[name] = {GTK_IS_CHECK_MENU_ITEM (item) != FALSE,
+				               GTK_IS_CHECK_MENU_ITEM (item) &&
+				                   gtk_check_menu_item_get_active (GTK_CHECK_MENU_ITEM (item))};
+		clickWidget (findMenuItem (popup, "Muted"));
+	});
+	AutoPtr<IPopupSelector> selector (GetPlugInManager ()->createObject<IPopupSelector> (IPopupSelector::kClassID));
+	ASSERT_TRUE (selector);
+	PopupPlacement placement;
+	placement.view = controlView;
+	placement.position = {20, 30};
+	EXPECT_TRUE (selector->popup (menu->asUnknown (), placement, CString ("TreeMenu")));
+	EXPECT_EQ (answerer.answered, 1);
+	EXPECT_TRUE (shown["Muted"].check && shown["Muted"].active) << "checked";
+	EXPECT_TRUE (shown["Soloed"].check && !shown["Soloed"].active) << "a check item, not checked";
+	EXPECT_FALSE (shown["Plain"].check) << "a command that gives no mark: a plain item";
+	EXPECT_EQ (std::count (recorder->calls.begin (), recorder->calls.end (), "perform Test/Muted"), 1);
+	EXPECT_EQ (std::count (recorder->calls.begin (), recorder->calls.end (), "perform Test/Soloed"), 0);
+}
+
 } // namespace
 
 namespace {

@@ -4,7 +4,6 @@
 // signals, and a fixture that builds initialized speaker roots.
 
 #include "speaker/KVSpeakerComponent.h"
-#include "speaker/MenuItemState.h"
 #include "speaker/SpeakerRootComponent.h"
 #include "speaker/ZeltSpeakerComponent.h"
 
@@ -17,6 +16,7 @@
 #include "devicenet/ZqEvents.h"
 #include "params/IParameter.h"
 #include "platform/gui/AlertBox.h"
+#include "platform/guiapi/IMenuItemState.h"
 #include "platform/system/SignalHandler.h"
 
 #include <gtest/gtest.h>

@@ -230,24 +230,28 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 		IView* scale = ViewClasses::create (ViewClasses::kPlainView);
 		String name ("Speaker ");
 		name.appendIntValue (i);
-		window->addMeterStrip (meter, scale, name);
+		String id ("SIM-");
+		id.appendIntValue (i);
+		window->addMeterStrip (meter, scale, name, id);
 		meters.push_back (meter);
 		if (i == 0)
 		{
-			EXPECT_EQ (scale->getSize (), Rect (261, 701, 305, 784));
+			EXPECT_EQ (scale->getSize (), Rect (261, 701, 305, 776));
 			EXPECT_EQ (window->getMeterBar (), nullptr) << "one strip fits";
 		}
 	}
 	EXPECT_EQ (window->countMeterStrips (), 20);
 	// More than fit: the scroll bar takes the panel's foot inside its frame,
-	// and each strip names its speaker in the row under its meter and scale.
+	// and each strip names its speaker in two lines under its meter and
+	// scale: its name and its identifier, as the speaker list shows them.
 	ScrollBar* bar = window->getMeterBar ();
 	ASSERT_NE (bar, nullptr);
 	EXPECT_EQ (bar->getView ()->getSize (), Rect (241, 787, 960, 799));
-	EXPECT_EQ (meters[0]->getSize (), Rect (241, 701, 261, 771));
-	EXPECT_EQ (window->getMeterStripNameRect (0), Rect (241, 771, 305, 787));
+	EXPECT_EQ (meters[0]->getSize (), Rect (241, 701, 261, 763));
+	EXPECT_EQ (window->getMeterStripNameRect (0), Rect (241, 763, 305, 787));
 	EXPECT_TRUE (window->getMeterStripName (1) == String ("Speaker 1"));
-	EXPECT_EQ (meters[1]->getSize (), Rect (305, 701, 325, 771));
+	EXPECT_TRUE (window->getMeterStripID (1) == String ("SIM-1"));
+	EXPECT_EQ (meters[1]->getSize (), Rect (305, 701, 325, 763));
 	// 719 units inside the frame hold 11 whole strips; the rest get no room
 	// until the wheel over the panel brings them in, a strip a turn.
 	EXPECT_EQ (meters[10]->getSize ().getWidth (), 20);
@@ -264,15 +268,16 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	EXPECT_TRUE (wheel ({500, 750}, 1));
 	EXPECT_EQ (window->getMeterScroll (), MainWindow::kStripWidth);
 	EXPECT_EQ (meters[0]->getSize ().getWidth (), 0);
-	EXPECT_EQ (meters[1]->getSize (), Rect (241, 701, 261, 771));
-	EXPECT_EQ (window->getMeterStripNameRect (1), Rect (241, 771, 305, 787));
+	EXPECT_EQ (meters[1]->getSize (), Rect (241, 701, 261, 763));
+	EXPECT_EQ (window->getMeterStripNameRect (1), Rect (241, 763, 305, 787));
 	EXPECT_EQ (meters[11]->getSize ().getWidth (), 20);
 	EXPECT_EQ (bar->getOffset (), MainWindow::kStripWidth) << "the bar follows the wheel";
+	EXPECT_TRUE (wheel ({500, 775}, 1)) << "over the strips' names";
+	EXPECT_EQ (window->getMeterScroll (), 2 * MainWindow::kStripWidth);
 	for (int turn = 0; turn < 20; turn++)
 		wheel ({500, 750}, 1);
 	EXPECT_EQ (window->getMeterScroll (), 20 * MainWindow::kStripWidth - 719) << "no further than the last strip";
-	EXPECT_EQ (meters[19]->getSize (), Rect (896, 701, 916, 771)) << "the last strip at the panel's right edge";
-
+	EXPECT_EQ (meters[19]->getSize (), Rect (896, 701, 916, 763)) << "the last strip at the panel's right edge";
 	// The bar's thumb dragged by the pointer moves the strips by whole strips.
 	window->scrollMeters (0);
 	Rect thumb = bar->getThumbRect ();
@@ -294,22 +299,51 @@ TEST_F (MainWindowFixture, MeterStripsLieSideBySideBelowThePlanAndFollowTheWindo
 	root->setSize (Rect (0, 0, 1600, 900), false);
 	queryAs<IUserControlViewDriver> (root)->injectEvent (
 		ViewEvents::viewEvent (GuiEvent::kSizeChanged, GuiEvent::wordOf (Point {1600, 900})));
-	EXPECT_EQ (meters[0]->getSize (), Rect (241, 801, 261, 871));
+	EXPECT_EQ (meters[0]->getSize (), Rect (241, 801, 261, 863));
 	EXPECT_EQ (meters[13]->getSize ().getWidth (), 20);
 
-	// The strips' names are drawn there, each once.
-	AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
-	queryAs<IUserControlViewDriver> (root)->injectEvent (ViewEvents::draw (port));
-	int32_t named = 0;
-	for (const GraphicsRecordingPort::Call& call : port->getCalls ())
-		if (call.kind == GraphicsRecordingPort::Call::kDrawText && call.text == String ("Speaker 3"))
-		{
-			named++;
-			EXPECT_EQ (call.rect, Rect (435, 871, 495, 887));
-		}
-	EXPECT_EQ (named, 1);
-	window->setMeterStripName (3, String ("Left Top"));
+	// The window's own paint, which runs for every meter frame under it,
+	// draws no name: each strip's two lines are drawn by a view of their own
+	// in the name row, once each, from texts shortened when they change.
+	auto textsDrawn = [] (IView* view) {
+		AutoPtr<GraphicsRecordingPort> port (new GraphicsRecordingPort);
+		queryAs<IUserControlViewDriver> (view)->injectEvent (ViewEvents::draw (port));
+		std::vector<GraphicsRecordingPort::Call> texts;
+		for (const GraphicsRecordingPort::Call& call : port->getCalls ())
+			if (call.kind == GraphicsRecordingPort::Call::kDrawText)
+				texts.push_back (call);
+		return texts;
+	};
+	EXPECT_TRUE (textsDrawn (root).empty ());
+	const Rect nameRow = window->getMeterStripNameRect (3);
+	EXPECT_EQ (nameRow, Rect (433, 863, 497, 887));
+	IView* names = ViewClasses::findViewAt (root, Point {nameRow.left + 5, nameRow.top + 5});
+	ASSERT_NE (names, nullptr);
+	ASSERT_NE (names, root);
+	EXPECT_EQ (names->getSize (), nameRow);
+	std::vector<GraphicsRecordingPort::Call> lines = textsDrawn (names);
+	ASSERT_EQ (lines.size (), 2u);
+	EXPECT_TRUE (lines[0].text == String ("Speaker 3"));
+	EXPECT_TRUE (lines[1].text == String ("SIM-3"));
+	EXPECT_EQ (lines[0].rect, Rect (2, 0, 62, 12));
+	EXPECT_EQ (lines[1].rect, Rect (2, 12, 62, 24));
+	window->setMeterStripName (3, String ("Left Top"), String ("SIM-9"));
 	EXPECT_TRUE (window->getMeterStripName (3) == String ("Left Top"));
+	lines = textsDrawn (names);
+	ASSERT_EQ (lines.size (), 2u);
+	EXPECT_TRUE (lines[0].text == String ("Left Top"));
+	EXPECT_TRUE (lines[1].text == String ("SIM-9"));
+	// A line wider than the strip ends in an ellipsis within it.
+	window->setMeterStripName (3, String ("A Very Long Speaker Name"), String ("SIM-0003-LONG-ID"));
+	lines = textsDrawn (names);
+	ASSERT_EQ (lines.size (), 2u);
+	for (const GraphicsRecordingPort::Call& line : lines)
+	{
+		EXPECT_LT (line.text.length (), 20);
+		EXPECT_GT (line.text.length (), 3);
+		for (int32_t back = 1; back <= 3; back++)
+			EXPECT_EQ (line.text.charAt (line.text.length () - back), '.');
+	}
 	window->clearMeterStrips ();
 	EXPECT_EQ (root->countChildViews (), 1) << "the strips' scroll bar alone";
 	EXPECT_EQ (window->getMeterBar (), nullptr);

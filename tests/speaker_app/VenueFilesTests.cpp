@@ -250,10 +250,10 @@ TEST_F (VenueFiles, SummariesAndVenueFilesOfAnyContentListWithoutHarm)
 	} cases[] = {
 		{"a_x", "{\"venueName\":\"Kinds\",\"venueID\":\"x\",\"rooms\":[{},{}]}",
 	     "{\"numGroups\":2.9,\"numSpeakers\":1,\"name\":\"Kinds\",\"id\":\"x\"}", "Kinds", "2 Groups"},
-		// No summary of a venue: the venue file's values (one room, as read).
-		{"b", "{}", "{\"numGroups\":\"3\",\"name\":7}", "", "1 Group"},
-		{"c", "{}", "{\"numGroups\":1e300}", "", "1 Group"},
-		// Neither file reads: the values of a new venue.
+		// Neither file reads as what it should be (a venue file of no venue
+		// key, a summary that is none): the values of a new venue.
+		{"b", "{}", "{\"numGroups\":\"3\",\"name\":7}", "", "0 Group"},
+		{"c", "{}", "{\"numGroups\":1e300}", "", "0 Group"},
 		{"d", "not json", "not json", "", "0 Group"},
 		{"e", "{\"venueName\":\"Trunc", "", "", nullptr},
 		{"f", "[1,2,3]", "[]", "", nullptr},

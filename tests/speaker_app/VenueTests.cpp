@@ -11,6 +11,8 @@
 #include "speaker/app/SpeakerRoom.h"
 #include "speaker/app/VenueSpeakerFilter.h"
 
+#include "speaker/group/GroupSettingsComponent.h"
+
 #include "client/ServerDescription.h"
 #include "core/streams/MemoryStreamObject.h"
 #include "platform/guiapi/ICommandHandler.h"
@@ -173,6 +175,73 @@ TEST_F (Venues, LoadedRoomsWithEmptyTakenOrReservedIdsGetNewOnesAndEachCloseButt
 			left += textOf (v.getRoomAt (r)->findParameter ("roomTitle"));
 		EXPECT_EQ (left, expected) << "closing " << titles[i];
 	}
+}
+
+TEST_F (Venues, TheRoomListShowsEachRoomsTitleAndFollowsItsRenames)
+{
+	Venue& v = useVenue ();
+	IParameter* rooms = v.findParameter ("roomList");
+	ASSERT_NE (rooms, nullptr);
+	auto shown = [rooms] {
+		std::vector<std::string> texts;
+		for (int64_t i = rooms->getMin ().asInt (); i <= rooms->getMax ().asInt (); i++)
+		{
+			String text;
+			rooms->toString (text, Variant (i));
+			texts.push_back (ascii (text));
+		}
+		return texts;
+	};
+	// New rooms are told apart: a title a room of the venue has is not given again.
+	SpeakerRoom* a = v.getActiveRoom ();
+	SpeakerRoom* b = v.newRoom (false);
+	v.newRoom (true);
+	EXPECT_EQ (shown (), (std::vector<std::string> {"New Group...", "New Group... 2", "New Group... 3"}));
+	EXPECT_EQ (textOf (b->findParameter ("roomTitle")), "New Group... 2");
+
+	// Renamed in the room row, and through its group's name: the list follows
+	// and tells its views.
+	AutoPtr<Recorder> heard (new Recorder);
+	auto* listObject = unknownCast<Object> (rooms);
+	listObject->addObserver (heard->asObserver ());
+	a->findParameter ("roomTitle")->fromString (String ("Stage"), true);
+	EXPECT_EQ (shown (), (std::vector<std::string> {"Stage", "New Group... 2", "New Group... 3"}));
+	idle (10);
+	EXPECT_GE (heard->count ("changed"), 1);
+	heard->heard.clear ();
+	IParameter* groupName = b->getGroupSettings ()->getParameterByTag (20);
+	ASSERT_NE (groupName, nullptr);
+	groupName->fromString (String ("Foyer"), true);
+	EXPECT_EQ (textOf (b->findParameter ("roomTitle")), "Foyer");
+	EXPECT_EQ (shown (), (std::vector<std::string> {"Stage", "Foyer", "New Group... 3"}));
+	idle (10);
+	EXPECT_GE (heard->count ("changed"), 1);
+	listObject->removeObserver (heard->asObserver ());
+	// The first free title again, once no room has it.
+	v.newRoom (false);
+	EXPECT_EQ (shown ().back (), "New Group...");
+
+	// A loaded venue lists the stored titles, whatever its rooms' component titles.
+	ASSERT_TRUE (loadText (v, R"({"rooms":[{"roomID":"A","roomTitle":"Hall","title":"New Group..."},)"
+	                          R"({"roomID":"B","roomTitle":"Bar"}]})"));
+	EXPECT_EQ (shown (), (std::vector<std::string> {"Hall", "Bar"}));
+	v.getRoomAt (1)->findParameter ("roomTitle")->fromString (String ("Lounge"), true);
+	EXPECT_EQ (shown (), (std::vector<std::string> {"Hall", "Lounge"}));
+}
+
+TEST_F (Venues, EveryActivatedRoomOfALoadedVenueShowsItsMode)
+{
+	Venue& v = useVenue ();
+	ASSERT_TRUE (loadText (v, R"({"rooms":[{"roomID":"A","roomTitle":"Hall"},{"roomID":"B","roomTitle":"Bar"}]})"));
+	ASSERT_EQ (v.countRooms (), 2);
+	EXPECT_EQ (textOf (v.getActiveRoom ()->findParameter ("roomLabel")), "Monitor Mode");
+	v.findParameter ("roomList")->setValue (Variant (int32_t (1)), true);
+	EXPECT_EQ (textOf (v.getRoomAt (1)->findParameter ("roomLabel")), "Monitor Mode");
+	// While the speaker's properties are open the mode says so, in a room
+	// made from its record as well.
+	VenueHost::get ().showSpeakerProps ();
+	AutoPtr<SpeakerRoom> room (new SpeakerRoom);
+	EXPECT_EQ (textOf (room->findParameter ("roomLabel")), "Speaker Edit");
 }
 
 TEST_F (Venues, ReinitializingLeavesOneHandlerOnTheSpeakerList)

@@ -226,8 +226,10 @@ void ScalePainter::noteShownGridLines ()
 		shown.clear ();
 		if (!drawsGridLines (ofHorizontal))
 			continue;
+		// Only the main lines: a fine line lies under a label rather than
+		// take its place, as the finer ticks are the lesser marks.
 		for (const GridLine& line : gridLines (ofHorizontal, false))
-			if ((line.main ? gridColor : fineColor).alpha != 0)
+			if (line.main && gridColor.alpha != 0)
 				shown.push_back (line.at);
 	}
 }
@@ -281,7 +283,7 @@ void ScalePainter::drawHorizontal (IGraphicsPort& port, int32_t mode)
 		if (left <= rect.left || (anyDrawn && left <= previousRight + labelSpacingX) ||
 		    right >= width - 2 - labelSpacingX)
 			continue;
-		// The text starts at the left edge; a grid line through it leaves it out.
+		// The text starts at the left edge; a main grid line through it leaves it out.
 		int32_t inked = inkWidth (label, font, textWidth);
 		int64_t inkLeft = left + textWidth - inked;
 		Rect ink {int32_t (inkLeft), bottom - size, int32_t (inkLeft + inked), bottom};
@@ -355,8 +357,8 @@ void ScalePainter::drawVertical (IGraphicsPort& port)
 			left = rect.left + (int64_t (rect.right) - rect.left - labelWidth) / 2;
 		else if (labelY == kLabelsRight)
 			left = int64_t (rect.right) - 3 - labelWidth;
-		// The text ends at the right edge; a grid line through it or a label
-		// of the other axis under it leaves it out.
+		// The text ends at the right edge; a main grid line through it or a
+		// label of the other axis under it leaves it out.
 		Rect ink {int32_t (left + labelWidth - inkWidth (label, font, textWidth)), int32_t (top),
 		          int32_t (left + labelWidth), int32_t (bottom)};
 		if (crossedByGrid (ink) || std::any_of (axisLabels.begin (), axisLabels.end (),

@@ -49,6 +49,7 @@ public:
 		all.last.option = option;
 		all.last.menu = menu;
 		all.last.items.clear ();
+		all.last.checks.clear ();
 		all.last.chosen = -1;
 		all.count++;
 		std::string choice;
@@ -58,6 +59,9 @@ public:
 		if (!items)
 			return true;
 		all.last.items = items->getItems ();
+		// Asked as a popup on screen asks them when it opens.
+		for (size_t index = 0; index < all.last.items.size (); index++)
+			all.last.checks.push_back (items->queryItem (index).checked);
 		if (choice.empty ())
 			return true;
 		String title;

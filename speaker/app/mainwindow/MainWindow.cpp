@@ -16,6 +16,85 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+
+/** A meter strip's name row: the speaker's name and its identifier in two
+    lines, each ending in an ellipsis when it is wider than the strip. The
+    lines are shortened when a text or the width changes, not at each paint. */
+class StripNameView final: public UserControl
+{
+public:
+	/** Dark grey on the window's light ground. */
+	static constexpr float kFontSize = 8.f;
+	static constexpr Colour kColour {40, 44, 52, 255};
+	/** The room kept free at each side of the lines. */
+	static constexpr int32_t kInset = 2;
+
+	StripNameView (const String& name, const String& id)
+	: UserControl (Rect (), StyleFlags (), String ("MeterStripName")),
+	  texts {name, id}
+	{}
+
+	void setTexts (const String& name, const String& id)
+	{
+		if (texts[0] == name && texts[1] == id)
+			return;
+		texts = {name, id};
+		shortenedFor = -1;
+		getViewBox ().invalidate ();
+	}
+
+	void draw (const GuiEvent& event) override
+	{
+		AutoPtr<IGraphicsPort> port = ViewEvents::interfaceOf<IGraphicsPort> (event.first);
+		if (!port || !getView ())
+			return;
+		const int32_t width = getView ()->getSize ().getWidth ();
+		const GraphicsFont& font = lineFont ();
+		if (shortenedFor != width)
+		{
+			shortenedFor = width;
+			for (size_t line = 0; line < texts.size (); line++)
+			{
+				shown[line] = texts[line];
+				GetGraphicsText ()->shortenText (shown[line], float (std::max (0, width - 2 * kInset)), font,
+				                                 IGraphicsText::kShortenEnd);
+			}
+		}
+		for (size_t line = 0; line < shown.size (); line++)
+		{
+			const int32_t top = int32_t (line) * MainWindow::kStripNameLineHeight;
+			Rect place (kInset, top, width - kInset, top + MainWindow::kStripNameLineHeight);
+			if (place.getWidth () > 0 && !shown[line].isEmpty ())
+				port->drawText (place, shown[line], font, Brush::solid (kColour), IGraphicsPort::kAlignCenter);
+		}
+	}
+
+private:
+	std::array<String, 2> texts;
+	std::array<String, 2> shown;
+	/** The width the shown lines were shortened for; -1 when they are to be made. */
+	int32_t shortenedFor = -1;
+
+	static const GraphicsFont& lineFont ()
+	{
+		static const GraphicsFont font = [] {
+			GraphicsFont made = GetGraphicsText ()->getDefaultFont ();
+			made.size = kFontSize;
+			return made;
+		}();
+		return font;
+	}
+};
+
+StripNameView* stripNameOf (IView* view)
+{
+	AutoPtr<IUserControlView> control = queryAs<IUserControlView> (view);
+	return control ? unknownCast<StripNameView> (control->getCallback ()) : nullptr;
+}
+
+} // namespace
+
 // FlowLayout ---------------------------------------------------------------------
 
 namespace FlowLayout {
@@ -277,7 +356,7 @@ IView* MainWindow::getContent (Panel panel) const
 	return panel >= 0 && panel < MainWindowLayout::kPanelCount ? contents[size_t (panel)] : nullptr;
 }
 
-void MainWindow::addMeterStrip (IView* meter, IView* scale, const String& name)
+void MainWindow::addMeterStrip (IView* meter, IView* scale, const String& name, const String& id)
 {
 	if (!getView ())
 	{
@@ -291,7 +370,13 @@ void MainWindow::addMeterStrip (IView* meter, IView* scale, const String& name)
 		getView ()->addChildView (meter);
 	if (scale)
 		getView ()->addChildView (scale);
-	strips.push_back ({meter, scale, name, Rect ()});
+	auto* names = new StripNameView (name, id);
+	IView* label = names->getView ();
+	if (label)
+		getView ()->addChildView (label);
+	else
+		names->release ();
+	strips.push_back ({meter, scale, name, id, Rect (), label});
 	arrange ();
 	getViewBox ().invalidate ();
 }
@@ -309,14 +394,20 @@ String MainWindow::getMeterStripName (int32_t index) const
 	return index >= 0 && index < countMeterStrips () ? strips[size_t (index)].name : String ();
 }
 
-void MainWindow::setMeterStripName (int32_t index, const String& name)
+String MainWindow::getMeterStripID (int32_t index) const
 {
-	if (index < 0 || index >= countMeterStrips () || strips[size_t (index)].name == name)
+	return index >= 0 && index < countMeterStrips () ? strips[size_t (index)].id : String ();
+}
+
+void MainWindow::setMeterStripName (int32_t index, const String& name, const String& id)
+{
+	if (index < 0 || index >= countMeterStrips ())
 		return;
 	Strip& strip = strips[size_t (index)];
 	strip.name = name;
-	if (getView ())
-		getView ()->invalidate (strip.nameRect);
+	strip.id = id;
+	if (StripNameView* names = stripNameOf (strip.label))
+		names->setTexts (name, id);
 }
 
 Rect MainWindow::getMeterStripNameRect (int32_t index) const
@@ -330,8 +421,7 @@ void MainWindow::clearMeterStrips ()
 	{
 		removeChild (strip.meter);
 		removeChild (strip.scale);
-		if (getView ())
-			getView ()->invalidate (strip.nameRect);
+		removeChild (strip.label);
 	}
 	strips.clear ();
 	arrange ();
@@ -460,6 +550,8 @@ void MainWindow::arrange ()
 		if (strip.scale)
 			strip.scale->setSize (Rect (split, meters.top, right, shown ? nameTop : meters.top), true);
 		strip.nameRect = shown ? Rect (left, nameTop, right, meters.bottom) : Rect ();
+		if (strip.label)
+			strip.label->setSize (shown ? strip.nameRect : Rect (left, nameTop, left, nameTop), true);
 		left += kStripWidth;
 	}
 }
@@ -525,23 +617,5 @@ void MainWindow::draw (const GuiEvent& event)
 		Rect area = layout.getRect (panel, width, height);
 		if (area.getWidth () > 0 && area.getHeight () > 0)
 			port->frameRect (area, divider);
-	}
-	drawStripNames (*port);
-}
-
-void MainWindow::drawStripNames (IGraphicsPort& port) const
-{
-	IGraphicsText* text = GetGraphicsText ();
-	GraphicsFont font = text->getDefaultFont ();
-	font.size = kStripNameFontSize;
-	for (const Strip& strip : strips)
-	{
-		// A name wider than its strip ends in an ellipsis.
-		Rect place (strip.nameRect.left + 2, strip.nameRect.top, strip.nameRect.right - 2, strip.nameRect.bottom);
-		if (place.getWidth () <= 0 || place.getHeight () <= 0 || strip.name.isEmpty ())
-			continue;
-		String shown = strip.name;
-		text->shortenText (shown, float (place.getWidth ()), font, IGraphicsText::kShortenEnd);
-		port.drawText (place, shown, font, Brush::solid (kStripNameColour), IGraphicsPort::kAlignCenter);
 	}
 }

@@ -186,14 +186,28 @@ private:
 	Object* subject;
 };
 
-/** The name the speaker list shows for the speaker; empty when it is not listed. */
-String speakerName (SpeakerComponent* speaker)
+/** The speaker's list item; null when it is not listed. */
+SpeakerNetworkItem* listItemOf (SpeakerComponent* speaker)
 {
 	SpeakerNetworkManager* manager = SpeakerNetworkManager::peek ();
 	for (int32_t i = 0, count = manager ? manager->countSpeakerItems () : 0; i < count; i++)
 		if (SpeakerNetworkItem* item = manager->getSpeakerItemAt (i); item && item->getSpeakerComponent () == speaker)
-			return textOf (item->findParameter (CString ("name")));
-	return String ();
+			return item;
+	return nullptr;
+}
+
+/** The name the speaker list shows for the speaker; empty when it is not listed. */
+String speakerName (SpeakerComponent* speaker)
+{
+	SpeakerNetworkItem* item = listItemOf (speaker);
+	return item ? textOf (item->findParameter (CString ("name"))) : String ();
+}
+
+/** The identifier the speaker list shows beside the name; empty when it is not listed. */
+String speakerID (SpeakerComponent* speaker)
+{
+	SpeakerNetworkItem* item = listItemOf (speaker);
+	return item ? item->getSpeakerID () : String ();
 }
 
 /** The view draws in the named style of the application's theme, when the
@@ -961,7 +975,7 @@ void MainWindowContent::refresh ()
 			// The strip's two views draw in the theme's meter styles.
 			setNamedStyle (meter, "LevelMeter");
 			setNamedStyle (scale, "LevelMeterScale");
-			window->addMeterStrip (meter, scale, speakerName (speaker));
+			window->addMeterStrip (meter, scale, speakerName (speaker), speakerID (speaker));
 			for (IView* view : {meter, scale})
 				if (view)
 				{
@@ -975,7 +989,7 @@ void MainWindowContent::refresh ()
 	{
 		// A renamed speaker's strip follows (new strips are named as they are made).
 		for (size_t i = 0; i < shownMeters.size (); i++)
-			window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]));
+			window->setMeterStripName (int32_t (i), speakerName (shownMeters[i]), speakerID (shownMeters[i]));
 	}
 }
 

@@ -56,6 +56,17 @@ Control* controlOf (IView* view)
 	return userView ? unknownCast<Control> (userView->getCallback ()) : nullptr;
 }
 
+/** What a combo box lists and which entry it shows, for its description; empty for other controls. */
+std::string comboText (int32_t kind, const StandardControlState& state)
+{
+	if (kind != StandardControlState::kComboBox)
+		return std::string ();
+	std::string items;
+	for (const String& item : state.items)
+		items += (items.empty () ? "" : ", ") + quoted (item);
+	return ", \"items\": [" + items + "], \"selected\": " + std::to_string (state.selected);
+}
+
 /** The standard controls of the panel whose top-left lies at the origin
     (window units), each named by the label in its row or by its own title;
     by the title alone where the labels are not the controls' own. */
@@ -76,7 +87,7 @@ void collectControls (IView* panel, std::string& out, Point origin, bool byLabel
 		int32_t kind = control->getKind ();
 		out += std::string (out.empty () ? "" : ", ") + "{\"name\": " + quoted (name.isEmpty () ? state.title : name) +
 		       ", \"kind\": \"" + JsonText::controlKind (kind) + "\", \"text\": " + quoted (state.text) +
-		       ", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
+		       comboText (kind, state) + ", \"rect\": " + rectText (inWindow (view, {area.left, area.top})) + "}";
 	}
 }
 
@@ -111,7 +122,7 @@ void describeControls (IView* view, Point origin, std::vector<Entry>& controls)
 		int32_t kind = control->getKind ();
 		Rect rect = inWindow (child, origin);
 		controls.push_back ({"{\"name\": " + quoted (state.title) + ", \"kind\": \"" + JsonText::controlKind (kind) +
-		                         "\", \"text\": " + quoted (state.text) + ", \"enabled\": " +
+		                         "\", \"text\": " + quoted (state.text) + comboText (kind, state) + ", \"enabled\": " +
 		                         (state.enabled ? "true" : "false") + ", \"rect\": " + rectText (rect) + "}",
 		                     rect.top});
 	}
@@ -347,6 +358,7 @@ std::string describe (const MainWindowContent& content)
 	std::string meters;
 	for (int32_t i = 0; i < window.countMeterStrips (); i++)
 		meters += std::string (i ? ", " : "") + "{\"name\": " + quoted (window.getMeterStripName (i)) +
+		          ", \"id\": " + quoted (window.getMeterStripID (i)) +
 		          ", \"meter\": " + rectText (inWindow (window.getMeterStripView (i, false), {0, 0})) +
 		          ", \"scale\": " + rectText (inWindow (window.getMeterStripView (i, true), {0, 0})) +
 		          ", \"label\": " + rectText (window.getMeterStripNameRect (i)) + "}";
@@ -381,11 +393,15 @@ std::string describe (const MainWindowContent& content)
 	}
 	out += ", \"controls\": [" + controls + "], \"displays\": [" + displays + "]";
 	std::string roomRow;
+	std::vector<Entry> roomRowLabels;
 	if (layout.isShown (MainWindowLayout::kRoomRow))
 	{
 		IView* row = window.getContent (MainWindowLayout::kRoomRow);
 		Rect area = inWindow (row, {0, 0});
 		collectControls (row, roomRow, {area.left, area.top}, false);
+		// The texts drawn in the row (the room's mode), without its controls.
+		std::vector<Entry> ignored;
+		describePanel (controlOf<ControlPanel> (row), {area.left, area.top}, ignored, roomRowLabels);
 	}
 	// The venue rows, while the list is shown, scroll as the other parts.
 	if (auto* venues = layout.isShown (MainWindowLayout::kVenues)
@@ -400,7 +416,8 @@ std::string describe (const MainWindowContent& content)
 		                                Rect (0, 0, rowsPart.getWidth (), venues->getRowsHeight ()),
 		                                describeBars ({venues->getBar ()}, {area.left, area.top}));
 	}
-	out += ", \"roomRow\": [" + roomRow + "], \"scrolling\": {" + scrolling + "}";
+	out += ", \"roomRow\": [" + roomRow + "], \"roomRowLabels\": [" + joined (roomRowLabels) + "], \"scrolling\": {" +
+	       scrolling + "}";
 
 	Venue* venue = VenueHost::get ().getActiveVenue ();
 	out += ", \"venue\": {\"name\": " + quoted (venue ? venue->getVenueName () : String ()) +

@@ -34,6 +34,9 @@ WifiSetupDialog::WifiSetupDialog (NetworkSetupManager& manager)
 : DialogView (Rect (0, 0, kWidth, kHeight), String (kTitle)),
   setup (AutoPtr<NetworkSetupManager>::shared (&manager))
 {
+	// The networks the speakers reported so far, listed as the setup opens
+	// rather than when the rescan after their report comes.
+	setup->rescanNow ();
 	heading = addText (String ("Networks the speakers see"), true);
 	chosen = addText ();
 	passwordLabel = addText (String ("Password:"));

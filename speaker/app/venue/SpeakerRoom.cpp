@@ -95,6 +95,8 @@ SpeakerRoom::SpeakerRoom ()
 	createParams ();
 	attachGroupSettings ();
 	observeSpeakerInspector ();
+	// Whichever way the room is made, from the start it shows its mode.
+	updateRoomLabel ();
 }
 
 SpeakerRoom::SpeakerRoom (const SpeakerRoom& other)
@@ -177,6 +179,29 @@ void SpeakerRoom::observeSpeakerInspector ()
 		speakerInspector = inspector;
 		speakerInspector->addObserver (asObserver ());
 	}
+}
+
+String SpeakerRoom::getRoomTitle () const
+{
+	String title = textOfParam (titleParam);
+	return title.isEmpty () ? getTitle () : title;
+}
+
+void SpeakerRoom::setRoomTitle (const String& title)
+{
+	if (titleParam)
+		titleParam->setValue (Variant (title.getObject (), true), false);
+	if (groupName)
+		groupName->fromString (title, false);
+	knownTitle = textOfParam (titleParam);
+}
+
+void SpeakerRoom::onTitleChanged ()
+{
+	knownTitle = textOfParam (titleParam);
+	markChanged ();
+	Message changed (kTitleChanged);
+	signal (changed);
 }
 
 void SpeakerRoom::setParamValue (IParameter* param, int32_t value, bool update)
@@ -366,6 +391,9 @@ void SpeakerRoom::setActive (bool on)
 	if (on)
 		applyNetworkView ();
 	update ();
+	// The switches above signal only when they change: the label is set here
+	// for a room whose switches were off already.
+	updateRoomLabel ();
 }
 
 void SpeakerRoom::update ()
@@ -553,10 +581,7 @@ void SpeakerRoom::notify (ISubject* subject, IMessage& message)
 		if (messageIdEquals (message, "destroyed"))
 			groupName = nullptr;
 		else if (messageIdEquals (message, "changed") && textOfParam (titleParam) != knownTitle)
-		{
-			knownTitle = textOfParam (titleParam);
-			markChanged ();
-		}
+			onTitleChanged ();
 		return;
 	}
 	if (speakerInspector && subject == speakerInspector->asSubject ())
@@ -634,7 +659,8 @@ bool SpeakerRoom::save (const Storage& storage) const
 
 bool SpeakerRoom::toString (String& text, int) const
 {
-	text = getTitle ();
+	// The room list shows the title the user gives the room.
+	text = getRoomTitle ();
 	return true;
 }
 
@@ -678,10 +704,10 @@ tresult SpeakerRoom::paramChanged (IParameter* param)
 		break;
 	default:
 		// The title and the comments (tag 0 both) are the room's as well.
-		if (param && (param == titleParam || param == findParameter ("comments")))
-			markChanged ();
 		if (param && param == titleParam)
-			knownTitle = textOfParam (titleParam);
+			onTitleChanged ();
+		else if (param && param == findParameter ("comments"))
+			markChanged ();
 		break;
 	}
 	return kResultOk;

@@ -197,11 +197,28 @@ SpeakerRoom* Venue::newRoom (bool activate)
 {
 	AutoPtr<SpeakerRoom> room (new SpeakerRoom);
 	room->setTitle (String (kNewRoomTitle));
+	room->setRoomTitle (freeRoomTitle ());
 	room->reset ();
 	addRoom (room);
 	if (activate)
 		activateRoom (room);
 	return room;
+}
+
+String Venue::freeRoomTitle () const
+{
+	// So that the room list tells new rooms apart: "New Group...", else the
+	// first of "New Group... 2", "New Group... 3" and on that no room has.
+	auto taken = [this] (const String& title) {
+		for (int32_t i = 0; SpeakerRoom* room = getRoomAt (i); i++)
+			if (room->getRoomTitle () == title)
+				return true;
+		return false;
+	};
+	String title (kNewRoomTitle);
+	for (int64_t number = 2; taken (title); number++)
+		title = String (kNewRoomTitle).appendASCII (" ").appendIntValue (number);
+	return title;
 }
 
 void Venue::addRoom (SpeakerRoom* room)
@@ -425,6 +442,12 @@ void Venue::notify (ISubject* subject, IMessage& message)
 			list->signalChanged ();
 		Message changed ("propertyChanged");
 		signal (changed);
+	}
+	else if (messageIdEquals (message, SpeakerRoom::kTitleChanged))
+	{
+		// The room list shows the rooms' titles.
+		if (auto* list = unknownCast<Object> (roomListParam ()))
+			list->signalChanged ();
 	}
 	else if (subject && filter)
 		filter->signalChanged ();

@@ -376,6 +376,12 @@ void NetworkSetupManager::scheduleRescan ()
 		rescanTime = GetSystemTicks () + kRescanDelay;
 }
 
+void NetworkSetupManager::rescanNow ()
+{
+	rescanTime = 0;
+	rescan ();
+}
+
 void NetworkSetupManager::onTimer ()
 {
 	int64_t now = GetSystemTicks ();

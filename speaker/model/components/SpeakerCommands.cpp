@@ -3,7 +3,6 @@
 
 #include "speaker/SpeakerComponent.h"
 
-#include "speaker/MenuItemState.h"
 #include "speaker/SpeakerLinkManager.h"
 
 #include "app/Alert.h"
@@ -11,6 +10,7 @@
 #include "core/values/TranslationTable.h"
 #include "core/values/Variant.h"
 #include "params/IParameter.h"
+#include "platform/guiapi/IMenuItemState.h"
 
 #include <cmath>
 

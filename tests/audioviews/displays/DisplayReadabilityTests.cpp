@@ -283,6 +283,59 @@ TEST (DisplayReadability, TheCurveDisplaysInTheProgramsThemeAtTheInspectorsSizeA
 	}
 }
 
+TEST (DisplayReadability, AFineGridLineNeverLeavesALabelOut)
+{
+	ViewTests::CairoMetrics metrics;
+	ViewTests::RecordingBitmaps recording;
+	const std::string theme = themeText ();
+	const std::string transparent = "colour.fineColor = #00000000";
+	ASSERT_NE (theme.find (transparent), std::string::npos);
+	auto themed = [&] (const std::string& fine) {
+		std::string text = theme;
+		text.replace (text.find (transparent), transparent.size (), "colour.fineColor = " + fine);
+		return text;
+	};
+	struct Size
+	{
+		int32_t width, height;
+	};
+	for (Size size : {Size {400, 200}, Size {600, 300}, Size {1000, 400}})
+	{
+		// The labels as they are without fine lines; each look with fine
+		// lines shows the same ones.
+		std::vector<std::string> without;
+		int32_t frequencies = 0;
+		for (const char* fine : {"#00000000", "#2A2F36", "#48505B", "#FFFFFF80"})
+		{
+			const std::string what =
+				std::to_string (size.width) + " x " + std::to_string (size.height) + ", fine " + fine;
+			AutoPtr<FakeEq> eq (new FakeEq);
+			eq->range = {20.f, 20000.f, -18.f, 18.f};
+			eq->bands = {{100.f, -3.f, 1.f, true}, {1000.f, 4.5f, 1.2f, true}};
+			Host eqHost (new ParamEqCurveDisplay ({}, eq, {16, 0}), size.width, size.height, themed (fine));
+			eqHost.attach ();
+			std::vector<std::string> shown;
+			int32_t bottom = 0;
+			for (const Label& label : labelsOf (paintedCalls (eqHost)))
+			{
+				shown.push_back (label.text);
+				bottom += label.ink.top > size.height / 2 && label.ink.left > size.width / 8;
+			}
+			if (without.empty ())
+			{
+				without = shown;
+				frequencies = bottom;
+				EXPECT_GE (frequencies, 4) << what << ": the frequency axis is labelled";
+			}
+			else
+			{
+				EXPECT_EQ (shown, without) << what;
+				EXPECT_EQ (bottom, frequencies) << what;
+			}
+		}
+	}
+}
+
 TEST (DisplayReadability, AMeterStripInTheProgramsThemePrintsEachLabelOnceReadably)
 {
 	ViewTests::CairoMetrics metrics;
@@ -294,11 +347,11 @@ TEST (DisplayReadability, AMeterStripInTheProgramsThemePrintsEachLabelOnceReadab
 	const float marks[] = {6, 0, -6, -12, -24, -36, -60};
 	model->setScaleValues (marks, 7);
 	model->setMeterValue (MeterDisplayModel::kLevel, 0, -12.);
-	ViewTests::MeterView<LevelMeterDisplay> meter (new LevelMeterDisplay (model, {0, 0, 20, 83}, true));
-	meter.view->setSize ({0, 0, 20, 83}, false);
+	ViewTests::MeterView<LevelMeterDisplay> meter (new LevelMeterDisplay (model, {0, 0, 20, 75}, true));
+	meter.view->setSize ({0, 0, 20, 75}, false);
 	meter.attach (theme->getStyle ("LevelMeter"));
-	ViewTests::MeterView<LevelMeterScale> scale (new LevelMeterScale (model, {0, 0, 44, 83}));
-	scale.view->setSize ({0, 0, 44, 83}, false);
+	ViewTests::MeterView<LevelMeterScale> scale (new LevelMeterScale (model, {0, 0, 44, 75}));
+	scale.view->setSize ({0, 0, 44, 75}, false);
 	scale.attach (theme->getStyle ("LevelMeterScale"));
 
 	std::map<std::string, int> printed;
@@ -312,7 +365,7 @@ TEST (DisplayReadability, AMeterStripInTheProgramsThemePrintsEachLabelOnceReadab
 		for (const Label& label : labelsOf (calls))
 			printed[label.text]++;
 		if (!labelsOf (calls).empty ())
-			expectReadable (calls, 44, 83, "meter scale");
+			expectReadable (calls, 44, 75, "meter scale");
 	}
 	EXPECT_GE (printed.size (), 4u);
 	for (const auto& [text, count] : printed)

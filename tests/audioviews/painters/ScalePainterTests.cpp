@@ -185,7 +185,7 @@ TEST (ScalePainter, OpacityLowersTextFineAndGridButNotTheOutline)
 	EXPECT_EQ (port.countCalls (), 0);
 }
 
-TEST (ScalePainter, ALabelThatAShownGridLineWouldCrossOrThatWouldSitOnAnotherIsLeftOut)
+TEST (ScalePainter, ALabelThatAShownMainGridLineWouldCrossOrThatWouldSitOnAnotherIsLeftOut)
 {
 	// Fixed metrics: a label "L0/0" is 24 wide and 12 high; vertical labels
 	// end at 30 (the label column), horizontal ones start 2 right of their tick.
@@ -196,10 +196,11 @@ TEST (ScalePainter, ALabelThatAShownGridLineWouldCrossOrThatWouldSitOnAnotherIsL
 	ScalePainter painter ({0, 0, 400, 101}, horizontal, vertical);
 	GraphicsRecordingPort port;
 
-	// The fine line at x 120 runs through "L0/0" (102 to 126) while it shows.
+	// The fine line at x 120 runs through "L0/0" (102 to 126): shown or
+	// not, it leaves the label in place.
 	painter.readGridStyle (styleOf ("colour.gridColor = #00FF00\ncolour.fineColor = #0000FF\n"));
 	painter.drawHorizontal (port, 1);
-	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/1"}));
+	EXPECT_EQ (labelsOf (port), (std::vector<std::string> {"L0/0", "L0/1"}));
 	port.clear ();
 	painter.readGridStyle (styleOf ("colour.gridColor = #00FF00\ncolour.fineColor = #0000FF00\n"));
 	painter.drawHorizontal (port, 1);

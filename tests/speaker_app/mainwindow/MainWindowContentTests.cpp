@@ -41,6 +41,9 @@
 #include "platform/gui/UserControlView.h"
 #include "platform/gui/View.h"
 
+#include <functional>
+#include <map>
+
 #include <set>
 #include <tuple>
 
@@ -175,6 +178,34 @@ TEST_F (MainWindowContents, APlacedSpeakerIsListedPlannedInspectedAndMeteredInIt
 	EXPECT_EQ (window.getContent (Panel::kPlan), nullptr);
 	EXPECT_EQ (window.countMeterStrips (), 0);
 	EXPECT_EQ (window.getContent (Panel::kList), listView);
+}
+
+TEST_F (MainWindowContents, MeterStripsOfSpeakersOfOneModelAreToldApartByTheirIdentifiers)
+{
+	RoomViewTest::ThemeScope theme;
+	Venue& venue = useVenue ();
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	for (const char* pid : {"SIM-0001", "SIM-0002", "SIM-0003"})
+	{
+		SpeakerNetworkItem* item = list (pid);
+		ASSERT_NE (item, nullptr);
+		RoomEditor (room).addSpeaker (*room->getGroupAt (0), *item, -1);
+	}
+	idle (500);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	MainWindow& window = content.getWindow ();
+	ASSERT_EQ (window.countMeterStrips (), 3);
+	std::vector<std::string> names, ids;
+	for (int32_t i = 0; i < 3; i++)
+	{
+		names.push_back (ascii (window.getMeterStripName (i)));
+		ids.push_back (ascii (window.getMeterStripID (i)));
+	}
+	EXPECT_EQ (names, (std::vector<std::string> (3, "ZeltJ5")));
+	EXPECT_EQ (ids, (std::vector<std::string> {"SIM-0001", "SIM-0002", "SIM-0003"}));
 }
 
 TEST_F (MainWindowContents, AClickOnARowTogglesItsSpeakerAloneAndADragPlacesItWhileTheVenueIsShown)
@@ -359,6 +390,89 @@ TEST_F (MainWindowContents, ARightPressOnARowOrAPlacedSpeakerShowsItsMenuWhoseEn
 	idle (100);
 	EXPECT_EQ (lastValue (1, "Speaker/line/ch1/mute"), 1.f) << "the other speaker muted";
 	EXPECT_NE (lastValue (0, "Speaker/line/ch1/mute"), 1.f);
+	PopupRecords::reset ();
+}
+
+TEST_F (MainWindowContents, TheMenusMuteAndSoloEntriesAreCheckedWhileTheSpeakerIsMutedOrSoloed)
+{
+	RoomViewTest::ThemeScope theme;
+	Venue& venue = useVenue ();
+	SpeakerNetworkItem* a = list ("SIM-0001");
+	SpeakerNetworkItem* b = list ("SIM-0002");
+	ASSERT_TRUE (a && b);
+	SpeakerRoom* room = venue.getActiveRoom ();
+	ASSERT_NE (room, nullptr);
+	int32_t x = 40;
+	for (SpeakerNetworkItem* item : {a, b})
+	{
+		AutoPtr<SpeakerPosition> position (new SpeakerPosition);
+		position->setItem (item, false);
+		position->setLocation (x, 40);
+		RoomEditor (room).insertPosition (*room->getGroupAt (0), position, -1);
+		x += 80;
+	}
+	idle (500);
+	MainWindowContent content (Rect (0, 0, 1280, 800));
+	content.setOnScreen (true);
+	content.refresh ();
+	IView* root = content.getRootView ();
+	Point centre;
+	ASSERT_TRUE (placedCentre (root, {0, 0}, a, centre));
+	SpeakerComponent* speaker = a->getSpeakerComponent ();
+	ASSERT_NE (speaker, nullptr);
+
+	// The check each entry shows, by title; none for an entry without one.
+	auto checks = [&] {
+		PopupRecords::reset ();
+		EXPECT_TRUE (ContextMenus::open (root, centre));
+		const PopupRecords::Record& shown = PopupRecords::last ();
+		std::map<std::string, int32_t> out;
+		EXPECT_EQ (shown.checks.size (), shown.items.size ());
+		for (size_t i = 0; i < shown.items.size () && i < shown.checks.size (); i++)
+			if (shown.items[i] != "-")
+				out[shown.items[i].substr (0, shown.items[i].find (" -> "))] = shown.checks[i];
+		return out;
+	};
+	struct Case
+	{
+		const char* what;
+		std::function<void ()> change;
+		int32_t mute, solo;
+	};
+	const Case cases[] = {
+		{"neither", [] {}, 0, 0},
+		{"muted in the inspector", [&] { speaker->getInputMuteParam ()->setValue (Variant (int32_t (1)), true); }, 1,
+	     0},
+		{"unmuted by the device",
+	     [&] {
+			 sim->speaker (0).sendValue ("Speaker/line/ch1/mute", 0.f, 4);
+			 idle (200);
+		 },
+	     0, 0},
+		{"muted by the device",
+	     [&] {
+			 sim->speaker (0).sendValue ("Speaker/line/ch1/mute", 1.f, 4);
+			 idle (200);
+		 },
+	     1, 0},
+		{"soloed in the inspector", [&] { speaker->getSoloParam ()->setValue (Variant (int32_t (1)), true); }, 0, 1},
+		{"solo ended", [&] { speaker->getSoloParam ()->setValue (Variant (int32_t (0)), true); }, 0, 0},
+	};
+	for (const Case& test : cases)
+	{
+		test.change ();
+		std::map<std::string, int32_t> shown = checks ();
+		EXPECT_EQ (shown["Mute Speaker"], test.mute) << test.what;
+		EXPECT_EQ (shown["Solo Speaker"], test.solo) << test.what;
+		EXPECT_EQ (shown["Select Slave"], -1) << test.what << ": a command without a state shows no check";
+	}
+
+	// The entry itself toggles the value it shows.
+	PopupRecords::reset ();
+	PopupRecords::chooseNext ("Mute Speaker");
+	EXPECT_TRUE (ContextMenus::open (root, centre));
+	EXPECT_EQ (valueOf (speaker->getInputMuteParam ()), 1);
+	EXPECT_EQ (checks ()["Mute Speaker"], 1);
 	PopupRecords::reset ();
 }
 

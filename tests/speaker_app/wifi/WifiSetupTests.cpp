@@ -258,6 +258,41 @@ TEST_F (WifiSetup, ManyChangesWithinTenSecondsGiveOneRescanDueTenSecondsAfterThe
 	EXPECT_EQ (rows (), (std::vector<std::string> {"Net39"}));
 }
 
+TEST_F (WifiSetup, TheDialogOpenedEarlyListsWhatTheSpeakersReportedAndFollowsTenSecondsAfterAChange)
+{
+	listWith ("SIM-A", "Home*80*locked|Cafe*60");
+	listWith ("SIM-B", "Home*40*locked", "KV2/1.0");
+	ASSERT_NE (setup->getRescanTime (), 0) << "the rescan is still to come";
+	ASSERT_TRUE (rows ().empty ());
+	int64_t opened = sim->clock.now ();
+	auto* dialog = new WifiSetupDialog (*setup);
+	AutoPtr<IView> shown (dialog->getView ());
+	ASSERT_TRUE (shown);
+	IStandardControl* networks = dialog->findControl ("Networks");
+	ASSERT_NE (networks, nullptr);
+	auto names = [networks] {
+		std::vector<std::string> out;
+		for (const StandardListRow& row : networks->getState ().rows)
+			out.push_back (row.cells.empty () ? std::string () : ascii (row.cells[0]));
+		return out;
+	};
+	EXPECT_EQ (names (), (std::vector<std::string> {"Cafe", "Home"}));
+	EXPECT_EQ (dialog->describe ().find ("No speaker has reported"), std::string::npos) << dialog->describe ();
+	EXPECT_EQ (setup->getRescanTime (), 0) << "the rescan scheduled before is done";
+
+	// A network reported while the dialog is open shows 10 s after the
+	// change that asked for it, not before.
+	idle (10500);
+	sim->speaker (1).sendList ("Speaker/wifi_networks", 0.f, "Home*40*locked\nStage*70");
+	idle (50);
+	int64_t changed = sim->clock.now ();
+	EXPECT_GE (changed, opened + 10000);
+	idle (9000);
+	EXPECT_EQ (names (), (std::vector<std::string> {"Cafe", "Home"}));
+	idle (1500);
+	EXPECT_EQ (names (), (std::vector<std::string> {"Cafe", "Home", "Stage"}));
+}
+
 TEST_F (WifiSetup, ChoosingAndJoiningHandsTheNetworkToEverySpeakerWithWifi)
 {
 	listWith ("SIM-A", "Home*80*locked|Cafe*60");

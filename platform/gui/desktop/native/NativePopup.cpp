@@ -1,5 +1,6 @@
 // Popups on screen: the menu a view pops up becomes a GtkMenu at the
-// placement, run in a nested loop in which the GUI's passes go on. The item
+// placement, run in a nested loop in which the GUI's passes go on. An item
+// whose command sets a check mark when it is asked shows it. The item
 // chosen runs its command once the menu is gone; Escape or a click outside
 // chooses none. Separators show only between items: none first, last or
 // twice in a row.
@@ -66,8 +67,15 @@ public:
 				gtk_menu_shell_append (GTK_MENU_SHELL (shown), gtk_separator_menu_item_new ());
 			separate = false;
 			added++;
-			GtkWidget* item = gtk_menu_item_new_with_label (MutableCString (entry.title, TextEncoding::kUTF8).str ());
-			gtk_widget_set_sensitive (item, items->runItem (index, true));
+			// An item whose command gives it a check mark shows it, set before
+			// the item is watched (setting it activates the item).
+			RecordingMenu::ItemState state = items->queryItem (index);
+			MutableCString title (entry.title, TextEncoding::kUTF8);
+			GtkWidget* item = state.checked >= 0 ? gtk_check_menu_item_new_with_label (title.str ())
+			                                     : gtk_menu_item_new_with_label (title.str ());
+			if (state.checked >= 0)
+				gtk_check_menu_item_set_active (GTK_CHECK_MENU_ITEM (item), state.checked != 0);
+			gtk_widget_set_sensitive (item, state.enabled);
 			g_object_set_data (G_OBJECT (item), "zc-index", GINT_TO_POINTER (int (index)));
 			g_signal_connect (item, "activate", G_CALLBACK (onActivate), &run);
 			gtk_menu_shell_append (GTK_MENU_SHELL (shown), item);

@@ -9,9 +9,10 @@
 // keep a minimum spacing. Grid lines go through one shared line batch of
 // 16384 points (main thread only).
 //
-// A label is drawn only where it fits: none is crossed by a grid line that
-// shows (a colour that is not fully transparent) or overlaps another label;
-// one that would is left out, as the spacing rules leave labels out.
+// A label is drawn only where it fits: none is crossed by a main grid line
+// that shows (a colour that is not fully transparent) or overlaps another
+// label; one that would is left out, as the spacing rules leave labels out.
+// The fine lines never leave a label out: a label is drawn over them.
 
 #include "app/Font.h"
 #include "app/LineBatch.h"
@@ -115,15 +116,15 @@ private:
 	void drawGrid (IGraphicsPort& port, bool ofHorizontalProvider, bool withEdges);
 	/** The lines the tick pass draws, fine ones first; kept for the next pass. */
 	const std::vector<GridLine>& gridLines (bool ofHorizontalProvider, bool withEdges);
-	/** Notes the grid lines that show (a colour that is not fully
+	/** Notes the main grid lines that show (a colour that is not fully
 	    transparent), which the labels of a pass keep clear of. */
 	void noteShownGridLines ();
 	/** Whether a grid line noted as shown crosses the rectangle (text ink). */
 	bool crossedByGrid (const Rect& ink) const;
 
 	std::vector<GridLine> lines;
-	/** The grid lines that show: the x of the vertical ones, the y of the
-	    horizontal ones. */
+	/** The main grid lines that show: the x of the vertical ones, the y of
+	    the horizontal ones. */
 	std::vector<int32_t> shownX;
 	std::vector<int32_t> shownY;
 	/** The labels of the horizontal axis last drawn, which those of the

@@ -64,6 +64,16 @@ public:
 	    it has none; with checkOnly only asks whether it is enabled. False for
 	    a separator, an index past the end or a command nobody takes. */
 	bool runItem (size_t index, bool checkOnly) const;
+	/** What the item's command answers when it is asked only: whether it is
+	    enabled, and the check mark it gave the item (1 checked, 0 not; -1
+	    when it gave none), so that a shown item follows the value its
+	    command toggles. */
+	struct ItemState
+	{
+		bool enabled = false;
+		int32_t checked = -1;
+	};
+	ItemState queryItem (size_t index) const;
 	/** The index of the first command item of that title, or -1. */
 	int32_t findItem (const String& title) const;
 
@@ -73,6 +83,8 @@ private:
 	std::vector<std::string> items;
 	std::vector<Entry> entries;
 	std::vector<ICommandHandler*> handlers;
+
+	bool send (size_t index, bool checkOnly, IObject* invoker) const;
 };
 
 struct IMenuBar: IUnknown

@@ -72,6 +72,9 @@ struct Record
 	/** The items of a RecordingMenu as it lists them ("title -> category/name",
 	    "-" for a separator); empty for any other menu. */
 	std::vector<std::string> items;
+	/** Beside items: the check mark each command item showed when the popup
+	    opened (1 checked, 0 not), -1 for one without a check mark or a separator. */
+	std::vector<int32_t> checks;
 	/** The item chosen (chooseNext), or -1. */
 	int32_t chosen = -1;
 };

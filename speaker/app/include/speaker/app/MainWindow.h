@@ -217,8 +217,10 @@ public:
 	/** The width of one speaker's meter strip, and the meter's share of it. */
 	static constexpr int32_t kStripWidth = 64;
 	static constexpr int32_t kStripMeterWidth = 20;
-	/** The height of the row under the meter and its scale that names the speaker. */
-	static constexpr int32_t kStripNameHeight = 16;
+	/** The height of the row under the meter and its scale that names the
+	    speaker: two lines, its name and its identifier. */
+	static constexpr int32_t kStripNameLineHeight = 12;
+	static constexpr int32_t kStripNameHeight = 2 * kStripNameLineHeight;
 	/** The window's ground, under the panels. */
 	static constexpr Colour kGround {246, 247, 249, 255};
 
@@ -234,16 +236,18 @@ public:
 	IView* getContent (Panel panel) const;
 
 	/** Adds a placed speaker's strip (both references pass to the window),
-	    named for the speaker. */
-	void addMeterStrip (IView* meter, IView* scale, const String& name = String ());
+	    named for the speaker by its name and its identifier, as the speaker
+	    list shows them, so that two speakers of one model differ. */
+	void addMeterStrip (IView* meter, IView* scale, const String& name = String (), const String& id = String ());
 	void clearMeterStrips ();
 	int32_t countMeterStrips () const { return int32_t (strips.size ()); }
 	/** The meter or the scale of the index-th strip (no reference added); null
 	    outside. */
 	IView* getMeterStripView (int32_t index, bool scale) const;
-	/** The name the index-th strip shows; empty outside. */
+	/** The name and the identifier the index-th strip shows; empty outside. */
 	String getMeterStripName (int32_t index) const;
-	void setMeterStripName (int32_t index, const String& name);
+	String getMeterStripID (int32_t index) const;
+	void setMeterStripName (int32_t index, const String& name, const String& id = String ());
 	/** Where the index-th strip shows its name, in window units; empty outside. */
 	Rect getMeterStripNameRect (int32_t index) const;
 
@@ -290,15 +294,15 @@ private:
 		IView* meter;
 		IView* scale;
 		String name;
+		String id;
 		Rect nameRect;
+		/** The view that draws the name and the identifier in the name row:
+		    the window's own paint, which every meter frame under it runs,
+		    draws no text. */
+		IView* label;
 	};
 	std::vector<Strip> strips;
 
-	/** The strips' names: dark grey on the window's light ground. */
-	static constexpr float kStripNameFontSize = 8.f;
-	static constexpr Colour kStripNameColour {40, 44, 52, 255};
-
 	void arrange ();
 	void removeChild (IView*& child);
-	void drawStripNames (IGraphicsPort& port) const;
 };

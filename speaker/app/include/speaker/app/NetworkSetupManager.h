@@ -179,6 +179,10 @@ public:
 	void rebuildList ();
 	/** Schedules a rescan 10 s from now unless one is scheduled. */
 	void scheduleRescan ();
+	/** A rescan now, in place of the one scheduled: what the speakers
+	    reported is listed at once (the setup opening); later changes are
+	    rescanned 10 s after the first of them again. */
+	void rescanNow ();
 
 	WifiList& getList () const { return *list; }
 	const ObjectArray& getNetworks () const { return networks; }

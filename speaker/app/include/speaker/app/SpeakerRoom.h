@@ -43,6 +43,9 @@ public:
 
 	static constexpr const char* kNetworkWindow = "NetworkBrowser";
 	static constexpr const char* kGroupInspectorWindow = "GroupInspector";
+	/** Signalled by the room when its title changed (renamed by the user or
+	    through its group settings' name). */
+	static constexpr const char* kTitleChanged = "titleChanged";
 
 	SpeakerRoom ();
 	/** The component copy, the same id, copies of the groups, the same
@@ -52,6 +55,12 @@ public:
 	Object* clone () const override { return new SpeakerRoom (*this); }
 
 	const String& getRoomID () const { return roomID; }
+	/** The title the room is known by: "roomTitle", or the component's title
+	    while that is empty. */
+	String getRoomTitle () const;
+	/** Names a room that is not listed yet: its title and its group
+	    settings' name, without telling anyone. */
+	void setRoomTitle (const String& title);
 	void setRoomID (const String& id) { roomID = id; }
 
 	// Groups ----------------------------------------------------------------
@@ -161,6 +170,8 @@ private:
 	void createParams ();
 	void attachGroupSettings ();
 	void observeSpeakerInspector ();
+	/** The title changed: noted as the room's change and told to its observers. */
+	void onTitleChanged ();
 	static void setParamValue (IParameter* param, int32_t value, bool update);
 	static int32_t intValue (IParameter* param);
 };

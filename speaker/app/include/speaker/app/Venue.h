@@ -66,8 +66,11 @@ public:
 	int32_t countRooms () const;
 	int32_t countSpeakers () const;
 	int32_t indexOfRoom (const SpeakerRoom* room) const;
-	/** A new room titled "New Group...", reset, added, activated when asked. Not counted. */
+	/** A new room titled "New Group..." (numbered from 2 on while a room of
+	    the venue has that title), reset, added, activated when asked. Not counted. */
 	SpeakerRoom* newRoom (bool activate);
+	/** "New Group...", or the first numbered form of it that no room has. */
+	String freeRoomTitle () const;
 	/** Appends the room (a reference of the venue's own) with its close command. */
 	void addRoom (SpeakerRoom* room);
 	void closeRoom (SpeakerRoom* room, bool signal);

@@ -1,6 +1,7 @@
 #pragma once
 // The state of the menu entry that invoked a command: a command asked only
-// whether it is enabled may set the entry's check mark through it.
+// whether it is enabled may set the entry's check mark through it, so that
+// the entry shows the value the command toggles.
 
 #include "core/portable/IUnknown.h"
 
@@ -10,6 +11,7 @@ struct IMenuItemState: IUnknown
 {
 	enum Property : int32_t
 	{
+		/** An integer: 1 shows the entry checked, 0 unchecked. */
 		kCheckMark = 4
 	};
 
