@@ -600,5 +600,5 @@ TEST_F (NativeControlsTest, ALabelsTextReachesAssistiveTechnologyAndFollowsItsSt
 	EXPECT_STREQ (atk_object_get_name (accessible), "Zelt Control 1.6");
 	EXPECT_EQ (gtk_label_get_attributes (GTK_LABEL (widget)), nullptr) << "a plain label keeps the overlay's font";
 	view->setSize (Rect (), true);
-	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_get_visible (widget); })) << "placed nowhere, it is hidden";
+	EXPECT_TRUE (waitUntil ([&] { return !gtk_widget_is_visible (widget); })) << "placed nowhere, it is hidden";
 }
